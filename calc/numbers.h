@@ -1,0 +1,57 @@
+#pragma once
+
+// Number helpers shared by every computed figure: parsing and showing numbers exactly as the windows do.
+// All arithmetic runs in x87 extended precision; the figures users see depend on it.
+
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace calc {
+
+static_assert(std::numeric_limits<long double>::digits == 64, "the trade arithmetic needs 80-bit extended precision");
+
+using Number = long double;
+
+// Every failure of the arithmetic, carrying the exact text the user is shown.
+class Failure final : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The decimal separator of the user's regional settings; "." unless the program sets another.
+void setDecimalSeparator(char separator);
+char decimalSeparator();
+
+// Removes every character with a code of 32 or less from both ends.
+std::string Trim(std::string_view text);
+
+// Text to number. Fails with "'%s' is not a valid floating point value".
+Number ParseNumber(std::string_view text);
+
+// Number to text: 15 significant digits, general format (see the implementation for the exact rules).
+std::string FormatNumber(Number value);
+
+// A shown amount in, the text rounded to cents out (through the 15-digit text, halves to even).
+// Fails with "Invalid floating point operation" when the hundredfold leaves the 64-bit range.
+std::string RoundToCents(std::string_view shown);
+
+// Nearest integer, halves to even, as a signed 64-bit value; "Invalid floating point operation" outside.
+std::int64_t RoundToInt64(Number value);
+
+// Checked operations: failures instead of infinities and NaNs.
+Number Add(Number a, Number b);
+Number Subtract(Number a, Number b);
+Number Multiply(Number a, Number b);
+Number Divide(Number a, Number b); // "Floating point division by zero", 0/0 "Invalid floating point operation"
+
+// A signed 32-bit decimal integer. Fails with "'%s' is not a valid integer value".
+std::int32_t ParseInteger(std::string_view text);
+
+// A bookmaker's name made into a window name: trimmed, every space removed along with what it touches.
+std::string BookmakerWindowName(std::string_view name);
+
+} // namespace calc

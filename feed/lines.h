@@ -1,0 +1,103 @@
+#pragma once
+
+// The listed arbitrage lines: a snapshot read in one pass, and the table model the grid shows.
+
+#include <QAbstractTableModel>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace feed {
+
+// The columns of one listed line, in the order of the line query.
+enum class Column : int {
+    Arbitrage,
+    Sport,
+    aDate,
+    BookmakerA,
+    PlayerA,
+    OddsA,
+    PercA,
+    BookmakerB,
+    PlayerB,
+    OddsB,
+    PercB,
+    Draw,
+    OddsD,
+    PercD,
+    MatchUrlA,
+    UrlA,
+    MatchUrlB,
+    UrlB,
+    MatchUrlD,
+    UrlD,
+    nWay,
+    CountryA,
+    CountryB,
+    Id,
+    bmaurl,
+    bmburl,
+};
+inline constexpr int ColumnCount = int(Column::bmburl) + 1;
+
+QString columnName(Column column);     // the store's name, "OddsD"
+QString columnTitle(Column column);    // the grid's title, "Odds D"; empty for hidden columns
+bool isColumnShown(Column column);     // shown in the grid
+int columnWidthInChars(Column column); // the grid's width in characters; 0 for hidden columns
+
+// One line, materialised.
+struct ArbitrageLine
+{
+    std::optional<double> arbitrage;
+    std::array<QString, ColumnCount> texts; // texts[0] unused; Arbitrage lives above
+
+    QString text(Column column) const { return texts[std::size_t(column)]; }
+};
+
+// The lines of one query, held compactly (UTF-8 in one buffer), so a hundred thousand lines stay small.
+class LineSnapshot final
+{
+public:
+    std::size_t size() const;
+    bool empty() const { return size() == 0; }
+    std::optional<double> arbitrage(std::size_t row) const;
+    QString text(std::size_t row, Column column) const; // Arbitrage gives the figure as the grid shows it
+    ArbitrageLine line(std::size_t row) const;
+
+    // Building; used by the store while it steps over the query.
+    void reserve(std::size_t rows);
+    void append(const ArbitrageLine &line);
+
+private:
+    struct Row;
+    std::vector<std::optional<double>> m_arbitrage;
+    std::vector<std::uint32_t> m_offsets; // ColumnCount - 1 text offsets per row, then one end offset per row
+    QByteArray m_text;
+};
+
+// The grid's model over a snapshot; every column of the line query, hidden ones included.
+class LineModel final : public QAbstractTableModel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(LineModel)
+
+public:
+    explicit LineModel(QObject *parent = nullptr);
+
+    void setSnapshot(std::shared_ptr<const LineSnapshot> snapshot); // null closes the list
+    bool isOpen() const { return m_snapshot != nullptr; }
+    std::shared_ptr<const LineSnapshot> snapshot() const { return m_snapshot; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    std::shared_ptr<const LineSnapshot> m_snapshot;
+};
+
+} // namespace feed

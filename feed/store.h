@@ -1,0 +1,67 @@
+#pragma once
+
+// The local database: the lines of the last refresh, the known bookmakers, the exclusions and the settings.
+
+#include "failure.h"
+#include "lines.h"
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <memory>
+#include <optional>
+
+namespace feed {
+
+// The one settings row.
+struct Settings
+{
+    int refrate = 1;                  // minutes
+    std::optional<double> defamount;  // empty when NULL
+    std::optional<double> arblevel;   // empty when NULL
+    QString oddnatation = QStringLiteral("European");
+};
+
+class Store final
+{
+    Q_DISABLE_COPY_MOVE(Store)
+
+public:
+    // The file is never created: a missing file is a failure to open.
+    explicit Store(QString filePath = QStringLiteral("main.mdb"),
+                   QString connectionName = QStringLiteral("velmora"));
+    ~Store();
+
+    // Opens the file and checks the four tables' columns and kinds; throws Failure naming the problem.
+    void open();
+    bool isOpen() const;
+    // Opens again when a former open failed; every use of the store calls this first.
+    void ensureOpen();
+
+    // Deletes every line, then inserts one row per record of the trimmed body. A bad record throws Failure
+    // after the rows before it have been stored; the rest of the body is dropped.
+    void rewriteLines(QStringView trimmedBody);
+
+    // The listed lines: known bookmakers on both sides, bookmaker A not excluded, arbitrage <= level,
+    // ascending by arbitrage.
+    std::shared_ptr<const LineSnapshot> queryLines(double level);
+
+    Settings readSettings();
+    void writeSettings(const Settings &settings);
+
+    QStringList includedBookmakers(); // provider rows not excluded, by name
+    QStringList excludedBookmakers(); // exclude rows, by name
+    void excludeBookmaker(const QString &name);
+    void includeBookmaker(const QString &name);
+
+    QString filePath() const { return m_filePath; }
+    QString connectionName() const { return m_connectionName; }
+
+private:
+    QString m_filePath;
+    QString m_connectionName;
+    bool m_open = false;
+};
+
+} // namespace feed

@@ -1,0 +1,47 @@
+# Shared set-up of ./run, ./test and ./bench: sourced, not run.
+# Installs the Debian packages the project needs, then configures and builds into $BUILD_DIR.
+
+VELMORA_PACKAGES=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev libqt6sql6-sqlite qt6-webengine-dev libqt6opengl6-dev libgl-dev
+    libcpp-httplib-dev libssl-dev
+    sqlite3
+    xvfb xauth xdotool x11-apps imagemagick fonts-dejavu-core
+    clang libclang-rt-14-dev
+)
+
+velmora_missing_packages() {
+    local pkg status
+    for pkg in "${VELMORA_PACKAGES[@]}"; do
+        status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
+        [[ "$status" == "install ok installed" ]] || printf '%s\n' "$pkg"
+    done
+}
+
+velmora_install_packages() {
+    local missing
+    mapfile -t missing < <(velmora_missing_packages)
+    ((${#missing[@]} == 0)) && return 0
+    if [[ $(id -u) -ne 0 ]]; then
+        echo "Missing Debian packages: ${missing[*]}" >&2
+        echo "Install them as root, then run this command again:" >&2
+        echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+        return 1
+    fi
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q || return 1
+    apt-get install -y -q --no-install-recommends "${missing[@]}" || return 1
+}
+
+# velmora_build BUILD_DIR [extra cmake arguments...]
+velmora_build() {
+    local dir=$1
+    shift
+    if [[ ! -f "$dir/build.ninja" ]]; then
+        cmake -S "$VELMORA_ROOT" -B "$dir" -G Ninja "$@" || return 1
+    elif (($# > 0)); then
+        cmake "$dir" "$@" >/dev/null || return 1
+    fi
+    cmake --build "$dir" --parallel "$(nproc)" || return 1
+}

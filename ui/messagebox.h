@@ -1,0 +1,42 @@
+#pragma once
+
+// The one seam for modal boxes, so tests can record what would have been shown instead of blocking.
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace ui {
+
+struct ShownMessage
+{
+    enum class Kind { Plain, Error };
+    Kind kind;
+    QString title;
+    QString text;
+};
+
+class MessageBox final
+{
+public:
+    // A plain message: titled "Velmora", no icon, one OK button.
+    static void plain(const QString &text, QWidget *parent = nullptr);
+    // An error box: titled "Error - Velmora", the error icon, one OK button.
+    static void error(const QString &text, QWidget *parent = nullptr);
+    // A box with a title of its own (the store's open failure before the error handler exists).
+    static void errorTitled(const QString &title, const QString &text, QWidget *parent = nullptr);
+
+    // Tests: every box goes to the hook instead of the screen. An empty hook restores real boxes.
+    using Hook = std::function<void(const ShownMessage &)>;
+    static void setHook(Hook hook);
+
+private:
+    static void show(const ShownMessage &message, QWidget *parent);
+};
+
+inline const QString ApplicationTitle = QStringLiteral("Velmora");
+inline const QString ErrorTitle = QStringLiteral("Error - Velmora");
+
+} // namespace ui
