@@ -1,0 +1,1 @@
+# main window and options window tests

@@ -1,0 +1,1 @@
+# bookmaker window and Place Trades tests
