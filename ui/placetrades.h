@@ -1,1 +1,30 @@
 #pragma once
+
+// Place Trades: one bookmaker window per bookmaker of the selected line, made once and refilled afterwards.
+
+#include <QString>
+
+#include <memory>
+
+namespace ui {
+
+class TradeWindows;
+
+// What Place Trades takes from the main window's panel and from the current line.
+struct PlaceTradesInput
+{
+    QString bookmakerA;  // Label6
+    QString bookmakerB;  // Label7
+    QString tradeAmount; // Edit1
+    QString stakeA;      // Edit2
+    QString stakeB;      // Edit3
+    QString profitA;     // Label16
+    QString profitB;     // Label17
+    // From the current line; empty texts when the list has no current line.
+    QString playerA, playerB, oddsA, oddsB, urlA, urlB;
+};
+
+// Throws on the first failing step; what was filled before stays filled.
+void placeTrades(const PlaceTradesInput &input, TradeWindows &windows);
+
+} // namespace ui
