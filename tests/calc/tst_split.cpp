@@ -1,0 +1,148 @@
+#include "recorder.h"
+#include "split.h"
+
+#include <QTest>
+
+#include <optional>
+
+Q_DECLARE_METATYPE(std::optional<double>)
+
+namespace {
+
+using SplitRecorder = Recorder<calc::SplitField>;
+
+const QStringList fieldNames{"StakeA", "ProfitA", "StakeB", "ProfitB", "StakeD", "ProfitD"};
+
+} // namespace
+
+class TestSplit final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void split_data();
+    void split();
+    void guard_data();
+    void guard();
+};
+
+void TestSplit::split_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("oddsA");
+    QTest::addColumn<QString>("oddsB");
+    QTest::addColumn<QString>("oddsD");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("failure");
+
+    QTest::newRow("two-way, 500 on 2.1 and 2.05")
+        << "2.1" << "2.05" << "NA" << "500"
+        << QStringList{"StakeA 246.987951807229", "StakeA 246.99", "ProfitA 18.679", "ProfitA 18.68",
+                       "StakeB 253.012048192771", "StakeB 253.01", "ProfitB 18.6705", "ProfitB 18.67"}
+        << "";
+    QTest::newRow("three-way, 500 on 3.2, 3.6 and 3.4")
+        << "3.2" << "3.6" << "3.4" << "500"
+        << QStringList{"StakeA 176.674364896074", "StakeA 176.67", "ProfitA 65.344", "ProfitA 65.34",
+                       "StakeB 157.04", "StakeB 157.04", "ProfitB 65.344", "ProfitB 65.34",
+                       "StakeD 166.277647058824", "StakeD 166.28", "ProfitD 65.352", "ProfitD 65.35"}
+        << "";
+    QTest::newRow("two-way, amount 0")
+        << "2.1" << "2.05" << "NA" << "0"
+        << QStringList{"StakeA 0", "StakeA 0", "ProfitA 0", "ProfitA 0",
+                       "StakeB 0", "StakeB 0", "ProfitB 0", "ProfitB 0"}
+        << "";
+    QTest::newRow("three-way, amount 0")
+        << "3.2" << "3.6" << "3.4" << "0"
+        << QStringList{"StakeA 0", "StakeA 0", "ProfitA 0", "ProfitA 0",
+                       "StakeB 0", "StakeB 0", "ProfitB 0", "ProfitB 0",
+                       "StakeD 0", "StakeD 0", "ProfitD 0", "ProfitD 0"}
+        << "";
+    QTest::newRow("half a cent goes down to the even cent")
+        << "2" << "2" << "NA" << "0.25"
+        << QStringList{"StakeA 0.125", "StakeA 0.12", "ProfitA -0.01", "ProfitA -0.01",
+                       "StakeB 0.125", "StakeB 0.12", "ProfitB -0.01", "ProfitB -0.01"}
+        << "";
+    QTest::newRow("half a cent goes up to the even cent")
+        << "2" << "2" << "NA" << "0.75"
+        << QStringList{"StakeA 0.375", "StakeA 0.38", "ProfitA 0.01", "ProfitA 0.01",
+                       "StakeB 0.375", "StakeB 0.38", "ProfitB 0.01", "ProfitB 0.01"}
+        << "";
+    QTest::newRow("no arbitrage, negative profits")
+        << "1.5" << "1.5" << "NA" << "100"
+        << QStringList{"StakeA 50", "StakeA 50", "ProfitA -25", "ProfitA -25",
+                       "StakeB 50", "StakeB 50", "ProfitB -25", "ProfitB -25"}
+        << "";
+
+    // Only the exact text "NA" is two-way; anything else must be draw odds, or nothing is shown.
+    QTest::newRow("lower-case na")
+        << "2" << "2" << "na" << "100" << QStringList{} << "'na' is not a valid floating point value";
+    QTest::newRow("NA with a leading space")
+        << "2" << "2" << " NA" << "100" << QStringList{} << "' NA' is not a valid floating point value";
+    QTest::newRow("empty draw odds")
+        << "2" << "2" << "" << "100" << QStringList{} << "'' is not a valid floating point value";
+    QTest::newRow("amount not a number, three-way")
+        << "2" << "2" << "3" << "12a" << QStringList{} << "'12a' is not a valid floating point value";
+    QTest::newRow("empty odds A, two-way")
+        << "" << "2" << "NA" << "100" << QStringList{} << "'' is not a valid floating point value";
+    QTest::newRow("odds B zero, three-way")
+        << "2" << "0" << "3" << "100" << QStringList{} << "Floating point division by zero";
+    QTest::newRow("draw odds zero") << "2" << "2" << "0" << "100" << QStringList{} << "Floating point division by zero";
+    QTest::newRow("odds adding up to zero, two-way")
+        << "1" << "-1" << "NA" << "100" << QStringList{} << "Floating point division by zero";
+    QTest::newRow("zero by zero, two-way")
+        << "0" << "0" << "NA" << "100" << QStringList{} << "Invalid floating point operation";
+
+    // A failure while rounding leaves the computed text and everything shown before it.
+    QTest::newRow("stake beyond cents range keeps its unrounded text")
+        << "2" << "2" << "NA" << "2e17"
+        << QStringList{"StakeA 1E17"}
+        << "Invalid floating point operation";
+    QTest::newRow("profit beyond cents range, part-way")
+        << "30" << "30" << "30" << "2e16"
+        << QStringList{"StakeA 6.66666666666667E15", "StakeA 6.66666666666667E15", "ProfitA 1.8E17"}
+        << "Invalid floating point operation";
+    // clang-format on
+}
+
+void TestSplit::split()
+{
+    QFETCH(QString, oddsA);
+    QFETCH(QString, oddsB);
+    QFETCH(QString, oddsD);
+    QFETCH(QString, amount);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, failure);
+
+    SplitRecorder recorder(fieldNames);
+    recorder.run([&](const calc::SplitSink &sink) {
+        calc::SplitStakes(oddsA.toStdString(), oddsB.toStdString(), oddsD.toStdString(), amount.toStdString(), sink);
+    });
+    QCOMPARE(recorder.calls, shown);
+    QCOMPARE(recorder.failure, failure);
+}
+
+void TestSplit::guard_data()
+{
+    // clang-format off
+    QTest::addColumn<std::optional<double>>("arbitrage");
+    QTest::addColumn<bool>("passes");
+
+    QTest::newRow("missing") << std::optional<double>() << false;
+    QTest::newRow("zero") << std::optional<double>(0.0) << false;
+    QTest::newRow("half rounds to 0") << std::optional<double>(0.5) << false;
+    QTest::newRow("just above half") << std::optional<double>(0.51) << true;
+    QTest::newRow("one and a half") << std::optional<double>(1.5) << true;
+    QTest::newRow("negative") << std::optional<double>(-3.0) << false;
+    // clang-format on
+}
+
+void TestSplit::guard()
+{
+    QFETCH(std::optional<double>, arbitrage);
+    QFETCH(bool, passes);
+    QCOMPARE(calc::SplitGuardPasses(arbitrage), passes);
+}
+
+QTEST_APPLESS_MAIN(TestSplit)
+#include "tst_split.moc"

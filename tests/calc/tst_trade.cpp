@@ -1,0 +1,156 @@
+#include "recorder.h"
+#include "trade.h"
+
+#include <QTest>
+
+namespace {
+
+const QStringList tradeFieldNames{"PlaceA", "PlaceB", "ReturnA", "ReturnB", "ProfitA", "ProfitB"};
+const QStringList maxFieldNames{"PlaceY", "ProfitY", "PlaceX", "ProfitX"};
+
+} // namespace
+
+class TestTrade final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void tradeReturn_data();
+    void tradeReturn();
+    void recalculate_data();
+    void recalculate();
+    void maxSplit_data();
+    void maxSplit();
+};
+
+void TestTrade::tradeReturn_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("profit");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("profit in cents") << "500" << "12.34" << "512.34";
+    QTest::newRow("no trailing zero") << "500" << "7.5" << "507.5";
+    QTest::newRow("not cut to cents") << "100" << "0.125" << "100.125";
+    QTest::newRow("negative profit") << "100" << "-3.5" << "96.5";
+    QTest::newRow("inexact tenths") << "0.1" << "0.2" << "0.3";
+    // clang-format on
+}
+
+void TestTrade::tradeReturn()
+{
+    QFETCH(QString, amount);
+    QFETCH(QString, profit);
+    QFETCH(QString, shown);
+    QCOMPARE(QString::fromStdString(calc::TradeReturn(amount.toStdString(), profit.toStdString())), shown);
+}
+
+void TestTrade::recalculate_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("euroA");
+    QTest::addColumn<QString>("euroB");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("failure");
+
+    QTest::newRow("100 on 2.1 and 2.1")
+        << "100" << "2.1" << "2.1"
+        << QStringList{"PlaceA 50", "PlaceA 50", "PlaceB 50", "PlaceB 50",
+                       "ReturnA 105", "ReturnA 105", "ReturnB 105", "ReturnB 105",
+                       "ProfitA 5", "ProfitA 5", "ProfitB 5", "ProfitB 5"}
+        << "";
+    QTest::newRow("100 on 2.05 and 2.1, returns a cent apart")
+        << "100" << "2.05" << "2.1"
+        << QStringList{"PlaceA 50.6024096385542", "PlaceA 50.6", "PlaceB 49.3975903614458", "PlaceB 49.4",
+                       "ReturnA 103.73", "ReturnA 103.73", "ReturnB 103.74", "ReturnB 103.74",
+                       "ProfitA 3.73", "ProfitA 3.73", "ProfitB 3.74", "ProfitB 3.74"}
+        << "";
+    QTest::newRow("total 0")
+        << "0" << "2.05" << "2.1"
+        << QStringList{"PlaceA 0", "PlaceA 0", "PlaceB 0", "PlaceB 0",
+                       "ReturnA 0", "ReturnA 0", "ReturnB 0", "ReturnB 0",
+                       "ProfitA 0", "ProfitA 0", "ProfitB 0", "ProfitB 0"}
+        << "";
+    QTest::newRow("pasted total, nothing shown")
+        << "12a" << "2.05" << "2.1" << QStringList{} << "'12a' is not a valid floating point value";
+    QTest::newRow("odds adding up to zero")
+        << "100" << "1" << "-1" << QStringList{} << "Floating point division by zero";
+    QTest::newRow("return beyond cents range, part-way")
+        << "1e17" << "30" << "30"
+        << QStringList{"PlaceA 5E16", "PlaceA 5E16", "PlaceB 5E16", "PlaceB 5E16", "ReturnA 1.5E18"}
+        << "Invalid floating point operation";
+    // clang-format on
+}
+
+void TestTrade::recalculate()
+{
+    QFETCH(QString, total);
+    QFETCH(QString, euroA);
+    QFETCH(QString, euroB);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, failure);
+
+    Recorder<calc::TradeField> recorder(tradeFieldNames);
+    recorder.run([&](const calc::TradeSink &sink) {
+        calc::RecalculateTrade(total.toStdString(), euroA.toStdString(), euroB.toStdString(), sink);
+    });
+    QCOMPARE(recorder.calls, shown);
+    QCOMPARE(recorder.failure, failure);
+}
+
+void TestTrade::maxSplit_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("oddsX");
+    QTest::addColumn<QString>("oddsY");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("failure");
+
+    QTest::newRow("100 on 2.1 and 2.1")
+        << "100" << "2.1" << "2.1"
+        << QStringList{"PlaceY 47.62", "ProfitY 0", "PlaceX 52.38", "ProfitX 10"}
+        << "";
+    QTest::newRow("100, profit on 2.05 against 2.1")
+        << "100" << "2.05" << "2.1"
+        << QStringList{"PlaceY 47.62", "ProfitY 0", "PlaceX 52.38", "ProfitX 7.38"}
+        << "";
+    QTest::newRow("100, profit on 2.1 against 2.05")
+        << "100" << "2.1" << "2.05"
+        << QStringList{"PlaceY 48.78", "ProfitY 0", "PlaceX 51.22", "ProfitX 7.56"}
+        << "";
+    // 244475945034.534999... shows as ...034.535, which would round to the even ...034.54 through the text.
+    QTest::newRow("cut from the value, not from its text")
+        << "2102493127297" << "2" << "8.60"
+        << QStringList{"PlaceY 244475945034.53", "ProfitY 0", "PlaceX 1858017182262.47", "ProfitX 1613541237227.94"}
+        << "";
+    QTest::newRow("odds X not a number, part-way")
+        << "100" << "x" << "2"
+        << QStringList{"PlaceY 50", "ProfitY 0", "PlaceX 50"}
+        << "'x' is not a valid floating point value";
+    QTest::newRow("odds Y zero") << "100" << "2" << "0" << QStringList{} << "Floating point division by zero";
+    QTest::newRow("stake beyond cents range")
+        << "3e17" << "2" << "2" << QStringList{} << "Invalid floating point operation";
+    // clang-format on
+}
+
+void TestTrade::maxSplit()
+{
+    QFETCH(QString, total);
+    QFETCH(QString, oddsX);
+    QFETCH(QString, oddsY);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, failure);
+
+    Recorder<calc::MaxField> recorder(maxFieldNames);
+    recorder.run([&](const calc::MaxSink &sink) {
+        calc::MaxSplit(total.toStdString(), oddsX.toStdString(), oddsY.toStdString(), sink);
+    });
+    QCOMPARE(recorder.calls, shown);
+    QCOMPARE(recorder.failure, failure);
+}
+
+QTEST_APPLESS_MAIN(TestTrade)
+#include "tst_trade.moc"
