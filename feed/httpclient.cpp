@@ -1,1 +1,157 @@
-// (in progress)
+#include "httpclient.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+
+#include <memory>
+
+namespace feed {
+
+namespace {
+
+// The errors Qt derives from an HTTP status of 400 or more: the server did answer, completely.
+bool isStatusError(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ProtocolInvalidOperationError:
+    case QNetworkReply::AuthenticationRequiredError:
+    case QNetworkReply::ContentAccessDenied:
+    case QNetworkReply::ContentNotFoundError:
+    case QNetworkReply::ContentOperationNotPermittedError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::ContentConflictError:
+    case QNetworkReply::ContentGoneError:
+    case QNetworkReply::UnknownContentError:
+    case QNetworkReply::InternalServerError:
+    case QNetworkReply::OperationNotImplementedError:
+    case QNetworkReply::ServiceUnavailableError:
+    case QNetworkReply::UnknownServerError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The login URL carries the password in its query: a message shown to the user keeps only what precedes it.
+QString withoutQueries(QString message, const QList<QUrl> &urls)
+{
+    constexpr QUrl::ComponentFormattingOptions formats[] = {QUrl::FullyEncoded, QUrl::PrettyDecoded,
+                                                            QUrl::FullyDecoded};
+    for (const QUrl &url : urls) {
+        if (!url.hasQuery() && !url.hasFragment())
+            continue;
+        const QUrl bare = url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment);
+        for (const auto format : formats) {
+            message.replace(url.toString(format), bare.toString(format));
+            const QString query = url.query(format);
+            if (!query.isEmpty())
+                message.replace(query, QString());
+        }
+        message.replace(url.toDisplayString(), bare.toDisplayString());
+    }
+    // Any other address in the text (a redirect target, say) loses its query too.
+    static const QRegularExpression addressWithQuery(QStringLiteral(R"((\b[A-Za-z][A-Za-z0-9+.\-]*://[^\s?#]*)[?#]\S*)"));
+    message.replace(addressWithQuery, QStringLiteral("\\1"));
+    return message;
+}
+
+} // namespace
+
+HttpClient::HttpClient(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this)) {}
+
+HttpClient::~HttpClient()
+{
+    // A request still waiting in get() ends as aborted; get() notices that its client is gone and touches nothing.
+    abort();
+}
+
+void HttpClient::abort()
+{
+    if (!m_reply)
+        return;
+    m_aborted = true;
+    m_reply->abort(); // emits finished() at once, which ends the waiting loop
+}
+
+HttpResponse HttpClient::get(const QUrl &url)
+{
+    if (m_reply)
+        throw Failure(QStringLiteral("A request to the data server is still running"));
+
+    QNetworkRequest request(url);
+    // Redirects are followed, but never from https to plain http; a loop ends as "too many redirects".
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setTransferTimeout(m_transferTimeoutMs);
+
+    const QPointer<HttpClient> self(this);
+    const QPointer<QNetworkReply> reply = m_manager->get(request);
+    m_reply = reply;
+    m_aborted = false;
+    {
+        QEventLoop loop;
+        connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        if (!reply->isFinished())
+            loop.exec(); // windows repaint and take input meanwhile
+    }
+    if (!self || !reply)
+        throw ConnectionFailure(QStringLiteral("The request to the data server was cancelled"),
+                                ConnectionFailure::Reason::Aborted);
+
+    const std::unique_ptr<QNetworkReply> owned(reply.data()); // we are outside its signals: delete it here
+    m_reply = nullptr;
+    const bool aborted = std::exchange(m_aborted, false);
+    if (aborted)
+        throw ConnectionFailure(QStringLiteral("The request to the data server was cancelled"),
+                                ConnectionFailure::Reason::Aborted);
+
+    const QNetworkReply::NetworkError error = owned->error();
+    const QVariant statusAttribute = owned->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
+    if (error != QNetworkReply::NoError && !(status >= 400 && isStatusError(error))) {
+        QString message;
+        if (error == QNetworkReply::OperationCanceledError) // only the transfer time-out cancels on its own
+            message = QStringLiteral("The data server sent nothing for %1 seconds").arg(m_transferTimeoutMs / 1000.0);
+        else
+            message = withoutQueries(owned->errorString(), {url, owned->url()});
+        throw ConnectionFailure(message, ConnectionFailure::Reason::Network);
+    }
+    if (status <= 0)
+        throw ConnectionFailure(QStringLiteral("The data server sent no HTTP answer"),
+                                ConnectionFailure::Reason::Network);
+
+    HttpResponse response;
+    response.status = status;
+    response.kind = status >= 200 && status <= 298 ? HttpResponse::Kind::Answer : HttpResponse::Kind::ErrorStatus;
+    response.body = owned->readAll();
+    response.contentType = owned->rawHeader("Content-Type");
+    return response;
+}
+
+QUrl buildRequestUrl(const QString &baseUrl, const QString &path, const QList<std::pair<QString, QString>> &query)
+{
+    const QUrl base(baseUrl, QUrl::StrictMode);
+    const QString scheme = base.scheme().toLower();
+    if (!base.isValid() || base.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
+        throw Failure(QStringLiteral("The data server's address is not a valid web address: %1")
+                          .arg(withoutQueries(baseUrl, {base})));
+
+    QByteArray text = base.toEncoded();
+    text += QUrl::toPercentEncoding(path, "/");
+    char separator = '?';
+    for (const auto &[name, value] : query) {
+        text += separator;
+        text += QUrl::toPercentEncoding(name);
+        text += '=';
+        text += QUrl::toPercentEncoding(value);
+        separator = '&';
+    }
+    const QUrl url = QUrl::fromEncoded(text, QUrl::StrictMode);
+    if (!url.isValid())
+        throw Failure(QStringLiteral("The data server's address is not a valid web address: %1")
+                          .arg(withoutQueries(baseUrl, {base})));
+    return url;
+}
+
+} // namespace feed

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <utility>
+
 class QNetworkAccessManager;
 
 #include <QNetworkReply>
@@ -56,6 +58,7 @@ public:
 private:
     QNetworkAccessManager *m_manager = nullptr;
     QPointer<QNetworkReply> m_reply;
+    bool m_aborted = false;
     int m_transferTimeoutMs = 60'000;
 };
 

@@ -1,1 +1,228 @@
-// (in progress)
+#include "lines.h"
+
+#include "numbers.h"
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace feed {
+
+namespace {
+
+struct ColumnInfo
+{
+    const char16_t *name;
+    const char16_t *title; // empty: hidden in the grid
+    int widthInChars;
+};
+
+constexpr std::array<ColumnInfo, ColumnCount> columnInfos{{
+    {u"Arbitrage", u"Arbitrage", 10},
+    {u"Sport", u"Sport", 23},
+    {u"aDate", u"Date", 9},
+    {u"BookmakerA", u"Bookmaker A", 19},
+    {u"PlayerA", u"Player A", 19},
+    {u"OddsA", u"Odds A", 7},
+    {u"PercA", u"", 0},
+    {u"BookmakerB", u"Bookmaker B", 18},
+    {u"PlayerB", u"Player B", 19},
+    {u"OddsB", u"Odds B", 7},
+    {u"PercB", u"", 0},
+    {u"Draw", u"Draw", 16},
+    {u"OddsD", u"Odds D", 13},
+    {u"PercD", u"", 0},
+    {u"MatchUrlA", u"", 0},
+    {u"UrlA", u"", 0},
+    {u"MatchUrlB", u"", 0},
+    {u"UrlB", u"", 0},
+    {u"MatchUrlD", u"", 0},
+    {u"UrlD", u"", 0},
+    {u"nWay", u"", 0},
+    {u"CountryA", u"", 0},
+    {u"CountryB", u"", 0},
+    {u"Id", u"", 0},
+    {u"bmaurl", u"", 0},
+    {u"bmburl", u"", 0},
+}};
+
+const ColumnInfo &infoOf(Column column)
+{
+    return columnInfos.at(std::size_t(column));
+}
+
+QString formatFigure(double value)
+{
+    return QString::fromStdString(calc::FormatNumber(static_cast<calc::Number>(value)));
+}
+
+// Byte counts are written 7 bits at a time, low first, the top bit saying "more follows": most texts of a line
+// are shorter than 128 bytes and cost a single byte of bookkeeping.
+void appendLength(QByteArray &buffer, std::size_t length)
+{
+    while (length >= 0x80) {
+        buffer.append(char((length & 0x7F) | 0x80));
+        length >>= 7;
+    }
+    buffer.append(char(length));
+}
+
+std::size_t readLength(const char *&cursor)
+{
+    std::size_t length = 0;
+    int shift = 0;
+    for (;;) {
+        const auto byte = static_cast<unsigned char>(*cursor++);
+        length |= std::size_t(byte & 0x7F) << shift;
+        if ((byte & 0x80) == 0)
+            return length;
+        shift += 7;
+    }
+}
+
+} // namespace
+
+QString columnName(Column column)
+{
+    return QString::fromUtf16(infoOf(column).name);
+}
+
+QString columnTitle(Column column)
+{
+    return QString::fromUtf16(infoOf(column).title);
+}
+
+bool isColumnShown(Column column)
+{
+    return infoOf(column).widthInChars > 0;
+}
+
+int columnWidthInChars(Column column)
+{
+    return infoOf(column).widthInChars;
+}
+
+std::optional<double> LineSnapshot::arbitrage(std::size_t row) const
+{
+    const double value = m_arbitrage.at(row);
+    if (std::isnan(value))
+        return std::nullopt;
+    return value;
+}
+
+QString LineSnapshot::text(std::size_t row, Column column) const
+{
+    if (column == Column::Arbitrage) {
+        const std::optional<double> value = arbitrage(row);
+        return value ? formatFigure(*value) : QString();
+    }
+    const char *cursor = m_text.constData() + m_rowStarts.at(row);
+    for (int c = 1; c < int(column); ++c)
+        cursor += readLength(cursor);
+    const std::size_t length = readLength(cursor);
+    return QString::fromUtf8(cursor, qsizetype(length));
+}
+
+ArbitrageLine LineSnapshot::line(std::size_t row) const
+{
+    ArbitrageLine result;
+    result.arbitrage = arbitrage(row);
+    if (result.arbitrage)
+        result.texts[0] = formatFigure(*result.arbitrage);
+    const char *cursor = m_text.constData() + m_rowStarts.at(row);
+    for (std::size_t c = 1; c < std::size_t(ColumnCount); ++c) {
+        const std::size_t length = readLength(cursor);
+        result.texts[c] = QString::fromUtf8(cursor, qsizetype(length));
+        cursor += length;
+    }
+    return result;
+}
+
+void LineSnapshot::reserve(std::size_t rows)
+{
+    m_arbitrage.reserve(rows);
+    m_rowStarts.reserve(rows);
+}
+
+void LineSnapshot::append(const ArbitrageLine &line)
+{
+    if (std::size_t(m_text.size()) > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("too many lines to list at once");
+    m_arbitrage.push_back(line.arbitrage.value_or(std::numeric_limits<double>::quiet_NaN()));
+    m_rowStarts.push_back(std::uint32_t(m_text.size()));
+    for (std::size_t c = 1; c < std::size_t(ColumnCount); ++c) {
+        const QByteArray utf8 = line.texts[c].toUtf8();
+        appendLength(m_text, std::size_t(utf8.size()));
+        m_text.append(utf8);
+    }
+}
+
+void LineSnapshot::shrinkToFit()
+{
+    m_arbitrage.shrink_to_fit();
+    m_rowStarts.shrink_to_fit();
+    m_text.squeeze();
+}
+
+std::size_t LineSnapshot::byteSize() const
+{
+    return sizeof(*this) + m_arbitrage.capacity() * sizeof(double) +
+           m_rowStarts.capacity() * sizeof(std::uint32_t) + std::size_t(m_text.capacity());
+}
+
+LineModel::LineModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void LineModel::setSnapshot(std::shared_ptr<const LineSnapshot> snapshot)
+{
+    beginResetModel();
+    m_snapshot = std::move(snapshot);
+    endResetModel();
+}
+
+int LineModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid() || !m_snapshot)
+        return 0;
+    return int(m_snapshot->size());
+}
+
+int LineModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant LineModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) || !m_snapshot)
+        return {};
+    const auto column = Column(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+        return m_snapshot->text(std::size_t(index.row()), column);
+    case Qt::TextAlignmentRole:
+        // Figures line up on the right, as numeric columns do.
+        if (column == Column::Arbitrage)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant LineModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const QString title = columnTitle(Column(section));
+    // Hidden columns have no title; their store name keeps them recognisable to tools.
+    return title.isEmpty() ? columnName(Column(section)) : title;
+}
+
+Qt::ItemFlags LineModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+} // namespace feed

@@ -5,6 +5,8 @@
 #include <QAbstractTableModel>
 #include <QString>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -60,7 +62,7 @@ struct ArbitrageLine
 class LineSnapshot final
 {
 public:
-    std::size_t size() const;
+    std::size_t size() const { return m_rowStarts.size(); }
     bool empty() const { return size() == 0; }
     std::optional<double> arbitrage(std::size_t row) const;
     QString text(std::size_t row, Column column) const; // Arbitrage gives the figure as the grid shows it
@@ -69,11 +71,15 @@ public:
     // Building; used by the store while it steps over the query.
     void reserve(std::size_t rows);
     void append(const ArbitrageLine &line);
+    void shrinkToFit(); // after the last append: gives back what the growth reserved
+
+    std::size_t byteSize() const; // memory held, for keeping an eye on large lists
 
 private:
-    struct Row;
-    std::vector<std::optional<double>> m_arbitrage;
-    std::vector<std::uint32_t> m_offsets; // ColumnCount - 1 text offsets per row, then one end offset per row
+    // Each row's texts (every column but Arbitrage) lie one after the other in m_text, each as a
+    // variable-length byte count followed by its UTF-8; a row starts at m_rowStarts[row].
+    std::vector<double> m_arbitrage; // NaN where the figure is NULL (the store cannot hold a NaN)
+    std::vector<std::uint32_t> m_rowStarts;
     QByteArray m_text;
 };
 

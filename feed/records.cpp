@@ -1,1 +1,253 @@
-// (in progress)
+#include "records.h"
+
+#include <QList>
+#include <QStringDecoder>
+
+namespace feed {
+
+namespace {
+
+bool isBlank(QChar c)
+{
+    return c.unicode() <= 32;
+}
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool isWordChar(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || isDigit(c) || c == u'_' || c == u'.' ||
+           c == u'+' || c == u'-';
+}
+
+// Steps over one record's text, collecting its values.
+class RecordParser final
+{
+public:
+    RecordParser(QStringView record, int number) : m_text(record), m_number(number) {}
+
+    RecordValues parse()
+    {
+        RecordValues values;
+        skipBlanks();
+        if (atEnd() || peek() != u'(')
+            fail(QStringLiteral("expected \"(\" at the start of the record"));
+        ++m_pos;
+
+        int count = 0;
+        skipBlanks();
+        if (!atEnd() && peek() == u')') {
+            ++m_pos; // "()": no values at all
+        } else {
+            for (;;) {
+                skipBlanks();
+                RecordValue value = parseValue(count + 1);
+                if (count < RecordValueCount)
+                    values[std::size_t(count)] = std::move(value);
+                ++count;
+                skipBlanks();
+                if (atEnd())
+                    fail(QStringLiteral("expected \",\" or \")\" after value %1").arg(count));
+                const QChar c = peek();
+                ++m_pos;
+                if (c == u')')
+                    break;
+                if (c != u',')
+                    fail(QStringLiteral("expected \",\" or \")\" after value %1").arg(count));
+            }
+        }
+        if (count != RecordValueCount)
+            fail(QStringLiteral("expected %1 values, found %2").arg(RecordValueCount).arg(count));
+
+        skipBlanks();
+        if (atEnd())
+            throw Failure(QStringLiteral("Record %1 has no closing \";\"").arg(m_number));
+        if (peek() != u';')
+            fail(QStringLiteral("unexpected text after the closing \")\""));
+        ++m_pos;
+        skipBlanks();
+        if (!atEnd())
+            fail(QStringLiteral("unexpected text after the closing \";\""));
+        return values;
+    }
+
+private:
+    [[noreturn]] void fail(const QString &what) const
+    {
+        throw Failure(QStringLiteral("Record %1: %2").arg(m_number).arg(what));
+    }
+
+    bool atEnd() const { return m_pos >= m_text.size(); }
+    QChar peek() const { return m_text[m_pos]; }
+
+    void skipBlanks()
+    {
+        while (!atEnd() && isBlank(peek()))
+            ++m_pos;
+    }
+
+    RecordValue parseValue(int valueNumber)
+    {
+        if (atEnd())
+            fail(QStringLiteral("value %1 is missing").arg(valueNumber));
+        const QChar c = peek();
+        if (c == u'\'' || c == u'"')
+            return parseQuoted(c);
+        if (c == u',' || c == u')')
+            fail(QStringLiteral("value %1 is missing").arg(valueNumber));
+
+        // A bare word: a number as written, or NULL.
+        const qsizetype start = m_pos;
+        while (!atEnd() && isWordChar(peek()))
+            ++m_pos;
+        const QStringView word = m_text.sliced(start, m_pos - start);
+        if (word.compare(u"NULL", Qt::CaseInsensitive) == 0)
+            return std::nullopt;
+        if (!word.isEmpty() && isNumericLiteral(word))
+            return word.toString();
+        // Show what stood there, up to the next separator, so the user can find it in the feed.
+        qsizetype end = m_pos;
+        while (end < m_text.size() && m_text[end] != u',' && m_text[end] != u')' && !isBlank(m_text[end]))
+            ++end;
+        fail(QStringLiteral("value %1 is not a text, a number or NULL: %2")
+                 .arg(valueNumber)
+                 .arg(m_text.sliced(start, qMax<qsizetype>(end - start, 1)).toString()));
+    }
+
+    QString parseQuoted(QChar quote)
+    {
+        ++m_pos;
+        QString value;
+        for (;;) {
+            const qsizetype close = m_text.indexOf(quote, m_pos);
+            if (close < 0)
+                fail(QStringLiteral("unterminated text"));
+            value += m_text.sliced(m_pos, close - m_pos);
+            m_pos = close + 1;
+            if (!atEnd() && peek() == quote) {
+                value += quote; // a doubled quote stands for one
+                ++m_pos;
+                continue;
+            }
+            return value;
+        }
+    }
+
+    QStringView m_text;
+    qsizetype m_pos = 0;
+    int m_number;
+};
+
+} // namespace
+
+bool isNumericLiteral(QStringView text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    if (i < n && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    qsizetype digits = 0;
+    while (i < n && isDigit(text[i])) {
+        ++i;
+        ++digits;
+    }
+    if (i < n && text[i] == u'.') {
+        ++i;
+        while (i < n && isDigit(text[i])) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        ++i;
+        if (i < n && (text[i] == u'+' || text[i] == u'-'))
+            ++i;
+        qsizetype exponentDigits = 0;
+        while (i < n && isDigit(text[i])) {
+            ++i;
+            ++exponentDigits;
+        }
+        if (exponentDigits == 0)
+            return false;
+    }
+    return i == n;
+}
+
+QStringView trimControls(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+QStringView RecordReader::next()
+{
+    ++m_number;
+    const qsizetype semicolon = m_rest.indexOf(u';');
+    if (semicolon < 0) {
+        m_rest = {};
+        throw Failure(QStringLiteral("Record %1 has no closing \";\"").arg(m_number));
+    }
+    const QStringView record = m_rest.first(semicolon + 1);
+    m_rest = m_rest.sliced(semicolon + 1);
+    return record;
+}
+
+RecordValues parseRecord(QStringView record, int recordNumber)
+{
+    return RecordParser(record, recordNumber).parse();
+}
+
+namespace {
+
+// The charset parameter of a Content-Type value, unquoted; empty when there is none.
+QByteArray charsetOf(const QByteArray &contentType)
+{
+    const QList<QByteArray> parts = contentType.split(';');
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QByteArray part = parts[i].trimmed();
+        const qsizetype equals = part.indexOf('=');
+        if (equals < 0 || part.first(equals).trimmed().toLower() != "charset")
+            continue;
+        QByteArray value = part.sliced(equals + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+            value = value.sliced(1, value.size() - 2);
+        return value.trimmed();
+    }
+    return {};
+}
+
+} // namespace
+
+QString decodeBody(const QByteArray &body, const QByteArray &contentType)
+{
+    // A byte-order mark says more about the bytes than the header does, as browsers hold it.
+    std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(body);
+    if (!encoding) {
+        const QByteArray charset = charsetOf(contentType);
+        if (!charset.isEmpty()) {
+            QStringDecoder named(charset.constData());
+            if (named.isValid()) {
+                QString text = named.decode(body);
+                if (text.startsWith(QChar(0xFEFF)))
+                    text.remove(0, 1);
+                return text;
+            }
+        }
+        encoding = QStringConverter::Utf8;
+    }
+    // The decoder drops a leading mark and turns invalid sequences into U+FFFD.
+    QStringDecoder decoder(*encoding);
+    return decoder.decode(body);
+}
+
+} // namespace feed

@@ -22,6 +22,9 @@ using RecordValues = std::array<RecordValue, RecordValueCount>;
 // Removes every character with a code of 32 or less from both ends.
 QStringView trimControls(QStringView text);
 
+// A number as the store's SQL writes one: optional sign, digits with an optional fraction, optional exponent.
+bool isNumericLiteral(QStringView text);
+
 // Splits the trimmed body into records, front to back. Every ";" ends a record.
 class RecordReader final
 {

@@ -5,8 +5,10 @@
 #include "lines.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -32,7 +34,9 @@ class RefreshCycle final : public QObject
     Q_DISABLE_COPY_MOVE(RefreshCycle)
 
 public:
+    // The store and the client must outlive the cycle; destroying the cycle shuts it down.
     RefreshCycle(Store &store, HttpClient &http, QObject *parent = nullptr);
+    ~RefreshCycle() override;
 
     void setRequestUrl(const QUrl &url) { m_url = url; }
     void setSettings(FeedSettings *settings) { m_settings = settings; }
@@ -57,8 +61,16 @@ signals:
     void tradeAmountReset(const QString &text);       // the trade amount := default amount text
 
 private:
+    struct Abandoned; // the cycle was shut down or destroyed while a receiver ran
+    void refresh();
+    void receive(const QByteArray &body, const QByteArray &contentType, bool &linesWereOpened);
+    void receiveErrorStatus();
+    void finishRequest();
+    void stopAfterFailure(const QString &message, bool linesWereOpened);
+    static void checkStillRunning(const QPointer<RefreshCycle> &self);
+
     Store &m_store;
-    HttpClient &m_http;
+    QPointer<HttpClient> m_http;
     FeedSettings *m_settings = nullptr;
     std::function<void(const QString &)> m_onError;
     QTimer m_timer;

@@ -1,1 +1,387 @@
-// (in progress)
+#include "store.h"
+
+#include "records.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUrl>
+#include <QVariant>
+
+#include <cmath>
+
+namespace feed {
+
+namespace {
+
+enum class Kind { Text, Number };
+
+struct ExpectedColumn
+{
+    const char16_t *name;
+    Kind kind;
+};
+
+struct ExpectedTable
+{
+    const char16_t *name;
+    std::initializer_list<ExpectedColumn> columns;
+};
+
+// What the program reads and writes; further columns in the file are left alone.
+const std::initializer_list<ExpectedTable> &expectedTables()
+{
+    static const std::initializer_list<ExpectedTable> tables{
+        {u"arbit",
+         {{u"Arbitrage", Kind::Number}, {u"Sport", Kind::Text},     {u"aDate", Kind::Text},
+          {u"BookmakerA", Kind::Text},  {u"PlayerA", Kind::Text},   {u"OddsA", Kind::Text},
+          {u"PercA", Kind::Text},       {u"BookmakerB", Kind::Text}, {u"PlayerB", Kind::Text},
+          {u"OddsB", Kind::Text},       {u"PercB", Kind::Text},     {u"Draw", Kind::Text},
+          {u"OddsD", Kind::Text},       {u"PercD", Kind::Text},     {u"MatchUrlA", Kind::Text},
+          {u"UrlA", Kind::Text},        {u"MatchUrlB", Kind::Text}, {u"UrlB", Kind::Text},
+          {u"MatchUrlD", Kind::Text},   {u"UrlD", Kind::Text},      {u"nWay", Kind::Text},
+          {u"CountryA", Kind::Text},    {u"CountryB", Kind::Text},  {u"Id", Kind::Text}}},
+        {u"provider", {{u"Bookmaker", Kind::Text}, {u"url", Kind::Text}}},
+        {u"exclude", {{u"Bookmaker", Kind::Text}}},
+        {u"options",
+         {{u"refrate", Kind::Number}, {u"defamount", Kind::Number}, {u"arblevel", Kind::Number},
+          {u"oddnatation", Kind::Text}}},
+    };
+    return tables;
+}
+
+// SQLite's own reading of a declared type, reduced to the two kinds the program cares about.
+std::optional<Kind> kindOfDeclaredType(const QString &declared)
+{
+    const QString type = declared.toUpper();
+    if (type.contains(u"INT"))
+        return Kind::Number;
+    if (type.contains(u"CHAR") || type.contains(u"CLOB") || type.contains(u"TEXT"))
+        return Kind::Text;
+    if (type.isEmpty() || type.contains(u"BLOB"))
+        return std::nullopt; // no kind at all: values are kept as given
+    return Kind::Number;     // REAL, FLOAT, DOUBLE, NUMERIC, DECIMAL...
+}
+
+QString kindName(Kind kind)
+{
+    return kind == Kind::Text ? QStringLiteral("text") : QStringLiteral("a number");
+}
+
+// The feed's 15 columns, in the order of a record's values.
+constexpr std::array<Column, RecordValueCount> recordColumns{
+    Column::Arbitrage, Column::Sport, Column::aDate, Column::BookmakerA, Column::PlayerA,
+    Column::OddsA,     Column::PercA, Column::BookmakerB, Column::PlayerB, Column::OddsB,
+    Column::PercB,     Column::Draw,  Column::OddsD,      Column::PercD,   Column::Id,
+};
+
+QString insertStatement()
+{
+    QStringList names;
+    QStringList marks;
+    for (const Column column : recordColumns) {
+        names << columnName(column);
+        marks << QStringLiteral("?");
+    }
+    return QStringLiteral("INSERT INTO arbit (%1) VALUES (%2)").arg(names.join(u", "), marks.join(u", "));
+}
+
+// Every column of arbit, then the two bookmakers' addresses; only the level is a parameter.
+QString lineQueryStatement()
+{
+    QStringList names;
+    for (int c = 0; c < int(Column::bmaurl); ++c)
+        names << QStringLiteral("a.") + columnName(Column(c));
+    return QStringLiteral("SELECT %1, pa.url AS bmaurl, pb.url AS bmburl\n"
+                          "FROM arbit AS a\n"
+                          "JOIN provider AS pa ON pa.Bookmaker = a.BookmakerA COLLATE NOCASE\n"
+                          "JOIN provider AS pb ON pb.Bookmaker = a.BookmakerB COLLATE NOCASE\n"
+                          "WHERE a.Arbitrage <= :level\n"
+                          "  AND NOT EXISTS (SELECT 1 FROM exclude AS e WHERE e.Bookmaker = a.BookmakerA COLLATE NOCASE)\n"
+                          "ORDER BY a.Arbitrage")
+        .arg(names.join(u", "));
+}
+
+QVariant nullText()
+{
+    return QVariant(QMetaType::fromType<QString>());
+}
+
+QVariant boundText(const RecordValue &value)
+{
+    return value ? QVariant(*value) : nullText();
+}
+
+// The figure as the engine would convert a text: a number literal, blanks around it allowed.
+QVariant boundFigure(const RecordValue &value, int recordNumber)
+{
+    if (!value)
+        return QVariant(QMetaType::fromType<double>());
+    const QStringView text = trimControls(*value);
+    bool ok = isNumericLiteral(text);
+    double figure = 0;
+    if (ok) {
+        figure = text.toString().toLatin1().toDouble(&ok);
+        ok = ok && std::isfinite(figure);
+    }
+    if (!ok)
+        throw Failure(QStringLiteral("Record %1: the arbitrage figure '%2' is not a number").arg(recordNumber).arg(*value));
+    return figure;
+}
+
+} // namespace
+
+Store::Store(QString filePath, QString connectionName)
+    : m_filePath(std::move(filePath)), m_connectionName(std::move(connectionName))
+{
+}
+
+Store::~Store()
+{
+    if (QSqlDatabase::contains(m_connectionName)) {
+        QSqlDatabase::database(m_connectionName, false).close();
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
+}
+
+QSqlDatabase Store::database() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+void Store::open()
+{
+    m_open = false;
+    const QFileInfo file(m_filePath);
+    const QString shownPath = QDir::toNativeSeparators(file.absoluteFilePath());
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
+        throw Failure(QStringLiteral("Cannot open the database %1: the SQLite driver of Qt is not installed").arg(shownPath));
+    // SQLite would create an empty database in place of a missing file; a missing file is a failure instead.
+    if (!file.exists())
+        throw Failure(QStringLiteral("Cannot open the database %1: the file does not exist").arg(shownPath));
+    if (!file.isFile())
+        throw Failure(QStringLiteral("Cannot open the database %1: it is not a file").arg(shownPath));
+
+    QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
+                          ? QSqlDatabase::database(m_connectionName, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    db.close();
+    // mode=rw: open for reading and writing, never create, even if the file vanished since the check above.
+    QUrl uri = QUrl::fromLocalFile(file.absoluteFilePath());
+    uri.setQuery(QStringLiteral("mode=rw"));
+    db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
+    // Another program may hold the file for a moment: wait for it rather than fail at once.
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open())
+        throw Failure(QStringLiteral("Cannot open the database %1: %2").arg(shownPath, db.lastError().text()));
+    try {
+        checkSchema(db);
+    } catch (...) {
+        db.close();
+        throw;
+    }
+    m_open = true;
+}
+
+void Store::checkSchema(const QSqlDatabase &db) const
+{
+    const QString shownPath = QDir::toNativeSeparators(QFileInfo(m_filePath).absoluteFilePath());
+    QSqlQuery query(db);
+    if (!query.prepare(QStringLiteral("SELECT name, type FROM pragma_table_info(?)")))
+        throw Failure(QStringLiteral("Cannot open the database %1: %2").arg(shownPath, query.lastError().text()));
+    for (const ExpectedTable &table : expectedTables()) {
+        const QString tableName = QString::fromUtf16(table.name);
+        query.bindValue(0, tableName);
+        if (!query.exec())
+            throw Failure(QStringLiteral("Cannot open the database %1: %2").arg(shownPath, query.lastError().text()));
+        QHash<QString, QString> declared; // by lower-case name: SQLite's names ignore case
+        while (query.next())
+            declared.insert(query.value(0).toString().toLower(), query.value(1).toString());
+        query.finish();
+        if (declared.isEmpty())
+            throw Failure(QStringLiteral("The database %1 has no table %2").arg(shownPath, tableName));
+        for (const ExpectedColumn &column : table.columns) {
+            const QString name = QStringLiteral("%1.%2").arg(tableName, QString::fromUtf16(column.name));
+            const auto found = declared.constFind(QString::fromUtf16(column.name).toLower());
+            if (found == declared.cend())
+                throw Failure(QStringLiteral("The database %1 has no column %2").arg(shownPath, name));
+            if (kindOfDeclaredType(*found) != column.kind)
+                throw Failure(QStringLiteral("The column %1 of the database %2 is declared %3, but must hold %4")
+                                  .arg(name, shownPath, found->isEmpty() ? QStringLiteral("without a type") : *found,
+                                       kindName(column.kind)));
+        }
+    }
+}
+
+bool Store::isOpen() const
+{
+    return m_open && database().isOpen();
+}
+
+void Store::ensureOpen()
+{
+    if (!isOpen())
+        open();
+}
+
+QSqlQuery Store::prepared(const QString &statement)
+{
+    QSqlQuery query(database());
+    if (!query.prepare(statement))
+        throw Failure(QStringLiteral("The database cannot run a statement: %1").arg(query.lastError().text()));
+    return query;
+}
+
+void Store::run(QSqlQuery &query, const QString &what)
+{
+    if (!query.exec())
+        throw Failure(QStringLiteral("%1: %2").arg(what, query.lastError().text()));
+}
+
+void Store::rewriteLines(QStringView trimmedBody)
+{
+    ensureOpen();
+    QSqlDatabase db = database();
+    // One transaction: a crash leaves the former lines, and one commit is far faster than one per row. A bad
+    // record commits what came before it, exactly as if every insert had taken effect on its own.
+    if (!db.transaction())
+        throw Failure(QStringLiteral("Cannot write the lines: %1").arg(db.lastError().text()));
+    std::optional<Failure> badRecord;
+    try {
+        QSqlQuery remove = prepared(QStringLiteral("DELETE FROM arbit"));
+        run(remove, QStringLiteral("Cannot delete the former lines"));
+        QSqlQuery insert = prepared(insertStatement());
+
+        RecordReader reader(trimControls(trimmedBody));
+        try {
+            while (!reader.atEnd()) {
+                const QStringView record = reader.next();
+                const int number = reader.recordNumber();
+                const RecordValues values = parseRecord(record, number);
+                insert.bindValue(0, boundFigure(values[0], number));
+                for (int i = 1; i < RecordValueCount; ++i)
+                    insert.bindValue(i, boundText(values[std::size_t(i)]));
+                if (!insert.exec())
+                    throw Failure(QStringLiteral("Record %1 could not be stored: %2")
+                                      .arg(number)
+                                      .arg(insert.lastError().text()));
+            }
+        } catch (const Failure &failure) {
+            badRecord = failure;
+        }
+    } catch (...) {
+        db.rollback(); // the former lines stay
+        throw;
+    }
+    if (!db.commit()) {
+        const QString reason = db.lastError().text();
+        db.rollback();
+        // A bad record explains more than the commit that followed it.
+        throw badRecord ? *badRecord : Failure(QStringLiteral("Cannot write the lines: %1").arg(reason));
+    }
+    if (badRecord)
+        throw *badRecord;
+}
+
+std::shared_ptr<const LineSnapshot> Store::queryLines(double level)
+{
+    ensureOpen();
+    QSqlQuery query = prepared(lineQueryStatement());
+    query.setForwardOnly(true);
+    query.bindValue(QStringLiteral(":level"), level);
+    run(query, QStringLiteral("Cannot list the lines"));
+
+    auto snapshot = std::make_shared<LineSnapshot>();
+    ArbitrageLine line;
+    while (query.next()) {
+        const QVariant figure = query.value(0);
+        line.arbitrage = figure.isNull() ? std::nullopt : std::optional<double>(figure.toDouble());
+        for (int c = 1; c < ColumnCount; ++c)
+            line.texts[std::size_t(c)] = query.value(c).toString();
+        snapshot->append(line);
+    }
+    if (query.lastError().isValid())
+        throw Failure(QStringLiteral("Cannot list the lines: %1").arg(query.lastError().text()));
+    snapshot->shrinkToFit();
+    return snapshot;
+}
+
+Settings Store::readSettings()
+{
+    ensureOpen();
+    QSqlQuery query = prepared(
+        QStringLiteral("SELECT refrate, defamount, arblevel, oddnatation FROM options ORDER BY rowid LIMIT 1"));
+    run(query, QStringLiteral("Cannot read the settings"));
+    if (!query.next())
+        throw Failure(QStringLiteral("Cannot read the settings: the table options has no row"));
+    Settings settings;
+    settings.refrate = query.value(0).isNull() ? 1 : query.value(0).toInt();
+    if (!query.value(1).isNull())
+        settings.defamount = query.value(1).toDouble();
+    if (!query.value(2).isNull())
+        settings.arblevel = query.value(2).toDouble();
+    settings.oddnatation = query.value(3).toString();
+    return settings;
+}
+
+void Store::writeSettings(const Settings &settings)
+{
+    ensureOpen();
+    QSqlQuery query = prepared(QStringLiteral("UPDATE options SET refrate = ?, defamount = ?, arblevel = ?, "
+                                              "oddnatation = ? WHERE rowid = (SELECT min(rowid) FROM options)"));
+    const QVariant nullNumber(QMetaType::fromType<double>());
+    query.bindValue(0, settings.refrate);
+    query.bindValue(1, settings.defamount ? QVariant(*settings.defamount) : nullNumber);
+    query.bindValue(2, settings.arblevel ? QVariant(*settings.arblevel) : nullNumber);
+    query.bindValue(3, settings.oddnatation);
+    run(query, QStringLiteral("Cannot save the settings"));
+    if (query.numRowsAffected() < 1)
+        throw Failure(QStringLiteral("Cannot save the settings: the table options has no row"));
+}
+
+QStringList Store::includedBookmakers()
+{
+    ensureOpen();
+    QSqlQuery query = prepared(QStringLiteral(
+        "SELECT p.Bookmaker FROM provider AS p\n"
+        "WHERE NOT EXISTS (SELECT 1 FROM exclude AS e WHERE e.Bookmaker = p.Bookmaker COLLATE NOCASE)\n"
+        "ORDER BY p.Bookmaker COLLATE NOCASE"));
+    run(query, QStringLiteral("Cannot list the bookmakers"));
+    QStringList names;
+    while (query.next())
+        names << query.value(0).toString();
+    return names;
+}
+
+QStringList Store::excludedBookmakers()
+{
+    ensureOpen();
+    QSqlQuery query = prepared(QStringLiteral("SELECT Bookmaker FROM exclude ORDER BY Bookmaker COLLATE NOCASE"));
+    run(query, QStringLiteral("Cannot list the excluded bookmakers"));
+    QStringList names;
+    while (query.next())
+        names << query.value(0).toString();
+    return names;
+}
+
+void Store::excludeBookmaker(const QString &name)
+{
+    ensureOpen();
+    QSqlQuery query = prepared(QStringLiteral("INSERT INTO exclude (Bookmaker) VALUES (?)"));
+    query.bindValue(0, name);
+    run(query, QStringLiteral("Cannot exclude the bookmaker"));
+}
+
+void Store::includeBookmaker(const QString &name)
+{
+    ensureOpen();
+    QSqlQuery query = prepared(QStringLiteral("DELETE FROM exclude WHERE Bookmaker = ? COLLATE NOCASE"));
+    query.bindValue(0, name);
+    run(query, QStringLiteral("Cannot include the bookmaker"));
+}
+
+} // namespace feed

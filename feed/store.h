@@ -12,6 +12,9 @@
 #include <memory>
 #include <optional>
 
+class QSqlDatabase;
+class QSqlQuery;
+
 namespace feed {
 
 // The one settings row.
@@ -59,6 +62,11 @@ public:
     QString connectionName() const { return m_connectionName; }
 
 private:
+    QSqlDatabase database() const;
+    void checkSchema(const QSqlDatabase &db) const;
+    QSqlQuery prepared(const QString &statement);
+    static void run(QSqlQuery &query, const QString &what);
+
     QString m_filePath;
     QString m_connectionName;
     bool m_open = false;
