@@ -1,1 +1,558 @@
-// (in progress)
+#include "mainform.h"
+
+#include "guard.h"
+#include "lines.h"
+#include "messagebox.h"
+#include "numericedit.h"
+#include "numbers.h"
+#include "optform.h"
+#include "placetrades.h"
+#include "refreshcycle.h"
+#include "split.h"
+#include "style.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+
+using feed::Column;
+
+const QString PlaceholderA = QStringLiteral("Bookmaker A");
+const QString PlaceholderB = QStringLiteral("Bookmaker B");
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLineEdit *makeStakeField(QWidget *parent, const char *name)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setFixedSize(65, 21);
+    return edit;
+}
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &text)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFont(buttonFont());
+    button->setAutoDefault(false);
+    return button;
+}
+
+QFrame *makePanel(QWidget *parent, const char *name)
+{
+    auto *panel = new QFrame(parent);
+    panel->setObjectName(QString::fromLatin1(name));
+    return panel;
+}
+
+// One outcome's box of the selection panel, as the design draws it: odds, bookmaker, "Place:" and
+// "Profit:" captions, the stake field under "Place:" and the profit under "Profit:".
+struct OutcomeBox
+{
+    QLabel *odds = nullptr;
+    QLabel *bookmaker = nullptr;
+    QLineEdit *stake = nullptr;
+    QLabel *profit = nullptr;
+};
+
+struct OutcomeNames
+{
+    const char *box, *odds, *bookmaker, *place, *profitCaption, *stake, *profit;
+    QString oddsText, bookmakerText;
+};
+
+OutcomeBox makeOutcomeBox(QFrame *panel, const OutcomeNames &names, int left)
+{
+    QFrame *box = makePanel(panel, names.box);
+    box->setFrameShape(QFrame::StyledPanel);
+    box->setFrameShadow(QFrame::Raised);
+    box->setAutoFillBackground(true);
+    box->setBackgroundRole(QPalette::Base);
+    box->setGeometry(left, 8, 201, 105);
+
+    OutcomeBox out;
+    out.odds = makeLabel(box, names.odds, names.oddsText);
+    out.bookmaker = makeLabel(box, names.bookmaker, names.bookmakerText);
+    out.bookmaker->setFont(boldFont());
+    setTextColour(out.bookmaker, captionColour());
+    out.bookmaker->setMouseTracking(true);
+    // The name is only as wide as its text, so the pointer turns blue over the name, not beside it.
+    out.bookmaker->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    QLabel *placeCaption = makeLabel(box, names.place, QStringLiteral("Place:"));
+    QLabel *profitCaption = makeLabel(box, names.profitCaption, QStringLiteral("Profit:"));
+    out.stake = makeStakeField(box, names.stake);
+    out.profit = makeLabel(box, names.profit, QStringLiteral("0"));
+    out.profit->setFont(boldFont());
+    setTextColour(out.profit, figureColour());
+
+    auto *grid = new QGridLayout(box);
+    grid->setContentsMargins(8, 6, 8, 6);
+    grid->setHorizontalSpacing(0);
+    grid->setVerticalSpacing(4);
+    grid->setColumnMinimumWidth(0, 88); // "Profit:" starts 96 pixels in
+    grid->addWidget(out.odds, 0, 0, 1, 2);
+    grid->addWidget(out.bookmaker, 1, 0, 1, 2, Qt::AlignLeft);
+    grid->addWidget(placeCaption, 2, 0);
+    grid->addWidget(profitCaption, 2, 1);
+    grid->addWidget(out.stake, 3, 0, Qt::AlignLeft);
+    grid->addWidget(out.profit, 3, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(4, 1);
+    out.odds->setMinimumWidth(1); // long team names are cut at the box's edge rather than widening it
+    return out;
+}
+
+QByteArray utf8(const QString &text)
+{
+    return text.toUtf8();
+}
+
+std::string_view view(const QByteArray &bytes)
+{
+    return {bytes.constData(), std::size_t(bytes.size())};
+}
+
+} // namespace
+
+Tmainform::Tmainform(feed::Store &store, feed::HttpClient &http, const QUrl &feedUrl, const QString &serviceName,
+                     QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_store(store), m_cycle(std::make_unique<feed::RefreshCycle>(store, http)),
+      m_openUrl([](const QUrl &url) { QDesktopServices::openUrl(url); })
+{
+    setObjectName(QStringLiteral("mainform"));
+    setWindowTitle(QStringLiteral("Velmora V1.6 - ") + serviceName);
+
+    m_lines = new feed::LineModel(this);
+
+    QFrame *topBar = makePanel(this, "bsSkinPanel1");
+    QFrame *gridHolder = makePanel(this, "Panel1");
+    QFrame *selection = makePanel(this, "bsSkinPanel2");
+    topBar->setFixedHeight(42);
+    selection->setFixedHeight(126);
+    for (QFrame *bar : {topBar, selection}) {
+        bar->setFrameShape(QFrame::StyledPanel);
+        bar->setFrameShadow(QFrame::Raised);
+    }
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(topBar);
+    layout->addWidget(gridHolder, 1);
+    layout->addWidget(selection);
+
+    setupTopBar(topBar);
+    setupGrid(gridHolder);
+    setupSelectionPanel(selection);
+
+    setFixedSize(801, 551);
+    centreOnScreen(this);
+
+    m_cycle->setRequestUrl(feedUrl);
+    m_cycle->setErrorHandler([](const QString &message) { ErrorHandler::report(message); });
+    connectCycle();
+
+    connect(m_edit1, &QLineEdit::textChanged, this, &Tmainform::Edit1Change);
+    connect(m_bsSkinDBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &Tmainform::ADOQryArbitAfterScroll);
+    connect(m_sbtnOptions, &QPushButton::clicked, this, &Tmainform::sbtnOptionsClick);
+    connect(m_bsSkinButton1, &QPushButton::clicked, this, &Tmainform::bsSkinButton1Click);
+    connect(m_bsSkinSpeedButton1, &QPushButton::clicked, this, &Tmainform::bsSkinSpeedButton1Click);
+    connect(m_lines, &QAbstractItemModel::modelReset, this, &Tmainform::applyColumns);
+}
+
+Tmainform::~Tmainform()
+{
+    if (!m_shutDown)
+        m_cycle->shutdown();
+}
+
+void Tmainform::setupTopBar(QFrame *bar)
+{
+    m_label3 = makeLabel(bar, "Label3", QStringLiteral("Arbitrage Lines"));
+    m_label3->setFont(boldFont(10));
+    m_label20 = makeLabel(bar, "Label20", QStringLiteral("Fail to connect to data server "));
+    m_label20->setFont(sizedFont(10));
+    setTextColour(m_label20, alertColour());
+    m_label4 = makeLabel(bar, "Label4", QStringLiteral("Refresh Countdown:"));
+    m_label4->setFont(boldFont(10));
+    m_label19 = makeLabel(bar, "Label19", QStringLiteral("Refreshing..."));
+    m_label19->setFont(sizedFont(10));
+    setTextColour(m_label19, figureColour());
+    m_sbtnOptions = makeButton(bar, "sbtnOptions", QStringLiteral("Options"));
+    m_bsSkinButton1 = makeButton(bar, "bsSkinButton1", QStringLiteral("Exit"));
+
+    // The design's positions; the countdown follows its caption when the font is wider than the design's.
+    for (QLabel *label : {m_label3, m_label20, m_label4})
+        label->adjustSize();
+    m_label3->move(6, 20);
+    m_label20->move(200, 3);
+    m_label4->move(200, 20);
+    m_label19->setGeometry(qMax(340, m_label4->geometry().right() + 7), 20, 160, m_label4->height());
+    m_label20->hide();
+    m_sbtnOptions->setGeometry(604, 8, 83, 26);
+    m_bsSkinButton1->setGeometry(700, 8, 83, 26);
+}
+
+void Tmainform::setupGrid(QFrame *holder)
+{
+    auto *grid = new QTableView(holder);
+    m_bsSkinDBGrid1 = grid;
+    grid->setObjectName(QStringLiteral("bsSkinDBGrid1"));
+    grid->setModel(m_lines);
+    applyGridLook(grid);
+    grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    applyColumns();
+
+    // The wheel does not scroll the list: neither over the rows nor over its scroll bars.
+    for (QWidget *target : {grid->viewport(), static_cast<QWidget *>(grid->verticalScrollBar()),
+                            static_cast<QWidget *>(grid->horizontalScrollBar())})
+        target->installEventFilter(this);
+
+    auto *layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(grid);
+}
+
+void Tmainform::applyColumns()
+{
+    QHeaderView *header = m_bsSkinDBGrid1->horizontalHeader();
+    if (header->count() != feed::ColumnCount)
+        return;
+    // Once applied, the sections survive every new snapshot; the user's widths stay.
+    if (header->isSectionHidden(int(Column::PercA)))
+        return;
+    for (int i = 0; i < feed::ColumnCount; ++i) {
+        const auto column = Column(i);
+        if (!feed::isColumnShown(column)) {
+            header->hideSection(i);
+            continue;
+        }
+        header->resizeSection(i, gridColumnWidth(m_bsSkinDBGrid1, feed::columnWidthInChars(column)));
+    }
+}
+
+void Tmainform::setupSelectionPanel(QFrame *panel)
+{
+    OutcomeBox a = makeOutcomeBox(
+        panel,
+        {"bsSkinPanel3", "Label1", "Label6", "Label10", "Label11", "Edit2", "Label16", QStringLiteral("Odds: TeamA"),
+         PlaceholderA},
+        8);
+    OutcomeBox b = makeOutcomeBox(
+        panel,
+        {"bsSkinPanel4", "Label2", "Label7", "Label12", "Label13", "Edit3", "Label17", QStringLiteral("Odds: TeamB"),
+         PlaceholderB},
+        216);
+    OutcomeBox draw = makeOutcomeBox(panel,
+                                     {"bsSkinPanel5", "Label5", "Label8", "Label14", "Label15", "Edit4", "Label18",
+                                      QStringLiteral("Draw Odds:"), QStringLiteral("Bookmaker")},
+                                     424);
+    m_label1 = a.odds;
+    m_label6 = a.bookmaker;
+    m_edit2 = a.stake;
+    m_label16 = a.profit;
+    m_label2 = b.odds;
+    m_label7 = b.bookmaker;
+    m_edit3 = b.stake;
+    m_label17 = b.profit;
+    m_label5 = draw.odds;
+    m_label8 = draw.bookmaker;
+    m_edit4 = draw.stake;
+    m_label18 = draw.profit;
+    // The two names are links; the draw's "Bookmaker" only lights up.
+    m_label6->setCursor(Qt::PointingHandCursor);
+    m_label7->setCursor(Qt::PointingHandCursor);
+    for (QLabel *label : {m_label6, m_label7, m_label8})
+        label->installEventFilter(this);
+
+    m_label9 = makeLabel(panel, "Label9", QStringLiteral("Trade Amount:"));
+    m_label9->adjustSize();
+    m_label9->move(632, 14);
+    m_edit1 = new NumericEdit(panel);
+    m_edit1->setObjectName(QStringLiteral("Edit1"));
+    m_edit1->setText(QStringLiteral("500"));
+    m_edit1->setGeometry(qMax(706, m_label9->geometry().right() + 5), 8, 47, 21);
+    m_label9->move(632, m_edit1->y() + (m_edit1->height() - m_label9->height()) / 2);
+
+    m_bsSkinSpeedButton1 = makeButton(panel, "bsSkinSpeedButton1", QStringLiteral("Place") + QChar(10) +
+                                                                        QStringLiteral("Trades"));
+    m_bsSkinSpeedButton1->setGeometry(652, 36, 93, 75);
+}
+
+void Tmainform::connectCycle()
+{
+    feed::RefreshCycle *cycle = m_cycle.get();
+    connect(cycle, &feed::RefreshCycle::countdownTextChanged, m_label19, &QLabel::setText);
+    connect(cycle, &feed::RefreshCycle::failureNoticeChanged, m_label20, &QWidget::setVisible);
+    connect(cycle, &feed::RefreshCycle::linesClosed, this, &Tmainform::closeLines);
+    connect(cycle, &feed::RefreshCycle::linesOpened, this, &Tmainform::openLines);
+    connect(cycle, &feed::RefreshCycle::tradeAmountReset, m_edit1, &QLineEdit::setText);
+}
+
+void Tmainform::setOptionsWindow(TOptForm *options)
+{
+    setOptionsWindow(static_cast<QWidget *>(options));
+    setFeedSettings(options);
+}
+
+void Tmainform::setOptionsWindow(QWidget *window)
+{
+    m_optionsWindow = window;
+}
+
+void Tmainform::setFeedSettings(feed::FeedSettings *settings)
+{
+    m_cycle->setSettings(settings);
+}
+
+void Tmainform::setTradeWindows(TradeWindows *windows)
+{
+    m_tradeWindows = windows;
+}
+
+void Tmainform::setUrlOpener(UrlOpener opener)
+{
+    m_openUrl = std::move(opener);
+}
+
+void Tmainform::startFeed()
+{
+    m_cycle->start();
+}
+
+int Tmainform::currentRow() const
+{
+    if (!m_lines->isOpen())
+        return -1;
+    const QModelIndex current = m_bsSkinDBGrid1->selectionModel()->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+QString Tmainform::currentText(Column column) const
+{
+    const int row = currentRow();
+    if (row < 0)
+        return {};
+    const auto lines = m_lines->snapshot();
+    if (!lines || std::size_t(row) >= lines->size())
+        return {};
+    return lines->text(std::size_t(row), column);
+}
+
+void Tmainform::openLines(const std::shared_ptr<const feed::LineSnapshot> &lines)
+{
+    guarded([&] {
+        m_lines->setSnapshot(lines);
+        if (m_lines->rowCount() == 0)
+            return;
+        const int before = currentRow();
+        m_bsSkinDBGrid1->selectionModel()->setCurrentIndex(
+            m_lines->index(0, int(Column::Arbitrage)), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_bsSkinDBGrid1->scrollToTop();
+        if (before == 0) // no change of row, so no announcement: compute the new first line all the same
+            ADOQryArbitAfterScroll();
+    });
+}
+
+void Tmainform::closeLines()
+{
+    guarded([&] { m_lines->setSnapshot(nullptr); });
+}
+
+void Tmainform::Edit1Change()
+{
+    guarded([&] {
+        if (calc::Trim(view(utf8(m_edit1->text()))).empty()) {
+            MessageBox::plain(QStringLiteral("Please enter a valid amount for the default trade amount"), this);
+            m_edit1->setText(QStringLiteral("0")); // runs this handler again, which computes the split for 0
+        }
+        ADOQryArbitAfterScroll();
+    });
+}
+
+void Tmainform::ADOQryArbitAfterScroll()
+{
+    guarded([&] {
+        const int row = currentRow();
+        if (row < 0)
+            return;
+        const auto lines = m_lines->snapshot();
+        if (!lines || std::size_t(row) >= lines->size())
+            return;
+        if (!calc::SplitGuardPasses(lines->arbitrage(std::size_t(row))))
+            return;
+        const feed::ArbitrageLine line = lines->line(std::size_t(row));
+
+        const QByteArray oddsA = utf8(line.text(Column::OddsA));
+        const QByteArray oddsB = utf8(line.text(Column::OddsB));
+        const QByteArray oddsD = utf8(line.text(Column::OddsD));
+        const QByteArray amount = utf8(m_edit1->text());
+        calc::SplitStakes(view(oddsA), view(oddsB), view(oddsD), view(amount),
+                          [this](calc::SplitField field, const std::string &text) {
+                              const QString shown = QString::fromStdString(text);
+                              switch (field) {
+                              case calc::SplitField::StakeA: m_edit2->setText(shown); break;
+                              case calc::SplitField::ProfitA: m_label16->setText(shown); break;
+                              case calc::SplitField::StakeB: m_edit3->setText(shown); break;
+                              case calc::SplitField::ProfitB: m_label17->setText(shown); break;
+                              case calc::SplitField::StakeD: m_edit4->setText(shown); break;
+                              case calc::SplitField::ProfitD: m_label18->setText(shown); break;
+                              }
+                          });
+        m_label1->setText(QStringLiteral("Odds: %1 (%2)").arg(line.text(Column::PlayerA), line.text(Column::OddsA)));
+        m_label2->setText(QStringLiteral("Odds: %1 (%2)").arg(line.text(Column::PlayerB), line.text(Column::OddsB)));
+        m_label6->setText(line.text(Column::BookmakerA));
+        m_label7->setText(line.text(Column::BookmakerB));
+    });
+}
+
+bool Tmainform::isOpenableLink(const QUrl &url)
+{
+    if (!url.isValid() || url.isRelative() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme();
+    return scheme == u"http" || scheme == u"https";
+}
+
+void Tmainform::openCurrentLink(Column column)
+{
+    const QString address = currentText(column).trimmed();
+    if (address.isEmpty())
+        return;
+    const QUrl url(address, QUrl::StrictMode);
+    if (isOpenableLink(url) && m_openUrl)
+        m_openUrl(url);
+}
+
+void Tmainform::Label6Click()
+{
+    guarded([&] {
+        if (m_label6->text() == PlaceholderA)
+            return;
+        openCurrentLink(Column::bmaurl);
+    });
+}
+
+void Tmainform::Label7Click()
+{
+    guarded([&] {
+        if (m_label7->text() == PlaceholderB)
+            return;
+        openCurrentLink(Column::bmburl);
+    });
+}
+
+void Tmainform::setHovered(QLabel *label, bool hovered)
+{
+    setTextColour(label, hovered ? hoverColour() : captionColour());
+}
+
+void Tmainform::sbtnOptionsClick()
+{
+    guarded([&] {
+        if (!m_optionsWindow)
+            return;
+        if (m_optionsWindow->isMinimized())
+            m_optionsWindow->showNormal();
+        m_optionsWindow->show();
+        m_optionsWindow->raise();
+        m_optionsWindow->activateWindow();
+    });
+}
+
+void Tmainform::bsSkinButton1Click()
+{
+    guarded([&] { close(); });
+}
+
+void Tmainform::bsSkinSpeedButton1Click()
+{
+    guarded([&] {
+        if (!m_tradeWindows)
+            return;
+        PlaceTradesInput input;
+        input.bookmakerA = m_label6->text();
+        input.bookmakerB = m_label7->text();
+        input.tradeAmount = m_edit1->text();
+        input.stakeA = m_edit2->text();
+        input.stakeB = m_edit3->text();
+        input.profitA = m_label16->text();
+        input.profitB = m_label17->text();
+        input.playerA = currentText(Column::PlayerA);
+        input.playerB = currentText(Column::PlayerB);
+        input.oddsA = currentText(Column::OddsA);
+        input.oddsB = currentText(Column::OddsB);
+        input.urlA = currentText(Column::bmaurl);
+        input.urlB = currentText(Column::bmburl);
+        placeTrades(input, *m_tradeWindows);
+    });
+}
+
+bool Tmainform::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Wheel &&
+        (watched == m_bsSkinDBGrid1->viewport() || watched == m_bsSkinDBGrid1->verticalScrollBar() ||
+         watched == m_bsSkinDBGrid1->horizontalScrollBar()))
+        return true;
+
+    auto *label = qobject_cast<QLabel *>(watched);
+    if (label != m_label6 && label != m_label7 && label != m_label8)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Enter:
+    case QEvent::MouseMove: setHovered(label, true); break;
+    case QEvent::Leave: setHovered(label, false); break;
+    case QEvent::MouseButtonRelease: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton || !label->rect().contains(mouse->position().toPoint()))
+            break;
+        if (label == m_label6)
+            Label6Click();
+        else if (label == m_label7)
+            Label7Click();
+        break;
+    }
+    default: break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Tmainform::closeEvent(QCloseEvent *event)
+{
+    if (!m_shutDown) {
+        m_shutDown = true;
+        m_cycle->shutdown(); // aborts a running request before anything goes away
+    }
+    // The program ends with its main window: the options and bookmaker windows close with it.
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window != this && window->isVisible())
+            window->close();
+    }
+    event->accept();
+}
+
+} // namespace ui

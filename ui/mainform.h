@@ -1,1 +1,145 @@
 #pragma once
+
+// The main window: the listed lines, the countdown, the stake split of the selected line and the way to
+// Place Trades. It owns the refresh cycle; the store, the network client and the settings are handed in.
+//
+// Start-up wires it like this:
+//
+//     feed::Store store;                       // opened (or its failure shown) first
+//     feed::HttpClient http;
+//     ui::Tmainform mainform(store, http, feedUrl, serviceName);
+//     ui::TOptForm optForm(store, mainform.cycle());
+//     mainform.setOptionsWindow(&optForm);     // the Options button's window and the cycle's settings
+//     mainform.setTradeWindows(&tradeWindows); // Place Trades
+//     mainform.show();
+//     mainform.startFeed();                    // the first tick requests at once
+//
+// Closing it shuts the cycle down first (a running request is aborted cleanly), then closes every other
+// window of the application, so that the program ends.
+
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace feed {
+class FeedSettings;
+class HttpClient;
+class LineModel;
+class LineSnapshot;
+class RefreshCycle;
+class Store;
+enum class Column : int;
+} // namespace feed
+
+namespace ui {
+
+class NumericEdit;
+class TOptForm;
+class TradeWindows;
+
+class Tmainform final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Tmainform)
+
+public:
+    // feedUrl is the complete feed request (base URL, "getdata.php", the member name); serviceName goes
+    // into the caption. The store and the client must outlive the window.
+    Tmainform(feed::Store &store, feed::HttpClient &http, const QUrl &feedUrl, const QString &serviceName,
+              QWidget *parent = nullptr);
+    ~Tmainform() override;
+
+    // The options window: shown by the Options button, and the cycle's source of settings.
+    void setOptionsWindow(TOptForm *options);
+    // Or the two roles separately (a window without settings, settings without a window).
+    void setOptionsWindow(QWidget *window);
+    void setFeedSettings(feed::FeedSettings *settings);
+    // Where Place Trades fills its bookmaker windows; without them Place Trades does nothing.
+    void setTradeWindows(TradeWindows *windows);
+
+    // Opens a bookmaker's site in the user's browser. Tests replace it to see the address.
+    using UrlOpener = std::function<void(const QUrl &url)>;
+    void setUrlOpener(UrlOpener opener);
+
+    // Starts the countdown with its count at 1, so that the first tick requests the lines.
+    void startFeed();
+
+    feed::RefreshCycle &cycle() { return *m_cycle; }
+    feed::LineModel &lines() { return *m_lines; }
+    // The row of the current line, or -1 when no line is current.
+    int currentRow() const;
+
+    // Handlers, named after their control and event.
+    void Edit1Change();
+    void ADOQryArbitAfterScroll();
+    void Label6Click();
+    void Label7Click();
+    void sbtnOptionsClick();
+    void bsSkinButton1Click();
+    void bsSkinSpeedButton1Click();
+
+    // The link addresses that may be opened: absolute http or https with a host. Anything else is ignored.
+    static bool isOpenableLink(const QUrl &url);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void setupTopBar(QFrame *bar);
+    void setupGrid(QFrame *holder);
+    void setupSelectionPanel(QFrame *panel);
+    void applyColumns();
+    void connectCycle();
+
+    void openLines(const std::shared_ptr<const feed::LineSnapshot> &lines);
+    void closeLines();
+    QString currentText(feed::Column column) const;
+    void openCurrentLink(feed::Column column);
+    void setHovered(QLabel *label, bool hovered);
+
+    feed::Store &m_store;
+    std::unique_ptr<feed::RefreshCycle> m_cycle;
+    feed::LineModel *m_lines = nullptr;
+    QPointer<QWidget> m_optionsWindow;
+    TradeWindows *m_tradeWindows = nullptr;
+    UrlOpener m_openUrl;
+    bool m_shutDown = false;
+
+    // Top bar
+    QLabel *m_label3 = nullptr;
+    QLabel *m_label20 = nullptr;
+    QLabel *m_label4 = nullptr;
+    QLabel *m_label19 = nullptr;
+    QPushButton *m_sbtnOptions = nullptr;
+    QPushButton *m_bsSkinButton1 = nullptr;
+    // Grid
+    QTableView *m_bsSkinDBGrid1 = nullptr;
+    // Selection panel
+    QLabel *m_label1 = nullptr;
+    QLabel *m_label2 = nullptr;
+    QLabel *m_label5 = nullptr;
+    QLabel *m_label6 = nullptr;
+    QLabel *m_label7 = nullptr;
+    QLabel *m_label8 = nullptr;
+    QLineEdit *m_edit2 = nullptr;
+    QLineEdit *m_edit3 = nullptr;
+    QLineEdit *m_edit4 = nullptr;
+    QLabel *m_label16 = nullptr;
+    QLabel *m_label17 = nullptr;
+    QLabel *m_label18 = nullptr;
+    QLabel *m_label9 = nullptr;
+    NumericEdit *m_edit1 = nullptr;
+    QPushButton *m_bsSkinSpeedButton1 = nullptr;
+};
+
+} // namespace ui
