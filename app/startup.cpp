@@ -1,0 +1,99 @@
+#include "startup.h"
+
+#include "config.h"
+#include "guard.h"
+#include "httpclient.h"
+#include "loginform.h"
+#include "mainform.h"
+#include "messagebox.h"
+#include "numbers.h"
+#include "optform.h"
+#include "bookmakerform.h"
+#include "store.h"
+#include "style.h"
+
+#include <QApplication>
+#include <QLocale>
+
+namespace app {
+
+AppConfig builtInConfig()
+{
+    AppConfig config;
+    config.serverBaseUrl = QString::fromUtf8(config::ServerBaseUrl);
+    config.supportContact = QString::fromUtf8(config::SupportContact);
+    config.serviceName = QString::fromUtf8(config::ServiceName);
+    return config;
+}
+
+void prepareProcess()
+{
+    // (nothing yet)
+}
+
+Session::Session(const AppConfig &config, const QString &memberName, feed::HttpClient &http)
+    : m_store(std::make_unique<feed::Store>(config.databasePath)), m_tradeWindows(std::make_unique<ui::TradeWindows>())
+{
+    try {
+        m_store->open();
+    } catch (const std::exception &e) {
+        // The error handler is not installed yet: this box carries the application's title.
+        ui::MessageBox::errorTitled(ui::ApplicationTitle, QString::fromUtf8(e.what()));
+    }
+
+    const QUrl feedUrl = feed::buildRequestUrl(config.serverBaseUrl, QStringLiteral("getdata.php"),
+                                               {{QStringLiteral("username"), memberName}});
+    m_mainform = std::make_unique<ui::Tmainform>(*m_store, http, feedUrl, config.serviceName);
+    const QString contact = config.supportContact;
+    ui::ErrorHandler::install(
+        [contact](const QString &message) { ui::MessageBox::error(ui::errorReportText(message, contact)); });
+    // Made after the main window: its lists and its settings row use the store the main window opened.
+    m_optForm = std::make_unique<ui::TOptForm>(*m_store, m_mainform->cycle());
+    m_mainform->setOptionsWindow(m_optForm.get());
+    m_mainform->setTradeWindows(m_tradeWindows.get());
+}
+
+Session::~Session()
+{
+    ui::ErrorHandler::install({});
+    // The windows go before the registry and the store they use.
+    m_optForm.reset();
+    m_mainform.reset();
+    m_tradeWindows.reset();
+}
+
+void Session::start()
+{
+    m_mainform->show();
+    m_mainform->startFeed();
+}
+
+int runVelmora(QApplication &application, const AppConfig &config)
+{
+    QApplication::setApplicationName(ui::ApplicationTitle);
+    // The login box closing must not end the program before the main window exists.
+    QApplication::setQuitOnLastWindowClosed(false);
+    const QString separator = QLocale::system().decimalPoint();
+    if (separator.size() == 1 && separator.at(0).unicode() < 128)
+        calc::setDecimalSeparator(char(separator.at(0).unicode()));
+    ui::applyStyle(application);
+
+    feed::HttpClient http;
+    QString memberName;
+    {
+        Tloginform login(http, config.serverBaseUrl);
+        login.exec();
+        if (!login.loggedIn())
+            return 0;
+        memberName = login.memberName();
+    }
+
+    Session session(config, memberName, http);
+    session.start();
+    // Closing the main window closes every other window, and the last one closed ends the program.
+    QApplication::setQuitOnLastWindowClosed(true);
+
+    return application.exec();
+}
+
+} // namespace app

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QApplication;
+
+namespace feed {
+class HttpClient;
+class Store;
+} // namespace feed
+
+namespace ui {
+class Tmainform;
+class TOptForm;
+class TradeWindows;
+} // namespace ui
+
+namespace app {
+
+struct AppConfig
+{
+    QString serverBaseUrl;  // ends with "/"
+    QString supportContact; // shown under every error
+    QString serviceName;    // in the main window's caption
+    QString databasePath = QStringLiteral("main.mdb");
+};
+
+// The configuration baked in at build time.
+AppConfig builtInConfig();
+
+// Process-wide settings that must precede the QApplication.
+void prepareProcess();
+
+// What a successful login builds: the store, the main window with its feed cycle, the options window and the
+// bookmaker windows' registry, wired together, with the error handler installed. The feed starts on start().
+class Session final
+{
+public:
+    Session(const AppConfig &config, const QString &memberName, feed::HttpClient &http);
+    ~Session();
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    void start(); // shows the main window and starts the countdown
+
+    feed::Store &store() { return *m_store; }
+    ui::Tmainform &mainWindow() { return *m_mainform; }
+    ui::TOptForm &optionsWindow() { return *m_optForm; }
+    ui::TradeWindows &tradeWindows() { return *m_tradeWindows; }
+
+private:
+    std::unique_ptr<feed::Store> m_store;
+    std::unique_ptr<ui::TradeWindows> m_tradeWindows;
+    std::unique_ptr<ui::Tmainform> m_mainform;
+    std::unique_ptr<ui::TOptForm> m_optForm;
+};
+
+// The whole run: login, then the main and options windows and the event loop. Returns the exit code.
+int runVelmora(QApplication &application, const AppConfig &config);
+
+} // namespace app

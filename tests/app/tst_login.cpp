@@ -1,0 +1,183 @@
+// The member login against a real loopback server: each answer and what the window does with it.
+
+#include "httpclient.h"
+#include "loginform.h"
+#include "messagebox.h"
+#include "testserver.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+using testsupport::TestResponse;
+using testsupport::TestServer;
+using ui::ShownMessage;
+
+using namespace Qt::StringLiterals;
+
+class TestLogin final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void answers_data();
+    void answers();
+    void connectionFailureEndsTheLogin();
+    void credentialsArriveUnchanged();
+    void enterPressesLoginAndEscapeCancels();
+
+private:
+    QList<ShownMessage> m_shown;
+};
+
+void TestLogin::init()
+{
+    m_shown.clear();
+    ui::MessageBox::setHook([this](const ShownMessage &m) { m_shown.append(m); });
+}
+
+void TestLogin::cleanup()
+{
+    ui::MessageBox::setHook({});
+}
+
+void TestLogin::answers_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("loggedIn");
+    QTest::addColumn<QString>("message"); // the plain message shown; empty with no message expected
+    QTest::addColumn<bool>("messageExpected");
+
+    QTest::newRow("success with a line break") << 200 << QByteArray("Success!\r\n") << true << QString() << false;
+    QTest::newRow("success after spaces") << 200 << QByteArray("   Success!") << true << QString() << false;
+    QTest::newRow("lower case is another text") << 200 << QByteArray("success") << false << u"success"_s << true;
+    QTest::newRow("no exclamation mark") << 200 << QByteArray("Success") << false << u"Success"_s << true;
+    QTest::newRow("wrong credentials")
+        << 200 << QByteArray("Fail!\n") << false << u"Your username or password was incorrect!"_s << true;
+    QTest::newRow("the server's own text")
+        << 200 << QByteArray("  Your subscription has expired  ") << false << u"Your subscription has expired"_s
+        << true;
+    QTest::newRow("empty body") << 200 << QByteArray() << false << QString() << true;
+    QTest::newRow("error status") << 500 << QByteArray("Success!") << false << u"Login Failed!"_s << true;
+    QTest::newRow("not found") << 404 << QByteArray() << false << u"Login Failed!"_s << true;
+}
+
+void TestLogin::answers()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, loggedIn);
+    QFETCH(QString, message);
+    QFETCH(bool, messageExpected);
+
+    TestServer server;
+    TestResponse response;
+    response.status = status;
+    response.body = body;
+    server.respond("/login.php", response);
+
+    feed::HttpClient http;
+    app::Tloginform form(http, server.baseUrl().toString());
+    form.show();
+    auto *name = form.findChild<QLineEdit *>(u"Edit1"_s);
+    auto *password = form.findChild<QLineEdit *>(u"Edit2"_s);
+    auto *login = form.findChild<QPushButton *>(u"sButton1"_s);
+    auto *cancel = form.findChild<QPushButton *>(u"sButton2"_s);
+    QVERIFY(name && password && login && cancel);
+    QTest::keyClicks(name, u" Demo "_s);
+    QTest::keyClicks(password, u"secret"_s);
+
+    QTest::mouseClick(login, Qt::LeftButton);
+
+    QCOMPARE(form.loggedIn(), loggedIn);
+    QCOMPARE(server.requestCount("/login.php"), 1);
+    if (loggedIn) {
+        QCOMPARE(form.memberName(), u" Demo "_s); // exactly as typed
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QVERIFY(!login->isEnabled());
+        QVERIFY(m_shown.isEmpty());
+        return;
+    }
+    QCOMPARE(m_shown.size(), messageExpected ? 1 : 0);
+    QCOMPARE(m_shown.first().kind, ShownMessage::Kind::Plain);
+    QCOMPARE(m_shown.first().title, u"Velmora"_s);
+    QCOMPARE(m_shown.first().text, message);
+    QVERIFY(form.isVisible());
+    QVERIFY(login->isEnabled());
+    QVERIFY(cancel->isEnabled());
+    QCOMPARE(name->text(), u" Demo "_s);
+    QCOMPARE(password->text(), u"secret"_s);
+}
+
+void TestLogin::connectionFailureEndsTheLogin()
+{
+    feed::HttpClient http;
+    app::Tloginform form(http, u"http://127.0.0.1:%1/"_s.arg(testsupport::closedPort()));
+    form.show();
+    QTest::mouseClick(form.findChild<QPushButton *>(u"sButton1"_s), Qt::LeftButton);
+
+    QVERIFY(!form.loggedIn());
+    QCOMPARE(form.result(), int(QDialog::Rejected));
+    QVERIFY(!form.isVisible());
+    QCOMPARE(m_shown.size(), 1);
+    QCOMPARE(m_shown.first().kind, ShownMessage::Kind::Error);
+    QCOMPARE(m_shown.first().title, u"Error - Velmora"_s);
+    QCOMPARE(m_shown.first().text, u"Connection error: Can not connect to data server!"_s);
+}
+
+void TestLogin::credentialsArriveUnchanged()
+{
+    TestServer server;
+    TestResponse fail;
+    fail.body = "Fail!";
+    server.respond("/login.php", fail);
+
+    feed::HttpClient http;
+    app::Tloginform form(http, server.baseUrl().toString());
+    form.show();
+    const QString name = u"a&b=c#d%e f+g"_s;
+    const QString password = u"p&password=x#%20 é"_s;
+    form.findChild<QLineEdit *>(u"Edit1"_s)->setText(name);
+    form.findChild<QLineEdit *>(u"Edit2"_s)->setText(password);
+    form.sButton1Click();
+
+    QCOMPARE(server.requests().size(), 1);
+    const QUrlQuery query = server.requests().first().queryItems();
+    QCOMPARE(query.queryItems().size(), 2);
+    QCOMPARE(query.queryItemValue(u"username"_s, QUrl::FullyDecoded), name);
+    QCOMPARE(query.queryItemValue(u"password"_s, QUrl::FullyDecoded), password);
+}
+
+void TestLogin::enterPressesLoginAndEscapeCancels()
+{
+    TestServer server;
+    TestResponse success;
+    success.body = "Success!";
+    server.respond("/login.php", success);
+
+    feed::HttpClient http;
+    {
+        app::Tloginform form(http, server.baseUrl().toString());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::keyClick(form.findChild<QLineEdit *>(u"Edit2"_s), Qt::Key_Return);
+        QVERIFY(form.loggedIn());
+    }
+    {
+        app::Tloginform form(http, server.baseUrl().toString());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::keyClick(form.findChild<QLineEdit *>(u"Edit1"_s), Qt::Key_Escape);
+        QVERIFY(!form.loggedIn());
+        QCOMPARE(form.result(), int(QDialog::Rejected));
+        QCOMPARE(server.requestCount("/login.php"), 1); // only the Enter above
+    }
+}
+
+QTEST_MAIN(TestLogin)
+#include "tst_login.moc"

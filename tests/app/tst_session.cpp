@@ -1,0 +1,124 @@
+// The program as a user meets it: log in, watch the lines arrive, lose the server.
+
+#include "httpclient.h"
+#include "lines.h"
+#include "loginform.h"
+#include "mainform.h"
+#include "messagebox.h"
+#include "refreshcycle.h"
+#include "startup.h"
+#include "testdatabase.h"
+#include "testserver.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using testsupport::TestResponse;
+using testsupport::TestServer;
+using ui::ShownMessage;
+
+namespace {
+
+const QByteArray twoLines = "(2.5,'Soccer','21/12 19:45','Alpha Bet','Lions','2.1','47','Omega','Tigers','2.05',"
+                            "'48','Draw','NA','0','1');\r\n"
+                            "(1.25,'Tennis','21/12 20:00','Omega','Smith','1.9','52','Zeta','Jones','2.3','43',"
+                            "'','NA','0','2');";
+
+} // namespace
+
+class TestSession final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void fromLoginToListedLinesAndALostServer();
+
+private:
+    QList<ShownMessage> m_shown;
+};
+
+void TestSession::init()
+{
+    m_shown.clear();
+    ui::MessageBox::setHook([this](const ShownMessage &m) { m_shown.append(m); });
+}
+
+void TestSession::cleanup()
+{
+    ui::MessageBox::setHook({});
+}
+
+void TestSession::fromLoginToListedLinesAndALostServer()
+{
+    testsupport::TestDatabase database;
+    auto server = std::make_unique<TestServer>();
+    server->on("/login.php", [](const testsupport::TestRequest &request) {
+        TestResponse response;
+        const QUrlQuery query = request.queryItems();
+        const bool known = query.queryItemValue(u"username"_s) == u"demo"_s &&
+                           query.queryItemValue(u"password"_s) == u"pass word"_s;
+        response.body = known ? "Success!\n" : "Fail!";
+        return response;
+    });
+    TestResponse lines;
+    lines.body = twoLines;
+    server->respond("/getdata.php", lines);
+
+    app::AppConfig config;
+    config.serverBaseUrl = server->baseUrl().toString();
+    config.supportContact = u"help@example.test"_s;
+    config.serviceName = u"Test Lines"_s;
+    config.databasePath = database.path();
+
+    feed::HttpClient http;
+    QString member;
+    {
+        app::Tloginform login(http, config.serverBaseUrl);
+        login.show();
+        QTest::keyClicks(login.findChild<QLineEdit *>(u"Edit1"_s), u"demo"_s);
+        QTest::keyClicks(login.findChild<QLineEdit *>(u"Edit2"_s), u"pass word"_s);
+        QTest::mouseClick(login.findChild<QPushButton *>(u"sButton1"_s), Qt::LeftButton);
+        QVERIFY(login.loggedIn());
+        member = login.memberName();
+    }
+
+    app::Session session(config, member, http);
+    session.start();
+    ui::Tmainform &mainform = session.mainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainform));
+    QCOMPARE(mainform.windowTitle(), u"Velmora V1.6 - Test Lines"_s);
+
+    // The first tick requests at once; the lines arrive sorted, the first one computed.
+    QTRY_COMPARE_WITH_TIMEOUT(mainform.lines().rowCount(), 2, 5000);
+    QCOMPARE(server->requests().last().queryItems().queryItemValue(u"username"_s), u"demo"_s);
+    auto *grid = mainform.findChild<QTableView *>(u"bsSkinDBGrid1"_s);
+    QVERIFY(grid);
+    QCOMPARE(grid->model()->index(0, int(feed::Column::Arbitrage)).data().toString(), u"1.25"_s);
+    QCOMPARE(mainform.findChild<QLabel *>(u"Label6"_s)->text(), u"Omega"_s);
+    QCOMPARE(mainform.findChild<QLabel *>(u"Label7"_s)->text(), u"Zeta"_s);
+    QCOMPARE(mainform.findChild<QLineEdit *>(u"Edit1"_s)->text(), u"500"_s);
+    auto *countdown = mainform.findChild<QLabel *>(u"Label19"_s);
+    QTRY_COMPARE(countdown->text(), u"60"_s);
+    QVERIFY(m_shown.isEmpty());
+
+    // The service goes away: the next refresh reports it and the countdown stops at "Refreshing...".
+    server.reset();
+    mainform.cycle().restart();
+    QTRY_COMPARE_WITH_TIMEOUT(m_shown.size(), 1, 5000);
+    QCOMPARE(m_shown.first().kind, ShownMessage::Kind::Error);
+    QCOMPARE(m_shown.first().title, u"Error - Velmora"_s);
+    QVERIFY2(m_shown.first().text.endsWith(u"\r\n\r\nYou can contact us: help@example.test"_s),
+             qPrintable(m_shown.first().text));
+    QCOMPARE(countdown->text(), u"Refreshing..."_s);
+    QVERIFY(!mainform.cycle().isTimerActive());
+    QCOMPARE(mainform.lines().rowCount(), 2); // the grid keeps what it showed
+}
+
+QTEST_MAIN(TestSession)
+#include "tst_session.moc"
