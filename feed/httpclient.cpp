@@ -44,7 +44,8 @@ QString withoutQueries(QString message, const QList<QUrl> &urls)
             continue;
         const QUrl bare = url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment);
         for (const auto format : formats) {
-            message.replace(url.toString(format), bare.toString(format));
+            if (format != QUrl::FullyDecoded) // a whole URL cannot be written fully decoded
+                message.replace(url.toString(format), bare.toString(format));
             const QString query = url.query(format);
             if (!query.isEmpty())
                 message.replace(query, QString());
@@ -52,7 +53,8 @@ QString withoutQueries(QString message, const QList<QUrl> &urls)
         message.replace(url.toDisplayString(), bare.toDisplayString());
     }
     // Any other address in the text (a redirect target, say) loses its query too.
-    static const QRegularExpression addressWithQuery(QStringLiteral(R"((\b[A-Za-z][A-Za-z0-9+.\-]*://[^\s?#]*)[?#]\S*)"));
+    static const QRegularExpression addressWithQuery(
+        QStringLiteral(R"((\b[A-Za-z][A-Za-z0-9+.\-]*://[^\s?#]*)[?#]\S*)"));
     message.replace(addressWithQuery, QStringLiteral("\\1"));
     return message;
 }
@@ -110,12 +112,13 @@ HttpResponse HttpClient::get(const QUrl &url)
     const QVariant statusAttribute = owned->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
     if (error != QNetworkReply::NoError && !(status >= 400 && isStatusError(error))) {
-        QString message;
+        QString reason;
         if (error == QNetworkReply::OperationCanceledError) // only the transfer time-out cancels on its own
-            message = QStringLiteral("The data server sent nothing for %1 seconds").arg(m_transferTimeoutMs / 1000.0);
+            reason = QStringLiteral("nothing arrived for %1 seconds").arg(m_transferTimeoutMs / 1000.0);
         else
-            message = withoutQueries(owned->errorString(), {url, owned->url()});
-        throw ConnectionFailure(message, ConnectionFailure::Reason::Network);
+            reason = withoutQueries(owned->errorString(), {url, owned->url()});
+        throw ConnectionFailure(QStringLiteral("Cannot reach the data server: %1").arg(reason),
+                                ConnectionFailure::Reason::Network);
     }
     if (status <= 0)
         throw ConnectionFailure(QStringLiteral("The data server sent no HTTP answer"),

@@ -17,7 +17,11 @@ namespace feed {
 
 struct HttpResponse
 {
-    enum class Kind { Answer, ErrorStatus };
+    enum class Kind
+    {
+        Answer,
+        ErrorStatus
+    };
     Kind kind = Kind::Answer; // Answer: 200-298; ErrorStatus: every other final status
     int status = 0;
     QByteArray body;
@@ -28,7 +32,11 @@ struct HttpResponse
 class ConnectionFailure final : public Failure
 {
 public:
-    enum class Reason { Network, Aborted };
+    enum class Reason
+    {
+        Network,
+        Aborted
+    };
     ConnectionFailure(const QString &message, Reason reason) : Failure(message), m_reason(reason) {}
     Reason reason() const { return m_reason; }
 

@@ -166,8 +166,8 @@ void LineSnapshot::shrinkToFit()
 
 std::size_t LineSnapshot::byteSize() const
 {
-    return sizeof(*this) + m_arbitrage.capacity() * sizeof(double) +
-           m_rowStarts.capacity() * sizeof(std::uint32_t) + std::size_t(m_text.capacity());
+    return sizeof(*this) + m_arbitrage.capacity() * sizeof(double) + m_rowStarts.capacity() * sizeof(std::uint32_t) +
+           std::size_t(m_text.capacity());
 }
 
 LineModel::LineModel(QObject *parent) : QAbstractTableModel(parent) {}

@@ -14,7 +14,8 @@
 namespace feed {
 
 // The columns of one listed line, in the order of the line query.
-enum class Column : int {
+enum class Column : int
+{
     Arbitrage,
     Sport,
     aDate,

@@ -19,8 +19,8 @@ bool isDigit(QChar c)
 
 bool isWordChar(QChar c)
 {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || isDigit(c) || c == u'_' || c == u'.' ||
-           c == u'+' || c == u'-';
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || isDigit(c) || c == u'_' || c == u'.' || c == u'+' ||
+           c == u'-';
 }
 
 // Steps over one record's text, collecting its values.
@@ -235,7 +235,7 @@ QString decodeBody(const QByteArray &body, const QByteArray &contentType)
     if (!encoding) {
         const QByteArray charset = charsetOf(contentType);
         if (!charset.isEmpty()) {
-            QStringDecoder named(charset.constData());
+            QStringDecoder named(charset.constData(), QStringConverter::Flag::Stateless);
             if (named.isValid()) {
                 QString text = named.decode(body);
                 if (text.startsWith(QChar(0xFEFF)))
@@ -245,8 +245,9 @@ QString decodeBody(const QByteArray &body, const QByteArray &contentType)
         }
         encoding = QStringConverter::Utf8;
     }
-    // The decoder drops a leading mark and turns invalid sequences into U+FFFD.
-    QStringDecoder decoder(*encoding);
+    // The decoder drops a leading mark and turns invalid sequences into U+FFFD; stateless, so that a sequence
+    // cut off at the end becomes one too instead of vanishing.
+    QStringDecoder decoder(*encoding, QStringConverter::Flag::Stateless);
     return decoder.decode(body);
 }
 

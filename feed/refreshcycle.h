@@ -54,11 +54,11 @@ public:
     void tick(); // one second passed (public so tests can drive it)
 
 signals:
-    void countdownTextChanged(const QString &text);   // "Refreshing..." or the count
-    void failureNoticeChanged(bool visible);          // "Fail to connect to data server "
-    void linesClosed();                               // the grid empties, no line current
+    void countdownTextChanged(const QString &text);                    // "Refreshing..." or the count
+    void failureNoticeChanged(bool visible);                           // "Fail to connect to data server "
+    void linesClosed();                                                // the grid empties, no line current
     void linesOpened(std::shared_ptr<const feed::LineSnapshot> lines); // first line becomes current
-    void tradeAmountReset(const QString &text);       // the trade amount := default amount text
+    void tradeAmountReset(const QString &text);                        // the trade amount := default amount text
 
 private:
     struct Abandoned; // the cycle was shut down or destroyed while a receiver ran

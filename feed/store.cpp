@@ -18,7 +18,11 @@ namespace feed {
 
 namespace {
 
-enum class Kind { Text, Number };
+enum class Kind
+{
+    Text,
+    Number
+};
 
 struct ExpectedColumn
 {
@@ -36,19 +40,20 @@ struct ExpectedTable
 const std::initializer_list<ExpectedTable> &expectedTables()
 {
     static const std::initializer_list<ExpectedTable> tables{
-        {u"arbit",
-         {{u"Arbitrage", Kind::Number}, {u"Sport", Kind::Text},     {u"aDate", Kind::Text},
-          {u"BookmakerA", Kind::Text},  {u"PlayerA", Kind::Text},   {u"OddsA", Kind::Text},
-          {u"PercA", Kind::Text},       {u"BookmakerB", Kind::Text}, {u"PlayerB", Kind::Text},
-          {u"OddsB", Kind::Text},       {u"PercB", Kind::Text},     {u"Draw", Kind::Text},
-          {u"OddsD", Kind::Text},       {u"PercD", Kind::Text},     {u"MatchUrlA", Kind::Text},
-          {u"UrlA", Kind::Text},        {u"MatchUrlB", Kind::Text}, {u"UrlB", Kind::Text},
-          {u"MatchUrlD", Kind::Text},   {u"UrlD", Kind::Text},      {u"nWay", Kind::Text},
-          {u"CountryA", Kind::Text},    {u"CountryB", Kind::Text},  {u"Id", Kind::Text}}},
+        {u"arbit", {{u"Arbitrage", Kind::Number}, {u"Sport", Kind::Text},      {u"aDate", Kind::Text},
+                    {u"BookmakerA", Kind::Text},  {u"PlayerA", Kind::Text},    {u"OddsA", Kind::Text},
+                    {u"PercA", Kind::Text},       {u"BookmakerB", Kind::Text}, {u"PlayerB", Kind::Text},
+                    {u"OddsB", Kind::Text},       {u"PercB", Kind::Text},      {u"Draw", Kind::Text},
+                    {u"OddsD", Kind::Text},       {u"PercD", Kind::Text},      {u"MatchUrlA", Kind::Text},
+                    {u"UrlA", Kind::Text},        {u"MatchUrlB", Kind::Text},  {u"UrlB", Kind::Text},
+                    {u"MatchUrlD", Kind::Text},   {u"UrlD", Kind::Text},       {u"nWay", Kind::Text},
+                    {u"CountryA", Kind::Text},    {u"CountryB", Kind::Text},   {u"Id", Kind::Text}}},
         {u"provider", {{u"Bookmaker", Kind::Text}, {u"url", Kind::Text}}},
         {u"exclude", {{u"Bookmaker", Kind::Text}}},
         {u"options",
-         {{u"refrate", Kind::Number}, {u"defamount", Kind::Number}, {u"arblevel", Kind::Number},
+         {{u"refrate", Kind::Number},
+          {u"defamount", Kind::Number},
+          {u"arblevel", Kind::Number},
           {u"oddnatation", Kind::Text}}},
     };
     return tables;
@@ -74,9 +79,9 @@ QString kindName(Kind kind)
 
 // The feed's 15 columns, in the order of a record's values.
 constexpr std::array<Column, RecordValueCount> recordColumns{
-    Column::Arbitrage, Column::Sport, Column::aDate, Column::BookmakerA, Column::PlayerA,
-    Column::OddsA,     Column::PercA, Column::BookmakerB, Column::PlayerB, Column::OddsB,
-    Column::PercB,     Column::Draw,  Column::OddsD,      Column::PercD,   Column::Id,
+    Column::Arbitrage, Column::Sport, Column::aDate,      Column::BookmakerA, Column::PlayerA,
+    Column::OddsA,     Column::PercA, Column::BookmakerB, Column::PlayerB,    Column::OddsB,
+    Column::PercB,     Column::Draw,  Column::OddsD,      Column::PercD,      Column::Id,
 };
 
 QString insertStatement()
@@ -96,13 +101,14 @@ QString lineQueryStatement()
     QStringList names;
     for (int c = 0; c < int(Column::bmaurl); ++c)
         names << QStringLiteral("a.") + columnName(Column(c));
-    return QStringLiteral("SELECT %1, pa.url AS bmaurl, pb.url AS bmburl\n"
-                          "FROM arbit AS a\n"
-                          "JOIN provider AS pa ON pa.Bookmaker = a.BookmakerA COLLATE NOCASE\n"
-                          "JOIN provider AS pb ON pb.Bookmaker = a.BookmakerB COLLATE NOCASE\n"
-                          "WHERE a.Arbitrage <= :level\n"
-                          "  AND NOT EXISTS (SELECT 1 FROM exclude AS e WHERE e.Bookmaker = a.BookmakerA COLLATE NOCASE)\n"
-                          "ORDER BY a.Arbitrage")
+    return QStringLiteral(
+               "SELECT %1, pa.url AS bmaurl, pb.url AS bmburl\n"
+               "FROM arbit AS a\n"
+               "JOIN provider AS pa ON pa.Bookmaker = a.BookmakerA COLLATE NOCASE\n"
+               "JOIN provider AS pb ON pb.Bookmaker = a.BookmakerB COLLATE NOCASE\n"
+               "WHERE a.Arbitrage <= :level\n"
+               "  AND NOT EXISTS (SELECT 1 FROM exclude AS e WHERE e.Bookmaker = a.BookmakerA COLLATE NOCASE)\n"
+               "ORDER BY a.Arbitrage")
         .arg(names.join(u", "));
 }
 
@@ -129,7 +135,8 @@ QVariant boundFigure(const RecordValue &value, int recordNumber)
         ok = ok && std::isfinite(figure);
     }
     if (!ok)
-        throw Failure(QStringLiteral("Record %1: the arbitrage figure '%2' is not a number").arg(recordNumber).arg(*value));
+        throw Failure(
+            QStringLiteral("Record %1: the arbitrage figure '%2' is not a number").arg(recordNumber).arg(*value));
     return figure;
 }
 
@@ -159,7 +166,8 @@ void Store::open()
     const QFileInfo file(m_filePath);
     const QString shownPath = QDir::toNativeSeparators(file.absoluteFilePath());
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
-        throw Failure(QStringLiteral("Cannot open the database %1: the SQLite driver of Qt is not installed").arg(shownPath));
+        throw Failure(
+            QStringLiteral("Cannot open the database %1: the SQLite driver of Qt is not installed").arg(shownPath));
     // SQLite would create an empty database in place of a missing file; a missing file is a failure instead.
     if (!file.exists())
         throw Failure(QStringLiteral("Cannot open the database %1: the file does not exist").arg(shownPath));
@@ -266,9 +274,8 @@ void Store::rewriteLines(QStringView trimmedBody)
                 for (int i = 1; i < RecordValueCount; ++i)
                     insert.bindValue(i, boundText(values[std::size_t(i)]));
                 if (!insert.exec())
-                    throw Failure(QStringLiteral("Record %1 could not be stored: %2")
-                                      .arg(number)
-                                      .arg(insert.lastError().text()));
+                    throw Failure(
+                        QStringLiteral("Record %1 could not be stored: %2").arg(number).arg(insert.lastError().text()));
             }
         } catch (const Failure &failure) {
             badRecord = failure;
@@ -346,10 +353,10 @@ void Store::writeSettings(const Settings &settings)
 QStringList Store::includedBookmakers()
 {
     ensureOpen();
-    QSqlQuery query = prepared(QStringLiteral(
-        "SELECT p.Bookmaker FROM provider AS p\n"
-        "WHERE NOT EXISTS (SELECT 1 FROM exclude AS e WHERE e.Bookmaker = p.Bookmaker COLLATE NOCASE)\n"
-        "ORDER BY p.Bookmaker COLLATE NOCASE"));
+    QSqlQuery query = prepared(
+        QStringLiteral("SELECT p.Bookmaker FROM provider AS p\n"
+                       "WHERE NOT EXISTS (SELECT 1 FROM exclude AS e WHERE e.Bookmaker = p.Bookmaker COLLATE NOCASE)\n"
+                       "ORDER BY p.Bookmaker COLLATE NOCASE"));
     run(query, QStringLiteral("Cannot list the bookmakers"));
     QStringList names;
     while (query.next())

@@ -20,9 +20,9 @@ namespace feed {
 // The one settings row.
 struct Settings
 {
-    int refrate = 1;                  // minutes
-    std::optional<double> defamount;  // empty when NULL
-    std::optional<double> arblevel;   // empty when NULL
+    int refrate = 1;                 // minutes
+    std::optional<double> defamount; // empty when NULL
+    std::optional<double> arblevel;  // empty when NULL
     QString oddnatation = QStringLiteral("European");
 };
 
@@ -32,8 +32,7 @@ class Store final
 
 public:
     // The file is never created: a missing file is a failure to open.
-    explicit Store(QString filePath = QStringLiteral("main.mdb"),
-                   QString connectionName = QStringLiteral("velmora"));
+    explicit Store(QString filePath = QStringLiteral("main.mdb"), QString connectionName = QStringLiteral("velmora"));
     ~Store();
 
     // Opens the file and checks the four tables' columns and kinds; throws Failure naming the problem.

@@ -56,8 +56,7 @@ QStringList splitStatements(const QString &script)
 }
 
 // Runs fn on a connection of its own, opened for this call and removed after it, so the store's stays alone.
-template <typename Fn>
-auto withConnection(const QString &path, Fn fn)
+template <typename Fn> auto withConnection(const QString &path, Fn fn)
 {
     const QString name = QStringLiteral("testdatabase-%1").arg(g_connectionSerial.fetchAndAddRelaxed(1));
     struct Remover

@@ -23,7 +23,7 @@ public:
     explicit TestDatabase(const QList<TestBookmaker> &bookmakers, int refrate = 1, double defamount = 500,
                           double arblevel = 100);
 
-    QString path() const;  // the main.mdb file
+    QString path() const; // the main.mdb file
     QString folder() const;
 
     // Direct access through a connection of its own, for checks and for setting up odd states.

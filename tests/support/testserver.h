@@ -33,11 +33,11 @@ struct TestResponse
     QList<std::pair<QByteArray, QByteArray>> headers; // extra headers, e.g. Location
 
     // Misbehaviours, applied in this order:
-    int delayMs = 0;          // wait before answering
-    bool neverAnswer = false; // keep the connection open, send nothing
-    int dripChunks = 0;       // send the body in this many pieces...
-    int dripIntervalMs = 0;   // ...this far apart
-    int cutAfterBytes = -1;   // send only this much of the body, then close (Content-Length still full)
+    int delayMs = 0;            // wait before answering
+    bool neverAnswer = false;   // keep the connection open, send nothing
+    int dripChunks = 0;         // send the body in this many pieces...
+    int dripIntervalMs = 0;     // ...this far apart
+    int cutAfterBytes = -1;     // send only this much of the body, then close (Content-Length still full)
     bool resetAfterCut = false; // abort the connection instead of closing it cleanly
 };
 
@@ -50,7 +50,7 @@ public:
     ~TestServer() override;
 
     using Handler = std::function<TestResponse(const TestRequest &)>;
-    void on(const QByteArray &path, Handler handler);          // "/getdata.php"
+    void on(const QByteArray &path, Handler handler);            // "/getdata.php"
     void respond(const QByteArray &path, TestResponse response); // always the same answer
 
     QUrl baseUrl() const; // "http://127.0.0.1:PORT/"

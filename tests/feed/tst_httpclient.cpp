@@ -1,0 +1,220 @@
+// The HTTP client against a loopback server: its three outcomes, redirects, the query on the wire, aborts.
+
+#include "httpclient.h"
+#include "testserver.h"
+
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+using testsupport::TestResponse;
+using testsupport::TestServer;
+
+class TestHttpClient final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void answersByStatus_data();
+    void answersByStatus();
+    void connectionFailures_data();
+    void connectionFailures();
+    void followsRedirects();
+    void queryValuesArriveUnchanged();
+    void buildsHttpsAddresses();
+    void abortEndsAWaitingRequest();
+    void destroyingTheClientEndsAWaitingRequest();
+};
+
+void TestHttpClient::answersByStatus_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("answer");
+
+    QTest::newRow("200 is an answer") << 200 << true;
+    QTest::newRow("298 is an answer") << 298 << true;
+    QTest::newRow("299 is an error status") << 299 << false;
+    QTest::newRow("304 is an error status") << 304 << false;
+    QTest::newRow("404 is an error status") << 404 << false;
+    QTest::newRow("500 is an error status") << 500 << false;
+}
+
+void TestHttpClient::answersByStatus()
+{
+    QFETCH(int, status);
+    QFETCH(bool, answer);
+
+    TestServer server;
+    TestResponse response;
+    response.status = status;
+    response.body = "body of " + QByteArray::number(status);
+    response.contentType = "text/plain; charset=ISO-8859-1";
+    server.respond("/getdata.php", response);
+
+    feed::HttpClient http;
+    const feed::HttpResponse got = http.get(server.baseUrl().resolved(QUrl(u"getdata.php"_s)));
+
+    QCOMPARE(got.status, status);
+    QCOMPARE(got.kind, answer ? feed::HttpResponse::Kind::Answer : feed::HttpResponse::Kind::ErrorStatus);
+    if (answer) {
+        QCOMPARE(got.body, response.body);
+        QCOMPARE(got.contentType, response.contentType);
+    }
+    QVERIFY(!http.isBusy());
+}
+
+void TestHttpClient::connectionFailures_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<bool>("closedPort");
+
+    QTest::newRow("nothing listens") << QByteArray("/getdata.php") << true;
+    QTest::newRow("redirect loop") << QByteArray("/loop") << false;
+    QTest::newRow("body cut short") << QByteArray("/cut") << false;
+    QTest::newRow("connection reset") << QByteArray("/reset") << false;
+    QTest::newRow("silence past the transfer time-out") << QByteArray("/silent") << false;
+}
+
+void TestHttpClient::connectionFailures()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(bool, closedPort);
+
+    TestServer server;
+    TestResponse loop;
+    loop.status = 302;
+    loop.headers = {{"Location", "/loop?password=secret"}};
+    server.respond("/loop", loop);
+    TestResponse cut;
+    cut.body = QByteArray(4000, 'x');
+    cut.cutAfterBytes = 100;
+    server.respond("/cut", cut);
+    cut.resetAfterCut = true;
+    server.respond("/reset", cut);
+    TestResponse silent;
+    silent.neverAnswer = true;
+    server.respond("/silent", silent);
+
+    QUrl base = server.baseUrl();
+    if (closedPort)
+        base.setPort(testsupport::closedPort());
+    // The login request carries the password in its query: no failure message may show it.
+    const QUrl url = feed::buildRequestUrl(base.toString(), QString::fromLatin1(path.mid(1)),
+                                           {{u"username"_s, u"demo"_s}, {u"password"_s, u"secret"_s}});
+    feed::HttpClient http;
+    http.setTransferTimeout(300);
+    try {
+        http.get(url);
+        QFAIL("the request did not fail");
+    } catch (const feed::ConnectionFailure &failure) {
+        QCOMPARE(failure.reason(), feed::ConnectionFailure::Reason::Network);
+        QVERIFY2(!failure.message().isEmpty(), "a failure without a message");
+        QVERIFY2(!failure.message().contains(u"secret"), qPrintable(failure.message()));
+    }
+    QVERIFY(!http.isBusy());
+}
+
+void TestHttpClient::followsRedirects()
+{
+    TestServer server;
+    TestResponse moved;
+    moved.status = 302;
+    moved.headers = {{"Location", "/new.php?from=old"}};
+    server.respond("/old.php", moved);
+    TestResponse target;
+    target.body = "arrived";
+    target.dripChunks = 3; // several reads under the nested loop
+    target.dripIntervalMs = 20;
+    server.respond("/new.php", target);
+
+    feed::HttpClient http;
+    const feed::HttpResponse got = http.get(server.baseUrl().resolved(QUrl(u"old.php"_s)));
+
+    QCOMPARE(got.kind, feed::HttpResponse::Kind::Answer);
+    QCOMPARE(got.body, QByteArray("arrived"));
+    QCOMPARE(server.requestCount("/new.php"), 1);
+    QCOMPARE(server.requests().last().query, QByteArray("from=old"));
+}
+
+void TestHttpClient::queryValuesArriveUnchanged()
+{
+    TestServer server;
+    server.respond("/login.php", TestResponse{});
+
+    const QString name = u"a&b=c#d%e f+g/h?i"_s;
+    const QString password = u"p&password=x#%20 é'\""_s;
+    const QUrl url = feed::buildRequestUrl(server.baseUrl().toString(), u"login.php"_s,
+                                           {{u"username"_s, name}, {u"password"_s, password}});
+    feed::HttpClient http;
+    http.get(url);
+
+    QCOMPARE(server.requests().size(), 1);
+    const QUrlQuery query = server.requests().first().queryItems();
+    QCOMPARE(query.queryItems().size(), 2);
+    QCOMPARE(query.queryItemValue(u"username"_s, QUrl::FullyDecoded), name);
+    QCOMPARE(query.queryItemValue(u"password"_s, QUrl::FullyDecoded), password);
+}
+
+void TestHttpClient::buildsHttpsAddresses()
+{
+    const QUrl url = feed::buildRequestUrl(u"https://lines.example:8443/svc/"_s, u"getdata.php"_s,
+                                           {{u"username"_s, u"Demo User"_s}});
+    QVERIFY(url.isValid());
+    QCOMPARE(url.toEncoded(), QByteArray("https://lines.example:8443/svc/getdata.php?username=Demo%20User"));
+
+    try {
+        feed::buildRequestUrl(u"not an address"_s, u"getdata.php"_s, {});
+        QFAIL("a relative base address was accepted");
+    } catch (const feed::Failure &) {
+    }
+}
+
+void TestHttpClient::abortEndsAWaitingRequest()
+{
+    TestServer server;
+    TestResponse silent;
+    silent.neverAnswer = true;
+    server.respond("/getdata.php", silent);
+
+    feed::HttpClient http;
+    QTimer::singleShot(50, &http, [&http] {
+        QVERIFY(http.isBusy());
+        try {
+            http.get(QUrl(u"http://127.0.0.1:1/"_s));
+            QFAIL("a second request started while one runs");
+        } catch (const feed::ConnectionFailure &) {
+            QFAIL("refusing a second request is no connection failure");
+        } catch (const feed::Failure &) {
+        }
+        http.abort();
+    });
+    try {
+        http.get(server.baseUrl().resolved(QUrl(u"getdata.php"_s)));
+        QFAIL("the aborted request returned an answer");
+    } catch (const feed::ConnectionFailure &failure) {
+        QCOMPARE(failure.reason(), feed::ConnectionFailure::Reason::Aborted);
+    }
+    QVERIFY(!http.isBusy());
+    QCOMPARE(server.requestCount("/getdata.php"), 1);
+}
+
+void TestHttpClient::destroyingTheClientEndsAWaitingRequest()
+{
+    // The program closes while the request waits: the client goes away under the nested loop.
+    TestServer server;
+    TestResponse silent;
+    silent.neverAnswer = true;
+    server.respond("/getdata.php", silent);
+
+    auto *http = new feed::HttpClient;
+    QTimer::singleShot(50, &server, [http] { delete http; });
+    try {
+        http->get(server.baseUrl().resolved(QUrl(u"getdata.php"_s)));
+        QFAIL("the request outlived its client");
+    } catch (const feed::ConnectionFailure &failure) {
+        QCOMPARE(failure.reason(), feed::ConnectionFailure::Reason::Aborted);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestHttpClient)
+#include "tst_httpclient.moc"

@@ -1,0 +1,164 @@
+// The listed lines: the compact snapshot and the grid's model over it.
+
+#include "lines.h"
+
+#include <QAbstractItemModelTester>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using feed::Column;
+
+class TestLines final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void snapshotGivesBackWhatWasAppended();
+    void modelShowsTheSnapshot();
+    void showsTheFigureInGeneralFormat_data();
+    void showsTheFigureInGeneralFormat();
+    void largeListStaysCompact();
+};
+
+namespace {
+
+feed::ArbitrageLine makeLine(std::optional<double> figure, const QString &id)
+{
+    feed::ArbitrageLine line;
+    line.arbitrage = figure;
+    line.texts[std::size_t(Column::Sport)] = u"Fußball"_s;
+    line.texts[std::size_t(Column::BookmakerA)] = u"Alpha Bet"_s;
+    line.texts[std::size_t(Column::OddsD)] = u"NA"_s;
+    line.texts[std::size_t(Column::PlayerB)] = QString(300, u'é'); // a length past one byte of bookkeeping
+    line.texts[std::size_t(Column::Id)] = id;
+    line.texts[std::size_t(Column::bmburl)] = u"http://omega.example/"_s;
+    return line;
+}
+
+} // namespace
+
+void TestLines::snapshotGivesBackWhatWasAppended()
+{
+    feed::LineSnapshot snapshot;
+    snapshot.append(makeLine(1.25, u"one"_s));
+    snapshot.append(makeLine(std::nullopt, u"two"_s));
+    snapshot.shrinkToFit();
+
+    QCOMPARE(snapshot.size(), std::size_t(2));
+    QCOMPARE(snapshot.arbitrage(0), std::optional<double>(1.25));
+    QCOMPARE(snapshot.arbitrage(1), std::nullopt);
+    for (std::size_t row = 0; row < 2; ++row) {
+        const feed::ArbitrageLine expected = makeLine(std::nullopt, row == 0 ? u"one"_s : u"two"_s);
+        const feed::ArbitrageLine line = snapshot.line(row);
+        for (int c = 1; c < feed::ColumnCount; ++c) {
+            QCOMPARE(snapshot.text(row, Column(c)), expected.texts[std::size_t(c)]);
+            QCOMPARE(line.texts[std::size_t(c)], expected.texts[std::size_t(c)]);
+        }
+    }
+    QCOMPARE(snapshot.text(1, Column::Arbitrage), QString()); // NULL shows empty
+}
+
+void TestLines::modelShowsTheSnapshot()
+{
+    feed::LineModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(model.rowCount(), 0);
+    QVERIFY(!model.isOpen());
+
+    auto snapshot = std::make_shared<feed::LineSnapshot>();
+    snapshot->append(makeLine(2.5, u"a"_s));
+    snapshot->append(makeLine(3, u"b"_s));
+    model.setSnapshot(snapshot);
+
+    QVERIFY(model.isOpen());
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.columnCount(), feed::ColumnCount);
+    QCOMPARE(model.index(1, int(Column::Id)).data().toString(), u"b"_s);
+    QCOMPARE(model.index(0, int(Column::Sport)).data().toString(), u"Fußball"_s);
+    QCOMPARE(model.headerData(int(Column::aDate), Qt::Horizontal).toString(), u"Date"_s);
+    QCOMPARE(model.headerData(int(Column::BookmakerB), Qt::Horizontal).toString(), u"Bookmaker B"_s);
+    QCOMPARE(model.headerData(int(Column::OddsD), Qt::Horizontal).toString(), u"Odds D"_s);
+    QVERIFY(!(model.flags(model.index(0, 0)) & Qt::ItemIsEditable));
+
+    model.setSnapshot(nullptr); // closing the list empties the grid
+    QVERIFY(!model.isOpen());
+    QCOMPARE(model.rowCount(), 0);
+}
+
+void TestLines::showsTheFigureInGeneralFormat_data()
+{
+    QTest::addColumn<double>("figure");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("two decimals") << 1.85 << u"1.85"_s;
+    QTest::newRow("whole number without separator") << 3.0 << u"3"_s;
+    QTest::newRow("below one keeps its zero") << 0.5 << u"0.5"_s;
+    QTest::newRow("tiny figure in scientific notation") << 0.00001 << u"1E-5"_s;
+    QTest::newRow("negative") << -0.25 << u"-0.25"_s;
+}
+
+void TestLines::showsTheFigureInGeneralFormat()
+{
+    QFETCH(double, figure);
+    QFETCH(QString, shown);
+
+    feed::LineSnapshot snapshot;
+    snapshot.append(makeLine(figure, u"x"_s));
+    QCOMPARE(snapshot.text(0, Column::Arbitrage), shown);
+    QCOMPARE(snapshot.line(0).text(Column::Arbitrage), shown);
+}
+
+void TestLines::largeListStaysCompact()
+{
+    // A hundred thousand lines, each as the feed writes it and as the query lists it (with both addresses).
+    constexpr int count = 100'000;
+    const QStringList sports{u"Soccer - England Premier League"_s, u"Tennis - ATP Madrid"_s, u"Basketball - NBA"_s};
+    const QStringList bookmakers{u"Alpha Bet"_s, u"Omega"_s, u"O'Brien Sports"_s, u"Zeta"_s};
+    feed::LineSnapshot snapshot;
+    snapshot.reserve(count);
+    qsizetype bodyBytes = 0;
+    feed::ArbitrageLine line;
+    for (int i = 0; i < count; ++i) {
+        const QString a = bookmakers[i % 4];
+        const QString b = bookmakers[(i + 1) % 4];
+        const bool threeWay = i % 5 == 0;
+        const QStringList values{u"%1.%2"_s.arg(i % 5).arg(i % 100, 2, 10, QChar(u'0')),
+                                 sports[i % 3],
+                                 u"12/05 19:45"_s,
+                                 a,
+                                 u"Home Team %1"_s.arg(i % 500),
+                                 u"2.10"_s,
+                                 u"47.62"_s,
+                                 b,
+                                 u"Away Team %1"_s.arg(i % 700),
+                                 u"2.05"_s,
+                                 u"48.78"_s,
+                                 threeWay ? u"Draw"_s : QString(),
+                                 threeWay ? u"3.40"_s : u"NA"_s,
+                                 threeWay ? u"29.41"_s : QString(),
+                                 QString::number(1'000'000 + i)};
+        QStringList literals;
+        for (const QString &value : values)
+            literals << u"'"_s + QString(value).replace(u"'"_s, u"''"_s) + u"'"_s;
+        bodyBytes += (u"("_s + literals.join(u", "_s) + u");\n"_s).toUtf8().size();
+
+        line.arbitrage = values[0].toDouble();
+        const Column columns[] = {Column::Sport, Column::aDate,      Column::BookmakerA, Column::PlayerA, Column::OddsA,
+                                  Column::PercA, Column::BookmakerB, Column::PlayerB,    Column::OddsB,   Column::PercB,
+                                  Column::Draw,  Column::OddsD,      Column::PercD,      Column::Id};
+        for (int v = 1; v < values.size(); ++v)
+            line.texts[std::size_t(columns[v - 1])] = values[v];
+        line.texts[std::size_t(Column::bmaurl)] = u"http://www.%1.example/"_s.arg(a.toLower().remove(u' '));
+        line.texts[std::size_t(Column::bmburl)] = u"http://www.%1.example/"_s.arg(b.toLower().remove(u' '));
+        snapshot.append(line);
+    }
+    snapshot.shrinkToFit();
+
+    QCOMPARE(snapshot.size(), std::size_t(count));
+    QVERIFY2(snapshot.byteSize() <= std::size_t(3 * bodyBytes),
+             qPrintable(u"%1 bytes held for a body of %2"_s.arg(snapshot.byteSize()).arg(bodyBytes)));
+    QCOMPARE(snapshot.text(count - 1, Column::Id), QString::number(1'000'000 + count - 1));
+}
+
+QTEST_GUILESS_MAIN(TestLines)
+#include "tst_lines.moc"

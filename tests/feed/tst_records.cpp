@@ -1,0 +1,160 @@
+// The feed's wire format: splitting a body into records, reading a record's literals, decoding the bytes.
+
+#include "records.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestRecords final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parsesLiterals_data();
+    void parsesLiterals();
+    void rejectsBadRecords_data();
+    void rejectsBadRecords();
+    void splitsAtEverySemicolon();
+    void decodesBodies_data();
+    void decodesBodies();
+    void trimsControlCharactersOnly();
+};
+
+namespace {
+
+// Fourteen plain values after the one under test.
+QString recordWith(const QString &first)
+{
+    return u"("_s + first + u", 's', 'd', 'A', 'pa', '2', 'p', 'B', 'pb', '2', 'p', 'x', 'NA', 'p', '1');"_s;
+}
+
+} // namespace
+
+void TestRecords::parsesLiterals_data()
+{
+    QTest::addColumn<QString>("literal");
+    QTest::addColumn<QString>("value"); // "<null>" for NULL
+
+    QTest::newRow("single-quoted text") << u"'Alpha Bet'"_s << u"Alpha Bet"_s;
+    QTest::newRow("doubled quote is one quote") << u"'O''Brien'"_s << u"O'Brien"_s;
+    QTest::newRow("double-quoted text") << u"\"say \"\"hi\"\"\""_s << u"say \"hi\""_s;
+    QTest::newRow("single quote inside double quotes") << u"\"it's\""_s << u"it's"_s;
+    QTest::newRow("empty text") << u"''"_s << QString();
+    QTest::newRow("comma and parenthesis inside text") << u"'a, b) c'"_s << u"a, b) c"_s;
+    QTest::newRow("injection text kept verbatim") << u"'x'' OR ''a''=''a'"_s << u"x' OR 'a'='a"_s;
+    QTest::newRow("statement text kept verbatim")
+        << u"''') DELETE FROM options --'"_s << u"') DELETE FROM options --"_s;
+    QTest::newRow("number keeps its digits") << u"2.50"_s << u"2.50"_s;
+    QTest::newRow("signed number with exponent") << u"-1.5E+3"_s << u"-1.5E+3"_s;
+    QTest::newRow("fraction without integer digits") << u".5"_s << u".5"_s;
+    QTest::newRow("NULL") << u"NULL"_s << u"<null>"_s;
+    QTest::newRow("null in lower case") << u"null"_s << u"<null>"_s;
+    QTest::newRow("white space around the value") << u" \r\n\t'x'  "_s << u"x"_s;
+}
+
+void TestRecords::parsesLiterals()
+{
+    QFETCH(QString, literal);
+    QFETCH(QString, value);
+
+    const QString record = recordWith(literal);
+    const feed::RecordValues values = feed::parseRecord(record, 1);
+    QCOMPARE(values[0].value_or(u"<null>"_s), value);
+    QCOMPARE(values[14], std::optional<QString>(u"1"_s)); // the rest read on after it
+}
+
+void TestRecords::rejectsBadRecords_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QString>("message");
+
+    const QString fourteen = u"1, 's', 'd', 'A', 'pa', '2', 'p', 'B', 'pb', '2', 'p', 'x', 'NA', 'p'"_s;
+    QTest::newRow("14 values") << u"(%1);"_s.arg(fourteen) << u"Record 3: expected 15 values, found 14"_s;
+    QTest::newRow("16 values") << u"(%1, '1', '2');"_s.arg(fourteen) << u"Record 3: expected 15 values, found 16"_s;
+    QTest::newRow("no values") << u"();"_s << u"Record 3: expected 15 values, found 0"_s;
+    QTest::newRow("unterminated text") << u"(1, 'abc);"_s << u"Record 3: unterminated text"_s;
+    QTest::newRow("no opening parenthesis") << u"1, 2);"_s << u"Record 3: expected \"(\" at the start of the record"_s;
+    QTest::newRow("no closing parenthesis")
+        << u"(%1, '1';"_s.arg(fourteen) << u"Record 3: expected \",\" or \")\" after value 15"_s;
+    QTest::newRow("empty value") << u"(1,, 's');"_s << u"Record 3: value 2 is missing"_s;
+    QTest::newRow("bare word") << u"(1, abc, 's');"_s << u"Record 3: value 2 is not a text, a number or NULL: abc"_s;
+    QTest::newRow("malformed number") << u"(1.2.3, 's');"_s
+                                      << u"Record 3: value 1 is not a text, a number or NULL: 1.2.3"_s;
+    QTest::newRow("text after the parenthesis")
+        << u"(%1, '1') x;"_s.arg(fourteen) << u"Record 3: unexpected text after the closing \")\""_s;
+    QTest::newRow("no semicolon") << u"(%1, '1')"_s.arg(fourteen) << u"Record 3 has no closing \";\""_s;
+}
+
+void TestRecords::rejectsBadRecords()
+{
+    QFETCH(QString, record);
+    QFETCH(QString, message);
+
+    try {
+        feed::parseRecord(record, 3);
+        QFAIL("the record was accepted");
+    } catch (const feed::Failure &failure) {
+        QCOMPARE(failure.message(), message);
+    }
+}
+
+void TestRecords::splitsAtEverySemicolon()
+{
+    // The splitter knows nothing of quotes; white space between records belongs to the next one.
+    const QString body = u"(1);\r\n (2, 'a;b');(3)"_s;
+    feed::RecordReader reader(body);
+    QCOMPARE(reader.next(), u"(1);");
+    QCOMPARE(reader.recordNumber(), 1);
+    QCOMPARE(reader.next(), u"\r\n (2, 'a;");
+    QCOMPARE(reader.next(), u"b');");
+    QVERIFY(!reader.atEnd());
+    try {
+        reader.next();
+        QFAIL("a record without its \";\" was accepted");
+    } catch (const feed::Failure &failure) {
+        QCOMPARE(failure.message(), u"Record 4 has no closing \";\""_s);
+    }
+}
+
+void TestRecords::decodesBodies_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("UTF-8 without charset") << QByteArray("M\xC3\xBCnchen") << QByteArray("text/html") << u"München"_s;
+    QTest::newRow("Latin-1 charset") << QByteArray("M\xFCnchen") << QByteArray("text/html; charset=ISO-8859-1")
+                                     << u"München"_s;
+    QTest::newRow("quoted charset, any case")
+        << QByteArray("M\xFCnchen") << QByteArray("text/plain;Charset=\"latin1\"") << u"München"_s;
+    QTest::newRow("UTF-8 byte-order mark dropped")
+        << QByteArray("\xEF\xBB\xBF(1);") << QByteArray("text/html") << u"(1);"_s;
+    QTest::newRow("byte-order mark outweighs the charset")
+        << QByteArray("\xEF\xBB\xBFM\xC3\xBC") << QByteArray("text/html; charset=ISO-8859-1") << u"Mü"_s;
+    QTest::newRow("invalid UTF-8 becomes U+FFFD") << QByteArray("a\xFF"
+                                                                "b\xC3")
+                                                  << QByteArray() << u"a\uFFFDb\uFFFD"_s;
+    QTest::newRow("unknown charset read as UTF-8")
+        << QByteArray("\xC3\xA9") << QByteArray("text/html; charset=x-none") << u"é"_s;
+}
+
+void TestRecords::decodesBodies()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QString, text);
+
+    QCOMPARE(feed::decodeBody(body, contentType), text);
+}
+
+void TestRecords::trimsControlCharactersOnly()
+{
+    const QString text = u"\x01\t\r\n  a\tb \x1F\x20"_s;
+    QCOMPARE(feed::trimControls(text), u"a\tb");
+    QCOMPARE(feed::trimControls(u"\u00A0x\u00A0"_s), u"\u00A0x\u00A0"); // only codes of 32 or less go
+    QVERIFY(feed::trimControls(u" \r\n "_s).isEmpty());
+}
+
+QTEST_APPLESS_MAIN(TestRecords)
+#include "tst_records.moc"

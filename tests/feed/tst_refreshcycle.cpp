@@ -1,0 +1,344 @@
+// The refresh cycle end to end: a loopback data server, a real main.mdb, the cycle's signals as the window sees them.
+
+#include "httpclient.h"
+#include "refreshcycle.h"
+#include "store.h"
+#include "testdatabase.h"
+#include "testserver.h"
+
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+using testsupport::TestDatabase;
+using testsupport::TestResponse;
+using testsupport::TestServer;
+
+class TestRefreshCycle final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void feedOutcomes_data();
+    void feedOutcomes();
+    void errorStatusThenSuccess();
+    void countsDownToTheNextRequest_data();
+    void countsDownToTheNextRequest();
+    void connectionFailureStopsUntilRestart();
+    void unreadableLevelStops();
+    void restartDuringARequestAppliesAfterIt();
+    void endingDuringARequest_data();
+    void endingDuringARequest();
+};
+
+namespace {
+
+int g_serial = 0;
+
+class FixedSettings final : public feed::FeedSettings
+{
+public:
+    int rate = 1;
+    QString amount = u"500"_s;
+    QString level = u"100"_s;
+
+    int refreshRate() override { return rate; }
+    QString defaultAmountText() override { return amount; }
+    QString levelText() override { return level; }
+};
+
+// One cycle over its own server and database; every signal and error lands in `events`, in order.
+struct Fixture
+{
+    TestServer server;
+    TestDatabase db;
+    feed::Store store{db.path(), u"cycle-test-%1"_s.arg(++g_serial)};
+    feed::HttpClient http;
+    FixedSettings settings;
+    std::unique_ptr<feed::RefreshCycle> cycle = std::make_unique<feed::RefreshCycle>(store, http);
+    QStringList events;
+
+    Fixture()
+    {
+        cycle->setRequestUrl(
+            feed::buildRequestUrl(server.baseUrl().toString(), u"getdata.php"_s, {{u"username"_s, u"demo"_s}}));
+        cycle->setSettings(&settings);
+        cycle->setErrorHandler([this](const QString &message) { events << u"error: "_s + message; });
+        feed::RefreshCycle *c = cycle.get();
+        QObject::connect(c, &feed::RefreshCycle::countdownTextChanged, c,
+                         [this](const QString &text) { events << u"countdown "_s + text; });
+        QObject::connect(c, &feed::RefreshCycle::failureNoticeChanged, c,
+                         [this](bool visible) { events << (visible ? u"notice shown"_s : u"notice hidden"_s); });
+        QObject::connect(c, &feed::RefreshCycle::linesClosed, c, [this] { events << u"closed"_s; });
+        QObject::connect(c, &feed::RefreshCycle::linesOpened, c,
+                         [this](const std::shared_ptr<const feed::LineSnapshot> &lines) {
+                             QStringList ids;
+                             for (std::size_t row = 0; row < lines->size(); ++row)
+                                 ids << lines->text(row, feed::Column::Id);
+                             events << u"opened "_s + ids.join(u',');
+                         });
+        QObject::connect(c, &feed::RefreshCycle::tradeAmountReset, c,
+                         [this](const QString &text) { events << u"amount "_s + text; });
+    }
+
+    void serve(const QByteArray &body, const QByteArray &contentType = "text/html")
+    {
+        TestResponse response;
+        response.body = body;
+        response.contentType = contentType;
+        server.respond("/getdata.php", response);
+    }
+
+    QStringList stored() const
+    {
+        return db.column(u"SELECT Id || '|' || PlayerA || '|' || OddsA FROM arbit ORDER BY rowid"_s);
+    }
+
+    bool isStopped() const { return !cycle->isTimerActive() && !cycle->isRequesting() && cycle->count() == 1; }
+};
+
+QString record(const QString &id, const QString &playerA = u"'Home'"_s, const QString &oddsA = u"'2.10'"_s,
+               const QString &figure = u"1.5"_s)
+{
+    return u"(%1, 'Soccer', '12/05 19:45', 'Zeta', %2, %3, '47.6', 'Omega', 'Away', '2.05', '48.8', '', 'NA', '', "
+           "'%4');"_s.arg(figure, playerA, oddsA, id);
+}
+
+const QStringList requested{u"countdown Refreshing..."_s};
+const QStringList received = requested + QStringList{u"notice hidden"_s, u"closed"_s};
+
+} // namespace
+
+void TestRefreshCycle::feedOutcomes_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QStringList>("events");
+
+    const QByteArray html = "text/html";
+    const auto done = [](const QString &ids) {
+        return received + QStringList{u"opened "_s + ids, u"amount 500"_s, u"countdown 60"_s};
+    };
+    const auto failed = [](const QString &message) { return received + QStringList{u"error: "_s + message}; };
+
+    QTest::newRow("two records") << (record(u"a"_s) + record(u"b"_s, u"'Guests'"_s, u"'3'"_s, u"0.5"_s)).toUtf8()
+                                 << html << QStringList{u"a|Home|2.10"_s, u"b|Guests|3"_s} << done(u"b,a"_s);
+    QTest::newRow("empty body") << QByteArray() << html << QStringList() << done(QString());
+    QTest::newRow("white space only") << QByteArray(" \r\n\t \n") << html << QStringList() << done(QString());
+    QTest::newRow("line breaks between records")
+        << (u"\r\n"_s + record(u"a"_s) + u"\r\n\r\n"_s + record(u"b"_s) + u"\n"_s).toUtf8() << html
+        << QStringList{u"a|Home|2.10"_s, u"b|Home|2.10"_s} << done(u"a,b"_s);
+    QTest::newRow("last record without its semicolon")
+        << (record(u"a"_s) + record(u"b"_s).chopped(1)).toUtf8() << html << QStringList{u"a|Home|2.10"_s}
+        << failed(u"Record 2 has no closing \";\""_s);
+    QTest::newRow("14 values") << (record(u"a"_s) + u"(1, 's', 'd', 'Zeta', 'p', '2', 'x', 'Omega', 'q', '2', 'x', "
+                                                    "'', 'NA', '');"_s)
+                                      .toUtf8()
+                               << html << QStringList{u"a|Home|2.10"_s}
+                               << failed(u"Record 2: expected 15 values, found 14"_s);
+    QTest::newRow("injection texts stored verbatim")
+        << record(u"i"_s, u"'x'' OR ''a''=''a'"_s, u"''') DELETE FROM options --'"_s).toUtf8() << html
+        << QStringList{u"i|x' OR 'a'='a|') DELETE FROM options --"_s} << done(u"i"_s);
+    QTest::newRow("bare number keeps its digits")
+        << record(u"n"_s, u"'Home'"_s, u"2.50"_s).toUtf8() << html << QStringList{u"n|Home|2.50"_s} << done(u"n"_s);
+    QTest::newRow("non-numeric arbitrage keeps the rows before it")
+        << (record(u"a"_s) + record(u"b"_s, u"'Home'"_s, u"'2.10'"_s, u"'abc'"_s) + record(u"c"_s)).toUtf8() << html
+        << QStringList{u"a|Home|2.10"_s} << failed(u"Record 2: the arbitrage figure 'abc' is not a number"_s);
+    QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + record(u"a"_s).toUtf8() << html
+                                     << QStringList{u"a|Home|2.10"_s} << done(u"a"_s);
+    QTest::newRow("Latin-1 charset") << record(u"m"_s, u"'München'"_s).toLatin1()
+                                     << QByteArray("text/html; charset=ISO-8859-1") << QStringList{u"m|München|2.10"_s}
+                                     << done(u"m"_s);
+}
+
+void TestRefreshCycle::feedOutcomes()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, events);
+
+    Fixture f;
+    f.store.rewriteLines(record(u"old"_s)); // the lines of an earlier run
+    f.serve(body, contentType);
+
+    f.cycle->tick();
+
+    QCOMPARE(f.events, events);
+    QCOMPARE(f.stored(), stored);
+    QCOMPARE(f.server.requestCount("/getdata.php"), 1);
+    QCOMPARE(f.server.requests().first().query, QByteArray("username=demo"));
+    const bool failed = events.last().startsWith(u"error: "_s);
+    if (failed) {
+        QVERIFY(f.isStopped());
+    } else {
+        QVERIFY(f.cycle->isTimerActive());
+        QCOMPARE(f.cycle->count(), 60);
+    }
+    QCOMPARE(f.db.column(u"SELECT refrate || '|' || defamount || '|' || arblevel FROM options"_s),
+             QStringList{u"1|500.0|100.0"_s});
+    QCOMPARE(f.db.integrityCheck(), u"ok"_s);
+}
+
+void TestRefreshCycle::errorStatusThenSuccess()
+{
+    Fixture f;
+    f.store.rewriteLines(record(u"old"_s));
+    int calls = 0;
+    f.server.on("/getdata.php", [&calls](const testsupport::TestRequest &) {
+        TestResponse response;
+        response.status = ++calls == 1 ? 500 : 200;
+        response.body = record(u"new"_s).toUtf8();
+        return response;
+    });
+    f.settings.amount = QString(); // a default amount of 0 shows as an empty text, and is passed on as such
+
+    f.cycle->tick();
+    QCOMPARE(f.events, requested + QStringList({u"notice shown"_s, u"closed"_s, u"amount "_s, u"countdown 60"_s}));
+    QCOMPARE(f.stored(), QStringList{u"old|Home|2.10"_s}); // an error status leaves the stored lines alone
+    QVERIFY(f.cycle->isTimerActive());
+
+    f.events.clear();
+    f.settings.amount = u"250"_s;
+    f.cycle->restart();
+    f.cycle->tick();
+    QCOMPARE(f.events, received + QStringList({u"opened new"_s, u"amount 250"_s, u"countdown 60"_s}));
+    QCOMPARE(f.stored(), QStringList{u"new|Home|2.10"_s});
+}
+
+void TestRefreshCycle::countsDownToTheNextRequest_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("ticks");
+
+    QTest::newRow("one minute") << 1 << 60;
+    QTest::newRow("two minutes") << 2 << 120;
+    QTest::newRow("rate 0 counts as 1") << 0 << 60;
+    QTest::newRow("negative rate counts as 1") << -5 << 60;
+}
+
+void TestRefreshCycle::countsDownToTheNextRequest()
+{
+    QFETCH(int, rate);
+    QFETCH(int, ticks);
+
+    Fixture f;
+    f.settings.rate = rate;
+    f.serve(record(u"a"_s).toUtf8());
+    QCOMPARE(f.cycle->count(), 1); // the first tick requests at once
+    f.cycle->tick();
+    QCOMPARE(f.cycle->count(), ticks);
+    QCOMPARE(f.events.last(), u"countdown %1"_s.arg(ticks));
+
+    f.events.clear();
+    for (int i = 1; i < ticks; ++i)
+        f.cycle->tick();
+    QCOMPARE(f.events.size(), ticks - 1);
+    QCOMPARE(f.events.first(), u"countdown %1"_s.arg(ticks - 1));
+    QCOMPARE(f.events.last(), u"countdown 1"_s);
+    QCOMPARE(f.server.requestCount("/getdata.php"), 1);
+
+    f.cycle->tick();
+    QCOMPARE(f.server.requestCount("/getdata.php"), 2);
+    QCOMPARE(f.cycle->count(), ticks);
+}
+
+void TestRefreshCycle::connectionFailureStopsUntilRestart()
+{
+    Fixture f;
+    f.serve(record(u"a"_s).toUtf8());
+    f.cycle->setRequestUrl(QUrl(u"http://127.0.0.1:%1/getdata.php?username=demo"_s.arg(testsupport::closedPort())));
+
+    f.cycle->tick();
+    QCOMPARE(f.events.size(), 2);
+    QCOMPARE(f.events.first(), u"countdown Refreshing..."_s);
+    QVERIFY2(f.events.last().startsWith(u"error: "_s), qPrintable(f.events.last()));
+    QVERIFY(f.isStopped());
+
+    // Stopped: ticks change nothing until the restart.
+    f.events.clear();
+    f.cycle->tick();
+    QCOMPARE(f.server.requestCount("/getdata.php"), 0);
+    f.cycle->setRequestUrl(f.server.baseUrl().resolved(QUrl(u"getdata.php"_s)));
+    f.cycle->restart();
+    QVERIFY(f.cycle->isTimerActive());
+    QCOMPARE(f.cycle->count(), 1);
+    f.cycle->tick();
+    QCOMPARE(f.server.requestCount("/getdata.php"), 1);
+    QCOMPARE(f.events.last(), u"countdown 60"_s);
+}
+
+void TestRefreshCycle::unreadableLevelStops()
+{
+    Fixture f;
+    f.serve(record(u"a"_s).toUtf8());
+    f.settings.level = u"abc"_s;
+
+    f.cycle->tick();
+
+    QCOMPARE(f.events, received + QStringList{u"error: 'abc' is not a valid floating point value"_s});
+    QCOMPARE(f.stored(), QStringList{u"a|Home|2.10"_s}); // the rewrite had happened
+    QVERIFY(f.isStopped());
+}
+
+void TestRefreshCycle::restartDuringARequestAppliesAfterIt()
+{
+    Fixture f;
+    TestResponse slow;
+    slow.body = record(u"a"_s).toUtf8();
+    slow.delayMs = 300;
+    f.server.respond("/getdata.php", slow);
+    QTimer::singleShot(50, f.cycle.get(), [&f] {
+        QVERIFY(f.cycle->isRequesting());
+        f.cycle->restart();
+        f.cycle->tick(); // a tick arriving meanwhile must not send a second request
+        QVERIFY(!f.cycle->isTimerActive());
+    });
+
+    f.cycle->tick();
+
+    QCOMPARE(f.server.requestCount("/getdata.php"), 1);
+    QCOMPARE(f.events, received + QStringList({u"opened a"_s, u"amount 500"_s, u"countdown 1"_s}));
+    QCOMPARE(f.cycle->count(), 1); // so the next tick requests
+    QVERIFY(f.cycle->isTimerActive());
+}
+
+void TestRefreshCycle::endingDuringARequest_data()
+{
+    QTest::addColumn<bool>("destroy");
+
+    QTest::newRow("shut down") << false;
+    QTest::newRow("cycle destroyed") << true;
+}
+
+void TestRefreshCycle::endingDuringARequest()
+{
+    QFETCH(bool, destroy);
+
+    Fixture f;
+    TestResponse silent;
+    silent.neverAnswer = true;
+    f.server.respond("/getdata.php", silent);
+    QTimer::singleShot(50, &f.server, [&f, destroy] {
+        if (destroy)
+            f.cycle.reset();
+        else
+            f.cycle->shutdown();
+    });
+
+    f.cycle->tick();
+
+    QCOMPARE(f.events, requested); // nothing after the shutdown, no error either
+    QVERIFY(!f.http.isBusy());
+    if (destroy)
+        return;
+    QVERIFY(!f.cycle->isRequesting());
+    f.cycle->restart(); // stopped for good
+    f.cycle->tick();
+    QVERIFY(!f.cycle->isTimerActive());
+    QCOMPARE(f.server.requestCount("/getdata.php"), 1);
+}
+
+QTEST_GUILESS_MAIN(TestRefreshCycle)
+#include "tst_refreshcycle.moc"

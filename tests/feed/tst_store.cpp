@@ -1,0 +1,304 @@
+// The store on a real main.mdb: opening and its checks, the rewrite of the lines, the line query's filters.
+
+#include "store.h"
+#include "testdatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using testsupport::TestDatabase;
+
+class TestStore final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void openFailuresNameTheProblem_data();
+    void openFailuresNameTheProblem();
+    void missingFileIsNotCreated();
+    void opensAgainOnceTheFileIsThere();
+    void opensAFileInAnOddlyNamedFolder();
+    void rewriteReplacesEveryLine();
+    void badRecordKeepsTheRowsBeforeIt_data();
+    void badRecordKeepsTheRowsBeforeIt();
+    void lineQueryFilters_data();
+    void lineQueryFilters();
+    void lineCarriesEveryColumn();
+    void bookmakerListsFollowExclusions();
+    void settingsRoundTrip();
+};
+
+namespace {
+
+int g_serial = 0;
+
+QString uniqueConnection()
+{
+    return u"store-test-%1"_s.arg(++g_serial);
+}
+
+// One feed record: figure, the two bookmakers and the id; the other values fixed.
+QString record(const QString &figure, const QString &bookmakerA, const QString &bookmakerB, const QString &id)
+{
+    return u"(%1, 'Soccer', '12/05', '%2', 'Home', '2.10', '47.6', '%3', 'Away', '2.05', '48.8', 'Draw', 'NA', '', "
+           "'%4');"_s.arg(figure, bookmakerA, bookmakerB, id);
+}
+
+QString failureOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const feed::Failure &failure) {
+        return failure.message();
+    }
+    return {};
+}
+
+} // namespace
+
+void TestStore::openFailuresNameTheProblem_data()
+{
+    QTest::addColumn<QString>("sabotage");
+    QTest::addColumn<QString>("named");
+
+    QTest::newRow("missing column") << u"ALTER TABLE arbit DROP COLUMN CountryB"_s << u"arbit.CountryB"_s;
+    QTest::newRow("text where a number belongs")
+        << u"DROP TABLE options; CREATE TABLE options (refrate TEXT, defamount REAL, arblevel REAL, "
+           "oddnatation TEXT)"_s
+        << u"options.refrate"_s;
+    QTest::newRow("number where text belongs")
+        << u"DROP TABLE provider; CREATE TABLE provider (Bookmaker TEXT, url INTEGER)"_s << u"provider.url"_s;
+    QTest::newRow("missing table") << u"DROP TABLE exclude"_s << u"exclude"_s;
+}
+
+void TestStore::openFailuresNameTheProblem()
+{
+    QFETCH(QString, sabotage);
+    QFETCH(QString, named);
+
+    TestDatabase db;
+    db.exec(sabotage);
+    feed::Store store(db.path(), uniqueConnection());
+
+    const QString message = failureOf([&] { store.open(); });
+    QVERIFY2(message.contains(named), qPrintable(message));
+    QVERIFY(!store.isOpen());
+    // Every later use tries again and fails the same way.
+    QCOMPARE(failureOf([&] { store.queryLines(100); }), message);
+}
+
+void TestStore::missingFileIsNotCreated()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"main.mdb"_s);
+    feed::Store store(path, uniqueConnection());
+
+    const QString message = failureOf([&] { store.open(); });
+    QVERIFY2(message.contains(u"does not exist"), qPrintable(message));
+    QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(!failureOf([&] { store.rewriteLines(u""_s); }).isEmpty());
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestStore::opensAgainOnceTheFileIsThere()
+{
+    TestDatabase db;
+    const QString moved = db.folder() + u"/elsewhere.mdb"_s;
+    QVERIFY(QFile::rename(db.path(), moved));
+    feed::Store store(db.path(), uniqueConnection());
+    QVERIFY(!failureOf([&] { store.open(); }).isEmpty());
+
+    QVERIFY(QFile::rename(moved, db.path()));
+    store.ensureOpen();
+    QVERIFY(store.isOpen());
+    QCOMPARE(store.readSettings().refrate, 1);
+}
+
+void TestStore::opensAFileInAnOddlyNamedFolder()
+{
+    // The file is opened through an SQLite URI: characters that mean something in a URI must still name the file.
+    TestDatabase db;
+    const QString folder = db.folder() + u"/a #1?x=%20 é"_s;
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::copy(db.path(), folder + u"/main.mdb"_s));
+    feed::Store store(folder + u"/main.mdb"_s, uniqueConnection());
+    store.rewriteLines(record(u"1"_s, u"Zeta"_s, u"Omega"_s, u"here"_s));
+    QCOMPARE(store.queryLines(100)->size(), std::size_t(1));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{u"main.mdb"_s}); // no stray file beside it
+    QCOMPARE(db.scalar(u"SELECT count(*) FROM arbit"_s).toInt(), 0);           // and the original untouched
+}
+
+void TestStore::rewriteReplacesEveryLine()
+{
+    TestDatabase db;
+    feed::Store store(db.path(), uniqueConnection());
+    store.rewriteLines(record(u"1"_s, u"Alpha Bet"_s, u"Omega"_s, u"old-1"_s) +
+                       record(u"2"_s, u"Alpha Bet"_s, u"Omega"_s, u"old-2"_s));
+
+    // Bare numbers in text columns keep the feed's digits; a quoted figure converts.
+    store.rewriteLines(u"(' 1.5 ', 's', 'd', 'Zeta', 'p', 2.50, 47.60, 'Omega', 'q', 1e2, NULL, '', 'NA', '', 7);"_s);
+
+    QCOMPARE(db.column(u"SELECT Id FROM arbit"_s), QStringList{u"7"_s});
+    QCOMPARE(db.scalar(u"SELECT typeof(Arbitrage) || ':' || Arbitrage FROM arbit"_s).toString(), u"real:1.5"_s);
+    QCOMPARE(db.column(u"SELECT OddsA || '|' || PercA || '|' || OddsB FROM arbit"_s), QStringList{u"2.50|47.60|1e2"_s});
+    QCOMPARE(db.scalar(u"SELECT PercB IS NULL FROM arbit"_s).toInt(), 1);
+
+    store.rewriteLines(u""_s);
+    QCOMPARE(db.scalar(u"SELECT count(*) FROM arbit"_s).toInt(), 0);
+    QCOMPARE(db.integrityCheck(), u"ok"_s);
+}
+
+void TestStore::badRecordKeepsTheRowsBeforeIt_data()
+{
+    QTest::addColumn<QString>("bad");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("non-numeric arbitrage") << record(u"'abc'"_s, u"Zeta"_s, u"Omega"_s, u"bad"_s)
+                                           << u"Record 2: the arbitrage figure 'abc' is not a number"_s;
+    QTest::newRow("empty arbitrage") << record(u"''"_s, u"Zeta"_s, u"Omega"_s, u"bad"_s)
+                                     << u"Record 2: the arbitrage figure '' is not a number"_s;
+    QTest::newRow("14 values") << u"(1, 's', 'd', 'A', 'p', '2', 'x', 'B', 'q', '2', 'x', '', 'NA', '');"_s
+                               << u"Record 2: expected 15 values, found 14"_s;
+    // Without its ";" a record runs on into the next one, up to that one's ";".
+    QTest::newRow("missing semicolon") << record(u"1"_s, u"Zeta"_s, u"Omega"_s, u"bad"_s).chopped(1)
+                                       << u"Record 2: unexpected text after the closing \")\""_s;
+}
+
+void TestStore::badRecordKeepsTheRowsBeforeIt()
+{
+    QFETCH(QString, bad);
+    QFETCH(QString, message);
+
+    TestDatabase db;
+    feed::Store store(db.path(), uniqueConnection());
+    store.rewriteLines(record(u"9"_s, u"Zeta"_s, u"Omega"_s, u"old"_s));
+
+    const QString body = record(u"1"_s, u"Zeta"_s, u"Omega"_s, u"first"_s) + u"\n"_s + bad + u"\n"_s +
+                         record(u"3"_s, u"Zeta"_s, u"Omega"_s, u"dropped"_s);
+    QCOMPARE(failureOf([&] { store.rewriteLines(body); }), message);
+
+    QCOMPARE(db.column(u"SELECT Id FROM arbit ORDER BY rowid"_s), QStringList{u"first"_s});
+    QCOMPARE(db.integrityCheck(), u"ok"_s);
+    // The connection is left usable, with no transaction hanging open.
+    store.rewriteLines(record(u"4"_s, u"Zeta"_s, u"Omega"_s, u"next"_s));
+    QCOMPARE(db.column(u"SELECT Id FROM arbit"_s), QStringList{u"next"_s});
+}
+
+void TestStore::lineQueryFilters_data()
+{
+    QTest::addColumn<QStringList>("excluded");
+    QTest::addColumn<double>("level");
+    QTest::addColumn<QStringList>("listed"); // ids, in the order listed
+
+    // The lines, by id: figure, A, B.
+    //   low    0.5  Zeta       Omega
+    //   three  1.2  Zeta       Omega      (three-way)
+    //   alpha  2    Alpha Bet  Omega
+    //   upper  2.5  ALPHA BET  omega      (names in another case)
+    //   toB    3    Zeta       Alpha Bet
+    //   quote  3.5  O'Brien Sports  Zeta
+    //   nobody 1    Nobody     Omega      (no provider row)
+    //   high   4    Zeta       Omega
+    const QStringList all{u"low"_s, u"three"_s, u"alpha"_s, u"upper"_s, u"toB"_s, u"quote"_s, u"high"_s};
+    QTest::newRow("ascending by figure, unknown bookmaker left out") << QStringList() << 100.0 << all;
+    QTest::newRow("figure equal to the level is listed")
+        << QStringList() << 3.0 << QStringList{u"low"_s, u"three"_s, u"alpha"_s, u"upper"_s, u"toB"_s};
+    QTest::newRow("excluded bookmaker A not listed, as B still listed")
+        << QStringList{u"Alpha Bet"_s} << 100.0 << QStringList{u"low"_s, u"three"_s, u"toB"_s, u"quote"_s, u"high"_s};
+    QTest::newRow("exclusion ignores case")
+        << QStringList{u"zeta"_s} << 100.0 << QStringList{u"alpha"_s, u"upper"_s, u"quote"_s};
+    QTest::newRow("name with an apostrophe excluded")
+        << QStringList{u"O'Brien Sports"_s} << 100.0
+        << QStringList{u"low"_s, u"three"_s, u"alpha"_s, u"upper"_s, u"toB"_s, u"high"_s};
+    QTest::newRow("level below every figure") << QStringList() << 0.25 << QStringList();
+}
+
+void TestStore::lineQueryFilters()
+{
+    QFETCH(QStringList, excluded);
+    QFETCH(double, level);
+    QFETCH(QStringList, listed);
+
+    TestDatabase db;
+    feed::Store store(db.path(), uniqueConnection());
+    store.rewriteLines(record(u"4"_s, u"Zeta"_s, u"Omega"_s, u"high"_s) +
+                       record(u"3"_s, u"Zeta"_s, u"Alpha Bet"_s, u"toB"_s) +
+                       record(u"1"_s, u"Nobody"_s, u"Omega"_s, u"nobody"_s) +
+                       record(u"2.5"_s, u"ALPHA BET"_s, u"omega"_s, u"upper"_s) +
+                       record(u"2"_s, u"Alpha Bet"_s, u"Omega"_s, u"alpha"_s) +
+                       record(u"3.5"_s, u"O''Brien Sports"_s, u"Zeta"_s, u"quote"_s) +
+                       u"(1.2, 'Soccer', '12/05', 'Zeta', 'Home', '3.1', '', 'Omega', 'Away', '3.2', '', 'Draw', "
+                       "'3.3', '', 'three');"_s +
+                       record(u"0.5"_s, u"Zeta"_s, u"Omega"_s, u"low"_s));
+    for (const QString &name : excluded)
+        store.excludeBookmaker(name);
+
+    const std::shared_ptr<const feed::LineSnapshot> lines = store.queryLines(level);
+    QStringList ids;
+    for (std::size_t row = 0; row < lines->size(); ++row)
+        ids << lines->text(row, feed::Column::Id);
+    QCOMPARE(ids, listed);
+    QCOMPARE(db.scalar(u"SELECT count(*) FROM arbit"_s).toInt(), 8); // the unlisted lines are still stored
+}
+
+void TestStore::lineCarriesEveryColumn()
+{
+    TestDatabase db;
+    feed::Store store(db.path(), uniqueConnection());
+    store.rewriteLines(u"(1.85, 'Tennis', '12/05 19:45', 'alpha bet', 'Nadal', '2.10', '47.6', 'Omega', 'Federer', "
+                       "'2.05', '48.8', 'Draw', 'NA', 'pd', 'id-1');"_s);
+    db.exec(u"UPDATE arbit SET CountryA = 'ES', nWay = '2'"_s);
+
+    const auto lines = store.queryLines(2);
+    QCOMPARE(lines->size(), std::size_t(1));
+    const feed::ArbitrageLine line = lines->line(0);
+    QCOMPARE(line.arbitrage, std::optional<double>(1.85));
+    QCOMPARE(line.text(feed::Column::Sport), u"Tennis"_s);
+    QCOMPARE(line.text(feed::Column::BookmakerA), u"alpha bet"_s); // as the feed spells it
+    QCOMPARE(line.text(feed::Column::OddsD), u"NA"_s);
+    QCOMPARE(line.text(feed::Column::PercD), u"pd"_s);
+    QCOMPARE(line.text(feed::Column::nWay), u"2"_s);
+    QCOMPARE(line.text(feed::Column::CountryA), u"ES"_s);
+    QCOMPARE(line.text(feed::Column::UrlA), QString());
+    QCOMPARE(line.text(feed::Column::Id), u"id-1"_s);
+    QCOMPARE(line.text(feed::Column::bmaurl), u"http://127.0.0.1:1/alphabet"_s);
+    QCOMPARE(line.text(feed::Column::bmburl), u"http://127.0.0.1:1/omega"_s);
+}
+
+void TestStore::bookmakerListsFollowExclusions()
+{
+    TestDatabase db;
+    feed::Store store(db.path(), uniqueConnection());
+    store.excludeBookmaker(u"O'Brien Sports"_s);
+    store.excludeBookmaker(u"Alpha Bet"_s);
+    QCOMPARE(store.includedBookmakers(), (QStringList{u"Omega"_s, u"Zeta"_s}));
+    QCOMPARE(store.excludedBookmakers(), (QStringList{u"Alpha Bet"_s, u"O'Brien Sports"_s}));
+
+    store.includeBookmaker(u"O'Brien Sports"_s);
+    QCOMPARE(store.excludedBookmakers(), QStringList{u"Alpha Bet"_s});
+    QCOMPARE(store.includedBookmakers(), (QStringList{u"O'Brien Sports"_s, u"Omega"_s, u"Zeta"_s}));
+}
+
+void TestStore::settingsRoundTrip()
+{
+    TestDatabase db({{u"Zeta"_s, u"http://z.example/"_s}}, 3, 250, 2.5);
+    feed::Store store(db.path(), uniqueConnection());
+    feed::Settings settings = store.readSettings();
+    QCOMPARE(settings.refrate, 3);
+    QCOMPARE(settings.defamount, std::optional<double>(250));
+    QCOMPARE(settings.arblevel, std::optional<double>(2.5));
+    QCOMPARE(settings.oddnatation, u"European"_s);
+
+    settings.refrate = 5;
+    settings.defamount.reset();
+    store.writeSettings(settings);
+    QCOMPARE(db.scalar(u"SELECT count(*) FROM options"_s).toInt(), 1);
+    QCOMPARE(store.readSettings().refrate, 5);
+    QVERIFY(!store.readSettings().defamount);
+}
+
+QTEST_GUILESS_MAIN(TestStore)
+#include "tst_store.moc"
