@@ -216,10 +216,17 @@ QString TOptForm::formatAmount(std::optional<double> value)
 
 void TOptForm::showSettings()
 {
-    // Each write runs the field's change check, as loading a row does.
-    m_dbEdit1->setText(QString::number(m_stored.refrate));
-    m_dbEdit2->setText(formatAmount(m_stored.defamount));
-    m_dbEdit3->setText(formatAmount(m_stored.arblevel));
+    // Showing the row runs each field's change check once, even when the text stays the same: a stored 0
+    // shows as an empty field, which the check answers with its message and its default.
+    const auto show = [](QLineEdit *field, const QString &text, void (TOptForm::*check)(), TOptForm *form) {
+        if (field->text() == text)
+            (form->*check)();
+        else
+            field->setText(text);
+    };
+    show(m_dbEdit1, QString::number(m_stored.refrate), &TOptForm::DBEdit1Change, this);
+    show(m_dbEdit2, formatAmount(m_stored.defamount), &TOptForm::DBEdit2Change, this);
+    show(m_dbEdit3, formatAmount(m_stored.arblevel), &TOptForm::DBEdit3Change, this);
 }
 
 void TOptForm::loadLists()

@@ -1,0 +1,206 @@
+#pragma once
+
+// The real main and options windows over a fresh database, fed by a loopback server, as start-up wires them.
+// Message boxes, error reports and opened links are recorded instead of shown.
+
+#include "httpclient.h"
+#include "mainform.h"
+#include "messagebox.h"
+#include "guard.h"
+#include "optform.h"
+#include "refreshcycle.h"
+#include "store.h"
+#include "testdatabase.h"
+#include "testserver.h"
+
+#include <QAbstractItemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+#include <memory>
+
+namespace rig {
+
+// One feed record as the data server writes it.
+struct Line
+{
+    QString arbitrage = QStringLiteral("1.5");
+    QString bookmakerA = QStringLiteral("Alpha Bet");
+    QString playerA = QStringLiteral("Team A");
+    QString oddsA = QStringLiteral("2.1");
+    QString bookmakerB = QStringLiteral("Omega");
+    QString playerB = QStringLiteral("Team B");
+    QString oddsB = QStringLiteral("2.05");
+    QString oddsD = QStringLiteral("NA");
+    QString id = QStringLiteral("1");
+
+    QByteArray record() const
+    {
+        const auto quoted = [](QString text) { return QStringLiteral("'") + text.replace(QStringLiteral("'"), QStringLiteral("''")) + u'\''; };
+        const QStringList values{arbitrage,         quoted(QStringLiteral("Soccer")),
+                                 quoted(QStringLiteral("01/02")), quoted(bookmakerA),
+                                 quoted(playerA),   quoted(oddsA),
+                                 quoted(QStringLiteral("48")), quoted(bookmakerB),
+                                 quoted(playerB),   quoted(oddsB),
+                                 quoted(QStringLiteral("49")), quoted(QStringLiteral("Draw")),
+                                 quoted(oddsD),     quoted(QStringLiteral("0")),
+                                 quoted(id)};
+        return ('(' + values.join(u',') + QStringLiteral(");\n")).toUtf8();
+    }
+};
+
+inline testsupport::TestResponse answer(int status, const QByteArray &body)
+{
+    testsupport::TestResponse response;
+    response.status = status;
+    response.body = body;
+    return response;
+}
+
+inline QByteArray body(const QList<Line> &lines)
+{
+    QByteArray text;
+    for (const Line &line : lines)
+        text += line.record();
+    return text;
+}
+
+// The worked examples: a two-way line and a three-way line at 500.
+inline Line twoWay()
+{
+    return {};
+}
+
+inline Line threeWay()
+{
+    Line line;
+    line.arbitrage = QStringLiteral("2.5");
+    line.playerA = QStringLiteral("Home");
+    line.oddsA = QStringLiteral("3.2");
+    line.playerB = QStringLiteral("Away");
+    line.oddsB = QStringLiteral("3.6");
+    line.oddsD = QStringLiteral("3.4");
+    line.id = QStringLiteral("2");
+    return line;
+}
+
+// Records what the windows would have shown in boxes.
+class Boxes final
+{
+public:
+    Boxes()
+    {
+        ui::MessageBox::setHook([this](const ui::ShownMessage &message) { shown << message; });
+        ui::ErrorHandler::install([this](const QString &message) { errors << message; });
+    }
+    ~Boxes()
+    {
+        ui::MessageBox::setHook({});
+        ui::ErrorHandler::install({});
+    }
+    Q_DISABLE_COPY_MOVE(Boxes)
+
+    QStringList texts() const
+    {
+        QStringList result;
+        for (const ui::ShownMessage &message : shown)
+            result << message.text;
+        return result;
+    }
+
+    QList<ui::ShownMessage> shown;
+    QStringList errors;
+};
+
+inline QList<testsupport::TestBookmaker> defaultBookmakers()
+{
+    return {{QStringLiteral("Alpha Bet"), QStringLiteral("http://alpha.example/")},
+            {QStringLiteral("Omega"), QStringLiteral("https://omega.example/bet?x=1")},
+            {QStringLiteral("O'Brien Sports"), QStringLiteral("http://obrien.example/")},
+            {QStringLiteral("Zeta"), QStringLiteral("http://zeta.example/")}};
+}
+
+struct Settings
+{
+    QList<testsupport::TestBookmaker> bookmakers = defaultBookmakers();
+    int refrate = 1;
+    double defamount = 500;
+    double arblevel = 100;
+    QStringList sql; // run on the database before the windows open it
+};
+
+class Windows final
+{
+public:
+    explicit Windows(const Settings &settings = {})
+        : db(settings.bookmakers, settings.refrate, settings.defamount, settings.arblevel),
+          store(db.path(), QStringLiteral("mainui-%1").arg(++serial()))
+    {
+        for (const QString &statement : settings.sql)
+            db.exec(statement);
+        store.open();
+        const QUrl feedUrl = feed::buildRequestUrl(server.baseUrl().toString(), QStringLiteral("getdata.php"),
+                                                   {{QStringLiteral("username"), QStringLiteral("tester")}});
+        main = std::make_unique<ui::Tmainform>(store, http, feedUrl, QStringLiteral("Test Lines"));
+        main->setUrlOpener([this](const QUrl &url) { opened << url; });
+        options = std::make_unique<ui::TOptForm>(store, main->cycle());
+        main->setOptionsWindow(options.get());
+        main->show();
+    }
+    Q_DISABLE_COPY_MOVE(Windows)
+
+    void serve(const QList<Line> &lines) { serve(answer(200, body(lines))); }
+    void serve(testsupport::TestResponse response) { server.respond("/getdata.php", std::move(response)); }
+
+    // One download now, whatever the countdown says (this also starts the countdown); returns once the
+    // answer has been handled.
+    void refresh()
+    {
+        main->cycle().restart();
+        main->cycle().tick();
+    }
+
+    template <typename T>
+    T *mainChild(const char *name) const
+    {
+        return main->findChild<T *>(QString::fromLatin1(name));
+    }
+    template <typename T>
+    T *optionsChild(const char *name) const
+    {
+        return options->findChild<T *>(QString::fromLatin1(name));
+    }
+    QString text(const char *name) const
+    {
+        if (auto *label = mainChild<QLabel>(name))
+            return label->text();
+        if (auto *edit = mainChild<QLineEdit>(name))
+            return edit->text();
+        return QStringLiteral("<no control %1>").arg(QString::fromLatin1(name));
+    }
+    QTableView *grid() const { return mainChild<QTableView>("bsSkinDBGrid1"); }
+    int listed() const { return grid()->model()->rowCount(); }
+    void select(int row) const { grid()->setCurrentIndex(grid()->model()->index(row, 0)); }
+
+    Boxes boxes; // first, so it outlives the windows' last messages
+    testsupport::TestDatabase db;
+    testsupport::TestServer server;
+    feed::Store store;
+    feed::HttpClient http;
+    std::unique_ptr<ui::Tmainform> main;
+    std::unique_ptr<ui::TOptForm> options;
+    QList<QUrl> opened;
+
+private:
+    static int &serial()
+    {
+        static int value = 0;
+        return value;
+    }
+};
+
+} // namespace rig
+
+Q_DECLARE_METATYPE(rig::Line)
