@@ -1,1 +1,519 @@
-// (in progress)
+#include "bookmakerform.h"
+
+#include "browser.h"
+#include "guard.h"
+#include "messagebox.h"
+#include "numericedit.h"
+#include "style.h"
+
+#include "numbers.h"
+#include "trade.h"
+
+#include <QButtonGroup>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+
+constexpr QSize WindowSize(792, 536);
+constexpr int PanelHeight = 125;
+
+constexpr std::array<const char *, CellCount> CellStems = {"player", "euro",   "ita",    "amc",    "bts",
+                                                           "place",  "profit", "return", "mplace", "mprofit"};
+
+// Column headers and the colour of each group of columns.
+enum class Tone
+{
+    Plain,
+    Olive,
+    Blue,
+    Green
+};
+
+struct Header
+{
+    const char *text;
+    Tone tone;
+    int minimumWidth;
+};
+
+// The first column is the bookmaker; then one per Cell up to Return, the MAX box, and the two MAX cells.
+constexpr std::array<Header, 12> Headers = {{
+    {"Bookmaker", Tone::Olive, 104},
+    {"Player", Tone::Olive, 96},
+    {"Europe", Tone::Blue, 46},
+    {"Italy", Tone::Blue, 46},
+    {"America", Tone::Blue, 56},
+    {"British", Tone::Blue, 50},
+    {"Place", Tone::Green, 52},
+    {"Profit", Tone::Green, 48},
+    {"Return", Tone::Green, 52},
+    {"", Tone::Plain, 48},
+    {"Max Place", Tone::Plain, 60},
+    {"Max Profit", Tone::Plain, 62},
+}};
+constexpr int MaxBoxColumn = 9;
+
+// The column colours users know the panel by. Blue is the program's figure colour; olive and green are the
+// panel's own.
+const QColor Olive{0x80, 0x80, 0x00};
+const QColor Green{0x1c, 0x7a, 0x2c};
+
+void applyTone(QLabel *label, Tone tone)
+{
+    switch (tone) {
+    case Tone::Olive:
+        setTextColour(label, Olive);
+        break;
+    case Tone::Blue:
+        setTextColour(label, figureColour());
+        break;
+    case Tone::Green:
+        setTextColour(label, Green);
+        break;
+    case Tone::Plain:
+        return;
+    }
+    label->setFont(boldFont());
+}
+
+// The panel's ground and the boxes the figures sit in; text colours come from the palette.
+const QString PanelStyle = QStringLiteral(R"(
+#bsSkinPanel1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f7f9fc, stop:1 #e4e9f0);
+                border-top: 1px solid #aab4c3; }
+QLabel[role="value"] { background: white; border: 1px solid #cdd5e0; border-radius: 3px; padding: 1px 3px; }
+)");
+
+constexpr int CellPadding = 3;
+
+// A cell that keeps its whole text but, when its column is too narrow, shows it cut with an ellipsis.
+class CellLabel final : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        if (sizeHint().width() <= width()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        const QRect room = contentsRect().adjusted(CellPadding, 0, -CellPadding, 0);
+        QPainter painter(this);
+        drawFrame(&painter);
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(room, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, room.width()));
+    }
+};
+
+QLabel *newLabel(const QString &text, QWidget *parent, bool cell = false)
+{
+    auto *label = cell ? new CellLabel(text, parent) : new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText); // names and players come from the feed: never markup
+    return label;
+}
+
+// Names and players may be long: they take the column's width and show in full in the tooltip.
+void showText(QLabel *label, const QString &text, bool elastic)
+{
+    label->setText(text);
+    if (elastic)
+        label->setToolTip(text);
+}
+
+QString buttonCaption(const QString &name)
+{
+    return QString(name).replace(u'&', QStringLiteral("&&")); // no mnemonics in bookmaker names
+}
+
+QString withoutMnemonics(const QString &caption)
+{
+    return QString(caption).replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
+
+std::pair<Cell, Side> tradeCell(calc::TradeField field)
+{
+    switch (field) {
+    case calc::TradeField::PlaceA:
+        return {Cell::Place, Side::A};
+    case calc::TradeField::PlaceB:
+        return {Cell::Place, Side::B};
+    case calc::TradeField::ReturnA:
+        return {Cell::Return, Side::A};
+    case calc::TradeField::ReturnB:
+        return {Cell::Return, Side::B};
+    case calc::TradeField::ProfitA:
+        return {Cell::Profit, Side::A};
+    case calc::TradeField::ProfitB:
+        break;
+    }
+    return {Cell::Profit, Side::B};
+}
+
+std::string text(const QString &qtext)
+{
+    return qtext.toStdString();
+}
+
+constexpr int index(Side side)
+{
+    return side == Side::A ? 0 : 1;
+}
+
+void centreOn(QWidget &window, const QRect &area)
+{
+    window.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(), area));
+}
+
+} // namespace
+
+QString cellName(Cell cell, Side side)
+{
+    return QLatin1String(CellStems[static_cast<std::size_t>(cell)]) + (side == Side::A ? u'a' : u'b');
+}
+
+QString bookmakerWindowName(const QString &bookmaker)
+{
+    return QString::fromStdString(calc::BookmakerWindowName(bookmaker.toStdString()));
+}
+
+bool sameWindowName(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    auto lowerAscii = [](QChar c) { return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c; };
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (lowerAscii(a[i]) != lowerAscii(b[i]))
+            return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+
+BookmakerForm::BookmakerForm(Side side, TradeWindows &windows)
+    : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint), m_side(side), m_windows(windows)
+{
+    // Closing only hides: the window keeps its contents and page until the program ends. Nor does an open
+    // bookmaker window keep the program running once the main window has closed.
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    resize(WindowSize);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_browser = new Browser(this);
+    layout->addWidget(m_browser, 1);
+
+    auto *panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("bsSkinPanel1"));
+    panel->setFixedHeight(PanelHeight);
+    panel->setStyleSheet(PanelStyle);
+    layout->addWidget(panel);
+    setupPanel(panel);
+
+    attachChangeHandler();
+    connect(m_maxTop, &QAbstractButton::toggled, this, [this](bool chosen) {
+        if (chosen)
+            bsSkinCheckRadioBox1Click();
+    });
+    connect(m_maxBottom, &QAbstractButton::toggled, this, [this](bool chosen) {
+        if (chosen)
+            bsSkinCheckRadioBox2Click();
+    });
+}
+
+BookmakerForm::~BookmakerForm() = default;
+
+void BookmakerForm::setupPanel(QWidget *panel)
+{
+    auto *rows = new QVBoxLayout(panel);
+    rows->setContentsMargins(8, 8, 8, 8);
+    rows->setSpacing(8);
+
+    auto *statusLine = new QHBoxLayout;
+    auto *status =
+        newLabel(QStringLiteral("Browser Status: If page does not open, please right click and refresh"), panel);
+    status->setObjectName(QStringLiteral("browserStatus"));
+    status->setForegroundRole(QPalette::PlaceholderText);
+    statusLine->addWidget(status);
+    statusLine->addStretch(1);
+    auto *totalCaption = newLabel(QStringLiteral("Total Traded:"), panel);
+    totalCaption->setObjectName(QStringLiteral("totalCaption"));
+    setTextColour(totalCaption, figureColour());
+    statusLine->addWidget(totalCaption);
+    m_total = new NumericEdit(panel);
+    m_total->setObjectName(QStringLiteral("Edit1"));
+    m_total->setFixedWidth(57);
+    statusLine->addWidget(m_total);
+    rows->addLayout(statusLine);
+
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(3);
+    grid->setVerticalSpacing(5);
+    for (int column = 0; column < static_cast<int>(Headers.size()); ++column) {
+        const Header &header = Headers[static_cast<std::size_t>(column)];
+        auto *label = newLabel(QLatin1String(header.text), panel);
+        applyTone(label, header.tone);
+        label->setAlignment(column == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+        grid->addWidget(label, 0, column);
+        grid->setColumnMinimumWidth(column, header.minimumWidth);
+    }
+    grid->setColumnStretch(1, 1);
+
+    const Side top = m_side;
+    const Side bottom = otherSide(m_side);
+    m_ownName = newLabel(QString(), panel, true);
+    m_ownName->setObjectName(QStringLiteral("labmaker") + (top == Side::A ? u'a' : u'b'));
+    m_ownName->setFont(boldFont());
+    setTextColour(m_ownName, figureColour());
+    m_ownName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    grid->addWidget(m_ownName, 1, 0);
+    m_twinButton = new QPushButton(panel);
+    m_twinButton->setObjectName(QStringLiteral("btnBook") + (bottom == Side::A ? u'a' : u'b'));
+    m_twinButton->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_twinButton->setCursor(Qt::PointingHandCursor);
+    grid->addWidget(m_twinButton, 2, 0);
+
+    for (Side side : {Side::A, Side::B}) {
+        const int row = side == top ? 1 : 2;
+        for (int c = 0; c < CellCount; ++c) {
+            const auto cell = static_cast<Cell>(c);
+            const bool maxCell = cell == Cell::MaxPlace || cell == Cell::MaxProfit;
+            auto *label = newLabel(maxCell ? QString() : QStringLiteral("-"), panel, true);
+            label->setObjectName(cellName(cell, side));
+            label->setProperty("role", QStringLiteral("value"));
+            label->setAlignment(cell == Cell::Player ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+            label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            m_cells[index(side)][static_cast<std::size_t>(c)] = label;
+            const int column = c + 1 + (maxCell ? 1 : 0); // the MAX box sits before the two MAX cells
+            grid->addWidget(label, row, column);
+        }
+    }
+
+    m_maxTop = new QRadioButton(QStringLiteral("MAX"), panel);
+    m_maxTop->setObjectName(QStringLiteral("bsSkinCheckRadioBox1"));
+    m_maxBottom = new QRadioButton(QStringLiteral("MAX"), panel);
+    m_maxBottom->setObjectName(QStringLiteral("bsSkinCheckRadioBox2"));
+    m_maxGroup = new QButtonGroup(this);
+    m_maxGroup->setExclusive(true);
+    m_maxGroup->addButton(m_maxTop);
+    m_maxGroup->addButton(m_maxBottom);
+    grid->addWidget(m_maxTop, 1, MaxBoxColumn, Qt::AlignCenter);
+    grid->addWidget(m_maxBottom, 2, MaxBoxColumn, Qt::AlignCenter);
+
+    rows->addLayout(grid);
+    rows->addStretch(1);
+}
+
+QString BookmakerForm::total() const
+{
+    return m_total->text();
+}
+
+void BookmakerForm::setTotal(const QString &text)
+{
+    m_total->setText(text);
+}
+
+QString BookmakerForm::cellText(Cell cell, Side side) const
+{
+    return m_cells[index(side)][static_cast<std::size_t>(cell)]->text();
+}
+
+void BookmakerForm::setCellText(Cell cell, Side side, const QString &text)
+{
+    showText(m_cells[index(side)][static_cast<std::size_t>(cell)], text, cell == Cell::Player);
+}
+
+QString BookmakerForm::ownBookmaker() const
+{
+    return m_ownName->text();
+}
+
+void BookmakerForm::setOwnBookmaker(const QString &name)
+{
+    showText(m_ownName, name, true);
+}
+
+QString BookmakerForm::twinBookmaker() const
+{
+    return withoutMnemonics(m_twinButton->text());
+}
+
+void BookmakerForm::setTwinBookmaker(const QString &name)
+{
+    m_twinButton->setText(buttonCaption(name));
+    m_twinButton->setToolTip(name);
+}
+
+void BookmakerForm::suspendChangeHandling()
+{
+    if (m_suspensions++ == 0)
+        disconnect(m_changeHandling);
+}
+
+void BookmakerForm::resumeChangeHandling()
+{
+    if (m_suspensions > 0 && --m_suspensions == 0)
+        attachChangeHandler();
+}
+
+void BookmakerForm::attachChangeHandler()
+{
+    m_changeHandling = connect(m_total, &QLineEdit::textChanged, this, &BookmakerForm::Edit1Change);
+}
+
+void BookmakerForm::Edit1Change()
+{
+    guarded([this] {
+        if (QString::fromStdString(calc::Trim(text(total()))).isEmpty()) {
+            setTotal(QStringLiteral("0")); // recomputes both windows for a total of 0 before the message shows
+            MessageBox::plain(QStringLiteral("Please enter a valid amount for the default trade amount"), this);
+            return;
+        }
+        recalculate();
+
+        BookmakerForm *twin = m_windows.twinOf(*this);
+        if (!twin)
+            return;
+        // With the twin's own handling on, writing its total would bounce the change back here.
+        const SuspendedChangeHandling suspended(*twin);
+        twin->setTotal(total());
+        twin->recalculate();
+    });
+}
+
+void BookmakerForm::recalculate()
+{
+    calc::RecalculateTrade(text(total()), text(cellText(Cell::Euro, Side::A)), text(cellText(Cell::Euro, Side::B)),
+                           [this](calc::TradeField field, const std::string &value) {
+                               const auto [cell, side] = tradeCell(field);
+                               setCellText(cell, side, QString::fromStdString(value));
+                           });
+    emit recalculated();
+}
+
+void BookmakerForm::bsSkinCheckRadioBox1Click()
+{
+    guarded([this] { maxSplit(m_side); });
+}
+
+void BookmakerForm::bsSkinCheckRadioBox2Click()
+{
+    guarded([this] { maxSplit(otherSide(m_side)); });
+}
+
+void BookmakerForm::maxSplit(Side profitSide)
+{
+    const Side evenSide = otherSide(profitSide);
+    calc::MaxSplit(text(total()), text(cellText(Cell::Euro, profitSide)), text(cellText(Cell::Euro, evenSide)),
+                   [&](calc::MaxField field, const std::string &value) {
+                       const QString shown = QString::fromStdString(value);
+                       switch (field) {
+                       case calc::MaxField::PlaceY:
+                           return setCellText(Cell::MaxPlace, evenSide, shown);
+                       case calc::MaxField::ProfitY:
+                           return setCellText(Cell::MaxProfit, evenSide, shown);
+                       case calc::MaxField::PlaceX:
+                           return setCellText(Cell::MaxPlace, profitSide, shown);
+                       case calc::MaxField::ProfitX:
+                           return setCellText(Cell::MaxProfit, profitSide, shown);
+                       }
+                   });
+}
+
+void BookmakerForm::twinButtonClick()
+{
+    guarded([this] {
+        BookmakerForm *twin = m_windows.twinOf(*this);
+        if (!twin)
+            return;
+        twin->showNormal(); // also restores a minimised or maximised twin
+        twin->raise();
+        twin->activateWindow();
+    });
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+
+TBookmakera::TBookmakera(TradeWindows &windows) : BookmakerForm(Side::A, windows)
+{
+    connect(twinButton(), &QPushButton::clicked, this, &TBookmakera::btnBookbClick);
+    centreOnScreen(this);
+}
+
+void TBookmakera::btnBookbClick()
+{
+    twinButtonClick();
+}
+
+TBookmakerb::TBookmakerb(TradeWindows &windows) : BookmakerForm(Side::B, windows)
+{
+    connect(twinButton(), &QPushButton::clicked, this, &TBookmakerb::btnBookaClick);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        centreOn(*this, screen->availableVirtualGeometry());
+}
+
+void TBookmakerb::btnBookaClick()
+{
+    twinButtonClick();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+
+TradeWindows::TradeWindows() = default;
+TradeWindows::~TradeWindows() = default;
+
+BookmakerForm *TradeWindows::find(const QString &windowName, Side side) const
+{
+    if (windowName.isEmpty())
+        return nullptr;
+    for (const auto &window : m_windows) {
+        if (window->side() == side && sameWindowName(window->objectName(), windowName))
+            return window.get();
+    }
+    return nullptr;
+}
+
+BookmakerForm &TradeWindows::create(const QString &windowName, Side side)
+{
+    Q_ASSERT(!windowName.isEmpty());
+    std::unique_ptr<BookmakerForm> window;
+    if (side == Side::A)
+        window = std::make_unique<TBookmakera>(*this);
+    else
+        window = std::make_unique<TBookmakerb>(*this);
+    window->setObjectName(windowName);
+    m_windows.push_back(std::move(window));
+    return *m_windows.back();
+}
+
+BookmakerForm *TradeWindows::twinOf(const BookmakerForm &window) const
+{
+    return find(bookmakerWindowName(window.twinBookmaker()), otherSide(window.side()));
+}
+
+std::vector<BookmakerForm *> TradeWindows::windows() const
+{
+    std::vector<BookmakerForm *> all;
+    all.reserve(m_windows.size());
+    for (const auto &window : m_windows)
+        all.push_back(window.get());
+    return all;
+}
+
+} // namespace ui

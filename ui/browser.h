@@ -1,1 +1,54 @@
 #pragma once
+
+// WebBrowser1 of the bookmaker windows: a thin wrapper over the web engine, which is loaded from its own module
+// when the first browser is made, so the program starts as fast as a plain Qt program. The wrapper remembers every
+// address it was sent to, so tests can see it without loading a page.
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+class QLabel;
+
+namespace ui {
+
+class WebView;
+
+// Call in main() before the QApplication is made. The web engine, loaded later with the first bookmaker window,
+// needs the application to share OpenGL contexts from its start; without that it crashes on its first view, so a
+// browser made without it shows the fallback message instead. Costs nothing offscreen, one GL context under X.
+void prepareWebEngine();
+
+class Browser final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Browser)
+
+public:
+    explicit Browser(QWidget *parent = nullptr);
+    ~Browser() override;
+
+    // Goes to an http or https address. Anything else (other schemes, no host, not an address) is ignored.
+    bool navigate(const QString &address);
+    QList<QUrl> requestedUrls() const { return m_requested; }
+
+    // False when the engine could not be loaded and a message stands in for the pages.
+    bool hasWebEngine() const { return m_view != nullptr; }
+    QString pageTitle() const;
+
+    // Why the engine is missing, once a browser has tried to load it; empty while it loads or has loaded.
+    static QString engineLoadError();
+    // The module file to load instead of the installed one; takes effect only before the first browser is made.
+    static void setEnginePluginFile(const QString &file);
+
+signals:
+    void loadFinished(bool ok);
+
+private:
+    WebView *m_view = nullptr; // its widget is our child and takes it along
+    QLabel *m_unavailable = nullptr;
+    QList<QUrl> m_requested;
+};
+
+} // namespace ui

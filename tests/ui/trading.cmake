@@ -1,1 +1,7 @@
 # bookmaker window and Place Trades tests
+velmora_add_test(tst_bookmaker SOURCES tst_bookmaker.cpp LIBRARIES velmora_ui)
+velmora_add_test(tst_placetrades SOURCES tst_placetrades.cpp LIBRARIES velmora_ui)
+velmora_add_test(tst_browser SOURCES tst_browser.cpp LIBRARIES velmora_ui velmora_testsupport)
+velmora_add_test(tst_browser_fallback SOURCES tst_browser_fallback.cpp LIBRARIES velmora_ui)
+velmora_add_test(tst_browser_unprepared SOURCES tst_browser_fallback.cpp LIBRARIES velmora_ui)
+target_compile_definitions(tst_browser_unprepared PRIVATE UNPREPARED)

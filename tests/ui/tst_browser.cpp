@@ -1,0 +1,105 @@
+// The embedded browser: the web engine loads only with the first browser, and then really shows pages.
+
+#include "browser.h"
+#include "testserver.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace ui;
+
+namespace {
+
+bool webEngineInProcess()
+{
+    QFile maps("/proc/self/maps");
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
+}
+
+} // namespace
+
+class TestBrowser final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { prepareWebEngine(); }
+
+private slots:
+    // Runs first: nothing before it has made a browser.
+    void webEngineLoadsWithTheFirstBrowser();
+    void onlyWebAddressesAreNavigatedTo_data();
+    void onlyWebAddressesAreNavigatedTo();
+    void showsAPageFromTheNetwork();
+};
+
+void TestBrowser::webEngineLoadsWithTheFirstBrowser()
+{
+    QVERIFY(!webEngineInProcess());
+
+    Browser browser;
+
+    if (!browser.hasWebEngine())
+        QSKIP(qPrintable("the web engine cannot start here: " + Browser::engineLoadError()));
+    QVERIFY(webEngineInProcess());
+}
+
+void TestBrowser::onlyWebAddressesAreNavigatedTo_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("requested"); // empty: ignored
+
+    QTest::newRow("http") << "http://127.0.0.1:1/alpha"
+                          << "http://127.0.0.1:1/alpha";
+    QTest::newRow("https in capitals, spaces around") << "  HTTPS://Bet.example/a b "
+                                                      << "https://bet.example/a%20b";
+    QTest::newRow("no scheme") << "www.bet.example"
+                               << "";
+    QTest::newRow("file") << "file:///etc/passwd"
+                          << "";
+    QTest::newRow("javascript") << "javascript:alert(1)"
+                                << "";
+    QTest::newRow("ftp") << "ftp://bet.example/"
+                         << "";
+    QTest::newRow("http without host") << "http:///path"
+                                       << "";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestBrowser::onlyWebAddressesAreNavigatedTo()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, requested);
+    Browser browser;
+
+    QCOMPARE(browser.navigate(address), !requested.isEmpty());
+
+    const QList<QUrl> expected = requested.isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl(requested)};
+    QCOMPARE(browser.requestedUrls(), expected);
+}
+
+void TestBrowser::showsAPageFromTheNetwork()
+{
+    testsupport::TestServer server;
+    testsupport::TestResponse page;
+    page.body = "<html><head><title>Omega Sports</title></head><body>Odds</body></html>";
+    server.respond("/omega.html", page);
+    Browser browser;
+    if (!browser.hasWebEngine())
+        QSKIP(qPrintable("the web engine cannot start here: " + Browser::engineLoadError()));
+    browser.resize(640, 400);
+    browser.show();
+    QSignalSpy finished(&browser, &Browser::loadFinished);
+
+    QVERIFY(browser.navigate(server.baseUrl().toString() + "omega.html"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
+    QCOMPARE(finished.first().first().toBool(), true);
+    QCOMPARE(browser.pageTitle(), "Omega Sports");
+    QCOMPARE(server.requestCount("/omega.html"), 1);
+}
+
+QTEST_MAIN(TestBrowser)
+#include "tst_browser.moc"

@@ -1,0 +1,59 @@
+// Without its web engine the browser still takes addresses and says plainly that it cannot show them. Built twice:
+// once with the engine module missing, once (UNPREPARED) in an application that never called prepareWebEngine(),
+// where loading the engine would crash on its first view.
+
+#include "bookmakerform.h"
+#include "browser.h"
+
+#include <QLabel>
+#include <QTest>
+
+using namespace ui;
+
+class TestBrowserFallback final : public QObject
+{
+    Q_OBJECT
+
+public:
+#ifndef UNPREPARED
+    static void initMain()
+    {
+        prepareWebEngine();
+    }
+#endif
+
+private slots:
+    void initTestCase();
+    void missingEngineLeavesAMessageInPlaceOfPages();
+};
+
+void TestBrowserFallback::initTestCase()
+{
+#ifndef UNPREPARED
+    Browser::setEnginePluginFile(QStringLiteral("/nonexistent/velmora_webview.so"));
+#endif
+}
+
+void TestBrowserFallback::missingEngineLeavesAMessageInPlaceOfPages()
+{
+    TradeWindows windows;
+    BookmakerForm &window = windows.create("AlphaBet", Side::A);
+    window.show();
+    Browser *browser = window.browser();
+
+    QVERIFY(browser->navigate("http://127.0.0.1:1/alpha"));
+
+    QVERIFY(!browser->hasWebEngine());
+#ifdef UNPREPARED
+    QVERIFY2(Browser::engineLoadError().contains("prepareWebEngine()"), qPrintable(Browser::engineLoadError()));
+#else
+    QVERIFY2(Browser::engineLoadError().contains("nonexistent"), qPrintable(Browser::engineLoadError()));
+#endif
+    QCOMPARE(browser->requestedUrls(), QList<QUrl>{QUrl("http://127.0.0.1:1/alpha")});
+    auto *message = browser->findChild<QLabel *>("browserUnavailable");
+    QVERIFY(message && message->isVisible());
+    QCOMPARE(message->text(), "This page cannot be shown: the web browser component could not be loaded.");
+}
+
+QTEST_MAIN(TestBrowserFallback)
+#include "tst_browser_fallback.moc"
