@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QTest>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 using testsupport::TestDatabase;
 
@@ -23,6 +27,7 @@ private slots:
     void rewriteReplacesEveryLine();
     void badRecordKeepsTheRowsBeforeIt_data();
     void badRecordKeepsTheRowsBeforeIt();
+    void crashMidRewriteLeavesOldLinesOrAPrefix();
     void lineQueryFilters_data();
     void lineQueryFilters();
     void lineCarriesEveryColumn();
@@ -185,6 +190,46 @@ void TestStore::badRecordKeepsTheRowsBeforeIt()
     // The connection is left usable, with no transaction hanging open.
     store.rewriteLines(record(u"4"_s, u"Zeta"_s, u"Omega"_s, u"next"_s));
     QCOMPARE(db.column(u"SELECT Id FROM arbit"_s), QStringList{u"next"_s});
+}
+
+void TestStore::crashMidRewriteLeavesOldLinesOrAPrefix()
+{
+    TestDatabase db;
+    {
+        feed::Store store(db.path(), uniqueConnection());
+        store.rewriteLines(record(u"1"_s, u"Zeta"_s, u"Omega"_s, u"old-1"_s) +
+                           record(u"2"_s, u"Zeta"_s, u"Omega"_s, u"old-2"_s));
+    }
+    constexpr int count = 100'000;
+    QString body;
+    for (int i = 0; i < count; ++i)
+        body += record(u"1"_s, u"Zeta"_s, u"Omega"_s, u"new-%1"_s.arg(i));
+
+    // A process of its own rewrites, and is killed once its transaction has begun writing.
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        feed::Store store(db.path(), u"crashing-child"_s);
+        try {
+            store.rewriteLines(body);
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    const QString journal = db.path() + u"-journal"_s;
+    for (int i = 0; i < 2000 && !QFile::exists(journal); ++i)
+        QTest::qSleep(1);
+    QTest::qSleep(20);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+
+    QCOMPARE(db.integrityCheck(), u"ok"_s);
+    const QStringList ids = db.column(u"SELECT Id FROM arbit ORDER BY rowid"_s);
+    bool prefix = ids.size() <= count;
+    for (qsizetype i = 0; prefix && i < ids.size(); ++i)
+        prefix = ids[i] == u"new-%1"_s.arg(i);
+    QVERIFY2(ids == (QStringList{u"old-1"_s, u"old-2"_s}) || prefix, qPrintable(ids.mid(0, 5).join(u',')));
 }
 
 void TestStore::lineQueryFilters_data()
