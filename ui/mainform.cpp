@@ -3,8 +3,8 @@
 #include "guard.h"
 #include "lines.h"
 #include "messagebox.h"
-#include "numericedit.h"
 #include "numbers.h"
+#include "numericedit.h"
 #include "optform.h"
 #include "placetrades.h"
 #include "refreshcycle.h"
@@ -256,16 +256,14 @@ void Tmainform::applyColumns()
 
 void Tmainform::setupSelectionPanel(QFrame *panel)
 {
-    OutcomeBox a = makeOutcomeBox(
-        panel,
-        {"bsSkinPanel3", "Label1", "Label6", "Label10", "Label11", "Edit2", "Label16", QStringLiteral("Odds: TeamA"),
-         PlaceholderA},
-        8);
-    OutcomeBox b = makeOutcomeBox(
-        panel,
-        {"bsSkinPanel4", "Label2", "Label7", "Label12", "Label13", "Edit3", "Label17", QStringLiteral("Odds: TeamB"),
-         PlaceholderB},
-        216);
+    OutcomeBox a = makeOutcomeBox(panel,
+                                  {"bsSkinPanel3", "Label1", "Label6", "Label10", "Label11", "Edit2", "Label16",
+                                   QStringLiteral("Odds: TeamA"), PlaceholderA},
+                                  8);
+    OutcomeBox b = makeOutcomeBox(panel,
+                                  {"bsSkinPanel4", "Label2", "Label7", "Label12", "Label13", "Edit3", "Label17",
+                                   QStringLiteral("Odds: TeamB"), PlaceholderB},
+                                  216);
     OutcomeBox draw = makeOutcomeBox(panel,
                                      {"bsSkinPanel5", "Label5", "Label8", "Label14", "Label15", "Edit4", "Label18",
                                       QStringLiteral("Draw Odds:"), QStringLiteral("Bookmaker")},
@@ -297,8 +295,8 @@ void Tmainform::setupSelectionPanel(QFrame *panel)
     m_edit1->setGeometry(qMax(706, m_label9->geometry().right() + 5), 8, 47, 21);
     m_label9->move(632, m_edit1->y() + (m_edit1->height() - m_label9->height()) / 2);
 
-    m_bsSkinSpeedButton1 = makeButton(panel, "bsSkinSpeedButton1", QStringLiteral("Place") + QChar(10) +
-                                                                        QStringLiteral("Trades"));
+    m_bsSkinSpeedButton1 =
+        makeButton(panel, "bsSkinSpeedButton1", QStringLiteral("Place") + QChar(10) + QStringLiteral("Trades"));
     m_bsSkinSpeedButton1->setGeometry(652, 36, 93, 75);
 }
 
@@ -414,12 +412,24 @@ void Tmainform::ADOQryArbitAfterScroll()
                           [this](calc::SplitField field, const std::string &text) {
                               const QString shown = QString::fromStdString(text);
                               switch (field) {
-                              case calc::SplitField::StakeA: m_edit2->setText(shown); break;
-                              case calc::SplitField::ProfitA: m_label16->setText(shown); break;
-                              case calc::SplitField::StakeB: m_edit3->setText(shown); break;
-                              case calc::SplitField::ProfitB: m_label17->setText(shown); break;
-                              case calc::SplitField::StakeD: m_edit4->setText(shown); break;
-                              case calc::SplitField::ProfitD: m_label18->setText(shown); break;
+                              case calc::SplitField::StakeA:
+                                  m_edit2->setText(shown);
+                                  break;
+                              case calc::SplitField::ProfitA:
+                                  m_label16->setText(shown);
+                                  break;
+                              case calc::SplitField::StakeB:
+                                  m_edit3->setText(shown);
+                                  break;
+                              case calc::SplitField::ProfitB:
+                                  m_label17->setText(shown);
+                                  break;
+                              case calc::SplitField::StakeD:
+                                  m_edit4->setText(shown);
+                                  break;
+                              case calc::SplitField::ProfitD:
+                                  m_label18->setText(shown);
+                                  break;
                               }
                           });
         m_label1->setText(QStringLiteral("Odds: %1 (%2)").arg(line.text(Column::PlayerA), line.text(Column::OddsA)));
@@ -523,8 +533,12 @@ bool Tmainform::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::Enter:
-    case QEvent::MouseMove: setHovered(label, true); break;
-    case QEvent::Leave: setHovered(label, false); break;
+    case QEvent::MouseMove:
+        setHovered(label, true);
+        break;
+    case QEvent::Leave:
+        setHovered(label, false);
+        break;
     case QEvent::MouseButtonRelease: {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() != Qt::LeftButton || !label->rect().contains(mouse->position().toPoint()))
@@ -535,7 +549,8 @@ bool Tmainform::eventFilter(QObject *watched, QEvent *event)
             Label7Click();
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -122,19 +122,20 @@ TOptForm::TOptForm(feed::Store &store, feed::RefreshCycle &cycle, QWidget *paren
 
 void TOptForm::setupControls()
 {
-    m_dbEdit1 = makeField(this, "DBEdit1", 40);
-    m_dbEdit2 = makeField(this, "DBEdit2", 64);
-    m_dbEdit3 = makeField(this, "DBEdit3", 48);
+    m_dbEdit1 = makeField(this, "DBEdit1", 34);
+    m_dbEdit2 = makeField(this, "DBEdit2", 56);
+    m_dbEdit3 = makeField(this, "DBEdit3", 42);
 
+    // One line, as wide as the window allows: a caption sits close to its field, the groups apart.
     auto *settings = new QHBoxLayout;
-    settings->setSpacing(4);
+    settings->setSpacing(3);
     settings->addWidget(makeLabel(this, QStringLiteral("Refresh Rate:")));
     settings->addWidget(m_dbEdit1);
     settings->addWidget(makeLabel(this, QStringLiteral("(minutes)")));
-    settings->addSpacing(14);
+    settings->addSpacing(8);
     settings->addWidget(makeLabel(this, QStringLiteral("Default Amount to Trade:")));
     settings->addWidget(m_dbEdit2);
-    settings->addSpacing(14);
+    settings->addSpacing(8);
     settings->addWidget(makeLabel(this, QStringLiteral("Arbitrage Level:")));
     settings->addWidget(m_dbEdit3);
     settings->addStretch();
@@ -174,7 +175,7 @@ void TOptForm::setupControls()
     closing->addWidget(m_bsSkinButton4);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(10, 10, 10, 8);
+    layout->setContentsMargins(8, 10, 8, 8);
     layout->setSpacing(6);
     layout->addLayout(settings);
     layout->addSpacing(2);
@@ -236,8 +237,8 @@ void TOptForm::loadLists()
     for (QTableView *grid : {m_dbGrid1, m_dbGrid2}) {
         grid->horizontalHeader()->resizeSection(0, gridColumnWidth(grid, 30));
         if (grid->model()->rowCount() > 0)
-            grid->selectionModel()->setCurrentIndex(grid->model()->index(0, 0), QItemSelectionModel::ClearAndSelect |
-                                                                                  QItemSelectionModel::Rows);
+            grid->selectionModel()->setCurrentIndex(grid->model()->index(0, 0),
+                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
 }
 
@@ -274,8 +275,7 @@ void TOptForm::checkNotEmpty(QLineEdit *field, const QString &message, const QSt
 
 void TOptForm::DBEdit1Change()
 {
-    checkNotEmpty(m_dbEdit1, QStringLiteral("Please enter a valid number for the [Refresh Rate]"),
-                  QStringLiteral("1"));
+    checkNotEmpty(m_dbEdit1, QStringLiteral("Please enter a valid number for the [Refresh Rate]"), QStringLiteral("1"));
 }
 
 void TOptForm::DBEdit2Change()
@@ -370,8 +370,10 @@ bool TOptForm::eventFilter(QObject *watched, QEvent *event)
     switch (static_cast<QFocusEvent *>(event)->reason()) {
     case Qt::ActiveWindowFocusReason:
     case Qt::PopupFocusReason:
-    case Qt::MenuBarFocusReason: return QWidget::eventFilter(watched, event);
-    default: break;
+    case Qt::MenuBarFocusReason:
+        return QWidget::eventFilter(watched, event);
+    default:
+        break;
     }
     // The field takes its focus-out first, so a check that hands the focus back leaves it focused.
     watched->event(event);

@@ -37,7 +37,10 @@ protected:
         option.rect = rect;
         option.section = logicalIndex;
         option.text.clear();
+        // The style leaves its own clip behind (an empty one when there was none): keep it to the cell.
+        painter->save();
         style()->drawControl(QStyle::CE_Header, &option, painter, this);
+        painter->restore();
         if (!selectionModel() || selectionModel()->currentIndex().row() != logicalIndex)
             return;
         const qreal size = qMin(rect.height(), rect.width()) * 0.5;
@@ -53,7 +56,6 @@ protected:
         painter->restore();
     }
 };
-
 
 } // namespace
 

@@ -3,6 +3,8 @@
 
 #include "tst_mainform_rig.h"
 
+#include "bookmakerform.h"
+#include "browser.h"
 #include "lines.h"
 #include "style.h"
 
@@ -25,8 +27,8 @@ void comparePanel(const rig::Windows &w, const Texts &expected)
 {
     for (const auto &[name, text] : expected) {
         if (w.text(name) != text)
-            QFAIL(qPrintable(QStringLiteral("%1 shows \"%2\", expected \"%3\"")
-                                 .arg(QString::fromLatin1(name), w.text(name), text)));
+            QFAIL(qPrintable(
+                QStringLiteral("%1 shows \"%2\", expected \"%3\"").arg(QString::fromLatin1(name), w.text(name), text)));
     }
 }
 
@@ -39,13 +41,18 @@ const Texts twoWayPanel{{"Edit2", "246.99"},
                         {"Label6", "Alpha Bet"},
                         {"Label7", "Omega"}};
 
-const Texts threeWayPanel{{"Edit2", "176.67"}, {"Label16", "65.34"}, {"Edit3", "157.04"}, {"Label17", "65.34"},
-                          {"Edit4", "166.28"}, {"Label18", "65.35"}, {"Label1", "Odds: Home (3.2)"},
+const Texts threeWayPanel{{"Edit2", "176.67"},
+                          {"Label16", "65.34"},
+                          {"Edit3", "157.04"},
+                          {"Label17", "65.34"},
+                          {"Edit4", "166.28"},
+                          {"Label18", "65.35"},
+                          {"Label1", "Odds: Home (3.2)"},
                           {"Label2", "Odds: Away (3.6)"}};
 
-const Texts designPanel{{"Label1", "Odds: TeamA"}, {"Label6", "Bookmaker A"}, {"Edit2", ""},       {"Label16", "0"},
-                        {"Label2", "Odds: TeamB"}, {"Label7", "Bookmaker B"}, {"Edit3", ""},       {"Label17", "0"},
-                        {"Label5", "Draw Odds:"},  {"Label8", "Bookmaker"},   {"Edit4", ""},       {"Label18", "0"},
+const Texts designPanel{{"Label1", "Odds: TeamA"}, {"Label6", "Bookmaker A"},   {"Edit2", ""}, {"Label16", "0"},
+                        {"Label2", "Odds: TeamB"}, {"Label7", "Bookmaker B"},   {"Edit3", ""}, {"Label17", "0"},
+                        {"Label5", "Draw Odds:"},  {"Label8", "Bookmaker"},     {"Edit4", ""}, {"Label18", "0"},
                         {"Edit1", "500"},          {"Label19", "Refreshing..."}};
 
 void clickLabel(rig::Windows &w, const char *name)
@@ -75,6 +82,7 @@ private slots:
     void feedFillsTheGrid();
     void wheelDoesNotScrollTheGrid();
     void optionsButtonBringsTheOptionsWindow();
+    void placeTradesTakesThePanelAndTheLine();
     void exitDuringADownloadEndsItQuietly();
 };
 
@@ -93,11 +101,16 @@ void TestMainForm::tradeAmountTakesDigitsOnly_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("letter dropped") << "a" << "500";
-    QTest::newRow("point dropped") << "." << "500";
-    QTest::newRow("minus dropped") << "-" << "500";
-    QTest::newRow("digits kept") << "25" << "50025";
-    QTest::newRow("backspace works") << "\b" << "50";
+    QTest::newRow("letter dropped") << "a"
+                                    << "500";
+    QTest::newRow("point dropped") << "."
+                                   << "500";
+    QTest::newRow("minus dropped") << "-"
+                                   << "500";
+    QTest::newRow("digits kept") << "25"
+                                 << "50025";
+    QTest::newRow("backspace works") << "\b"
+                                     << "50";
 }
 
 void TestMainForm::tradeAmountTakesDigitsOnly()
@@ -392,6 +405,35 @@ void TestMainForm::optionsButtonBringsTheOptionsWindow()
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(w.options->isVisible());
     QCOMPARE(amount->text(), QStringLiteral("750"));
+}
+
+void TestMainForm::placeTradesTakesThePanelAndTheLine()
+{
+    rig::Windows w;
+    ui::TradeWindows trades;
+    w.main->setTradeWindows(&trades);
+    w.serve({rig::twoWay()});
+    w.refresh();
+    w.mainChild<QLineEdit>("Edit2")->setText(QStringLiteral("240")); // a stake the user typed over
+    QTest::mouseClick(w.mainChild<QPushButton>("bsSkinSpeedButton1"), Qt::LeftButton);
+    QVERIFY(w.boxes.errors.isEmpty());
+
+    QCOMPARE(trades.windows().size(), std::size_t(2));
+    ui::BookmakerForm *a = trades.find(QStringLiteral("AlphaBet"), ui::Side::A);
+    ui::BookmakerForm *b = trades.find(QStringLiteral("Omega"), ui::Side::B);
+    QVERIFY(a && b);
+    QCOMPARE(a->ownBookmaker(), QStringLiteral("Alpha Bet"));
+    QCOMPARE(a->total(), QStringLiteral("500"));
+    QCOMPARE(a->cellText(ui::Cell::Player, ui::Side::A), QStringLiteral("Team A"));
+    QCOMPARE(a->cellText(ui::Cell::Place, ui::Side::A), QStringLiteral("240"));
+    QCOMPARE(a->cellText(ui::Cell::Place, ui::Side::B), QStringLiteral("253.01"));
+    QCOMPARE(a->browser()->requestedUrls(), QList<QUrl>{QUrl(QStringLiteral("http://alpha.example/"))});
+    QCOMPARE(b->browser()->requestedUrls(), QList<QUrl>{QUrl(QStringLiteral("https://omega.example/bet?x=1"))});
+
+    // Pressed again, it refills the same two windows.
+    QTest::mouseClick(w.mainChild<QPushButton>("bsSkinSpeedButton1"), Qt::LeftButton);
+    QCOMPARE(trades.windows().size(), std::size_t(2));
+    QVERIFY(w.boxes.errors.isEmpty());
 }
 
 void TestMainForm::exitDuringADownloadEndsItQuietly()

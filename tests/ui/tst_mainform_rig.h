@@ -3,10 +3,10 @@
 // The real main and options windows over a fresh database, fed by a loopback server, as start-up wires them.
 // Message boxes, error reports and opened links are recorded instead of shown.
 
+#include "guard.h"
 #include "httpclient.h"
 #include "mainform.h"
 #include "messagebox.h"
-#include "guard.h"
 #include "optform.h"
 #include "refreshcycle.h"
 #include "store.h"
@@ -38,14 +38,23 @@ struct Line
 
     QByteArray record() const
     {
-        const auto quoted = [](QString text) { return QStringLiteral("'") + text.replace(QStringLiteral("'"), QStringLiteral("''")) + u'\''; };
-        const QStringList values{arbitrage,         quoted(QStringLiteral("Soccer")),
-                                 quoted(QStringLiteral("01/02")), quoted(bookmakerA),
-                                 quoted(playerA),   quoted(oddsA),
-                                 quoted(QStringLiteral("48")), quoted(bookmakerB),
-                                 quoted(playerB),   quoted(oddsB),
-                                 quoted(QStringLiteral("49")), quoted(QStringLiteral("Draw")),
-                                 quoted(oddsD),     quoted(QStringLiteral("0")),
+        const auto quoted = [](QString text) {
+            return QStringLiteral("'") + text.replace(QStringLiteral("'"), QStringLiteral("''")) + u'\'';
+        };
+        const QStringList values{arbitrage,
+                                 quoted(QStringLiteral("Soccer")),
+                                 quoted(QStringLiteral("01/02")),
+                                 quoted(bookmakerA),
+                                 quoted(playerA),
+                                 quoted(oddsA),
+                                 quoted(QStringLiteral("48")),
+                                 quoted(bookmakerB),
+                                 quoted(playerB),
+                                 quoted(oddsB),
+                                 quoted(QStringLiteral("49")),
+                                 quoted(QStringLiteral("Draw")),
+                                 quoted(oddsD),
+                                 quoted(QStringLiteral("0")),
                                  quoted(id)};
         return ('(' + values.join(u',') + QStringLiteral(");\n")).toUtf8();
     }
@@ -162,13 +171,11 @@ public:
         main->cycle().tick();
     }
 
-    template <typename T>
-    T *mainChild(const char *name) const
+    template <typename T> T *mainChild(const char *name) const
     {
         return main->findChild<T *>(QString::fromLatin1(name));
     }
-    template <typename T>
-    T *optionsChild(const char *name) const
+    template <typename T> T *optionsChild(const char *name) const
     {
         return options->findChild<T *>(QString::fromLatin1(name));
     }

@@ -90,16 +90,25 @@ void TestOptForm::showsTheStoredSettings_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QStringList>("messages");
     const QString amountMessage = QStringLiteral("Please enter a valid number for the [Default Amount to Trade]");
-    QTest::newRow("whole amount") << "defamount = 500" << "500" << QStringList();
-    QTest::newRow("amount with cents") << "defamount = 12.5" << "12.5" << QStringList();
-    QTest::newRow("amount rounded to cents") << "defamount = 12.3456" << "12.35" << QStringList();
-    QTest::newRow("amount below one") << "defamount = 0.5" << ".5" << QStringList();
-    QTest::newRow("zero amount shows empty, then its default") << "defamount = 0" << "500" << QStringList{amountMessage};
-    QTest::newRow("NULL amount likewise") << "defamount = NULL" << "500" << QStringList{amountMessage};
-    QTest::newRow("zero level likewise")
-        << "arblevel = 0" << "100" << QStringList{"Please enter a valid number for the [Arbitrage Level]"};
-    QTest::newRow("level with two decimals") << "arblevel = 99.95" << "99.95" << QStringList();
-    QTest::newRow("refresh rate") << "refrate = 15" << "15" << QStringList();
+    QTest::newRow("whole amount") << "defamount = 500"
+                                  << "500" << QStringList();
+    QTest::newRow("amount with cents") << "defamount = 12.5"
+                                       << "12.5" << QStringList();
+    QTest::newRow("amount rounded to cents") << "defamount = 12.3456"
+                                             << "12.35" << QStringList();
+    QTest::newRow("amount below one") << "defamount = 0.5"
+                                      << ".5" << QStringList();
+    QTest::newRow("zero amount shows empty, then its default") << "defamount = 0"
+                                                               << "500" << QStringList{amountMessage};
+    QTest::newRow("NULL amount likewise") << "defamount = NULL"
+                                          << "500" << QStringList{amountMessage};
+    QTest::newRow("zero level likewise") << "arblevel = 0"
+                                         << "100"
+                                         << QStringList{"Please enter a valid number for the [Arbitrage Level]"};
+    QTest::newRow("level with two decimals") << "arblevel = 99.95"
+                                             << "99.95" << QStringList();
+    QTest::newRow("refresh rate") << "refrate = 15"
+                                  << "15" << QStringList();
 }
 
 void TestOptForm::showsTheStoredSettings()
@@ -110,9 +119,9 @@ void TestOptForm::showsTheStoredSettings()
     rig::Settings settings;
     settings.sql << QStringLiteral("UPDATE options SET ") + setting;
     rig::Windows w(settings);
-    const QString name = setting.startsWith(u"defamount") ? QStringLiteral("DBEdit2")
+    const QString name = setting.startsWith(u"defamount")  ? QStringLiteral("DBEdit2")
                          : setting.startsWith(u"arblevel") ? QStringLiteral("DBEdit3")
-                                                            : QStringLiteral("DBEdit1");
+                                                           : QStringLiteral("DBEdit1");
     QCOMPARE(field(w, name)->text(), shown);
     QCOMPARE(w.boxes.texts(), messages);
     QVERIFY(w.boxes.errors.isEmpty());
@@ -126,10 +135,14 @@ void TestOptForm::emptiedFieldGetsItsDefault_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("defaultText");
-    QTest::newRow("refresh rate") << "DBEdit1" << "Please enter a valid number for the [Refresh Rate]" << "1";
-    QTest::newRow("default amount") << "DBEdit2" << "Please enter a valid number for the [Default Amount to Trade]"
+    QTest::newRow("refresh rate") << "DBEdit1"
+                                  << "Please enter a valid number for the [Refresh Rate]"
+                                  << "1";
+    QTest::newRow("default amount") << "DBEdit2"
+                                    << "Please enter a valid number for the [Default Amount to Trade]"
                                     << "500";
-    QTest::newRow("arbitrage level") << "DBEdit3" << "Please enter a valid number for the [Arbitrage Level]"
+    QTest::newRow("arbitrage level") << "DBEdit3"
+                                     << "Please enter a valid number for the [Arbitrage Level]"
                                      << "100";
 }
 
@@ -161,9 +174,12 @@ void TestOptForm::refreshRateAboveZeroOnLeaving_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("left");
-    QTest::newRow("0 becomes 1") << "0" << "1";
-    QTest::newRow("00 becomes 1") << "00" << "1";
-    QTest::newRow("3 stays") << "3" << "3";
+    QTest::newRow("0 becomes 1") << "0"
+                                 << "1";
+    QTest::newRow("00 becomes 1") << "00"
+                                  << "1";
+    QTest::newRow("3 stays") << "3"
+                             << "3";
 }
 
 void TestOptForm::refreshRateAboveZeroOnLeaving()
@@ -215,8 +231,7 @@ void TestOptForm::excludeWithoutANameDoesNothing_data()
         << QStringList{"DELETE FROM provider WHERE Bookmaker <> 'Zeta'", "INSERT INTO exclude VALUES ('Zeta')"}
         << QStringList() << QStringList{"Zeta"};
     QTest::newRow("blank name") << QStringList{"INSERT INTO provider VALUES ('   ', 'http://blank.example/')"}
-                                << QStringList{"   ", "Alpha Bet", "O'Brien Sports", "Omega", "Zeta"}
-                                << QStringList();
+                                << QStringList{"   ", "Alpha Bet", "O'Brien Sports", "Omega", "Zeta"} << QStringList();
 }
 
 void TestOptForm::excludeWithoutANameDoesNothing()
