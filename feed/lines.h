@@ -54,7 +54,7 @@ int columnWidthInChars(Column column); // the grid's width in characters; 0 for 
 struct ArbitrageLine
 {
     std::optional<double> arbitrage;
-    std::array<QString, ColumnCount> texts; // texts[0] unused; Arbitrage lives above
+    std::array<QString, ColumnCount> texts; // texts[0]: the figure as the grid shows it, empty when NULL
 
     QString text(Column column) const { return texts[std::size_t(column)]; }
 };

@@ -48,6 +48,7 @@ void RefreshCycle::restart()
     }
     m_timer.stop();
     m_count = 1;
+    m_stopped = false;
     m_timer.start();
 }
 
@@ -70,8 +71,8 @@ void RefreshCycle::checkStillRunning(const QPointer<RefreshCycle> &self)
 
 void RefreshCycle::tick()
 {
-    if (m_shutDown || m_requesting)
-        return; // never a second request while one runs
+    if (m_shutDown || m_stopped || m_requesting)
+        return; // never a second request while one runs, and none after a failure until the restart
     if (m_count > 1) {
         --m_count;
         emit countdownTextChanged(QString::number(m_count));
@@ -173,6 +174,7 @@ void RefreshCycle::stopAfterFailure(const QString &message, bool linesWereOpened
     m_timer.stop();
     m_count = 1;
     m_requesting = false;
+    m_stopped = true;
     const bool restart = std::exchange(m_restartPending, false);
     if (linesWereOpened) {
         emit linesClosed(); // a failure after the new list leaves the grid empty, as any failed rewrite does
@@ -183,8 +185,9 @@ void RefreshCycle::stopAfterFailure(const QString &message, bool linesWereOpened
     // The error box ran its own event loop; a restart asked for during the request applies only now, so no
     // request starts while the box is still up.
     checkStillRunning(self);
-    if (restart && !m_timer.isActive()) {
+    if (restart && m_stopped) {
         m_count = 1;
+        m_stopped = false;
         m_timer.start();
     }
 }

@@ -78,6 +78,7 @@ private:
     int m_count = 1;
     bool m_requesting = false;
     bool m_restartPending = false;
+    bool m_stopped = false; // after a failure, until the next restart
     bool m_shutDown = false;
 };
 

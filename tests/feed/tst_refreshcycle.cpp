@@ -258,9 +258,10 @@ void TestRefreshCycle::connectionFailureStopsUntilRestart()
 
     // Stopped: ticks change nothing until the restart.
     f.events.clear();
-    f.cycle->tick();
-    QCOMPARE(f.server.requestCount("/getdata.php"), 0);
     f.cycle->setRequestUrl(f.server.baseUrl().resolved(QUrl(u"getdata.php"_s)));
+    f.cycle->tick();
+    QVERIFY(f.events.isEmpty());
+    QCOMPARE(f.server.requestCount("/getdata.php"), 0);
     f.cycle->restart();
     QVERIFY(f.cycle->isTimerActive());
     QCOMPARE(f.cycle->count(), 1);

@@ -66,25 +66,36 @@ QString failureOf(const std::function<void()> &action)
 void TestStore::openFailuresNameTheProblem_data()
 {
     QTest::addColumn<QString>("sabotage");
+    QTest::addColumn<QByteArray>("fileContent"); // replaces the file when not empty
     QTest::addColumn<QString>("named");
 
-    QTest::newRow("missing column") << u"ALTER TABLE arbit DROP COLUMN CountryB"_s << u"arbit.CountryB"_s;
+    QTest::newRow("missing column") << u"ALTER TABLE arbit DROP COLUMN CountryB"_s << QByteArray()
+                                    << u"arbit.CountryB"_s;
     QTest::newRow("text where a number belongs")
         << u"DROP TABLE options; CREATE TABLE options (refrate TEXT, defamount REAL, arblevel REAL, "
            "oddnatation TEXT)"_s
-        << u"options.refrate"_s;
+        << QByteArray() << u"options.refrate"_s;
     QTest::newRow("number where text belongs")
-        << u"DROP TABLE provider; CREATE TABLE provider (Bookmaker TEXT, url INTEGER)"_s << u"provider.url"_s;
-    QTest::newRow("missing table") << u"DROP TABLE exclude"_s << u"exclude"_s;
+        << u"DROP TABLE provider; CREATE TABLE provider (Bookmaker TEXT, url INTEGER)"_s << QByteArray()
+        << u"provider.url"_s;
+    QTest::newRow("missing table") << u"DROP TABLE exclude"_s << QByteArray() << u"exclude"_s;
+    QTest::newRow("not a database") << QString() << QByteArray(4096, 'x') << u"not a database"_s;
 }
 
 void TestStore::openFailuresNameTheProblem()
 {
     QFETCH(QString, sabotage);
+    QFETCH(QByteArray, fileContent);
     QFETCH(QString, named);
 
     TestDatabase db;
-    db.exec(sabotage);
+    if (!sabotage.isEmpty())
+        db.exec(sabotage);
+    if (!fileContent.isEmpty()) {
+        QFile file(db.path());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(fileContent);
+    }
     feed::Store store(db.path(), uniqueConnection());
 
     const QString message = failureOf([&] { store.open(); });
