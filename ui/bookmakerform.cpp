@@ -162,9 +162,9 @@ std::pair<Cell, Side> tradeCell(calc::TradeField field)
     return {Cell::Profit, Side::B};
 }
 
-std::string text(const QString &qtext)
+std::string utf8(const QString &text)
 {
-    return qtext.toStdString();
+    return text.toStdString();
 }
 
 constexpr int index(Side side)
@@ -243,7 +243,13 @@ void BookmakerForm::setupPanel(QWidget *panel)
     auto *rows = new QVBoxLayout(panel);
     rows->setContentsMargins(8, 8, 8, 8);
     rows->setSpacing(8);
+    rows->addLayout(setupStatusLine(panel));
+    rows->addLayout(setupGrid(panel));
+    rows->addStretch(1);
+}
 
+QLayout *BookmakerForm::setupStatusLine(QWidget *panel)
+{
     auto *statusLine = new QHBoxLayout;
     auto *status =
         newLabel(QStringLiteral("Browser Status: If page does not open, please right click and refresh"), panel);
@@ -259,8 +265,12 @@ void BookmakerForm::setupPanel(QWidget *panel)
     m_total->setObjectName(QStringLiteral("Edit1"));
     m_total->setFixedWidth(57);
     statusLine->addWidget(m_total);
-    rows->addLayout(statusLine);
+    return statusLine;
+}
 
+// The column headers, then the window's own row on top and the twin's row below it.
+QLayout *BookmakerForm::setupGrid(QWidget *panel)
+{
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(3);
     grid->setVerticalSpacing(5);
@@ -314,9 +324,7 @@ void BookmakerForm::setupPanel(QWidget *panel)
     m_maxGroup->addButton(m_maxBottom);
     grid->addWidget(m_maxTop, 1, MaxBoxColumn, Qt::AlignCenter);
     grid->addWidget(m_maxBottom, 2, MaxBoxColumn, Qt::AlignCenter);
-
-    rows->addLayout(grid);
-    rows->addStretch(1);
+    return grid;
 }
 
 QString BookmakerForm::total() const
@@ -380,7 +388,7 @@ void BookmakerForm::attachChangeHandler()
 void BookmakerForm::Edit1Change()
 {
     guarded([this] {
-        if (QString::fromStdString(calc::Trim(text(total()))).isEmpty()) {
+        if (calc::Trim(utf8(total())).empty()) {
             setTotal(QStringLiteral("0")); // recomputes both windows for a total of 0 before the message shows
             MessageBox::plain(QStringLiteral("Please enter a valid amount for the default trade amount"), this);
             return;
@@ -399,7 +407,7 @@ void BookmakerForm::Edit1Change()
 
 void BookmakerForm::recalculate()
 {
-    calc::RecalculateTrade(text(total()), text(cellText(Cell::Euro, Side::A)), text(cellText(Cell::Euro, Side::B)),
+    calc::RecalculateTrade(utf8(total()), utf8(cellText(Cell::Euro, Side::A)), utf8(cellText(Cell::Euro, Side::B)),
                            [this](calc::TradeField field, const std::string &value) {
                                const auto [cell, side] = tradeCell(field);
                                setCellText(cell, side, QString::fromStdString(value));
@@ -420,7 +428,7 @@ void BookmakerForm::bsSkinCheckRadioBox2Click()
 void BookmakerForm::maxSplit(Side profitSide)
 {
     const Side evenSide = otherSide(profitSide);
-    calc::MaxSplit(text(total()), text(cellText(Cell::Euro, profitSide)), text(cellText(Cell::Euro, evenSide)),
+    calc::MaxSplit(utf8(total()), utf8(cellText(Cell::Euro, profitSide)), utf8(cellText(Cell::Euro, evenSide)),
                    [&](calc::MaxField field, const std::string &value) {
                        const QString shown = QString::fromStdString(value);
                        switch (field) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 class QButtonGroup;
+class QLayout;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -97,6 +98,8 @@ protected:
 
 private:
     void setupPanel(QWidget *panel);
+    QLayout *setupStatusLine(QWidget *panel);
+    QLayout *setupGrid(QWidget *panel);
     void attachChangeHandler();
     void recalculate();
     void maxSplit(Side profitSide);
