@@ -9,6 +9,7 @@
 #include "numbers.h"
 #include "optform.h"
 #include "bookmakerform.h"
+#include "browser.h"
 #include "store.h"
 #include "style.h"
 
@@ -28,7 +29,7 @@ AppConfig builtInConfig()
 
 void prepareProcess()
 {
-    // (nothing yet)
+    ui::prepareWebEngine();
 }
 
 Session::Session(const AppConfig &config, const QString &memberName, feed::HttpClient &http)
