@@ -132,8 +132,7 @@ std::vector<Bookmaker> parseProviderRows(std::string_view sql)
             Bookmaker bookmaker;
             bookmaker.name = values[nameAt].value_or("");
             // The client splits the feed at every ";" and holds names in 50 characters.
-            if (bookmaker.name.empty() || bookmaker.name.find(';') != std::string::npos ||
-                bookmaker.name.size() > 50)
+            if (bookmaker.name.empty() || bookmaker.name.find(';') != std::string::npos || bookmaker.name.size() > 50)
                 throw std::runtime_error("the bookmaker name \"" + bookmaker.name +
                                          "\" must be 1 to 50 characters without \";\"");
             if (urlAt < static_cast<std::ptrdiff_t>(values.size()))

@@ -11,9 +11,9 @@ namespace dataserver {
 
 struct Bookmaker
 {
-    std::string name; // as the provider row spells it, and as the lines name it
-    std::string url;  // the provider row's address
-    std::string slug; // the last part of the address after "/book/"; empty when the address has none
+    std::string name;     // as the provider row spells it, and as the lines name it
+    std::string url;      // the provider row's address
+    std::string slug;     // the last part of the address after "/book/"; empty when the address has none
     int oddsDecimals = 2; // some houses quote three decimals
 };
 

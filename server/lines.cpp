@@ -16,46 +16,49 @@ namespace {
 using Names = std::span<const std::string_view>;
 
 constexpr std::array<std::string_view, 16> SoccerTeams{
-    "Northbridge Rovers", "Eastmoor United", "St. Mary's",     "Harbor City",     "Redcliff Albion", "Port Aster",
-    "Greywater Town",     "Bramblewick",     "Oakhaven FC",    "Stonebury Wanderers", "Linton Park", "Fairhaven Rangers",
-    "Westerholm",         "Cresthill United", "King's Ferry", "Dunmore Celtic"};
-constexpr std::array<std::string_view, 4> SoccerLeagues{"Coastal League", "Highland Cup", "Division One",
-                                                        "Northern Premier"};
+    "Northbridge Rovers", "Eastmoor United",     "St. Mary's",     "Harbor City",
+    "Redcliff Albion",    "Port Aster",          "Greywater Town", "Bramblewick",
+    "Oakhaven FC",        "Stonebury Wanderers", "Linton Park",    "Fairhaven Rangers",
+    "Westerholm",         "Cresthill United",    "King's Ferry",   "Dunmore Celtic"};
+constexpr std::array<std::string_view, 4> SoccerLeagues{"Coastal", "Highland Cup", "Division One", "Premier"};
 constexpr std::array<std::string_view, 8> HockeyTeams{"Frostvik Wolves", "Icehaven Bears", "Nordby Storm",
                                                       "Polar Bay",       "Kallio Lynx",    "Borealis Hawks",
                                                       "Glacier City",    "Talvik Pikes"};
-constexpr std::array<std::string_view, 2> HockeyLeagues{"Arctic League", "Nordic Cup"};
+constexpr std::array<std::string_view, 2> HockeyLeagues{"Arctic", "Nordic"};
 constexpr std::array<std::string_view, 8> HandballTeams{"HC Ravensberg", "Tornhøj HK", "Kvarn IF",    "SG Mühlental",
                                                         "Bergvik",       "Ålvik IK",   "Lindau Nord", "VfL Hollen"};
-constexpr std::array<std::string_view, 2> HandballLeagues{"Baltic Liga", "Champions Trophy"};
+constexpr std::array<std::string_view, 2> HandballLeagues{"Baltic", "Trophy"};
 constexpr std::array<std::string_view, 6> RugbyTeams{"Harbour Saints", "Coastal Stags", "Old Quarry RFC",
                                                      "Valley Pumas",   "Ironstone",     "Riverside Rams"};
-constexpr std::array<std::string_view, 2> RugbyLeagues{"Union Shield", "Counties Cup"};
+constexpr std::array<std::string_view, 2> RugbyLeagues{"Shield", "Counties"};
 constexpr std::array<std::string_view, 14> TennisPlayers{
-    "Lindqvist A.", "Okafor M.",    "O'Rourke S.",  "Nováková T.", "Halvorsen K.", "Takeda R.", "Brennan P.",
-    "Castellano E.", "Petrescu D.", "Müller-Hahn F.", "Quintero A.", "D'Souza N.", "Kowalczyk B.", "Ferreira L."};
-constexpr std::array<std::string_view, 3> TennisLeagues{"Harbour Open", "Challenger", "Indoor Masters"};
-constexpr std::array<std::string_view, 8> BasketballTeams{"Metro Comets",     "Riverside Owls", "Capital Flyers",
-                                                          "Sunset Coyotes",   "Lakeshore Herons", "Ironwood Giants",
-                                                          "Desert Foxes",     "Bayside Pilots"};
-constexpr std::array<std::string_view, 2> BasketballLeagues{"Continental", "Pro League"};
+    "Lindqvist A.",  "Okafor M.",   "O'Rourke S.",    "Nováková T.", "Halvorsen K.", "Takeda R.",    "Brennan P.",
+    "Castellano E.", "Petrescu D.", "Müller-Hahn F.", "Quintero A.", "D'Souza N.",   "Kowalczyk B.", "Ferreira L."};
+constexpr std::array<std::string_view, 3> TennisLeagues{"Harbour Open", "Challenger", "Indoor"};
+constexpr std::array<std::string_view, 8> BasketballTeams{"Metro Comets",   "Riverside Owls",   "Capital Flyers",
+                                                          "Sunset Coyotes", "Lakeshore Herons", "Ironwood Giants",
+                                                          "Desert Foxes",   "Bayside Pilots"};
+constexpr std::array<std::string_view, 2> BasketballLeagues{"Pro A", "Cup"};
 constexpr std::array<std::string_view, 6> BaseballTeams{"Granite Miners", "Orchard Pickers", "Seaside Gulls",
                                                         "Copper Hills",   "Timber Jays",     "Prairie Hounds"};
-constexpr std::array<std::string_view, 6> FootballTeams{"Canyon Bulls",  "Harbor Anchors", "Northern Elks",
-                                                        "Summit Rams",   "Delta Marshals", "Pinewood Bears"};
+constexpr std::array<std::string_view, 6> FootballTeams{"Canyon Bulls", "Harbor Anchors", "Northern Elks",
+                                                        "Summit Rams",  "Delta Marshals", "Pinewood Bears"};
 constexpr std::array<std::string_view, 6> VolleyballTeams{"VC Altamar",  "Lakeview Spikers", "Dunas Volley",
                                                           "Castello VB", "Nordhavn",         "Sierra Azul"};
-constexpr std::array<std::string_view, 8> RacketPlayers{"Chen W.",  "Larsson P.",  "Ibáñez R.", "Sato K.",
-                                                        "Novak J.", "Fitzgerald C.", "Weber T.", "Moreau L."};
+constexpr std::array<std::string_view, 8> RacketPlayers{"Chen W.",  "Larsson P.",    "Ibáñez R.", "Sato K.",
+                                                        "Novak J.", "Fitzgerald C.", "Weber T.",  "Moreau L."};
 constexpr std::array<std::string_view, 8> DartsPlayers{"O'Hara D.", "Whitlock B.", "Van Aalst M.", "Kerrigan J.",
                                                        "Doyle R.",  "Pieters S.",  "McAllen G.",   "Brook T."};
-constexpr std::array<std::string_view, 6> CombatFighters{"Duarte 'Hammer' L.", "Kovac S.", "Achebe O.",
+constexpr std::array<std::string_view, 6> CombatFighters{"Duarte 'Hammer' L.", "Kovac S.",  "Achebe O.",
                                                          "Lindgren E.",        "Santos R.", "Moriarty K."};
-constexpr std::array<std::string_view, 6> EsportsTeams{"Team Nebula", "Crimson Owls", "Void Runners",
+constexpr std::array<std::string_view, 6> EsportsTeams{"Team Nebula",  "Crimson Owls",    "Void Runners",
                                                        "Pixel Wolves", "Northern Lights", "Static Shock"};
-constexpr std::array<std::string_view, 1> Majors{"Major"};
-constexpr std::array<std::string_view, 1> Tour{"Tour"};
+constexpr std::array<std::string_view, 1> Masters{"Masters"};
+constexpr std::array<std::string_view, 1> FightNight{"Fight Night"};
+constexpr std::array<std::string_view, 1> Major{"Major"};
 constexpr std::array<std::string_view, 1> Open{"Open"};
+constexpr std::array<std::string_view, 1> Cup{"Cup"};
+constexpr std::array<std::string_view, 1> Plain{""}; // the sport's name alone
 
 struct SportKind
 {
@@ -71,17 +74,17 @@ const std::array<SportKind, 14> Sports{{
     {"Soccer", 30, SoccerTeams, SoccerLeagues, 0.22, 0.31},
     {"Ice Hockey", 8, HockeyTeams, HockeyLeagues, 0.18, 0.24},
     {"Handball", 5, HandballTeams, HandballLeagues, 0.07, 0.11},
-    {"Rugby Union", 3, RugbyTeams, RugbyLeagues, 0.03, 0.05},
+    {"Rugby", 3, RugbyTeams, RugbyLeagues, 0.03, 0.05},
     {"Tennis", 18, TennisPlayers, TennisLeagues},
     {"Basketball", 12, BasketballTeams, BasketballLeagues},
-    {"Baseball", 5, BaseballTeams, Tour},
-    {"American Football", 4, FootballTeams, Open},
-    {"Volleyball", 4, VolleyballTeams, Tour},
+    {"Baseball", 5, BaseballTeams, Plain},
+    {"American Football", 4, FootballTeams, Plain},
+    {"Volleyball", 4, VolleyballTeams, Cup},
     {"Table Tennis", 3, RacketPlayers, Open},
     {"Badminton", 2, RacketPlayers, Open},
-    {"Darts", 3, DartsPlayers, Majors},
-    {"MMA", 2, CombatFighters, Tour},
-    {"Esports", 4, EsportsTeams, Majors},
+    {"Darts", 3, DartsPlayers, Masters},
+    {"MMA", 2, CombatFighters, FightNight},
+    {"Esports", 4, EsportsTeams, Major},
 }};
 
 // Longest life of an event, in slices; events older than this are never looked at again.
@@ -136,9 +139,9 @@ struct Event
     std::string_view competition;
     std::time_t start = 0;
     std::array<std::size_t, 3> houses{}; // A, B, draw
-    std::size_t twinHouse = 0;          // a second house matching A's price, when hasTwin
+    std::size_t twinHouse = 0;           // a second house matching A's price, when hasTwin
     bool hasTwin = false;
-    std::array<double, 3> odds{};       // A, B, draw (0 on a two-way line)
+    std::array<double, 3> odds{}; // A, B, draw (0 on a two-way line)
 };
 
 std::size_t pickOther(Rng &rng, std::size_t count, std::span<const std::size_t> taken)
@@ -183,8 +186,9 @@ Event makeEvent(Rng &rng, const std::vector<Bookmaker> &bookmakers, std::int64_t
     // ones below half a percent, most around one or two, some generous.
     for (int attempt = 0; attempt < 20; ++attempt) {
         const double shape = rng.unit();
-        const double margin =
-            shape < 0.15 ? rng.between(0.1, 0.5) : shape < 0.75 ? rng.between(0.5, 2.5) : rng.between(2.5, 6.0);
+        const double margin = shape < 0.15   ? rng.between(0.1, 0.5)
+                              : shape < 0.75 ? rng.between(0.5, 2.5)
+                                             : rng.between(2.5, 6.0);
         const double draw = threeWay ? rng.between(event.sport->drawLow, event.sport->drawHigh) : 0.0;
         const double chanceA = (1.0 - draw) * rng.between(0.2, 0.8);
         const double chanceB = 1.0 - draw - chanceA;
@@ -275,7 +279,9 @@ std::vector<FeedLine> linesAt(const std::vector<Bookmaker> &bookmakers, std::uin
 
             FeedLine line;
             line.arbitrage = arbitrage;
-            line.sport = std::string(event.sport->name) + " - " + std::string(event.competition);
+            line.sport = event.sport->name;
+            if (!event.competition.empty())
+                line.sport += " - " + std::string(event.competition); // short enough for the grid's column
             line.date = formatDate(event.start);
             line.start = event.start;
             line.bookmakerA = bookmakers[event.houses[0]].name;

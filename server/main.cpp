@@ -131,18 +131,18 @@ void addRoutes(httplib::Server &server, const Options &options, const std::vecto
         response.set_content(dataserver::feedBody(dataserver::linesAt(bookmakers, options.seed, slice)), PlainText);
     });
 
-    server.Get(R"(/book/([^/]+)/?)", [&options, &bookmakers](const httplib::Request &request,
-                                                             httplib::Response &response) {
-        const dataserver::Bookmaker *bookmaker = dataserver::findBySlug(bookmakers, request.matches[1].str());
-        if (bookmaker == nullptr) {
-            response.status = 404;
-            response.set_content(dataserver::notFoundPage(request.path), Html);
-            return;
-        }
-        const auto slice = dataserver::sliceAt(std::time(nullptr));
-        response.set_content(dataserver::bookPage(*bookmaker, dataserver::linesAt(bookmakers, options.seed, slice)),
-                             Html);
-    });
+    server.Get(
+        R"(/book/([^/]+)/?)", [&options, &bookmakers](const httplib::Request &request, httplib::Response &response) {
+            const dataserver::Bookmaker *bookmaker = dataserver::findBySlug(bookmakers, request.matches[1].str());
+            if (bookmaker == nullptr) {
+                response.status = 404;
+                response.set_content(dataserver::notFoundPage(request.path), Html);
+                return;
+            }
+            const auto slice = dataserver::sliceAt(std::time(nullptr));
+            response.set_content(dataserver::bookPage(*bookmaker, dataserver::linesAt(bookmakers, options.seed, slice)),
+                                 Html);
+        });
 
     server.Get("/", [&bookmakers](const httplib::Request &, httplib::Response &response) {
         response.set_content(dataserver::indexPage(bookmakers), Html);
@@ -193,8 +193,7 @@ int main(int argc, char **argv)
         return 1;
     }
     if (!isLoopback(options.bind))
-        std::cerr << "velmora-dataserver: note: listening on " << options.bind
-                  << ", reachable from other computers\n";
+        std::cerr << "velmora-dataserver: note: listening on " << options.bind << ", reachable from other computers\n";
 
     const std::string host = options.bind.find(':') != std::string::npos ? "[" + options.bind + "]" : options.bind;
     std::cout << "velmora-dataserver: serving http://" << host << ':' << port << "/ with " << bookmakers.size()

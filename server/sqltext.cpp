@@ -53,7 +53,8 @@ Literal readLiteral(std::string_view &text)
         }
     }
     std::size_t length = 0;
-    while (length < text.size() && (isNumberChar(text[length]) || std::isalpha(static_cast<unsigned char>(text[length]))))
+    while (length < text.size() &&
+           (isNumberChar(text[length]) || std::isalpha(static_cast<unsigned char>(text[length]))))
         ++length;
     const std::string word(text.substr(0, length));
     if (lowered(word) == "null") {

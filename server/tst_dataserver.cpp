@@ -14,8 +14,8 @@
 #include <QTest>
 #include <QUrl>
 
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <optional>
 
 namespace {
@@ -119,14 +119,33 @@ QString lineFault(const QStringList &v)
 {
     if (v.size() != 15)
         return QStringLiteral("%1 values").arg(v.size());
-    enum { Arbitrage, Sport, Date, BookA, PlayerA, OddsA, PercA, BookB, PlayerB, OddsB, PercB, Draw, OddsD, PercD, Id };
+    enum
+    {
+        Arbitrage,
+        Sport,
+        Date,
+        BookA,
+        PlayerA,
+        OddsA,
+        PercA,
+        BookB,
+        PlayerB,
+        OddsB,
+        PercB,
+        Draw,
+        OddsD,
+        PercD,
+        Id
+    };
     for (const QString &value : v) {
         if (value.isEmpty() || value.size() > 50)
             return QStringLiteral("a value is empty or longer than the 50 characters the client holds");
     }
     if (v[BookA] == v[BookB] || v[PlayerA] == v[PlayerB])
         return QStringLiteral("both sides alike");
-    if (!QRegularExpression(QStringLiteral("\\A[0-3][0-9]/[01][0-9] [0-2][0-9]:[0-5][0-9]\\z")).match(v[Date]).hasMatch())
+    if (!QRegularExpression(QStringLiteral("\\A[0-3][0-9]/[01][0-9] [0-2][0-9]:[0-5][0-9]\\z"))
+             .match(v[Date])
+             .hasMatch())
         return QStringLiteral("date ") + v[Date];
     if (!QRegularExpression(QStringLiteral("\\A[0-9]+\\z")).match(v[Id]).hasMatch())
         return QStringLiteral("id ") + v[Id];
@@ -151,7 +170,9 @@ QString lineFault(const QStringList &v)
     }
     const double arbitrage = v[Arbitrage].toDouble();
     if (std::abs(arbitrage - (1 - implied) * 100) > 0.005 + 1e-9)
-        return QStringLiteral("arbitrage %1 does not follow from the odds (%2)").arg(v[Arbitrage]).arg((1 - implied) * 100);
+        return QStringLiteral("arbitrage %1 does not follow from the odds (%2)")
+            .arg(v[Arbitrage])
+            .arg((1 - implied) * 100);
     if (arbitrage < 0.1 || arbitrage > 6.5)
         return QStringLiteral("arbitrage %1 out of range").arg(v[Arbitrage]);
     return {};
@@ -193,7 +214,7 @@ QString escapeHtml(QString text)
         .replace(u'\'', QStringLiteral("&#39;"));
 }
 
-constexpr char Password[] = "velmora demo+1"; // a space and a plus sign, to see how values are decoded
+constexpr char Password[] = "velmora demo+1";   // a space and a plus sign, to see how values are decoded
 constexpr std::int64_t FirstSlice = 29'500'000; // a day in 2026
 
 std::vector<dataserver::Bookmaker> shippedBookmakers()
@@ -239,9 +260,10 @@ private slots:
         if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
             QSKIP("the sqlite3 shell is not installed");
         QString line;
-        m_port = start(m_server, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--password"),
-                                  QString::fromUtf8(Password)},
-                       &line);
+        m_port = start(
+            m_server,
+            {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--password"), QString::fromUtf8(Password)},
+            &line);
         QVERIFY2(m_port > 0, qPrintable(line + QString::fromUtf8(m_server.readAllStandardError())));
         QVERIFY2(line.contains(QStringLiteral("\"demo\"")) && line.contains(QString::fromUtf8(Password)),
                  qPrintable(line));
@@ -346,7 +368,8 @@ private slots:
             const Reply reply = get(m_port, url.path(QUrl::FullyEncoded).toStdString());
             QVERIFY2(reply.status == 200, qPrintable(line));
             QCOMPARE(reply.contentType, QStringLiteral("text/html; charset=utf-8"));
-            QVERIFY2(reply.body.contains(QStringLiteral("<h1>") + escapeHtml(name) + QStringLiteral("</h1>")), qPrintable(line));
+            QVERIFY2(reply.body.contains(QStringLiteral("<h1>") + escapeHtml(name) + QStringLiteral("</h1>")),
+                     qPrintable(line));
             QVERIFY(reply.body.contains(QStringLiteral("Demo site")));
         }
     }
@@ -393,15 +416,15 @@ private slots:
                           "  ('B''s', 'http://h/book/bs/');")
             << QStringList{"A", "B's"} << QStringList{"a", "bs"};
         QTest::newRow("columns in the other order, lower case keywords")
-            << QByteArray("insert into Provider (url, bookmaker) values ('http://h/book/a', 'A');")
-            << QStringList{"A"} << QStringList{"a"};
+            << QByteArray("insert into Provider (url, bookmaker) values ('http://h/book/a', 'A');") << QStringList{"A"}
+            << QStringList{"a"};
         QTest::newRow("other statements and a comment with a quote around it")
             << QByteArray("-- the house's list\nCREATE TABLE x (a TEXT);\nINSERT INTO options VALUES (1, 500, "
                           "100, 'Euro;pean');\nINSERT INTO provider (Bookmaker, url) VALUES ('A', 'u'); -- it's\n")
             << QStringList{"A"} << QStringList{""};
         QTest::newRow("a name with a semicolon is refused")
-            << QByteArray("INSERT INTO provider (Bookmaker, url) VALUES ('A;B', 'http://h/book/a');")
-            << QStringList{} << QStringList{};
+            << QByteArray("INSERT INTO provider (Bookmaker, url) VALUES ('A;B', 'http://h/book/a');") << QStringList{}
+            << QStringList{};
         QTest::newRow("an unclosed text is refused")
             << QByteArray("INSERT INTO provider (Bookmaker, url) VALUES ('O'Malley', 'http://h/book/o');")
             << QStringList{} << QStringList{};
