@@ -139,7 +139,7 @@ Tmainform::Tmainform(feed::Store &store, feed::HttpClient &http, const QUrl &fee
                      QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_store(store), m_cycle(std::make_unique<feed::RefreshCycle>(store, http)),
+      m_cycle(std::make_unique<feed::RefreshCycle>(store, http)),
       m_openUrl([](const QUrl &url) { QDesktopServices::openUrl(url); })
 {
     setObjectName(QStringLiteral("mainform"));

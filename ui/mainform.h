@@ -107,7 +107,6 @@ private:
     void openCurrentLink(feed::Column column);
     void setHovered(QLabel *label, bool hovered);
 
-    feed::Store &m_store;
     std::unique_ptr<feed::RefreshCycle> m_cycle;
     feed::LineModel *m_lines = nullptr;
     QPointer<QWidget> m_optionsWindow;
