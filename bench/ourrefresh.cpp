@@ -1,0 +1,59 @@
+#include "ourrefresh.h"
+
+#include "records.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+
+namespace bench {
+
+namespace {
+
+double secondsSince(QElapsedTimer &timer)
+{
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    timer.restart();
+    return seconds;
+}
+
+} // namespace
+
+OurRefresh::OurRefresh(const QString &databasePath) : m_store(databasePath, QStringLiteral("velmora-bench"))
+{
+    m_store.open();
+}
+
+RefreshStages OurRefresh::refresh(const QByteArray &body, double level)
+{
+    RefreshStages stages;
+    QElapsedTimer timer;
+    timer.start();
+    m_model.setSnapshot(nullptr); // the grid empties before the rewrite, and lets go of the former lines
+
+    const QString text = feed::decodeBody(body, QByteArrayLiteral("text/plain; charset=utf-8"));
+    stages.decodeSeconds = secondsSince(timer);
+
+    m_store.rewriteLines(feed::trimControls(text));
+    stages.rewriteSeconds = secondsSince(timer);
+
+    std::shared_ptr<const feed::LineSnapshot> lines = m_store.queryLines(level);
+    stages.querySeconds = secondsSince(timer);
+
+    m_model.setSnapshot(std::move(lines));
+    // What the grid asks for to paint its first screen.
+    const int rows = std::min(m_model.rowCount(), 40);
+    qsizetype seen = 0;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < feed::ColumnCount; ++column) {
+            if (feed::isColumnShown(feed::Column(column)))
+                seen += m_model.data(m_model.index(row, column)).toString().size();
+        }
+    }
+    stages.modelSeconds = secondsSince(timer);
+    stages.listed = m_model.rowCount();
+    stages.firstScreenChars = seen;
+    return stages;
+}
+
+} // namespace bench

@@ -1,0 +1,16 @@
+// The program's start as main() runs it, up to the login window shown.
+
+#include "loginform.h"
+#include "startup.h"
+#include "startupprobe.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    app::prepareProcess();
+    QApplication application(argc, argv);
+    bench::StartupProbe probe([](QWidget *widget) { return qobject_cast<app::Tloginform *>(widget) != nullptr; });
+    application.installEventFilter(&probe);
+    return app::runVelmora(application, app::builtInConfig());
+}
