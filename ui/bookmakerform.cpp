@@ -50,15 +50,15 @@ struct Header
 
 // The first column is the bookmaker; then one per Cell up to Return, the MAX box, and the two MAX cells.
 constexpr std::array<Header, 12> Headers = {{
-    {"Bookmaker", Tone::Olive, 104},
-    {"Player", Tone::Olive, 96},
-    {"Europe", Tone::Blue, 46},
-    {"Italy", Tone::Blue, 46},
-    {"America", Tone::Blue, 56},
-    {"British", Tone::Blue, 50},
-    {"Place", Tone::Green, 52},
-    {"Profit", Tone::Green, 48},
-    {"Return", Tone::Green, 52},
+    {"Bookmaker", Tone::Olive, 100},
+    {"Player", Tone::Olive, 84},
+    {"Europe", Tone::Blue, 44},
+    {"Italy", Tone::Blue, 44},
+    {"America", Tone::Blue, 62},  // room for -6666.67
+    {"British", Tone::Blue, 54},  // room for 187/50
+    {"Place", Tone::Green, 58},
+    {"Profit", Tone::Green, 50},
+    {"Return", Tone::Green, 60},
     {"", Tone::Plain, 48},
     {"Max Place", Tone::Plain, 60},
     {"Max Profit", Tone::Plain, 62},
