@@ -37,7 +37,8 @@ void checkRoundTrip(calc::Number value)
     try {
         readBack = calc::ParseNumber(shown);
     } catch (const calc::Failure &failure) {
-        broken("FormatNumber wrote a text ParseNumber refuses", hexOf(value) + " -> '" + shown + "': " + failure.what());
+        broken("FormatNumber wrote a text ParseNumber refuses",
+               hexOf(value) + " -> '" + shown + "': " + failure.what());
     }
     const std::string again = calc::FormatNumber(readBack);
     if (again != shown)

@@ -55,10 +55,12 @@ void checkRecord(QStringView record, int number)
     try {
         again = feed::parseRecord(canonical, number);
     } catch (const feed::Failure &failure) {
-        broken("the canonical form of an accepted record is refused", canonical + QStringLiteral(" : ") + failure.message());
+        broken("the canonical form of an accepted record is refused",
+               canonical + QStringLiteral(" : ") + failure.message());
     }
     if (again != values)
-        broken("the canonical form of a record parses to other values", record.toString() + QStringLiteral(" -> ") + canonical);
+        broken("the canonical form of a record parses to other values",
+               record.toString() + QStringLiteral(" -> ") + canonical);
 }
 
 } // namespace

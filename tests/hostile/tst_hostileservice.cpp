@@ -41,8 +41,7 @@ QString record(const QString &id, const QString &playerA = u"'Home'"_s, const QS
                const QString &figure = u"1.5"_s)
 {
     return u"(%1, 'Soccer', '12/05 19:45', %2, %3, '2.10', '47.6', 'Omega', 'Away', '2.05', '48.8', 'Draw', 'NA', "
-           "'', '%4');"_s
-        .arg(figure, bookmakerA, playerA, id);
+           "'', '%4');"_s.arg(figure, bookmakerA, playerA, id);
 }
 
 // What arbit holds, one "Id|PlayerA" per row in the order of the inserts.
@@ -75,8 +74,7 @@ const QByteArray goodBody = (record(u"new-1"_s) + u"\r\n"_s + record(u"new-2"_s)
 class Client final
 {
 public:
-    Client()
-        : store(db.path(), u"hostile-%1"_s.arg(++g_serial))
+    Client() : store(db.path(), u"hostile-%1"_s.arg(++g_serial))
     {
         db.exec(u"INSERT INTO exclude (Bookmaker) VALUES ('Zeta')"_s);
         ui::MessageBox::setHook([this](const ui::ShownMessage &message) { boxes << message.text; });
@@ -168,6 +166,7 @@ void TestHostileService::init()
 
 void TestHostileService::misbehaviour_data()
 {
+    // clang-format off
     QTest::addColumn<TestServer::Handler>("serve");
     QTest::addColumn<QString>("countdown");   // "60": counting again; "Refreshing...": stopped
     QTest::addColumn<bool>("failureNotice");  // "Fail to connect to data server " shown
@@ -261,6 +260,7 @@ void TestHostileService::misbehaviour_data()
     QTest::newRow("bookmaker name closing the query's literal")
         << always(answer(record(u"new-1"_s, u"'Home'"_s, u"'Zeta'' OR ''1''=''1'"_s).toUtf8()))
         << counting << false << true << 0 << rows({u"new-1"_s}) << u"500"_s << QString();
+    // clang-format on
 }
 
 void TestHostileService::misbehaviour()

@@ -55,8 +55,7 @@ QList<QByteArray> passwordForms()
 {
     const QByteArray utf8 = Password.toUtf8();
     QByteArray utf16(reinterpret_cast<const char *>(Password.utf16()), Password.size() * 2);
-    return {utf8, QUrl::toPercentEncoding(Password), QUrl::toPercentEncoding(Password, "!'&"), utf16,
-            utf8.toBase64()};
+    return {utf8, QUrl::toPercentEncoding(Password), QUrl::toPercentEncoding(Password, "!'&"), utf16, utf8.toBase64()};
 }
 
 QStringList filesHoldingThePassword(const QString &folder)
@@ -88,8 +87,7 @@ QStringList textsHoldingThePassword(const QStringList &texts)
     return found;
 }
 
-template <typename T>
-T *visibleWindow()
+template <typename T> T *visibleWindow()
 {
     const QList<QWidget *> windows = QApplication::topLevelWidgets();
     for (QWidget *window : windows) {
@@ -195,7 +193,8 @@ void TestPasswordLeak::loginAndRefreshWriteNoPassword()
                  "'3.4', '29', '2');\n";
     server.respond("/getdata.php", lines);
     QStringList boxes;
-    ui::MessageBox::setHook([&boxes](const ui::ShownMessage &message) { boxes << message.title + u": "_s + message.text; });
+    ui::MessageBox::setHook(
+        [&boxes](const ui::ShownMessage &message) { boxes << message.title + u": "_s + message.text; });
 
     TestDatabase db;
     app::AppConfig config;
