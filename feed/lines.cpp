@@ -157,6 +157,18 @@ void LineSnapshot::append(const ArbitrageLine &line)
     }
 }
 
+void LineSnapshot::append(std::optional<double> arbitrage, const std::array<QByteArrayView, ColumnCount> &utf8Texts)
+{
+    if (std::size_t(m_text.size()) > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("too many lines to list at once");
+    m_arbitrage.push_back(arbitrage.value_or(std::numeric_limits<double>::quiet_NaN()));
+    m_rowStarts.push_back(std::uint32_t(m_text.size()));
+    for (std::size_t c = 1; c < std::size_t(ColumnCount); ++c) {
+        appendLength(m_text, std::size_t(utf8Texts[c].size()));
+        m_text.append(utf8Texts[c]);
+    }
+}
+
 void LineSnapshot::shrinkToFit()
 {
     m_arbitrage.shrink_to_fit();

@@ -3,6 +3,7 @@
 // The listed arbitrage lines: a snapshot read in one pass, and the table model the grid shows.
 
 #include <QAbstractTableModel>
+#include <QByteArrayView>
 #include <QString>
 
 #include <array>
@@ -72,6 +73,8 @@ public:
     // Building; used by the store while it steps over the query.
     void reserve(std::size_t rows);
     void append(const ArbitrageLine &line);
+    // The same from UTF-8 texts as the store reads them (utf8Texts[0] unused), with no QString in between.
+    void append(std::optional<double> arbitrage, const std::array<QByteArrayView, ColumnCount> &utf8Texts);
     void shrinkToFit(); // after the last append: gives back what the growth reserved
 
     std::size_t byteSize() const; // memory held, for keeping an eye on large lists

@@ -6,13 +6,18 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringEncoder>
 #include <QUrl>
 #include <QVariant>
 
 #include <cmath>
+
+#include <dlfcn.h>
+#include <sqlite3.h>
 
 namespace feed {
 
@@ -119,14 +124,17 @@ QVariant nullText()
 
 QVariant boundText(const RecordValue &value)
 {
-    return value ? QVariant(*value) : nullText();
+    if (!value)
+        return nullText();
+    // Qt's driver binds a null QString as NULL, and the literal '' parses into one: an empty text stays a text.
+    return value->isNull() ? QVariant(QStringLiteral("")) : QVariant(*value);
 }
 
-// The figure as the engine would convert a text: a number literal, blanks around it allowed.
-QVariant boundFigure(const RecordValue &value, int recordNumber)
+// The figure as the engine would convert a text: a number literal, blanks around it allowed. Empty for NULL.
+std::optional<double> figureOf(const RecordValue &value, int recordNumber)
 {
     if (!value)
-        return QVariant(QMetaType::fromType<double>());
+        return std::nullopt;
     const QStringView text = trimControls(*value);
     bool ok = isNumericLiteral(text);
     double figure = 0;
@@ -138,6 +146,152 @@ QVariant boundFigure(const RecordValue &value, int recordNumber)
         throw Failure(
             QStringLiteral("Record %1: the arbitrage figure '%2' is not a number").arg(recordNumber).arg(*value));
     return figure;
+}
+
+QVariant boundFigure(const RecordValue &value, int recordNumber)
+{
+    const std::optional<double> figure = figureOf(value, recordNumber);
+    return figure ? QVariant(*figure) : QVariant(QMetaType::fromType<double>());
+}
+
+bool directAccessAllowed = true;
+
+// SQLite's own connection behind Qt's, when Qt's driver runs on the very library this program links, as Debian's
+// does. The bulk paths (the rewrite's inserts, the line query) use it to bind and read UTF-8 as it is: Qt's driver
+// turns every value into UTF-16 and a QVariant, and formats a placeholder name for every bound value, which costs
+// more than SQLite's own work. Null when the driver brings a copy of its own, or direct access is off.
+sqlite3 *directHandle(const QSqlDatabase &db)
+{
+    QSqlDriver *driver = db.driver();
+    if (!directAccessAllowed || !driver || !db.isOpen())
+        return nullptr;
+    const QVariant handle = driver->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    // The driver's code lies in Qt's plugin: the plugin must resolve SQLite to the same library as we do.
+    static const bool sameLibrary = [driver] {
+        Dl_info info{};
+        if (dladdr(*reinterpret_cast<void *const *>(driver), &info) == 0 || !info.dli_fname)
+            return false;
+        void *plugin = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+        if (!plugin)
+            return false;
+        void *const theirs = dlsym(plugin, "sqlite3_libversion_number");
+        dlclose(plugin);
+        return theirs && theirs == dlsym(RTLD_DEFAULT, "sqlite3_libversion_number");
+    }();
+    return sameLibrary ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
+}
+
+QString sqliteMessage(sqlite3 *handle)
+{
+    return QString::fromUtf8(sqlite3_errmsg(handle));
+}
+
+// A statement prepared on SQLite's own connection, finalised when it goes.
+class DirectStatement final
+{
+    Q_DISABLE_COPY_MOVE(DirectStatement)
+
+public:
+    DirectStatement(sqlite3 *handle, const QString &statement)
+    {
+        const QByteArray sql = statement.toUtf8();
+        if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &m_statement, nullptr) != SQLITE_OK)
+            throw Failure(QStringLiteral("The database cannot run a statement: %1").arg(sqliteMessage(handle)));
+    }
+    ~DirectStatement() { sqlite3_finalize(m_statement); }
+    sqlite3_stmt *get() const { return m_statement; }
+
+private:
+    sqlite3_stmt *m_statement = nullptr;
+};
+
+// The rewrite's one insert, bound and run a record at a time, directly or through Qt's driver.
+class LineInserter final
+{
+    Q_DISABLE_COPY_MOVE(LineInserter)
+
+public:
+    LineInserter(const QSqlDatabase &db, const QString &statement) : m_handle(directHandle(db)), m_query(db)
+    {
+        if (m_handle) {
+            m_direct.emplace(m_handle, statement);
+            return;
+        }
+        if (!m_query.prepare(statement))
+            throw Failure(QStringLiteral("The database cannot run a statement: %1").arg(m_query.lastError().text()));
+    }
+
+    void insert(const RecordValues &values, int number)
+    {
+        if (!m_direct) {
+            m_query.bindValue(0, boundFigure(values[0], number));
+            for (int i = 1; i < RecordValueCount; ++i)
+                m_query.bindValue(i, boundText(values[std::size_t(i)]));
+            if (!m_query.exec())
+                throw Failure(
+                    QStringLiteral("Record %1 could not be stored: %2").arg(number).arg(m_query.lastError().text()));
+            return;
+        }
+        sqlite3_stmt *const statement = m_direct->get();
+        if (const std::optional<double> figure = figureOf(values[0], number))
+            sqlite3_bind_double(statement, 1, *figure);
+        else
+            sqlite3_bind_null(statement, 1);
+        // Every text of the record in one buffer, each bound where it lies until the insert has run.
+        qsizetype needed = 0;
+        for (int i = 1; i < RecordValueCount; ++i)
+            needed += values[std::size_t(i)] ? m_toUtf8.requiredSpace(values[std::size_t(i)]->size()) : 0;
+        if (m_utf8.size() < needed)
+            m_utf8.resize(needed);
+        char *out = m_utf8.data();
+        for (int i = 1; i < RecordValueCount; ++i) {
+            const RecordValue &value = values[std::size_t(i)];
+            if (!value) {
+                sqlite3_bind_null(statement, i + 1);
+                continue;
+            }
+            char *const begin = out;
+            out = m_toUtf8.appendToBuffer(out, *value);
+            sqlite3_bind_text(statement, i + 1, begin, int(out - begin), SQLITE_STATIC);
+        }
+        const int result = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        if (result != SQLITE_DONE)
+            throw Failure(QStringLiteral("Record %1 could not be stored: %2").arg(number).arg(sqliteMessage(m_handle)));
+    }
+
+private:
+    sqlite3 *m_handle = nullptr;
+    std::optional<DirectStatement> m_direct;
+    QSqlQuery m_query;
+    QStringEncoder m_toUtf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+    QByteArray m_utf8;
+};
+
+// The line query stepped on SQLite's own connection, each row's UTF-8 copied straight into the snapshot.
+std::shared_ptr<LineSnapshot> queryLinesDirectly(sqlite3 *handle, const QString &statement, double level)
+{
+    DirectStatement query(handle, statement);
+    sqlite3_bind_double(query.get(), sqlite3_bind_parameter_index(query.get(), ":level"), level);
+    auto snapshot = std::make_shared<LineSnapshot>();
+    std::array<QByteArrayView, ColumnCount> texts;
+    int result = SQLITE_ROW;
+    while ((result = sqlite3_step(query.get())) == SQLITE_ROW) {
+        std::optional<double> figure;
+        if (sqlite3_column_type(query.get(), 0) != SQLITE_NULL)
+            figure = sqlite3_column_double(query.get(), 0);
+        for (int c = 1; c < ColumnCount; ++c) {
+            // The text first, then its length, as SQLite's documentation asks.
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(query.get(), c));
+            texts[std::size_t(c)] = QByteArrayView(text, text ? sqlite3_column_bytes(query.get(), c) : 0);
+        }
+        snapshot->append(figure, texts);
+    }
+    if (result != SQLITE_DONE)
+        throw Failure(QStringLiteral("Cannot list the lines: %1").arg(sqliteMessage(handle)));
+    return snapshot;
 }
 
 } // namespace
@@ -225,6 +379,16 @@ void Store::checkSchema(const QSqlDatabase &db) const
     }
 }
 
+void Store::setDirectAccess(bool allowed)
+{
+    directAccessAllowed = allowed;
+}
+
+bool Store::hasDirectAccess() const
+{
+    return isOpen() && directHandle(database()) != nullptr;
+}
+
 bool Store::isOpen() const
 {
     return m_open && database().isOpen();
@@ -262,20 +426,14 @@ void Store::rewriteLines(QStringView trimmedBody)
     try {
         QSqlQuery remove = prepared(QStringLiteral("DELETE FROM arbit"));
         run(remove, QStringLiteral("Cannot delete the former lines"));
-        QSqlQuery insert = prepared(insertStatement());
+        LineInserter insert(db, insertStatement());
 
         RecordReader reader(trimControls(trimmedBody));
         try {
             while (!reader.atEnd()) {
                 const QStringView record = reader.next();
                 const int number = reader.recordNumber();
-                const RecordValues values = parseRecord(record, number);
-                insert.bindValue(0, boundFigure(values[0], number));
-                for (int i = 1; i < RecordValueCount; ++i)
-                    insert.bindValue(i, boundText(values[std::size_t(i)]));
-                if (!insert.exec())
-                    throw Failure(
-                        QStringLiteral("Record %1 could not be stored: %2").arg(number).arg(insert.lastError().text()));
+                insert.insert(parseRecord(record, number), number);
             }
         } catch (const Failure &failure) {
             badRecord = failure;
@@ -297,6 +455,11 @@ void Store::rewriteLines(QStringView trimmedBody)
 std::shared_ptr<const LineSnapshot> Store::queryLines(double level)
 {
     ensureOpen();
+    if (sqlite3 *handle = directHandle(database())) {
+        std::shared_ptr<LineSnapshot> snapshot = queryLinesDirectly(handle, lineQueryStatement(), level);
+        snapshot->shrinkToFit();
+        return snapshot;
+    }
     QSqlQuery query = prepared(lineQueryStatement());
     query.setForwardOnly(true);
     query.bindValue(QStringLiteral(":level"), level);

@@ -57,6 +57,12 @@ public:
     void excludeBookmaker(const QString &name);
     void includeBookmaker(const QString &name);
 
+    // On by default: the rewrite's inserts and the line query talk to SQLite directly when Qt's driver runs on the
+    // same SQLite library, which makes a large refresh several times faster. Off sends every statement through Qt's
+    // driver; the results are the same either way (the tests compare them).
+    static void setDirectAccess(bool allowed);
+    bool hasDirectAccess() const; // open, allowed, and Qt's driver on our SQLite library
+
     QString filePath() const { return m_filePath; }
     QString connectionName() const { return m_connectionName; }
 

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <csignal>
@@ -31,6 +32,7 @@ private slots:
     void lineQueryFilters_data();
     void lineQueryFilters();
     void lineCarriesEveryColumn();
+    void directAndDriverPathsAgree();
     void bookmakerListsFollowExclusions();
     void settingsRoundTrip();
 };
@@ -322,6 +324,60 @@ void TestStore::lineCarriesEveryColumn()
     QCOMPARE(line.text(feed::Column::Id), u"id-1"_s);
     QCOMPARE(line.text(feed::Column::bmaurl), u"http://127.0.0.1:1/alphabet"_s);
     QCOMPARE(line.text(feed::Column::bmburl), u"http://127.0.0.1:1/omega"_s);
+}
+
+void TestStore::directAndDriverPathsAgree()
+{
+    // The rewrite and the line query talk to SQLite directly, or through Qt's driver: the same rows, the same list,
+    // the same failure. Texts beyond Latin-1 (and beyond 16 bits), doubled quotes, bare numbers, NULLs, blanks.
+    const QString body = u"(2.5, 'Fußball ⚽', '12/05 19:45', 'o''brien sports', 'St. Mary''s', 2.10, ' 47.6 ', "
+                         "'Omega', 'Ζεύς', '2.05', NULL, '', 'NA', '', 'id-1');\n"
+                         "(' 0.75 ', 'Tennis', '', 'Alpha Bet', '', '1.9', '', 'Zeta', 'B', '2.2', '', 'Draw', '3.4', "
+                         "'29.4', 7);(NULL, 'x', 'd', 'Zeta', 'p', '2', 'x', 'Omega', 'q', '2', 'x', '', 'NA', '', "
+                         "'no figure');"_s;
+    QStringList quoted;
+    for (int c = 0; c < int(feed::Column::bmaurl); ++c)
+        quoted << u"quote(%1)"_s.arg(feed::columnName(feed::Column(c)));
+    const QString everyColumn = u"SELECT %1 FROM arbit ORDER BY rowid"_s.arg(quoted.join(u" || '|' || "_s));
+
+    const auto restore = qScopeGuard([] { feed::Store::setDirectAccess(true); });
+    QStringList stored[2];
+    QList<QStringList> listed[2];
+    QString failure[2];
+    QStringList kept[2];
+    for (const bool direct : {false, true}) {
+        feed::Store::setDirectAccess(direct);
+        TestDatabase db;
+        feed::Store store(db.path(), uniqueConnection());
+        store.rewriteLines(body);
+        QCOMPARE(store.hasDirectAccess(), direct); // Debian's driver runs on the system SQLite, as we do
+        stored[direct] = db.column(everyColumn);
+        const auto lines = store.queryLines(100);
+        for (std::size_t row = 0; row < lines->size(); ++row) {
+            QStringList texts;
+            for (int c = 0; c < feed::ColumnCount; ++c)
+                texts << lines->text(row, feed::Column(c));
+            listed[direct] << texts;
+        }
+        failure[direct] = failureOf([&] {
+            store.rewriteLines(record(u"1"_s, u"Zeta"_s, u"Omega"_s, u"kept"_s) +
+                               record(u"'x'"_s, u"Zeta"_s, u"Omega"_s, u"bad"_s));
+        });
+        kept[direct] = db.column(u"SELECT Id FROM arbit"_s);
+    }
+    QCOMPARE(stored[true], stored[false]);
+    QCOMPARE(stored[true].size(), 3);
+    QCOMPARE(stored[true][0].section(u'|', 0, 6), u"2.5|'Fußball ⚽'|'12/05 19:45'|'o''brien sports'|'St. Mary''s'|"
+                                                  "'2.10'|' 47.6 '"_s);
+    QCOMPARE(listed[true], listed[false]);
+    QCOMPARE(listed[true].size(), 2); // the line without a figure passes no level
+    QCOMPARE(listed[true][0][int(feed::Column::Id)], u"7"_s);
+    QCOMPARE(listed[true][1][int(feed::Column::PlayerB)], u"Ζεύς"_s);
+    QCOMPARE(listed[true][1][int(feed::Column::bmaurl)], u"http://127.0.0.1:1/obrien"_s);
+    QCOMPARE(failure[true], failure[false]);
+    QCOMPARE(failure[true], u"Record 2: the arbitrage figure 'x' is not a number"_s);
+    QCOMPARE(kept[true], kept[false]);
+    QCOMPARE(kept[true], QStringList{u"kept"_s});
 }
 
 void TestStore::bookmakerListsFollowExclusions()
