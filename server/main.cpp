@@ -16,6 +16,7 @@
 #include <iostream>
 #include <pthread.h>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unistd.h>
 
@@ -96,12 +97,13 @@ bool isLoopback(const std::string &address)
 }
 
 // Compares without stopping at the first difference, so the answer time does not tell how much matched.
-bool sameSecret(const std::string &given, const std::string &expected)
+bool sameSecret(std::string_view given, std::string_view expected)
 {
-    unsigned difference = given.size() == expected.size() ? 0u : 1u;
+    if (given.size() != expected.size())
+        return false;
+    unsigned difference = 0;
     for (std::size_t i = 0; i < given.size(); ++i)
-        difference |= static_cast<unsigned char>(given[i]) ^
-                      static_cast<unsigned char>(expected.empty() ? 0 : expected[i % expected.size()]);
+        difference |= static_cast<unsigned char>(given[i]) ^ static_cast<unsigned char>(expected[i]);
     return difference == 0;
 }
 
@@ -172,6 +174,9 @@ int main(int argc, char **argv)
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    // A client that hangs up while an answer is being written must not end the service.
+    std::signal(SIGPIPE, SIG_IGN);
 
     httplib::Server server;
     // The library's default shares the port (SO_REUSEPORT), which would let a second copy start beside a running

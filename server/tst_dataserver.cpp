@@ -531,6 +531,7 @@ private slots:
 
     void saysWhenThePortIsTaken()
     {
+        QVERIFY2(m_server.state() == QProcess::Running, "the server holding the port has ended");
         QProcess process;
         process.start(QStringLiteral(DATASERVER_PATH), {QStringLiteral("--port"), QString::number(m_port)});
         QVERIFY(process.waitForFinished(5000));
