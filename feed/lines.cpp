@@ -2,6 +2,7 @@
 
 #include "numbers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -67,6 +68,16 @@ void appendLength(QByteArray &buffer, std::size_t length)
     buffer.append(char(length));
 }
 
+std::size_t lengthBytes(std::size_t length)
+{
+    std::size_t bytes = 1;
+    while (length >= 0x80) {
+        length >>= 7;
+        ++bytes;
+    }
+    return bytes;
+}
+
 std::size_t readLength(const char *&cursor)
 {
     std::size_t length = 0;
@@ -116,7 +127,7 @@ QString LineSnapshot::text(std::size_t row, Column column) const
         const std::optional<double> value = arbitrage(row);
         return value ? formatFigure(*value) : QString();
     }
-    const char *cursor = m_text.constData() + m_rowStarts.at(row);
+    const char *cursor = rowData(row);
     for (int c = 1; c < int(column); ++c)
         cursor += readLength(cursor);
     const std::size_t length = readLength(cursor);
@@ -129,13 +140,19 @@ ArbitrageLine LineSnapshot::line(std::size_t row) const
     result.arbitrage = arbitrage(row);
     if (result.arbitrage)
         result.texts[0] = formatFigure(*result.arbitrage);
-    const char *cursor = m_text.constData() + m_rowStarts.at(row);
+    const char *cursor = rowData(row);
     for (std::size_t c = 1; c < std::size_t(ColumnCount); ++c) {
         const std::size_t length = readLength(cursor);
         result.texts[c] = QString::fromUtf8(cursor, qsizetype(length));
         cursor += length;
     }
     return result;
+}
+
+const char *LineSnapshot::rowData(std::size_t row) const
+{
+    const RowStart start = m_rowStarts.at(row);
+    return m_blocks[start.block].constData() + start.offset;
 }
 
 void LineSnapshot::reserve(std::size_t rows)
@@ -146,26 +163,41 @@ void LineSnapshot::reserve(std::size_t rows)
 
 void LineSnapshot::append(const ArbitrageLine &line)
 {
-    if (std::size_t(m_text.size()) > std::numeric_limits<std::uint32_t>::max())
-        throw std::length_error("too many lines to list at once");
-    m_arbitrage.push_back(line.arbitrage.value_or(std::numeric_limits<double>::quiet_NaN()));
-    m_rowStarts.push_back(std::uint32_t(m_text.size()));
+    std::array<QByteArray, ColumnCount> utf8;
+    std::array<QByteArrayView, ColumnCount> views;
     for (std::size_t c = 1; c < std::size_t(ColumnCount); ++c) {
-        const QByteArray utf8 = line.texts[c].toUtf8();
-        appendLength(m_text, std::size_t(utf8.size()));
-        m_text.append(utf8);
+        utf8[c] = line.texts[c].toUtf8();
+        views[c] = utf8[c];
     }
+    append(line.arbitrage, views);
 }
 
 void LineSnapshot::append(std::optional<double> arbitrage, const std::array<QByteArrayView, ColumnCount> &utf8Texts)
 {
-    if (std::size_t(m_text.size()) > std::numeric_limits<std::uint32_t>::max())
+    std::size_t rowBytes = 0;
+    for (std::size_t c = 1; c < std::size_t(ColumnCount); ++c)
+        rowBytes += lengthBytes(std::size_t(utf8Texts[c].size())) + std::size_t(utf8Texts[c].size());
+    if (rowBytes > std::size_t(std::numeric_limits<qsizetype>::max() / 2) ||
+        m_blocks.size() >= std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("too many lines to list at once");
+
+    // Blocks start small, so that a short list stays small, and grow to a fixed size.
+    constexpr std::size_t firstBlockBytes = 4096;
+    constexpr std::size_t largestBlockBytes = std::size_t(1) << 20;
+    if (m_blocks.empty() || std::size_t(m_blocks.back().capacity() - m_blocks.back().size()) < rowBytes) {
+        const std::size_t grown = m_blocks.empty()
+                                      ? firstBlockBytes
+                                      : std::min(std::size_t(m_blocks.back().capacity()) * 2, largestBlockBytes);
+        QByteArray block;
+        block.reserve(qsizetype(std::max(grown, rowBytes)));
+        m_blocks.push_back(std::move(block));
+    }
+    QByteArray &block = m_blocks.back();
     m_arbitrage.push_back(arbitrage.value_or(std::numeric_limits<double>::quiet_NaN()));
-    m_rowStarts.push_back(std::uint32_t(m_text.size()));
+    m_rowStarts.push_back({std::uint32_t(m_blocks.size() - 1), std::uint32_t(block.size())});
     for (std::size_t c = 1; c < std::size_t(ColumnCount); ++c) {
-        appendLength(m_text, std::size_t(utf8Texts[c].size()));
-        m_text.append(utf8Texts[c]);
+        appendLength(block, std::size_t(utf8Texts[c].size()));
+        block.append(utf8Texts[c]);
     }
 }
 
@@ -173,13 +205,18 @@ void LineSnapshot::shrinkToFit()
 {
     m_arbitrage.shrink_to_fit();
     m_rowStarts.shrink_to_fit();
-    m_text.squeeze();
+    m_blocks.shrink_to_fit();
+    if (!m_blocks.empty())
+        m_blocks.back().squeeze();
 }
 
 std::size_t LineSnapshot::byteSize() const
 {
-    return sizeof(*this) + m_arbitrage.capacity() * sizeof(double) + m_rowStarts.capacity() * sizeof(std::uint32_t) +
-           std::size_t(m_text.capacity());
+    std::size_t bytes = sizeof(*this) + m_arbitrage.capacity() * sizeof(double) +
+                        m_rowStarts.capacity() * sizeof(RowStart) + m_blocks.capacity() * sizeof(QByteArray);
+    for (const QByteArray &block : m_blocks)
+        bytes += std::size_t(block.capacity());
+    return bytes;
 }
 
 LineModel::LineModel(QObject *parent) : QAbstractTableModel(parent) {}

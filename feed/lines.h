@@ -80,11 +80,20 @@ public:
     std::size_t byteSize() const; // memory held, for keeping an eye on large lists
 
 private:
-    // Each row's texts (every column but Arbitrage) lie one after the other in m_text, each as a
-    // variable-length byte count followed by its UTF-8; a row starts at m_rowStarts[row].
+    // Each row's texts (every column but Arbitrage) lie one after the other in one of m_blocks, each as a
+    // variable-length byte count followed by its UTF-8; a row starts at m_rowStarts[row] and never spans two
+    // blocks. A block is filled up to the size it was made with and never regrown: building a long list copies
+    // nothing and, once shrunk, holds no spare room beyond a row's worth per block.
+    struct RowStart
+    {
+        std::uint32_t block;
+        std::uint32_t offset;
+    };
+    const char *rowData(std::size_t row) const;
+
     std::vector<double> m_arbitrage; // NaN where the figure is NULL (the store cannot hold a NaN)
-    std::vector<std::uint32_t> m_rowStarts;
-    QByteArray m_text;
+    std::vector<RowStart> m_rowStarts;
+    std::vector<QByteArray> m_blocks;
 };
 
 // The grid's model over a snapshot; every column of the line query, hidden ones included.

@@ -14,6 +14,7 @@ class TestLines final : public QObject
 
 private slots:
     void snapshotGivesBackWhatWasAppended();
+    void rowsOfEverySizeKeepTheirTexts();
     void modelShowsTheSnapshot();
     void showsTheFigureInGeneralFormat_data();
     void showsTheFigureInGeneralFormat();
@@ -56,6 +57,41 @@ void TestLines::snapshotGivesBackWhatWasAppended()
         }
     }
     QCOMPARE(snapshot.text(1, Column::Arbitrage), QString()); // NULL shows empty
+}
+
+void TestLines::rowsOfEverySizeKeepTheirTexts()
+{
+    // Rows are stored in blocks that grow to a fixed size; a row larger than any block gets one of its own, and a
+    // row never straddles two. Small rows around a huge one, in both ways of building a row.
+    feed::LineSnapshot snapshot;
+    const QString huge(3 << 20, u'x'); // past the largest block
+    std::vector<QString> ids;
+    for (int i = 0; i < 3000; ++i) {
+        feed::ArbitrageLine line = makeLine(i, QString::number(i));
+        if (i == 1500)
+            line.texts[std::size_t(Column::PlayerA)] = huge;
+        if (i % 2) {
+            snapshot.append(line);
+        } else {
+            std::array<QByteArray, feed::ColumnCount> utf8;
+            std::array<QByteArrayView, feed::ColumnCount> views;
+            for (std::size_t c = 1; c < utf8.size(); ++c)
+                views[c] = utf8[c] = line.texts[c].toUtf8();
+            snapshot.append(line.arbitrage, views);
+        }
+        ids.push_back(line.texts[std::size_t(Column::Id)]);
+    }
+    snapshot.shrinkToFit();
+
+    QCOMPARE(snapshot.size(), ids.size());
+    for (std::size_t row = 0; row < ids.size(); ++row) {
+        QCOMPARE(snapshot.text(row, Column::Id), ids[row]);
+        QCOMPARE(snapshot.text(row, Column::PlayerB), QString(300, u'é'));
+        QCOMPARE(snapshot.text(row, Column::bmburl), u"http://omega.example/"_s);
+    }
+    QCOMPARE(snapshot.text(1500, Column::PlayerA), huge);
+    QCOMPARE(snapshot.line(1501).text(Column::PlayerA), QString());
+    QVERIFY(snapshot.byteSize() < std::size_t(4 << 20) + ids.size() * 1000);
 }
 
 void TestLines::modelShowsTheSnapshot()
