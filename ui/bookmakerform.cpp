@@ -1,5 +1,7 @@
 #include "bookmakerform.h"
 
+#include "elidedlabel.h"
+
 #include "browser.h"
 #include "guard.h"
 #include "messagebox.h"
@@ -15,7 +17,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -97,30 +98,11 @@ QLabel[role="value"] { background: white; border: 1px solid #cdd5e0; border-radi
 
 constexpr int CellPadding = 3;
 
-// A cell that keeps its whole text but, when its column is too narrow, shows it cut with an ellipsis.
-class CellLabel final : public QLabel
-{
-public:
-    using QLabel::QLabel;
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        if (sizeHint().width() <= width()) {
-            QLabel::paintEvent(event);
-            return;
-        }
-        const QRect room = contentsRect().adjusted(CellPadding, 0, -CellPadding, 0);
-        QPainter painter(this);
-        drawFrame(&painter);
-        painter.setPen(palette().color(foregroundRole()));
-        painter.drawText(room, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, room.width()));
-    }
-};
-
 QLabel *newLabel(const QString &text, QWidget *parent, bool cell = false)
 {
-    auto *label = cell ? new CellLabel(text, parent) : new QLabel(text, parent);
+    if (cell)
+        return new ElidedLabel(text, parent, Qt::ElideRight, CellPadding);
+    auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText); // names and players come from the feed: never markup
     return label;
 }

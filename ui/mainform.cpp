@@ -1,5 +1,6 @@
 #include "mainform.h"
 
+#include "elidedlabel.h"
 #include "guard.h"
 #include "lines.h"
 #include "messagebox.h"
@@ -92,7 +93,9 @@ OutcomeBox makeOutcomeBox(QFrame *panel, const OutcomeNames &names, int left)
     box->setGeometry(left, 8, 201, 105);
 
     OutcomeBox out;
-    out.odds = makeLabel(box, names.odds, names.oddsText);
+    // A long team name is cut in the middle, so the odds at the end stay in sight.
+    out.odds = new ElidedLabel(names.oddsText, box, Qt::ElideMiddle);
+    out.odds->setObjectName(QString::fromLatin1(names.odds));
     out.bookmaker = makeLabel(box, names.bookmaker, names.bookmakerText);
     out.bookmaker->setFont(boldFont());
     setTextColour(out.bookmaker, captionColour());
