@@ -27,11 +27,15 @@ bool isWordChar(QChar c)
 class RecordParser final
 {
 public:
-    RecordParser(QStringView record, int number) : m_text(record), m_number(number) {}
-
-    RecordValues parse()
+    // Texts with a doubled quote are undone into scratch; every other value stays where it lies in the record.
+    RecordParser(QStringView record, int number, std::array<QString, RecordValueCount> &scratch)
+        : m_text(record), m_number(number), m_scratch(scratch)
     {
-        RecordValues values;
+    }
+
+    RecordValueViews parse()
+    {
+        RecordValueViews values;
         skipBlanks();
         if (atEnd() || peek() != u'(')
             fail(QStringLiteral("expected \"(\" at the start of the record"));
@@ -44,9 +48,9 @@ public:
         } else {
             for (;;) {
                 skipBlanks();
-                RecordValue value = parseValue(count + 1);
+                const RecordValueView value = parseValue(count + 1);
                 if (count < RecordValueCount)
-                    values[std::size_t(count)] = std::move(value);
+                    values[std::size_t(count)] = value;
                 ++count;
                 skipBlanks();
                 if (atEnd())
@@ -89,13 +93,13 @@ private:
             ++m_pos;
     }
 
-    RecordValue parseValue(int valueNumber)
+    RecordValueView parseValue(int valueNumber)
     {
         if (atEnd())
             fail(QStringLiteral("value %1 is missing").arg(valueNumber));
         const QChar c = peek();
         if (c == u'\'' || c == u'"')
-            return parseQuoted(c);
+            return parseQuoted(c, valueNumber <= RecordValueCount ? m_scratch[std::size_t(valueNumber - 1)] : m_extra);
         if (c == u',' || c == u')')
             fail(QStringLiteral("value %1 is missing").arg(valueNumber));
 
@@ -107,7 +111,7 @@ private:
         if (word.compare(u"NULL", Qt::CaseInsensitive) == 0)
             return std::nullopt;
         if (!word.isEmpty() && isNumericLiteral(word))
-            return word.toString();
+            return word;
         // Show what stood there, up to the next separator, so the user can find it in the feed.
         qsizetype end = m_pos;
         while (end < m_text.size() && m_text[end] != u',' && m_text[end] != u')' && !isBlank(m_text[end]))
@@ -117,28 +121,40 @@ private:
                  .arg(m_text.sliced(start, qMax<qsizetype>(end - start, 1)).toString()));
     }
 
-    QString parseQuoted(QChar quote)
+    QStringView parseQuoted(QChar quote, QString &scratch)
     {
         ++m_pos;
-        QString value;
+        const qsizetype start = m_pos;
+        bool undone = false; // scratch holds the text so far
         for (;;) {
             const qsizetype close = m_text.indexOf(quote, m_pos);
             if (close < 0)
                 fail(QStringLiteral("unterminated text"));
-            value += m_text.sliced(m_pos, close - m_pos);
+            const bool doubled = close + 1 < m_text.size() && m_text[close + 1] == quote;
+            if (!doubled && !undone) {
+                m_pos = close + 1;
+                return m_text.sliced(start, close - start);
+            }
+            if (!undone) {
+                scratch.clear();
+                undone = true;
+            }
+            scratch += m_text.sliced(m_pos, close - m_pos);
             m_pos = close + 1;
-            if (!atEnd() && peek() == quote) {
-                value += quote; // a doubled quote stands for one
+            if (doubled) {
+                scratch += quote; // a doubled quote stands for one
                 ++m_pos;
                 continue;
             }
-            return value;
+            return scratch;
         }
     }
 
     QStringView m_text;
     qsizetype m_pos = 0;
     int m_number;
+    std::array<QString, RecordValueCount> &m_scratch;
+    QString m_extra; // for texts past the 15th, which only count
 };
 
 } // namespace
@@ -202,9 +218,22 @@ QStringView RecordReader::next()
     return record;
 }
 
+RecordValueViews parseRecordInPlace(QStringView record, int recordNumber,
+                                    std::array<QString, RecordValueCount> &scratch)
+{
+    return RecordParser(record, recordNumber, scratch).parse();
+}
+
 RecordValues parseRecord(QStringView record, int recordNumber)
 {
-    return RecordParser(record, recordNumber).parse();
+    std::array<QString, RecordValueCount> scratch;
+    const RecordValueViews views = parseRecordInPlace(record, recordNumber, scratch);
+    RecordValues values;
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        if (views[i])
+            values[i] = views[i]->toString();
+    }
+    return values;
 }
 
 namespace {

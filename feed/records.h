@@ -43,6 +43,13 @@ private:
 // Parses "(v1, ..., v15);" (white space around it allowed). Throws Failure naming the record's number.
 RecordValues parseRecord(QStringView record, int recordNumber);
 
+// The same parse without a copy of every value, for the bulk path: each value is a view into the record, or
+// into scratch for a text whose doubled quotes had to be undone. Valid while the record and scratch are.
+using RecordValueView = std::optional<QStringView>;
+using RecordValueViews = std::array<RecordValueView, RecordValueCount>;
+RecordValueViews parseRecordInPlace(QStringView record, int recordNumber,
+                                    std::array<QString, RecordValueCount> &scratch);
+
 // The body as text: by the charset the server names, UTF-8 otherwise; a leading byte-order mark dropped.
 QString decodeBody(const QByteArray &body, const QByteArray &contentType);
 

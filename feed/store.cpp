@@ -122,16 +122,16 @@ QVariant nullText()
     return QVariant(QMetaType::fromType<QString>());
 }
 
-QVariant boundText(const RecordValue &value)
+QVariant boundText(const RecordValueView &value)
 {
     if (!value)
         return nullText();
-    // Qt's driver binds a null QString as NULL, and the literal '' parses into one: an empty text stays a text.
-    return value->isNull() ? QVariant(QStringLiteral("")) : QVariant(*value);
+    // Qt's driver binds a null QString as NULL: an empty text must stay a text.
+    return value->isEmpty() ? QVariant(QStringLiteral("")) : QVariant(value->toString());
 }
 
 // The figure as the engine would convert a text: a number literal, blanks around it allowed. Empty for NULL.
-std::optional<double> figureOf(const RecordValue &value, int recordNumber)
+std::optional<double> figureOf(const RecordValueView &value, int recordNumber)
 {
     if (!value)
         return std::nullopt;
@@ -148,7 +148,7 @@ std::optional<double> figureOf(const RecordValue &value, int recordNumber)
     return figure;
 }
 
-QVariant boundFigure(const RecordValue &value, int recordNumber)
+QVariant boundFigure(const RecordValueView &value, int recordNumber)
 {
     const std::optional<double> figure = figureOf(value, recordNumber);
     return figure ? QVariant(*figure) : QVariant(QMetaType::fromType<double>());
@@ -223,7 +223,7 @@ public:
             throw Failure(QStringLiteral("The database cannot run a statement: %1").arg(m_query.lastError().text()));
     }
 
-    void insert(const RecordValues &values, int number)
+    void insert(const RecordValueViews &values, int number)
     {
         if (!m_direct) {
             m_query.bindValue(0, boundFigure(values[0], number));
@@ -247,7 +247,7 @@ public:
             m_utf8.resize(needed);
         char *out = m_utf8.data();
         for (int i = 1; i < RecordValueCount; ++i) {
-            const RecordValue &value = values[std::size_t(i)];
+            const RecordValueView &value = values[std::size_t(i)];
             if (!value) {
                 sqlite3_bind_null(statement, i + 1);
                 continue;
@@ -429,11 +429,12 @@ void Store::rewriteLines(QStringView trimmedBody)
         LineInserter insert(db, insertStatement());
 
         RecordReader reader(trimControls(trimmedBody));
+        std::array<QString, RecordValueCount> scratch;
         try {
             while (!reader.atEnd()) {
                 const QStringView record = reader.next();
                 const int number = reader.recordNumber();
-                insert.insert(parseRecord(record, number), number);
+                insert.insert(parseRecordInPlace(record, number, scratch), number);
             }
         } catch (const Failure &failure) {
             badRecord = failure;

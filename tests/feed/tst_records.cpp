@@ -15,6 +15,7 @@ private slots:
     void parsesLiterals();
     void rejectsBadRecords_data();
     void rejectsBadRecords();
+    void inPlaceValuesKeepTheirOwnTexts();
     void splitsAtEverySemicolon();
     void decodesBodies_data();
     void decodesBodies();
@@ -97,6 +98,27 @@ void TestRecords::rejectsBadRecords()
     } catch (const feed::Failure &failure) {
         QCOMPARE(failure.message(), message);
     }
+}
+
+void TestRecords::inPlaceValuesKeepTheirOwnTexts()
+{
+    // Texts whose doubled quotes are undone each keep their own; the others are read where they lie.
+    const QString record = u"(1, 'O''Brien', 'it''s', '', NULL, 2.50, \"say \"\"hi\"\"\", 'p', 'B', 'pb', '2', 'p', "
+                           "'x', 'NA', 'last''');"_s;
+    std::array<QString, feed::RecordValueCount> scratch;
+    const feed::RecordValueViews views = feed::parseRecordInPlace(record, 1, scratch);
+    const QStringList expected{u"1"_s, u"O'Brien"_s, u"it's"_s, u""_s,  u"<null>"_s, u"2.50"_s, u"say \"hi\""_s, u"p"_s,
+                               u"B"_s, u"pb"_s,      u"2"_s,    u"p"_s, u"x"_s,      u"NA"_s,   u"last'"_s};
+    const feed::RecordValues copies = feed::parseRecord(record, 1);
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        QCOMPARE(views[i] ? views[i]->toString() : u"<null>"_s, expected[qsizetype(i)]);
+        QCOMPARE(copies[i].value_or(u"<null>"_s), expected[qsizetype(i)]);
+    }
+    const auto inRecord = [&record](QStringView view) {
+        return view.data() >= record.data() && view.data() + view.size() <= record.data() + record.size();
+    };
+    QVERIFY(inRecord(*views[7]));  // no copy for a plain text
+    QVERIFY(!inRecord(*views[1])); // an undone text lives in scratch
 }
 
 void TestRecords::splitsAtEverySemicolon()
