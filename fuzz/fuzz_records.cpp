@@ -2,7 +2,8 @@
 // Input: an optional Content-Type value ended by a blank line ("\n\n") within the first 200 bytes, then the body.
 // Besides not crashing, the pieces must agree with each other:
 //   - the records the reader returns, put together again, are the trimmed body, and each holds one ";" at its end;
-//   - a record the parser accepts, written back in the canonical literal form, parses to the same values.
+//   - a record the parser accepts, written back in the canonical literal form, parses to the same values;
+//   - the in-place parse of the bulk path gives the same values as the copying one.
 
 #include "records.h"
 
@@ -49,6 +50,13 @@ void checkRecord(QStringView record, int number)
     for (const feed::RecordValue &value : values) {
         if (value && value->contains(u';'))
             broken("a value holds a \";\"", record.toString());
+    }
+    // The bulk path's views must say exactly what the copies say, with the scratch reused as the store reuses it.
+    static std::array<QString, feed::RecordValueCount> scratch;
+    const feed::RecordValueViews views = feed::parseRecordInPlace(record, number, scratch);
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        if (views[i].has_value() != values[i].has_value() || (views[i] && *views[i] != *values[i]))
+            broken("parseRecordInPlace and parseRecord disagree", record.toString());
     }
     const QString canonical = canonicalRecord(values);
     feed::RecordValues again;
