@@ -218,6 +218,39 @@ QStringView RecordReader::next()
     return record;
 }
 
+Utf8RecordReader::Utf8RecordReader(QByteArrayView body)
+{
+    // As decodeBody and trimControls would: the mark first, then every byte of 32 or less at both ends (in UTF-8
+    // those are exactly the characters of 32 or less).
+    if (body.startsWith("\xEF\xBB\xBF"))
+        body = body.sliced(3);
+    qsizetype begin = 0;
+    qsizetype end = body.size();
+    while (begin < end && static_cast<unsigned char>(body[begin]) <= 32)
+        ++begin;
+    while (end > begin && static_cast<unsigned char>(body[end - 1]) <= 32)
+        --end;
+    m_rest = body.sliced(begin, end - begin);
+}
+
+QStringView Utf8RecordReader::next()
+{
+    ++m_number;
+    const qsizetype semicolon = m_rest.indexOf(';');
+    if (semicolon < 0) {
+        m_rest = {};
+        throw Failure(QStringLiteral("Record %1 has no closing \";\"").arg(m_number));
+    }
+    const QByteArrayView record = m_rest.first(semicolon + 1);
+    m_rest = m_rest.sliced(semicolon + 1);
+    const qsizetype needed = m_decoder.requiredSpace(record.size());
+    if (m_record.size() < needed)
+        m_record.resize(needed);
+    QChar *const begin = m_record.data();
+    const QChar *const end = m_decoder.appendToBuffer(begin, record);
+    return QStringView(begin, end - begin);
+}
+
 RecordValueViews parseRecordInPlace(QStringView record, int recordNumber,
                                     std::array<QString, RecordValueCount> &scratch)
 {
@@ -256,6 +289,18 @@ QByteArray charsetOf(const QByteArray &contentType)
 }
 
 } // namespace
+
+bool bodyIsUtf8(const QByteArray &body, const QByteArray &contentType)
+{
+    // The choices of decodeBody, in its order.
+    if (const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(body))
+        return *marked == QStringConverter::Utf8;
+    const QByteArray charset = charsetOf(contentType);
+    if (charset.isEmpty() || !QStringDecoder(charset.constData()).isValid())
+        return true;
+    const std::optional<QStringConverter::Encoding> named = QStringConverter::encodingForName(charset.constData());
+    return named && *named == QStringConverter::Utf8;
+}
 
 QString decodeBody(const QByteArray &body, const QByteArray &contentType)
 {

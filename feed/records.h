@@ -5,7 +5,9 @@
 #include "failure.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringView>
 
 #include <array>
@@ -39,6 +41,31 @@ private:
     QStringView m_rest;
     int m_number = 0;
 };
+
+// The same records from a body that decodeBody reads as UTF-8 (bodyIsUtf8), left in its bytes: each record is
+// decoded when it is reached, into one buffer, so the body's whole text is never held in UTF-16. Gives the
+// records, numbers and failures RecordReader gives over trimControls(decodeBody(body, contentType)).
+class Utf8RecordReader final
+{
+public:
+    explicit Utf8RecordReader(QByteArrayView body); // the body as received: a byte-order mark and blanks go
+    bool atEnd() const { return m_rest.isEmpty(); }
+    QStringView next(); // valid until the next call
+    int recordNumber() const { return m_number; }
+
+private:
+    QByteArrayView m_rest;
+    QString m_record;
+    // Records end at a ";", so no sequence is ever cut; a mark inside the body stays a character, as it does when
+    // the body is decoded whole.
+    QStringDecoder m_decoder{QStringDecoder::Utf8,
+                             QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom};
+    int m_number = 0;
+};
+
+// Whether decodeBody reads the body as UTF-8: a UTF-8 byte-order mark, or no mark and no charset, a charset
+// naming UTF-8 or one that is not known.
+bool bodyIsUtf8(const QByteArray &body, const QByteArray &contentType);
 
 // Parses "(v1, ..., v15);" (white space around it allowed). Throws Failure naming the record's number.
 RecordValues parseRecord(QStringView record, int recordNumber);

@@ -125,8 +125,7 @@ void RefreshCycle::receive(const QByteArray &body, const QByteArray &contentType
     checkStillRunning(self);
 
     m_store.ensureOpen();
-    const QString text = decodeBody(body, contentType);
-    m_store.rewriteLines(trimControls(text));
+    m_store.rewriteBody(body, contentType);
 
     if (!m_settings)
         throw Failure(QStringLiteral("The settings are not available"));

@@ -417,6 +417,26 @@ void Store::run(QSqlQuery &query, const QString &what)
 void Store::rewriteLines(QStringView trimmedBody)
 {
     ensureOpen();
+    RecordReader reader(trimControls(trimmedBody));
+    rewriteFrom(reader);
+}
+
+void Store::rewriteBody(const QByteArray &body, const QByteArray &contentType)
+{
+    ensureOpen();
+    // A UTF-8 body is decoded a record at a time: its whole text in UTF-16 would take twice its size again.
+    if (bodyIsUtf8(body, contentType)) {
+        Utf8RecordReader reader(body);
+        rewriteFrom(reader);
+        return;
+    }
+    const QString text = decodeBody(body, contentType);
+    RecordReader reader(trimControls(text));
+    rewriteFrom(reader);
+}
+
+template <typename Reader> void Store::rewriteFrom(Reader &reader)
+{
     QSqlDatabase db = database();
     // One transaction: a crash leaves the former lines, and one commit is far faster than one per row. A bad
     // record commits what came before it, exactly as if every insert had taken effect on its own.
@@ -427,8 +447,6 @@ void Store::rewriteLines(QStringView trimmedBody)
         QSqlQuery remove = prepared(QStringLiteral("DELETE FROM arbit"));
         run(remove, QStringLiteral("Cannot delete the former lines"));
         LineInserter insert(db, insertStatement());
-
-        RecordReader reader(trimControls(trimmedBody));
         std::array<QString, RecordValueCount> scratch;
         try {
             while (!reader.atEnd()) {

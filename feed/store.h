@@ -5,6 +5,7 @@
 #include "failure.h"
 #include "lines.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -44,6 +45,8 @@ public:
     // Deletes every line, then inserts one row per record of the trimmed body. A bad record throws Failure
     // after the rows before it have been stored; the rest of the body is dropped.
     void rewriteLines(QStringView trimmedBody);
+    // The same from the body as received: decoded as decodeBody does, a UTF-8 body a record at a time.
+    void rewriteBody(const QByteArray &body, const QByteArray &contentType);
 
     // The listed lines: known bookmakers on both sides, bookmaker A not excluded, arbitrage <= level,
     // ascending by arbitrage.
@@ -71,6 +74,7 @@ private:
     void checkSchema(const QSqlDatabase &db) const;
     QSqlQuery prepared(const QString &statement);
     static void run(QSqlQuery &query, const QString &what);
+    template <typename Reader> void rewriteFrom(Reader &reader); // RecordReader or Utf8RecordReader
 
     QString m_filePath;
     QString m_connectionName;

@@ -17,6 +17,10 @@ private slots:
     void rejectsBadRecords();
     void inPlaceValuesKeepTheirOwnTexts();
     void splitsAtEverySemicolon();
+    void utf8ReaderGivesTheDecodedRecords_data();
+    void utf8ReaderGivesTheDecodedRecords();
+    void knowsWhichBodiesAreUtf8_data();
+    void knowsWhichBodiesAreUtf8();
     void decodesBodies_data();
     void decodesBodies();
     void trimsControlCharactersOnly();
@@ -137,6 +141,70 @@ void TestRecords::splitsAtEverySemicolon()
     } catch (const feed::Failure &failure) {
         QCOMPARE(failure.message(), u"Record 4 has no closing \";\""_s);
     }
+}
+
+void TestRecords::utf8ReaderGivesTheDecodedRecords_data()
+{
+    QTest::addColumn<QByteArray>("body");
+
+    QTest::newRow("records on lines") << QByteArray("(1);\r\n(2, 'M\xC3\xBCnchen');\n");
+    QTest::newRow("mark and blanks around") << QByteArray("\xEF\xBB\xBF \r\n (1);(2); \t\n");
+    QTest::newRow("a second mark stays a character") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF(1);");
+    QTest::newRow("mark after a record stays a character") << QByteArray("(1);\xEF\xBB\xBF(2);");
+    QTest::newRow("invalid bytes next to a semicolon") << QByteArray("(1, '\xE2');\x80\xFF(2, '\xF0\x9F');(3);");
+    QTest::newRow("four-byte characters") << QByteArray("('\xF0\x9F\x98\x80');(2);");
+    QTest::newRow("last record without its semicolon") << QByteArray("(1);(2, 'x')  \n");
+    QTest::newRow("cut-off character at the end") << QByteArray("(1);(2) \xE2\x82");
+    QTest::newRow("blanks only") << QByteArray(" \r\n\t ");
+    QTest::newRow("empty") << QByteArray();
+}
+
+void TestRecords::utf8ReaderGivesTheDecodedRecords()
+{
+    // Decoding a record at a time gives what decoding the whole body and splitting it gives: records, numbers,
+    // the failure of a missing ";".
+    QFETCH(QByteArray, body);
+    const auto collect = [](auto &reader) {
+        QStringList records;
+        try {
+            while (!reader.atEnd()) {
+                const QString record = reader.next().toString();
+                records << u"%1:%2"_s.arg(reader.recordNumber()).arg(record);
+            }
+        } catch (const feed::Failure &failure) {
+            records << failure.message();
+        }
+        return records;
+    };
+    QVERIFY(feed::bodyIsUtf8(body, QByteArray("text/plain")));
+    const QString text = feed::decodeBody(body, QByteArray("text/plain"));
+    feed::RecordReader whole(feed::trimControls(text));
+    feed::Utf8RecordReader streamed(body);
+    QCOMPARE(collect(streamed), collect(whole));
+}
+
+void TestRecords::knowsWhichBodiesAreUtf8_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<bool>("utf8");
+
+    QTest::newRow("no charset") << QByteArray("(1);") << QByteArray("text/html") << true;
+    QTest::newRow("UTF-8 charset, quoted") << QByteArray("(1);") << QByteArray("text/plain; charset=\"UTF-8\"") << true;
+    QTest::newRow("unknown charset") << QByteArray("(1);") << QByteArray("text/plain; charset=x-none") << true;
+    QTest::newRow("Latin-1 charset") << QByteArray("(1);") << QByteArray("text/plain; charset=ISO-8859-1") << false;
+    QTest::newRow("UTF-8 mark outweighs Latin-1")
+        << QByteArray("\xEF\xBB\xBF(1);") << QByteArray("text/plain; charset=ISO-8859-1") << true;
+    QTest::newRow("UTF-16 mark") << QByteArray("\xFF\xFE(\0", 4) << QByteArray("text/plain") << false;
+}
+
+void TestRecords::knowsWhichBodiesAreUtf8()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, contentType);
+    QFETCH(bool, utf8);
+
+    QCOMPARE(feed::bodyIsUtf8(body, contentType), utf8);
 }
 
 void TestRecords::decodesBodies_data()

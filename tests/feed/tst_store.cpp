@@ -26,6 +26,7 @@ private slots:
     void opensAgainOnceTheFileIsThere();
     void opensAFileInAnOddlyNamedFolder();
     void rewriteReplacesEveryLine();
+    void receivedBodiesAreStoredAsDecoded();
     void badRecordKeepsTheRowsBeforeIt_data();
     void badRecordKeepsTheRowsBeforeIt();
     void crashMidRewriteLeavesOldLinesOrAPrefix();
@@ -167,6 +168,34 @@ void TestStore::rewriteReplacesEveryLine()
     store.rewriteLines(u""_s);
     QCOMPARE(db.scalar(u"SELECT count(*) FROM arbit"_s).toInt(), 0);
     QCOMPARE(db.integrityCheck(), u"ok"_s);
+}
+
+void TestStore::receivedBodiesAreStoredAsDecoded()
+{
+    // The rewrite from the bytes as received: a UTF-8 body a record at a time, any other one decoded whole; both
+    // store what the decoded text gives, and a bad record fails alike.
+    const QString body = record(u"1"_s, u"Zeta"_s, u"Omega"_s, u"München"_s) + u"\r\n"_s +
+                         record(u"2"_s, u"O''Brien Sports"_s, u"Omega"_s, u"Café"_s) + u"\n"_s;
+    const QString everyRow = u"SELECT Arbitrage || '|' || BookmakerA || '|' || Id FROM arbit ORDER BY rowid"_s;
+    TestDatabase db;
+    feed::Store store(db.path(), uniqueConnection());
+    store.rewriteLines(body);
+    const QStringList expected = db.column(everyRow);
+    QCOMPARE(expected, (QStringList{u"1.0|Zeta|München"_s, u"2.0|O'Brien Sports|Café"_s}));
+
+    const QList<std::pair<QByteArray, QByteArray>> received{
+        {QByteArray("\xEF\xBB\xBF \r\n") + body.toUtf8(), QByteArray("text/plain")},
+        {body.toLatin1(), QByteArray("text/plain; charset=ISO-8859-1")},
+    };
+    for (const auto &[bytes, contentType] : received) {
+        store.rewriteLines(u""_s);
+        store.rewriteBody(bytes, contentType);
+        QCOMPARE(db.column(everyRow), expected);
+
+        const QByteArray cut = bytes + QByteArray("(3, 'Soccer'");
+        QCOMPARE(failureOf([&] { store.rewriteBody(cut, contentType); }), u"Record 3 has no closing \";\""_s);
+        QCOMPARE(db.column(everyRow), expected);
+    }
 }
 
 void TestStore::badRecordKeepsTheRowsBeforeIt_data()
