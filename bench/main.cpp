@@ -136,11 +136,10 @@ int runRefresh(bool quick, int onlyLines)
             throw std::runtime_error("the program and the floor disagree: " + std::to_string(first.listed) +
                                      " against " + std::to_string(floorFirst.listed) + " lines listed");
 
-        std::vector<double> ourTotals, floorTotals, decode, rewrite, query, model, floorRewrite, floorQuery;
+        std::vector<double> ourTotals, floorTotals, rewrite, query, model, floorRewrite, floorQuery;
         for (int run = 0; run < size.runs; ++run) {
             const bench::RefreshStages stages = ours.refresh(body, level);
             ourTotals.push_back(stages.total());
-            decode.push_back(stages.decodeSeconds);
             rewrite.push_back(stages.rewriteSeconds);
             query.push_back(stages.querySeconds);
             model.push_back(stages.modelSeconds);
@@ -159,13 +158,12 @@ int runRefresh(bool quick, int onlyLines)
             QStringLiteral("%1 s").arg(fixed(ourSeconds, 3)), QStringLiteral("%1 s").arg(fixed(floorSeconds, 3)),
             fixed(ratio, 2), size.goal > 0 ? QStringLiteral("<= %1").arg(fixed(size.goal, 2)) : QStringLiteral("-"),
             size.goal > 0 ? verdict(ratio, size.goal) : QStringLiteral("info"));
-        note(QStringLiteral("Refresh, %1 lines, stages (medians of %2 runs): ours decode %3 s, rewrite %4 s, line "
-                            "query %5 s, model %6 s; floor rewrite %7 s, line query %8 s; %9 lines listed.")
+        note(QStringLiteral("Refresh, %1 lines, stages (medians of %2 runs): ours rewrite %3 s, line query %4 s, "
+                            "model %5 s; floor rewrite %6 s, line query %7 s; %8 lines listed.")
                  .arg(grouped(size.lines))
                  .arg(size.runs)
-                 .arg(fixed(median(decode), 3), fixed(median(rewrite), 3), fixed(median(query), 3),
-                      fixed(median(model), 4), fixed(median(floorRewrite), 3), fixed(median(floorQuery), 3),
-                      grouped(first.listed)));
+                 .arg(fixed(median(rewrite), 3), fixed(median(query), 3), fixed(median(model), 4),
+                      fixed(median(floorRewrite), 3), fixed(median(floorQuery), 3), grouped(first.listed)));
         progress(QStringLiteral("refresh %1 lines: ours %2 s, floor %3 s")
                      .arg(size.lines)
                      .arg(ourSeconds)

@@ -1,7 +1,6 @@
 #include "memorychild.h"
 
 #include "lines.h"
-#include "records.h"
 #include "store.h"
 
 #include <QApplication>
@@ -76,9 +75,7 @@ int runMemoryChild(const QString &bodyFile, const QString &databaseFile)
             bodyBytes = body.size();
             stages += " read=" + std::to_string(statusKb("VmHWM"));
             model.setSnapshot(nullptr);
-            const QString text = feed::decodeBody(body, QByteArrayLiteral("text/plain; charset=utf-8"));
-            stages += " decoded=" + std::to_string(statusKb("VmHWM"));
-            store->rewriteLines(feed::trimControls(text));
+            store->rewriteBody(body, QByteArrayLiteral("text/plain; charset=utf-8"));
             stages += " rewritten=" + std::to_string(statusKb("VmHWM"));
             model.setSnapshot(store->queryLines(100.0));
             stages += " listed=" + std::to_string(statusKb("VmHWM"));

@@ -1,7 +1,5 @@
 #include "ourrefresh.h"
 
-#include "records.h"
-
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -31,10 +29,8 @@ RefreshStages OurRefresh::refresh(const QByteArray &body, double level)
     timer.start();
     m_model.setSnapshot(nullptr); // the grid empties before the rewrite, and lets go of the former lines
 
-    const QString text = feed::decodeBody(body, QByteArrayLiteral("text/plain; charset=utf-8"));
-    stages.decodeSeconds = secondsSince(timer);
-
-    m_store.rewriteLines(feed::trimControls(text));
+    // As the refresh cycle hands it over: the bytes and their type, decoded on the way in.
+    m_store.rewriteBody(body, QByteArrayLiteral("text/plain; charset=utf-8"));
     stages.rewriteSeconds = secondsSince(timer);
 
     std::shared_ptr<const feed::LineSnapshot> lines = m_store.queryLines(level);

@@ -1,7 +1,7 @@
 #pragma once
 
-// The program's own refresh, the body already received: decoding, the rewrite of arbit, the line query and the
-// grid's model, through the same calls the refresh cycle makes.
+// The program's own refresh, the body already received: the rewrite of arbit (decoding the body on the way), the
+// line query and the grid's model, through the same calls the refresh cycle makes.
 
 #include "lines.h"
 #include "store.h"
@@ -13,14 +13,13 @@ namespace bench {
 
 struct RefreshStages
 {
-    double decodeSeconds = 0;
-    double rewriteSeconds = 0;
+    double rewriteSeconds = 0; // decoding, parsing, the delete and the inserts
     double querySeconds = 0;
     double modelSeconds = 0;
     int listed = 0;
     qsizetype firstScreenChars = 0; // what the first screen shows, so the reads cannot be skipped
 
-    double total() const { return decodeSeconds + rewriteSeconds + querySeconds + modelSeconds; }
+    double total() const { return rewriteSeconds + querySeconds + modelSeconds; }
 };
 
 class OurRefresh final
