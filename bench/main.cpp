@@ -306,9 +306,21 @@ int runMemory(bool quick)
         plainHwm.push_back(double(plain.hwmKb));
     }
     const double plainKb = median(plainHwm);
+    // What an open database costs before any line: the main window opens it at creation, lines or not.
+    const QString emptyDatabase = dir.filePath(QStringLiteral("empty.mdb"));
+    bench::createDatabase(emptyDatabase);
+    std::vector<double> openHwm;
+    for (int run = 0; run < runs; ++run) {
+        const MemorySample open = measureOnce(QStringLiteral("-"), emptyDatabase, folder);
+        if (!open.ok)
+            throw std::runtime_error("the grid with an open database failed: " + open.output);
+        openHwm.push_back(double(open.hwmKb));
+    }
+    const double openKb = median(openHwm);
     note(QStringLiteral("Peak memory: the plain program is the same grid shown offscreen with nothing listed, "
-                        "VmHWM %1 MiB; ours is its peak over that, floor the feed body's size.")
-             .arg(fixed(plainKb / 1024, 1)));
+                        "VmHWM %1 MiB; ours is the peak with the lines listed over that, floor the feed body's "
+                        "size. With the database open and nothing listed the grid peaks at %2 MiB.")
+             .arg(fixed(plainKb / 1024, 1), fixed(openKb / 1024, 1)));
 
     for (const int lines : sizes) {
         const QString databaseFile = dir.filePath(QStringLiteral("lines-%1.mdb").arg(lines));
@@ -335,9 +347,11 @@ int runMemory(bool quick)
             QStringLiteral("+%1 MiB").arg(fixed(extraBytes / 1048576, 1)),
             QStringLiteral("%1 MiB body").arg(fixed(body.size() / 1048576.0, 1)), fixed(ratio, 2),
             QStringLiteral("<= 3.00"), verdict(ratio, 3.0));
-        note(QStringLiteral("Peak memory, %1 lines: VmHWM %2 MiB, VmRSS after the refresh %3 MiB, the listed "
-                            "snapshot itself %4 MiB (%5 x the body); VmHWM in MiB after each step: %6.")
-                 .arg(grouped(lines), fixed(median(hwm) / 1024, 1), fixed(median(rss) / 1024, 1),
+        note(QStringLiteral("Peak memory, %1 lines: VmHWM %2 MiB (%3 x the body over the grid with the database "
+                            "open), VmRSS after the refresh %4 MiB, the listed snapshot itself %5 MiB (%6 x the "
+                            "body); VmHWM in MiB after each step: %7.")
+                 .arg(grouped(lines), fixed(median(hwm) / 1024, 1),
+                      fixed((median(hwm) - openKb) * 1024 / double(body.size()), 2), fixed(median(rss) / 1024, 1),
                       fixed(double(last.snapshotBytes) / 1048576, 1),
                       fixed(double(last.snapshotBytes) / double(body.size()), 2), peakSteps(last.output)));
         progress(QStringLiteral("memory %1 lines: +%2 MiB over the plain grid").arg(lines).arg(extraBytes / 1048576));

@@ -58,13 +58,14 @@ int runMemoryChild(const QString &bodyFile, const QString &databaseFile)
     qsizetype bodyBytes = 0;
     // The program keeps its connection, and with it SQLite's page cache, for the whole run.
     std::unique_ptr<feed::Store> store;
-    if (!bodyFile.isEmpty()) {
+    if (!databaseFile.isEmpty()) {
         store = std::make_unique<feed::Store>(databaseFile, QStringLiteral("velmora-bench-memory"));
         store->open();
+        stages += " opened=" + std::to_string(statusKb("VmHWM"));
         {
             // The body as the network client holds it, then the refresh as the cycle runs it.
             QByteArray body;
-            {
+            if (bodyFile != u"-") {
                 QFile file(bodyFile);
                 if (!file.open(QIODevice::ReadOnly)) {
                     std::fprintf(stderr, "cannot read %s\n", qPrintable(bodyFile));

@@ -7,7 +7,8 @@
 
 namespace bench {
 
-// bodyFile empty: the plain program, the same grid with nothing listed.
+// databaseFile empty: the plain program, the same grid with nothing listed. bodyFile "-": an empty body, so the
+// database is open and nothing is listed.
 int runMemoryChild(const QString &bodyFile, const QString &databaseFile);
 
 } // namespace bench
