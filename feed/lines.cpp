@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -59,13 +60,14 @@ QString formatFigure(double value)
 
 // Byte counts are written 7 bits at a time, low first, the top bit saying "more follows": most texts of a line
 // are shorter than 128 bytes and cost a single byte of bookkeeping.
-void appendLength(QByteArray &buffer, std::size_t length)
+char *writeLength(char *out, std::size_t length)
 {
     while (length >= 0x80) {
-        buffer.append(char((length & 0x7F) | 0x80));
+        *out++ = char((length & 0x7F) | 0x80);
         length >>= 7;
     }
-    buffer.append(char(length));
+    *out++ = char(length);
+    return out;
 }
 
 std::size_t lengthBytes(std::size_t length)
@@ -194,10 +196,16 @@ void LineSnapshot::append(std::optional<double> arbitrage, const std::array<QByt
     }
     QByteArray &block = m_blocks.back();
     m_arbitrage.push_back(arbitrage.value_or(std::numeric_limits<double>::quiet_NaN()));
-    m_rowStarts.push_back({std::uint32_t(m_blocks.size() - 1), std::uint32_t(block.size())});
+    const qsizetype start = block.size();
+    m_rowStarts.push_back({std::uint32_t(m_blocks.size() - 1), std::uint32_t(start)});
+    // Within the block's room: the row is written in place, with no append and its checks per text.
+    block.resize(start + qsizetype(rowBytes));
+    char *out = block.data() + start;
     for (std::size_t c = 1; c < std::size_t(ColumnCount); ++c) {
-        appendLength(block, std::size_t(utf8Texts[c].size()));
-        block.append(utf8Texts[c]);
+        out = writeLength(out, std::size_t(utf8Texts[c].size()));
+        if (!utf8Texts[c].isEmpty())
+            std::memcpy(out, utf8Texts[c].data(), std::size_t(utf8Texts[c].size()));
+        out += utf8Texts[c].size();
     }
 }
 

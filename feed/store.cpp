@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <charconv>
 #include <cmath>
 
 #include <dlfcn.h>
@@ -139,7 +140,19 @@ std::optional<double> figureOf(const RecordValueView &value, int recordNumber)
     bool ok = isNumericLiteral(text);
     double figure = 0;
     if (ok) {
-        figure = text.toString().toLatin1().toDouble(&ok);
+        // The literal is ASCII by now: read it from a copy on the stack, independent of the C locale.
+        char digits[64];
+        const qsizetype skip = text.startsWith(u'+') ? 1 : 0;
+        const qsizetype length = text.size() - skip;
+        bool read = false;
+        if (length < qsizetype(sizeof digits)) {
+            for (qsizetype i = 0; i < length; ++i)
+                digits[i] = char(text[skip + i].unicode());
+            const auto [end, error] = std::from_chars(digits, digits + length, figure);
+            read = error == std::errc() && end == digits + length;
+        }
+        if (!read) // beyond the range of a double, or very long: Qt's reading decides, as it always has
+            figure = text.toString().toLatin1().toDouble(&ok);
         ok = ok && std::isfinite(figure);
     }
     if (!ok)

@@ -27,6 +27,8 @@ private slots:
     void opensAFileInAnOddlyNamedFolder();
     void rewriteReplacesEveryLine();
     void receivedBodiesAreStoredAsDecoded();
+    void figuresAreReadExactly_data();
+    void figuresAreReadExactly();
     void badRecordKeepsTheRowsBeforeIt_data();
     void badRecordKeepsTheRowsBeforeIt();
     void crashMidRewriteLeavesOldLinesOrAPrefix();
@@ -196,6 +198,42 @@ void TestStore::receivedBodiesAreStoredAsDecoded()
         QCOMPARE(failureOf([&] { store.rewriteBody(cut, contentType); }), u"Record 3 has no closing \";\""_s);
         QCOMPARE(db.column(everyRow), expected);
     }
+}
+
+void TestStore::figuresAreReadExactly_data()
+{
+    QTest::addColumn<QString>("literal");
+
+    QTest::newRow("plain") << u"1.85"_s;
+    QTest::newRow("signed, quoted with blanks") << u"' +2.5 '"_s;
+    QTest::newRow("negative with exponent") << u"-2.5e-3"_s;
+    QTest::newRow("fraction only") << u".5"_s;
+    QTest::newRow("point without fraction") << u"'7.'"_s;
+    QTest::newRow("seventeen digits") << u"0.30000000000000004"_s;
+    QTest::newRow("longer than 64 characters") << u"1.%1"_s.arg(QString(70, u'1'));
+    QTest::newRow("below the smallest double") << u"1e-400"_s;
+}
+
+void TestStore::figuresAreReadExactly()
+{
+    // Every figure stored is the double nearest to its literal, as Qt reads one.
+    QFETCH(QString, literal);
+
+    TestDatabase db;
+    feed::Store store(db.path(), uniqueConnection());
+    QString text = literal;
+    text.remove(u'\'');
+    bool ok = false;
+    const double expected = text.trimmed().toLatin1().toDouble(&ok);
+    const QString message = failureOf([&] { store.rewriteLines(record(literal, u"Zeta"_s, u"Omega"_s, u"x"_s)); });
+    if (!ok) {
+        QVERIFY2(message.contains(u"is not a number"), qPrintable(message));
+        return;
+    }
+    QCOMPARE(message, QString());
+    QCOMPARE(db.scalar(u"SELECT Arbitrage FROM arbit"_s).toDouble(), expected);
+    const auto lines = store.queryLines(1e300);
+    QCOMPARE(lines->arbitrage(0), std::optional<double>(expected));
 }
 
 void TestStore::badRecordKeepsTheRowsBeforeIt_data()
