@@ -103,10 +103,10 @@ int runRefresh(bool quick, int onlyLines)
         int runs;
         double goal; // 0: shown, not judged
     };
-    std::vector<Size> sizes = quick ? std::vector<Size>{{1000, 3, 0}, {10000, 3, 1.25}}
-                                    : std::vector<Size>{{1000, 15, 0}, {10000, 9, 1.25}, {100000, 5, 1.25}};
+    std::vector<Size> sizes = quick ? std::vector<Size>{{1000, 4, 0}, {10000, 4, 1.25}}
+                                    : std::vector<Size>{{1000, 16, 0}, {10000, 10, 1.25}, {100000, 6, 1.25}};
     if (onlyLines > 0)
-        sizes = {{onlyLines, quick ? 1 : 5, 0}}; // for a profiler's run
+        sizes = {{onlyLines, quick ? 2 : 6, 0}}; // for a profiler's run
 
     const double level = 100; // the shipped settings' level: every line passes it
     bool journalNoted = false;
@@ -137,19 +137,30 @@ int runRefresh(bool quick, int onlyLines)
                                      " against " + std::to_string(floorFirst.listed) + " lines listed");
 
         std::vector<double> ourTotals, floorTotals, rewrite, query, model, floorRewrite, floorQuery;
-        for (int run = 0; run < size.runs; ++run) {
+        const auto runOurs = [&] {
             const bench::RefreshStages stages = ours.refresh(body, level);
             ourTotals.push_back(stages.total());
             rewrite.push_back(stages.rewriteSeconds);
             query.push_back(stages.querySeconds);
             model.push_back(stages.modelSeconds);
-
+        };
+        const auto runFloor = [&] {
             QElapsedTimer timer;
             timer.start();
             const bench::FloorStore::Result floorRun = floor.refresh(body, level);
             floorTotals.push_back(double(timer.nsecsElapsed()) / 1e9);
             floorRewrite.push_back(floorRun.rewriteSeconds);
             floorQuery.push_back(floorRun.querySeconds);
+        };
+        // Each goes first every other round: the one that follows a commit meets its writes still being flushed.
+        for (int run = 0; run < size.runs; ++run) {
+            if (run % 2 == 0) {
+                runOurs();
+                runFloor();
+            } else {
+                runFloor();
+                runOurs();
+            }
         }
         const double ourSeconds = median(ourTotals);
         const double floorSeconds = median(floorTotals);
