@@ -16,6 +16,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <type_traits>
 
 #include <dlfcn.h>
 #include <sqlite3.h>
@@ -169,10 +170,65 @@ QVariant boundFigure(const RecordValueView &value, int recordNumber)
 
 bool directAccessAllowed = true;
 
-// SQLite's own connection behind Qt's, when Qt's driver runs on the very library this program links, as Debian's
-// does. The bulk paths (the rewrite's inserts, the line query) use it to bind and read UTF-8 as it is: Qt's driver
-// turns every value into UTF-16 and a QVariant, and formats a placeholder name for every bound value, which costs
-// more than SQLite's own work. Null when the driver brings a copy of its own, or direct access is off.
+// The few SQLite functions the bulk paths call, taken from Qt's driver plugin itself: whichever SQLite it runs on
+// (Debian's system library, or a copy of its own) is the one that owns the handle. The program does not link
+// SQLite, so starting it costs no extra library.
+struct SqliteApi
+{
+    decltype(&sqlite3_prepare_v2) prepare_v2 = nullptr;
+    decltype(&sqlite3_finalize) finalize = nullptr;
+    decltype(&sqlite3_reset) reset = nullptr;
+    decltype(&sqlite3_step) step = nullptr;
+    decltype(&sqlite3_errmsg) errmsg = nullptr;
+    decltype(&sqlite3_bind_parameter_index) bind_parameter_index = nullptr;
+    decltype(&sqlite3_bind_double) bind_double = nullptr;
+    decltype(&sqlite3_bind_null) bind_null = nullptr;
+    decltype(&sqlite3_bind_text) bind_text = nullptr;
+    decltype(&sqlite3_column_type) column_type = nullptr;
+    decltype(&sqlite3_column_double) column_double = nullptr;
+    decltype(&sqlite3_column_text) column_text = nullptr;
+    decltype(&sqlite3_column_bytes) column_bytes = nullptr;
+};
+SqliteApi sqlite;
+
+// Looks the functions up in the module that holds the driver's code, and in what it depends on.
+bool resolveSqlite(QSqlDriver *driver)
+{
+    Dl_info info{};
+    if (dladdr(*reinterpret_cast<void *const *>(driver), &info) == 0 || !info.dli_fname)
+        return false;
+    // Kept open for good: the pointers must outlive any unloading of the driver by Qt.
+    void *const plugin = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+    if (!plugin)
+        return false;
+    bool found = true;
+    const auto resolve = [plugin, &found](auto &function, const char *name) {
+        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(plugin, name));
+        found = found && function;
+    };
+    SqliteApi api;
+    resolve(api.prepare_v2, "sqlite3_prepare_v2");
+    resolve(api.finalize, "sqlite3_finalize");
+    resolve(api.reset, "sqlite3_reset");
+    resolve(api.step, "sqlite3_step");
+    resolve(api.errmsg, "sqlite3_errmsg");
+    resolve(api.bind_parameter_index, "sqlite3_bind_parameter_index");
+    resolve(api.bind_double, "sqlite3_bind_double");
+    resolve(api.bind_null, "sqlite3_bind_null");
+    resolve(api.bind_text, "sqlite3_bind_text");
+    resolve(api.column_type, "sqlite3_column_type");
+    resolve(api.column_double, "sqlite3_column_double");
+    resolve(api.column_text, "sqlite3_column_text");
+    resolve(api.column_bytes, "sqlite3_column_bytes");
+    if (found)
+        sqlite = api;
+    return found;
+}
+
+// SQLite's own connection behind Qt's. The bulk paths (the rewrite's inserts, the line query) use it to bind and
+// read UTF-8 as it is: Qt's driver turns every value into UTF-16 and a QVariant, and formats a placeholder name for
+// every bound value, which costs more than SQLite's own work. Null when the driver does not show its SQLite, or
+// direct access is off.
 sqlite3 *directHandle(const QSqlDatabase &db)
 {
     QSqlDriver *driver = db.driver();
@@ -181,24 +237,13 @@ sqlite3 *directHandle(const QSqlDatabase &db)
     const QVariant handle = driver->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         return nullptr;
-    // The driver's code lies in Qt's plugin: the plugin must resolve SQLite to the same library as we do.
-    static const bool sameLibrary = [driver] {
-        Dl_info info{};
-        if (dladdr(*reinterpret_cast<void *const *>(driver), &info) == 0 || !info.dli_fname)
-            return false;
-        void *plugin = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
-        if (!plugin)
-            return false;
-        void *const theirs = dlsym(plugin, "sqlite3_libversion_number");
-        dlclose(plugin);
-        return theirs && theirs == dlsym(RTLD_DEFAULT, "sqlite3_libversion_number");
-    }();
-    return sameLibrary ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
+    static const bool resolved = resolveSqlite(driver);
+    return resolved ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
 }
 
 QString sqliteMessage(sqlite3 *handle)
 {
-    return QString::fromUtf8(sqlite3_errmsg(handle));
+    return QString::fromUtf8(sqlite.errmsg(handle));
 }
 
 // A statement prepared on SQLite's own connection, finalised when it goes.
@@ -210,10 +255,10 @@ public:
     DirectStatement(sqlite3 *handle, const QString &statement)
     {
         const QByteArray sql = statement.toUtf8();
-        if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &m_statement, nullptr) != SQLITE_OK)
+        if (sqlite.prepare_v2(handle, sql.constData(), int(sql.size()), &m_statement, nullptr) != SQLITE_OK)
             throw Failure(QStringLiteral("The database cannot run a statement: %1").arg(sqliteMessage(handle)));
     }
-    ~DirectStatement() { sqlite3_finalize(m_statement); }
+    ~DirectStatement() { sqlite.finalize(m_statement); }
     sqlite3_stmt *get() const { return m_statement; }
 
 private:
@@ -249,9 +294,9 @@ public:
         }
         sqlite3_stmt *const statement = m_direct->get();
         if (const std::optional<double> figure = figureOf(values[0], number))
-            sqlite3_bind_double(statement, 1, *figure);
+            sqlite.bind_double(statement, 1, *figure);
         else
-            sqlite3_bind_null(statement, 1);
+            sqlite.bind_null(statement, 1);
         // Every text of the record in one buffer, each bound where it lies until the insert has run.
         qsizetype needed = 0;
         for (int i = 1; i < RecordValueCount; ++i)
@@ -262,15 +307,15 @@ public:
         for (int i = 1; i < RecordValueCount; ++i) {
             const RecordValueView &value = values[std::size_t(i)];
             if (!value) {
-                sqlite3_bind_null(statement, i + 1);
+                sqlite.bind_null(statement, i + 1);
                 continue;
             }
             char *const begin = out;
             out = m_toUtf8.appendToBuffer(out, *value);
-            sqlite3_bind_text(statement, i + 1, begin, int(out - begin), SQLITE_STATIC);
+            sqlite.bind_text(statement, i + 1, begin, int(out - begin), SQLITE_STATIC);
         }
-        const int result = sqlite3_step(statement);
-        sqlite3_reset(statement);
+        const int result = sqlite.step(statement);
+        sqlite.reset(statement);
         if (result != SQLITE_DONE)
             throw Failure(QStringLiteral("Record %1 could not be stored: %2").arg(number).arg(sqliteMessage(m_handle)));
     }
@@ -287,18 +332,18 @@ private:
 std::shared_ptr<LineSnapshot> queryLinesDirectly(sqlite3 *handle, const QString &statement, double level)
 {
     DirectStatement query(handle, statement);
-    sqlite3_bind_double(query.get(), sqlite3_bind_parameter_index(query.get(), ":level"), level);
+    sqlite.bind_double(query.get(), sqlite.bind_parameter_index(query.get(), ":level"), level);
     auto snapshot = std::make_shared<LineSnapshot>();
     std::array<QByteArrayView, ColumnCount> texts;
     int result = SQLITE_ROW;
-    while ((result = sqlite3_step(query.get())) == SQLITE_ROW) {
+    while ((result = sqlite.step(query.get())) == SQLITE_ROW) {
         std::optional<double> figure;
-        if (sqlite3_column_type(query.get(), 0) != SQLITE_NULL)
-            figure = sqlite3_column_double(query.get(), 0);
+        if (sqlite.column_type(query.get(), 0) != SQLITE_NULL)
+            figure = sqlite.column_double(query.get(), 0);
         for (int c = 1; c < ColumnCount; ++c) {
             // The text first, then its length, as SQLite's documentation asks.
-            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(query.get(), c));
-            texts[std::size_t(c)] = QByteArrayView(text, text ? sqlite3_column_bytes(query.get(), c) : 0);
+            const auto *text = reinterpret_cast<const char *>(sqlite.column_text(query.get(), c));
+            texts[std::size_t(c)] = QByteArrayView(text, text ? sqlite.column_bytes(query.get(), c) : 0);
         }
         snapshot->append(figure, texts);
     }
