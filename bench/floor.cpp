@@ -163,7 +163,9 @@ private:
 
 FloorStore::FloorStore(const QString &path)
 {
-    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    // The connection as Qt's driver opens one: no mutex around every call, a cache of its own.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_PRIVATECACHE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr) != SQLITE_OK) {
         const std::string message = m_db ? sqlite3_errmsg(m_db) : "?";
         sqlite3_close(m_db);
         throw std::runtime_error("cannot open " + path.toStdString() + ": " + message);

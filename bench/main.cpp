@@ -104,7 +104,7 @@ int runRefresh(bool quick, int onlyLines)
         double goal; // 0: shown, not judged
     };
     std::vector<Size> sizes = quick ? std::vector<Size>{{1000, 4, 0}, {10000, 4, 1.25}}
-                                    : std::vector<Size>{{1000, 16, 0}, {10000, 10, 1.25}, {100000, 6, 1.25}};
+                                    : std::vector<Size>{{1000, 16, 0}, {10000, 12, 1.25}, {100000, 8, 1.25}};
     if (onlyLines > 0)
         sizes = {{onlyLines, quick ? 2 : 6, 0}}; // for a profiler's run
 
@@ -123,8 +123,9 @@ int runRefresh(bool quick, int onlyLines)
         bench::OurRefresh ours(ourPath);
         bench::FloorStore floor(floorPath);
         if (!journalNoted) {
-            note(QStringLiteral("Both refreshes run on a file in a temporary folder with SQLite's default journal "
-                                "(journal_mode/synchronous: ours %1, floor %2).")
+            note(QStringLiteral(
+                     "Both refreshes run on a file in a temporary folder with SQLite's default journal "
+                     "(journal_mode/synchronous: ours %1, floor %2), each connection opened as Qt's driver opens one.")
                      .arg(ourJournalSettings(ours.store()), bench::journalSettings(floorPath)));
             journalNoted = true;
         }
