@@ -1,20 +1,12 @@
 #include "split.h"
 
+#include "shown.h"
+
 #include <cmath>
 
 namespace calc {
 
 namespace {
-
-// Shows the value, then its cents, and hands back what is now on show for the later steps.
-Number showRounded(const SplitSink &show, SplitField field, Number value)
-{
-    const std::string computed = FormatNumber(value);
-    show(field, computed);
-    const std::string rounded = RoundToCents(computed);
-    show(field, rounded);
-    return ParseNumber(rounded);
-}
 
 void splitThreeWay(std::string_view oddsA, std::string_view oddsB, std::string_view oddsD, std::string_view tradeAmount,
                    const SplitSink &show)
@@ -27,12 +19,12 @@ void splitThreeWay(std::string_view oddsA, std::string_view oddsB, std::string_v
     const Number total = ParseNumber(tradeAmount);
 
     // Stakes B and D follow from the rounded stake A, so every outcome returns about sA x a.
-    const Number stakeA = showRounded(show, SplitField::StakeA, Divide(total, w));
-    showRounded(show, SplitField::ProfitA, Subtract(Multiply(stakeA, a), total));
-    const Number stakeB = showRounded(show, SplitField::StakeB, Divide(Multiply(stakeA, a), b));
-    showRounded(show, SplitField::ProfitB, Subtract(Multiply(stakeB, b), total));
-    const Number stakeD = showRounded(show, SplitField::StakeD, Divide(Multiply(stakeA, a), d));
-    showRounded(show, SplitField::ProfitD, Subtract(Multiply(stakeD, d), total));
+    const Number stakeA = ShowRounded(show, SplitField::StakeA, Divide(total, w));
+    ShowRounded(show, SplitField::ProfitA, Subtract(Multiply(stakeA, a), total));
+    const Number stakeB = ShowRounded(show, SplitField::StakeB, Divide(Multiply(stakeA, a), b));
+    ShowRounded(show, SplitField::ProfitB, Subtract(Multiply(stakeB, b), total));
+    const Number stakeD = ShowRounded(show, SplitField::StakeD, Divide(Multiply(stakeA, a), d));
+    ShowRounded(show, SplitField::ProfitD, Subtract(Multiply(stakeD, d), total));
 }
 
 void splitTwoWay(std::string_view oddsA, std::string_view oddsB, std::string_view tradeAmount, const SplitSink &show)
@@ -42,10 +34,10 @@ void splitTwoWay(std::string_view oddsA, std::string_view oddsB, std::string_vie
     const Number b = ParseNumber(oddsB);
 
     // Both stakes come from the trade amount, not one from the other.
-    const Number stakeA = showRounded(show, SplitField::StakeA, Divide(Multiply(total, b), Add(b, a)));
-    showRounded(show, SplitField::ProfitA, Subtract(Multiply(stakeA, a), total));
-    const Number stakeB = showRounded(show, SplitField::StakeB, Divide(Multiply(total, a), Add(b, a)));
-    showRounded(show, SplitField::ProfitB, Subtract(Multiply(stakeB, b), total));
+    const Number stakeA = ShowRounded(show, SplitField::StakeA, Divide(Multiply(total, b), Add(b, a)));
+    ShowRounded(show, SplitField::ProfitA, Subtract(Multiply(stakeA, a), total));
+    const Number stakeB = ShowRounded(show, SplitField::StakeB, Divide(Multiply(total, a), Add(b, a)));
+    ShowRounded(show, SplitField::ProfitB, Subtract(Multiply(stakeB, b), total));
 }
 
 } // namespace

@@ -1,17 +1,10 @@
 #include "trade.h"
 
+#include "shown.h"
+
 namespace calc {
 
 namespace {
-
-Number showRounded(const TradeSink &show, TradeField field, Number value)
-{
-    const std::string computed = FormatNumber(value);
-    show(field, computed);
-    const std::string rounded = RoundToCents(computed);
-    show(field, rounded);
-    return ParseNumber(rounded);
-}
 
 // The MAX split cuts the value itself to cents, without reading a shown text back first.
 std::string cutToCents(Number value)
@@ -33,13 +26,13 @@ void RecalculateTrade(std::string_view total, std::string_view euroA, std::strin
     const Number oddsB = ParseNumber(euroB);
     const Number oddsSum = Add(oddsA, oddsB);
 
-    const Number placeA = showRounded(show, TradeField::PlaceA, Divide(Multiply(t, oddsB), oddsSum));
-    const Number placeB = showRounded(show, TradeField::PlaceB, Divide(Multiply(t, oddsA), oddsSum));
+    const Number placeA = ShowRounded(show, TradeField::PlaceA, Divide(Multiply(t, oddsB), oddsSum));
+    const Number placeB = ShowRounded(show, TradeField::PlaceB, Divide(Multiply(t, oddsA), oddsSum));
     // Returns and profits build on the stakes and returns as shown, rounded.
-    const Number returnA = showRounded(show, TradeField::ReturnA, Multiply(placeA, oddsA));
-    const Number returnB = showRounded(show, TradeField::ReturnB, Multiply(placeB, oddsB));
-    showRounded(show, TradeField::ProfitA, Subtract(returnA, t));
-    showRounded(show, TradeField::ProfitB, Subtract(returnB, t));
+    const Number returnA = ShowRounded(show, TradeField::ReturnA, Multiply(placeA, oddsA));
+    const Number returnB = ShowRounded(show, TradeField::ReturnB, Multiply(placeB, oddsB));
+    ShowRounded(show, TradeField::ProfitA, Subtract(returnA, t));
+    ShowRounded(show, TradeField::ProfitB, Subtract(returnB, t));
 }
 
 void MaxSplit(std::string_view total, std::string_view oddsX, std::string_view oddsY, const MaxSink &show)
