@@ -8,9 +8,19 @@
 #include <QLabel>
 #include <QOpenGLContext>
 #include <QPluginLoader>
+#include <QSurfaceFormat>
 #include <QVBoxLayout>
 
+#include <atomic>
+
 #include <unistd.h>
+
+// QtGui exports the setter of its global share context but declares it only in a private header, which is not
+// installed; this is that declaration. Qt otherwise makes the context only with the QApplication, when
+// Qt::AA_ShareOpenGLContexts is set before it, and under X that loads GL into every start.
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
+QT_END_NAMESPACE
 
 namespace ui {
 
@@ -42,6 +52,47 @@ QString installedPluginFile()
     return QStringLiteral(VELMORA_WEBVIEW_PLUGIN_BUILD_FILE);
 }
 
+QOpenGLContext *ownShareContext = nullptr;
+std::atomic<QtMessageHandler> handlerBeforeAttribute = nullptr; // other threads may log while it is swapped
+
+void dropLateAttributeWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.contains(u"AA_ShareOpenGLContexts"))
+        return;
+    if (const QtMessageHandler previous = handlerBeforeAttribute)
+        previous(type, context, message);
+}
+
+void deleteOwnShareContext()
+{
+    if (QOpenGLContext::globalShareContext() == ownShareContext)
+        qt_gl_set_global_share_context(nullptr);
+    delete ownShareContext;
+    ownShareContext = nullptr;
+}
+
+// The engine's views draw through contexts shared with the global one and crash on the first view without it.
+void ensureShareContext()
+{
+    // An application started with Qt::AA_ShareOpenGLContexts has Qt's own context, which the engine then uses.
+    if (QOpenGLContext::globalShareContext())
+        return;
+    ownShareContext = new QOpenGLContext;
+    ownShareContext->setFormat(QSurfaceFormat::defaultFormat());
+    // As Qt does at start, the context is shared even if it cannot be made (no GL here): the engine then draws
+    // in software.
+    ownShareContext->create();
+    qt_gl_set_global_share_context(ownShareContext);
+    // Before the application's platform goes; the engine, loaded later, cleans up before this runs.
+    qAddPostRoutine(deleteOwnShareContext);
+    // The attribute also keeps a Qt Quick widget's scene, the engine's view among them, when it moves to another
+    // window. Qt warns that it belongs before the application, where its only other effect is making the context
+    // that now exists, so that one warning is dropped.
+    handlerBeforeAttribute = qInstallMessageHandler(dropLateAttributeWarning);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qInstallMessageHandler(handlerBeforeAttribute);
+}
+
 WebViewFactory *webViewFactory()
 {
     Engine &state = engine();
@@ -49,14 +100,8 @@ WebViewFactory *webViewFactory()
         return state.factory;
     state.tried = true;
 
-    if (!QOpenGLContext::globalShareContext()) {
-        state.error = QStringLiteral("the application was started without shared OpenGL contexts "
-                                     "(prepareWebEngine() must run before the QApplication is made)");
-        return nullptr;
-    }
-    // Chromium refuses to run as root with its sandbox on; it reads this when the first view is made.
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    prepareWebEngine();
+    ensureShareContext();
 
     // The loader stays alive and loaded for the rest of the process: views and the engine's threads use its code.
     const QString file = state.pluginFile.isEmpty() ? installedPluginFile() : state.pluginFile;
@@ -72,7 +117,9 @@ WebViewFactory *webViewFactory()
 
 void prepareWebEngine()
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Chromium refuses to run as root with its sandbox on; it reads this when the first view is made.
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
 Browser::Browser(QWidget *parent) : QWidget(parent)

@@ -15,9 +15,10 @@ namespace ui {
 
 class WebView;
 
-// Call in main() before the QApplication is made. The web engine, loaded later with the first bookmaker window,
-// needs the application to share OpenGL contexts from its start; without that it crashes on its first view, so a
-// browser made without it shows the fallback message instead. Costs nothing offscreen, one GL context under X.
+// Call in main() before the QApplication is made: sets what the web engine reads from the environment when it loads
+// (its sandbox off when running as root) while no other thread can be reading the environment. The first browser
+// does the same for a program that did not call it. The OpenGL context the engine shares is made by that browser
+// too, so that no start pays for loading GL.
 void prepareWebEngine();
 
 class Browser final : public QWidget

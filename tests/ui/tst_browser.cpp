@@ -1,11 +1,17 @@
-// The embedded browser: the web engine loads only with the first browser, and then really shows pages.
+// The embedded browser: the web engine loads only with the first browser, and then really shows pages. Built once
+// for each way a program can start: as ours does, with prepareWebEngine() before the application; UNPREPARED, with
+// nothing done before it; and SHARED_AT_START, with Qt's own shared OpenGL context made with the application.
 
 #include "browser.h"
 #include "testserver.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QOpenGLContext>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace ui;
 
@@ -24,7 +30,15 @@ class TestBrowser final : public QObject
     Q_OBJECT
 
 public:
-    static void initMain() { prepareWebEngine(); }
+    static void initMain()
+    {
+#ifndef UNPREPARED
+        prepareWebEngine();
+#endif
+#ifdef SHARED_AT_START
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+#endif
+    }
 
 private slots:
     // Runs first: nothing before it has made a browser.
@@ -37,12 +51,27 @@ private slots:
 void TestBrowser::webEngineLoadsWithTheFirstBrowser()
 {
     QVERIFY(!webEngineInProcess());
+    QOpenGLContext *const contextAtStart = QOpenGLContext::globalShareContext();
+#ifdef SHARED_AT_START
+    QVERIFY(contextAtStart);
+#else
+    // No GL context before the first browser: under X making one loads GL, which a start need not pay for.
+    QVERIFY(!contextAtStart);
+    QVERIFY(!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
+#endif
 
     Browser browser;
 
     if (!browser.hasWebEngine())
         QSKIP(qPrintable("the web engine cannot start here: " + Browser::engineLoadError()));
     QVERIFY(webEngineInProcess());
+    QVERIFY(QOpenGLContext::globalShareContext());
+    QVERIFY(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
+#ifdef SHARED_AT_START
+    QCOMPARE(QOpenGLContext::globalShareContext(), contextAtStart); // Qt's is kept, not replaced
+#endif
+    if (geteuid() == 0)
+        QCOMPARE(qgetenv("QTWEBENGINE_DISABLE_SANDBOX"), "1");
 }
 
 void TestBrowser::onlyWebAddressesAreNavigatedTo_data()

@@ -1,6 +1,4 @@
-// Without its web engine the browser still takes addresses and says plainly that it cannot show them. Built twice:
-// once with the engine module missing, once (UNPREPARED) in an application that never called prepareWebEngine(),
-// where loading the engine would crash on its first view.
+// Without its web engine the browser still takes addresses and says plainly that it cannot show them.
 
 #include "bookmakerform.h"
 #include "browser.h"
@@ -15,12 +13,7 @@ class TestBrowserFallback final : public QObject
     Q_OBJECT
 
 public:
-#ifndef UNPREPARED
-    static void initMain()
-    {
-        prepareWebEngine();
-    }
-#endif
+    static void initMain() { prepareWebEngine(); }
 
 private slots:
     void initTestCase();
@@ -29,9 +22,7 @@ private slots:
 
 void TestBrowserFallback::initTestCase()
 {
-#ifndef UNPREPARED
     Browser::setEnginePluginFile(QStringLiteral("/nonexistent/velmora_webview.so"));
-#endif
 }
 
 void TestBrowserFallback::missingEngineLeavesAMessageInPlaceOfPages()
@@ -44,11 +35,7 @@ void TestBrowserFallback::missingEngineLeavesAMessageInPlaceOfPages()
     QVERIFY(browser->navigate("http://127.0.0.1:1/alpha"));
 
     QVERIFY(!browser->hasWebEngine());
-#ifdef UNPREPARED
-    QVERIFY2(Browser::engineLoadError().contains("prepareWebEngine()"), qPrintable(Browser::engineLoadError()));
-#else
     QVERIFY2(Browser::engineLoadError().contains("nonexistent"), qPrintable(Browser::engineLoadError()));
-#endif
     QCOMPARE(browser->requestedUrls(), QList<QUrl>{QUrl("http://127.0.0.1:1/alpha")});
     auto *message = browser->findChild<QLabel *>("browserUnavailable");
     QVERIFY(message && message->isVisible());
