@@ -78,6 +78,7 @@ int runMemoryChild(const QString &bodyFile, const QString &databaseFile)
             model.setSnapshot(nullptr);
             store->rewriteBody(body, QByteArrayLiteral("text/plain; charset=utf-8"));
             stages += " rewritten=" + std::to_string(statusKb("VmHWM"));
+            body = QByteArray(); // as the cycle lets it go once the lines are stored, before the list is built
             model.setSnapshot(store->queryLines(100.0));
             stages += " listed=" + std::to_string(statusKb("VmHWM"));
         }

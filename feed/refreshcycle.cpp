@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace feed {
 
@@ -95,10 +96,10 @@ void RefreshCycle::refresh()
             if (!m_http)
                 throw Failure(QStringLiteral("The connection to the data server is gone"));
             // The windows keep running while this waits; the receivers below may even destroy the cycle.
-            const HttpResponse response = m_http->get(m_url);
+            HttpResponse response = m_http->get(m_url);
             checkStillRunning(self);
             if (response.kind == HttpResponse::Kind::Answer)
-                receive(response.body, response.contentType, linesWereOpened);
+                receive(std::move(response.body), response.contentType, linesWereOpened);
             else
                 receiveErrorStatus();
         } catch (const Abandoned &) {
@@ -116,7 +117,7 @@ void RefreshCycle::refresh()
     }
 }
 
-void RefreshCycle::receive(const QByteArray &body, const QByteArray &contentType, bool &linesWereOpened)
+void RefreshCycle::receive(QByteArray body, const QByteArray &contentType, bool &linesWereOpened)
 {
     const QPointer<RefreshCycle> self(this);
     emit failureNoticeChanged(false);
@@ -126,6 +127,9 @@ void RefreshCycle::receive(const QByteArray &body, const QByteArray &contentType
 
     m_store.ensureOpen();
     m_store.rewriteBody(body, contentType);
+    // The stored lines are all that is needed from here on: the body goes before the list is built, so the two
+    // never take up memory at once.
+    body = QByteArray();
 
     if (!m_settings)
         throw Failure(QStringLiteral("The settings are not available"));

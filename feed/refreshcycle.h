@@ -63,7 +63,7 @@ signals:
 private:
     struct Abandoned; // the cycle was shut down or destroyed while a receiver ran
     void refresh();
-    void receive(const QByteArray &body, const QByteArray &contentType, bool &linesWereOpened);
+    void receive(QByteArray body, const QByteArray &contentType, bool &linesWereOpened); // owns the body, to let it go
     void receiveErrorStatus();
     void finishRequest();
     void stopAfterFailure(const QString &message, bool linesWereOpened);
