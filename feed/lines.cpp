@@ -2,6 +2,8 @@
 
 #include "numbers.h"
 
+#include <QHashSeed>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -58,39 +60,87 @@ QString formatFigure(double value)
     return QString::fromStdString(calc::FormatNumber(static_cast<calc::Number>(value)));
 }
 
-// Byte counts are written 7 bits at a time, low first, the top bit saying "more follows": most texts of a line
-// are shorter than 128 bytes and cost a single byte of bookkeeping.
-char *writeLength(char *out, std::size_t length)
+// A row's numbers (byte counts and shared-text indices, see LineSnapshot) are written 7 bits at a time, low first,
+// the top bit saying "more follows": most of them are below 64 and cost a single byte.
+char *writeNumber(char *out, std::size_t number)
 {
-    while (length >= 0x80) {
-        *out++ = char((length & 0x7F) | 0x80);
-        length >>= 7;
+    while (number >= 0x80) {
+        *out++ = char((number & 0x7F) | 0x80);
+        number >>= 7;
     }
-    *out++ = char(length);
+    *out++ = char(number);
     return out;
 }
 
-std::size_t lengthBytes(std::size_t length)
+std::size_t numberBytes(std::size_t number)
 {
     std::size_t bytes = 1;
-    while (length >= 0x80) {
-        length >>= 7;
+    while (number >= 0x80) {
+        number >>= 7;
         ++bytes;
     }
     return bytes;
 }
 
-std::size_t readLength(const char *&cursor)
+std::size_t readNumber(const char *&cursor)
 {
-    std::size_t length = 0;
+    std::size_t number = 0;
     int shift = 0;
     for (;;) {
         const auto byte = static_cast<unsigned char>(*cursor++);
-        length |= std::size_t(byte & 0x7F) << shift;
+        number |= std::size_t(byte & 0x7F) << shift;
         if ((byte & 0x80) == 0)
-            return length;
+            return number;
         shift += 7;
     }
+}
+
+// Sharing pays from two bytes on (a shared text costs its row one or two) up to what counts as a short text.
+constexpr qsizetype sharedMinBytes = 2;
+constexpr qsizetype sharedMaxBytes = 255;
+// Kept below 8192, so that a shared text never costs its row more than two bytes.
+constexpr std::size_t sharedTextsPerColumn = 4096;
+// A lookup gives up after this many occupied slots: however the texts collide, sharing never costs more.
+constexpr int sharedProbeLimit = 16;
+// A column is checked after this many lookups and again at every doubling: it stops sharing once more than half
+// the texts it looked up were new to it.
+constexpr std::uint32_t firstSharingCheck = 256;
+
+std::uint64_t load8(const char *p)
+{
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+std::uint64_t load4(const char *p)
+{
+    std::uint32_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+// A quick hash for short texts, a word at a time; the probe limit, not the hash, bounds the worst case.
+std::size_t hashText(QByteArrayView text, std::uint64_t seed)
+{
+    constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15ULL;
+    const char *p = text.data();
+    const auto size = std::size_t(text.size());
+    std::uint64_t hash = seed ^ (size * multiplier);
+    if (size >= 8) {
+        for (std::size_t at = 0; at + 8 < size; at += 8)
+            hash = (hash ^ load8(p + at)) * multiplier;
+        hash = (hash ^ load8(p + size - 8)) * multiplier; // the last word may overlap the one before
+    } else if (size >= 4) {
+        hash = (hash ^ (load4(p) | load4(p + size - 4) << 32)) * multiplier;
+    } else if (size > 0) {
+        const auto byte = [p](std::size_t at) { return std::uint64_t(static_cast<unsigned char>(p[at])); };
+        hash = (hash ^ (byte(0) | byte(size / 2) << 8 | byte(size - 1) << 16)) * multiplier;
+    }
+    hash ^= hash >> 32;
+    hash *= 0xC4CEB9FE1A85EC53ULL;
+    hash ^= hash >> 29;
+    return std::size_t(hash);
 }
 
 } // namespace
@@ -130,10 +180,12 @@ QString LineSnapshot::text(std::size_t row, Column column) const
         return value ? formatFigure(*value) : QString();
     }
     const char *cursor = rowData(row);
-    for (int c = 1; c < int(column); ++c)
-        cursor += readLength(cursor);
-    const std::size_t length = readLength(cursor);
-    return QString::fromUtf8(cursor, qsizetype(length));
+    for (int c = 1; c < int(column); ++c) {
+        const std::size_t number = readNumber(cursor);
+        if ((number & 1) == 0)
+            cursor += number >> 1;
+    }
+    return QString::fromUtf8(nextText(cursor, std::size_t(column)));
 }
 
 ArbitrageLine LineSnapshot::line(std::size_t row) const
@@ -143,18 +195,95 @@ ArbitrageLine LineSnapshot::line(std::size_t row) const
     if (result.arbitrage)
         result.texts[0] = formatFigure(*result.arbitrage);
     const char *cursor = rowData(row);
-    for (std::size_t c = 1; c < std::size_t(ColumnCount); ++c) {
-        const std::size_t length = readLength(cursor);
-        result.texts[c] = QString::fromUtf8(cursor, qsizetype(length));
-        cursor += length;
-    }
+    for (std::size_t c = 1; c < std::size_t(ColumnCount); ++c)
+        result.texts[c] = QString::fromUtf8(nextText(cursor, c));
     return result;
+}
+
+std::size_t LineSnapshot::sharedTextCount() const
+{
+    std::size_t count = 0;
+    for (const SharedColumn &shared : m_shared)
+        count += shared.texts.size();
+    return count;
 }
 
 const char *LineSnapshot::rowData(std::size_t row) const
 {
     const RowStart start = m_rowStarts.at(row);
     return m_blocks[start.block].constData() + start.offset;
+}
+
+QByteArrayView LineSnapshot::nextText(const char *&cursor, std::size_t column) const
+{
+    const std::size_t number = readNumber(cursor);
+    if (number & 1) {
+        const SharedText &shared = m_shared[column].texts[number >> 1];
+        return QByteArrayView(m_sharedBytes.constData() + shared.offset, qsizetype(shared.length));
+    }
+    const QByteArrayView text(cursor, qsizetype(number >> 1));
+    cursor += number >> 1;
+    return text;
+}
+
+qint64 LineSnapshot::share(std::size_t column, QByteArrayView text)
+{
+    SharedColumn &shared = m_shared[column];
+    if (shared.buckets.empty())
+        shared.buckets.assign(16, 0);
+    const auto equals = [this, text](const SharedText &entry) {
+        return qsizetype(entry.length) == text.size() &&
+               std::memcmp(m_sharedBytes.constData() + entry.offset, text.data(), std::size_t(text.size())) == 0;
+    };
+    // Seeded per process, so that no feed can choose texts that all land in one slot.
+    static const std::uint64_t seed = QHashSeed::globalSeed();
+    std::size_t mask = shared.buckets.size() - 1;
+    std::size_t slot = hashText(text, seed) & mask;
+    qint64 found = -1;
+    int probes = 0;
+    for (; shared.buckets[slot] != 0; slot = (slot + 1) & mask) {
+        if (equals(shared.texts[shared.buckets[slot] - 1])) {
+            found = shared.buckets[slot] - 1;
+            break;
+        }
+        if (++probes == sharedProbeLimit)
+            return -1;
+    }
+    ++shared.tried;
+    if (found < 0)
+        ++shared.added;
+    if (shared.tried >= std::max(shared.nextCheck, std::size_t(firstSharingCheck))) {
+        shared.nextCheck = shared.tried * 2;
+        // Its texts mostly differ: it stops sharing, and the texts shared so far stay where they are.
+        shared.closed = shared.added > shared.tried / 2;
+    }
+    if (found >= 0)
+        return found;
+    if (shared.closed)
+        return -1;
+    if (shared.texts.size() >= sharedTextsPerColumn ||
+        std::size_t(m_sharedBytes.size()) + std::size_t(text.size()) > std::numeric_limits<std::uint32_t>::max())
+        return -1;
+    const auto index = std::uint32_t(shared.texts.size());
+    shared.texts.push_back({std::uint32_t(m_sharedBytes.size()), std::uint32_t(text.size())});
+    m_sharedBytes.append(text.data(), text.size());
+    shared.buckets[slot] = index + 1;
+    // At most half full, so that a lookup rarely probes more than a slot or two.
+    if (shared.texts.size() * 2 > shared.buckets.size()) {
+        std::vector<std::uint32_t> grown(shared.buckets.size() * 2, 0);
+        mask = grown.size() - 1;
+        for (std::uint32_t i = 0; i < shared.texts.size(); ++i) {
+            const SharedText &entry = shared.texts[i];
+            std::size_t at =
+                hashText(QByteArrayView(m_sharedBytes.constData() + entry.offset, qsizetype(entry.length)), seed) &
+                mask;
+            while (grown[at] != 0)
+                at = (at + 1) & mask;
+            grown[at] = i + 1;
+        }
+        shared.buckets = std::move(grown);
+    }
+    return index;
 }
 
 void LineSnapshot::reserve(std::size_t rows)
@@ -176,9 +305,15 @@ void LineSnapshot::append(const ArbitrageLine &line)
 
 void LineSnapshot::append(std::optional<double> arbitrage, const std::array<QByteArrayView, ColumnCount> &utf8Texts)
 {
+    std::array<qint64, ColumnCount> sharedIndex{};
     std::size_t rowBytes = 0;
-    for (std::size_t c = 1; c < std::size_t(ColumnCount); ++c)
-        rowBytes += lengthBytes(std::size_t(utf8Texts[c].size())) + std::size_t(utf8Texts[c].size());
+    for (std::size_t c = 1; c < std::size_t(ColumnCount); ++c) {
+        const auto length = std::size_t(utf8Texts[c].size());
+        const bool shareable = length >= std::size_t(sharedMinBytes) && length <= std::size_t(sharedMaxBytes);
+        sharedIndex[c] = shareable && !m_shared[c].closed ? share(c, utf8Texts[c]) : -1;
+        rowBytes +=
+            sharedIndex[c] >= 0 ? numberBytes(std::size_t(sharedIndex[c]) * 2 + 1) : numberBytes(length * 2) + length;
+    }
     if (rowBytes > std::size_t(std::numeric_limits<qsizetype>::max() / 2) ||
         m_blocks.size() >= std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("too many lines to list at once");
@@ -202,10 +337,15 @@ void LineSnapshot::append(std::optional<double> arbitrage, const std::array<QByt
     block.resize(start + qsizetype(rowBytes));
     char *out = block.data() + start;
     for (std::size_t c = 1; c < std::size_t(ColumnCount); ++c) {
-        out = writeLength(out, std::size_t(utf8Texts[c].size()));
-        if (!utf8Texts[c].isEmpty())
-            std::memcpy(out, utf8Texts[c].data(), std::size_t(utf8Texts[c].size()));
-        out += utf8Texts[c].size();
+        if (sharedIndex[c] >= 0) {
+            out = writeNumber(out, std::size_t(sharedIndex[c]) * 2 + 1);
+            continue;
+        }
+        const auto length = std::size_t(utf8Texts[c].size());
+        out = writeNumber(out, length * 2);
+        if (length != 0)
+            std::memcpy(out, utf8Texts[c].data(), length);
+        out += length;
     }
 }
 
@@ -216,14 +356,24 @@ void LineSnapshot::shrinkToFit()
     m_blocks.shrink_to_fit();
     if (!m_blocks.empty())
         m_blocks.back().squeeze();
+    // The lookup tables go: rows appended later keep their texts in place.
+    for (SharedColumn &shared : m_shared) {
+        shared.texts.shrink_to_fit();
+        shared.buckets = {};
+        shared.closed = true;
+    }
+    m_sharedBytes.squeeze();
 }
 
 std::size_t LineSnapshot::byteSize() const
 {
     std::size_t bytes = sizeof(*this) + m_arbitrage.capacity() * sizeof(double) +
-                        m_rowStarts.capacity() * sizeof(RowStart) + m_blocks.capacity() * sizeof(QByteArray);
+                        m_rowStarts.capacity() * sizeof(RowStart) + m_blocks.capacity() * sizeof(QByteArray) +
+                        std::size_t(m_sharedBytes.capacity());
     for (const QByteArray &block : m_blocks)
         bytes += std::size_t(block.capacity());
+    for (const SharedColumn &shared : m_shared)
+        bytes += shared.texts.capacity() * sizeof(SharedText) + shared.buckets.capacity() * sizeof(std::uint32_t);
     return bytes;
 }
 

@@ -19,6 +19,9 @@ private slots:
     void showsTheFigureInGeneralFormat_data();
     void showsTheFigureInGeneralFormat();
     void largeListStaysCompact();
+    void sharesOnlyTextsThatRepeat_data();
+    void sharesOnlyTextsThatRepeat();
+    void sharedTextsReadBackInEveryRow();
 };
 
 namespace {
@@ -194,6 +197,124 @@ void TestLines::largeListStaysCompact()
     QVERIFY2(snapshot.byteSize() <= std::size_t(3 * bodyBytes),
              qPrintable(u"%1 bytes held for a body of %2"_s.arg(snapshot.byteSize()).arg(bodyBytes)));
     QCOMPARE(snapshot.text(count - 1, Column::Id), QString::number(1'000'000 + count - 1));
+}
+
+namespace {
+
+// Every text of every row, as the grid reads them one by one and as a whole line.
+void compareEveryText(const feed::LineSnapshot &snapshot, const std::vector<feed::ArbitrageLine> &lines)
+{
+    QCOMPARE(snapshot.size(), lines.size());
+    for (std::size_t row = 0; row < lines.size(); ++row) {
+        const feed::ArbitrageLine line = snapshot.line(row);
+        for (int c = 1; c < feed::ColumnCount; ++c) {
+            const QString &expected = lines[row].texts[std::size_t(c)];
+            if (snapshot.text(row, Column(c)) != expected || line.texts[std::size_t(c)] != expected)
+                QFAIL(qPrintable(u"row %1, %2: '%3' instead of '%4'"_s.arg(row).arg(
+                    feed::columnName(Column(c)), snapshot.text(row, Column(c)), expected)));
+        }
+    }
+}
+
+} // namespace
+
+void TestLines::sharesOnlyTextsThatRepeat_data()
+{
+    QTest::addColumn<QStringList>("values"); // bmaurl of row i is values[i % size]
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("leastShared");
+    QTest::addColumn<int>("mostShared");
+
+    QStringList addresses;
+    for (int i = 0; i < 20; ++i)
+        addresses << u"http://127.0.0.1:8765/book/bookmaker-%1"_s.arg(i);
+    QStringList unique;
+    for (int i = 0; i < 5000; ++i)
+        unique << u"id-%1"_s.arg(i);
+    QStringList manyRepeated; // each twice in a row: half the lookups find it, so the column keeps sharing
+    for (int i = 0; i < 6000; ++i)
+        manyRepeated << u"team %1"_s.arg(i) << u"team %1"_s.arg(i);
+
+    QTest::newRow("twenty addresses kept once each") << addresses << 5000 << 20 << 20;
+    QTest::newRow("texts that never repeat stop being shared") << unique << 5000 << 1 << 300;
+    QTest::newRow("one-byte texts stay in the row") << QStringList{u"a"_s, u"b"_s} << 1000 << 0 << 0;
+    QTest::newRow("255 bytes still count as short")
+        << QStringList{QString(255, u'x'), QString(255, u'y')} << 1000 << 2 << 2;
+    QTest::newRow("longer texts stay in the row")
+        << QStringList{QString(256, u'x'), QString(256, u'y')} << 1000 << 0 << 0;
+    QTest::newRow("multi-byte texts counted in bytes")
+        << QStringList{QString(128, u'é'), QString(127, u'é') + u"x"_s} << 1000 << 1 << 1;
+    QTest::newRow("a column keeps at most 4096 texts, the rest in the row") << manyRepeated << 12000 << 4096 << 4096;
+}
+
+void TestLines::sharesOnlyTextsThatRepeat()
+{
+    QFETCH(QStringList, values);
+    QFETCH(int, rows);
+    QFETCH(int, leastShared);
+    QFETCH(int, mostShared);
+
+    feed::LineSnapshot snapshot;
+    std::vector<feed::ArbitrageLine> lines;
+    qsizetype textBytes = 0;
+    for (int i = 0; i < rows; ++i) {
+        feed::ArbitrageLine line;
+        line.arbitrage = i;
+        line.texts[std::size_t(Column::bmaurl)] = values[i % values.size()];
+        textBytes += line.texts[std::size_t(Column::bmaurl)].toUtf8().size();
+        snapshot.append(line);
+        lines.push_back(line);
+    }
+    snapshot.shrinkToFit();
+
+    compareEveryText(snapshot, lines);
+    QVERIFY2(snapshot.sharedTextCount() >= std::size_t(leastShared) &&
+                 snapshot.sharedTextCount() <= std::size_t(mostShared),
+             qPrintable(u"%1 texts shared"_s.arg(snapshot.sharedTextCount())));
+    // Sharing never makes a list larger than its texts with a few bytes of bookkeeping per row.
+    QVERIFY2(snapshot.byteSize() <= std::size_t(textBytes) + std::size_t(rows) * 48 + 64 * 1024,
+             qPrintable(u"%1 bytes held for %2 bytes of text"_s.arg(snapshot.byteSize()).arg(textBytes)));
+}
+
+void TestLines::sharedTextsReadBackInEveryRow()
+{
+    // Rows over several blocks: the same names in two columns whose shared lists fill in different orders, more than
+    // 64 names in a column (indices of two bytes), a column that stops sharing halfway, empty texts, texts that are
+    // prefixes of each other, and rows appended after the list was shrunk.
+    const QStringList bookmakers{u"Alpha Bet"_s, u"Omega"_s, u"O'Brien Sports"_s, u"Zeta"_s, u"Ωmega Ψ"_s};
+    feed::LineSnapshot snapshot;
+    std::vector<feed::ArbitrageLine> lines;
+    std::size_t inPlaceBytes = 0; // every text in its row, with a byte of length, the figure and the row's start
+    const auto add = [&](int i) {
+        feed::ArbitrageLine line;
+        line.arbitrage = i % 7;
+        line.texts[std::size_t(Column::Sport)] = i % 3 ? u"Soccer"_s : u"Soccer - Premier League"_s;
+        line.texts[std::size_t(Column::BookmakerA)] = bookmakers[i % 5];
+        line.texts[std::size_t(Column::PlayerA)] = u"Team %1"_s.arg(i % 150);
+        line.texts[std::size_t(Column::OddsA)] = i % 2 ? u"2.1"_s : u"2.10"_s;
+        line.texts[std::size_t(Column::BookmakerB)] = bookmakers[(i * 3 + 2) % 5];
+        line.texts[std::size_t(Column::Draw)] = i % 4 ? QString() : u"Draw"_s;
+        line.texts[std::size_t(Column::OddsD)] = i < 2000 ? u"NA"_s : QString::number(i); // repeats, then stops
+        line.texts[std::size_t(Column::Id)] = QString::number(100000 + i);
+        line.texts[std::size_t(Column::bmaurl)] = u"http://127.0.0.1:1/"_s + bookmakers[i % 5];
+        line.texts[std::size_t(Column::bmburl)] = u"http://127.0.0.1:1/"_s + bookmakers[(i * 3 + 2) % 5];
+        snapshot.append(line);
+        lines.push_back(line);
+        inPlaceBytes += 16;
+        for (std::size_t c = 1; c < line.texts.size(); ++c)
+            inPlaceBytes += 1 + std::size_t(line.texts[c].toUtf8().size());
+    };
+    for (int i = 0; i < 30000; ++i)
+        add(i);
+    snapshot.shrinkToFit();
+    // The names, the teams, the sports and the addresses are kept once: the list takes less than half the room.
+    QVERIFY(snapshot.sharedTextCount() >= std::size_t(5 + 150 + 2 + 5 + 10));
+    QVERIFY2(snapshot.byteSize() < inPlaceBytes / 2,
+             qPrintable(u"%1 bytes, %2 in place"_s.arg(snapshot.byteSize()).arg(inPlaceBytes)));
+    for (int i = 30000; i < 30100; ++i)
+        add(i);
+
+    compareEveryText(snapshot, lines);
 }
 
 QTEST_GUILESS_MAIN(TestLines)
