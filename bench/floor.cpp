@@ -24,12 +24,12 @@ constexpr const char *lineQuerySql =
     "SELECT a.Arbitrage, a.Sport, a.aDate, a.BookmakerA, a.PlayerA, a.OddsA, a.PercA, a.BookmakerB, a.PlayerB, "
     "a.OddsB, a.PercB, a.Draw, a.OddsD, a.PercD, a.MatchUrlA, a.UrlA, a.MatchUrlB, a.UrlB, a.MatchUrlD, a.UrlD, "
     "a.nWay, a.CountryA, a.CountryB, a.Id, pa.url AS bmaurl, pb.url AS bmburl\n"
-    "FROM arbit AS a\n"
+    "FROM arbit AS a NOT INDEXED\n"
     "JOIN provider AS pa ON pa.Bookmaker = a.BookmakerA COLLATE NOCASE\n"
     "JOIN provider AS pb ON pb.Bookmaker = a.BookmakerB COLLATE NOCASE\n"
     "WHERE a.Arbitrage <= ?\n"
     "  AND NOT EXISTS (SELECT 1 FROM exclude AS e WHERE e.Bookmaker = a.BookmakerA COLLATE NOCASE)\n"
-    "ORDER BY a.Arbitrage";
+    "ORDER BY a.rowid";
 
 [[noreturn]] void fail(sqlite3 *db, const char *what)
 {

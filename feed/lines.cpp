@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numeric>
 #include <stdexcept>
 
 namespace feed {
@@ -347,6 +348,31 @@ void LineSnapshot::append(std::optional<double> arbitrage, const std::array<QByt
             std::memcpy(out, utf8Texts[c].data(), length);
         out += length;
     }
+}
+
+void LineSnapshot::sortByArbitrage()
+{
+    const auto before = [this](std::size_t a, std::size_t b) {
+        const double x = m_arbitrage[a];
+        const double y = m_arbitrage[b];
+        return x < y || (!std::isnan(x) && std::isnan(y));
+    };
+    std::vector<std::size_t> order(size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    if (std::is_sorted(order.begin(), order.end(), before))
+        return;
+    std::stable_sort(order.begin(), order.end(), before);
+    // Only the figures and the row starts move; the texts stay where they are in the blocks.
+    std::vector<double> arbitrage;
+    std::vector<RowStart> rowStarts;
+    arbitrage.reserve(order.size());
+    rowStarts.reserve(order.size());
+    for (const std::size_t row : order) {
+        arbitrage.push_back(m_arbitrage[row]);
+        rowStarts.push_back(m_rowStarts[row]);
+    }
+    m_arbitrage = std::move(arbitrage);
+    m_rowStarts = std::move(rowStarts);
 }
 
 void LineSnapshot::shrinkToFit()

@@ -75,6 +75,8 @@ public:
     void append(const ArbitrageLine &line);
     // The same from UTF-8 texts as the store reads them (utf8Texts[0] unused), with no QString in between.
     void append(std::optional<double> arbitrage, const std::array<QByteArrayView, ColumnCount> &utf8Texts);
+    // Ascending by figure; rows of equal figures keep their order, rows without a figure go last.
+    void sortByArbitrage();
     void shrinkToFit(); // after the last append: gives back what the growth reserved
 
     std::size_t byteSize() const;        // memory held, for keeping an eye on large lists

@@ -102,7 +102,10 @@ QString insertStatement()
     return QStringLiteral("INSERT INTO arbit (%1) VALUES (%2)").arg(names.join(u", "), marks.join(u", "));
 }
 
-// Every column of arbit, then the two bookmakers' addresses; only the level is a parameter.
+// Every column of arbit, then the two bookmakers' addresses; only the level is a parameter. The table is read once
+// in its own order, not through the index of figures: a walk of that index visits the table's pages at random and
+// is quick only while they all stay in SQLite's page cache. The rows are put in figure order in memory instead
+// (LineSnapshot::sortByArbitrage), lines of equal figures in the order they were stored, as the index lists them.
 QString lineQueryStatement()
 {
     QStringList names;
@@ -110,14 +113,48 @@ QString lineQueryStatement()
         names << QStringLiteral("a.") + columnName(Column(c));
     return QStringLiteral(
                "SELECT %1, pa.url AS bmaurl, pb.url AS bmburl\n"
-               "FROM arbit AS a\n"
+               "FROM arbit AS a NOT INDEXED\n"
                "JOIN provider AS pa ON pa.Bookmaker = a.BookmakerA COLLATE NOCASE\n"
                "JOIN provider AS pb ON pb.Bookmaker = a.BookmakerB COLLATE NOCASE\n"
                "WHERE a.Arbitrage <= :level\n"
                "  AND NOT EXISTS (SELECT 1 FROM exclude AS e WHERE e.Bookmaker = a.BookmakerA COLLATE NOCASE)\n"
-               "ORDER BY a.Arbitrage")
+               "ORDER BY a.rowid")
         .arg(names.join(u", "));
 }
+
+// Enough of SQLite's page cache for one pass over arbit: the page it is on, the tree above it, and the provider
+// and exclude pages that every row looks up.
+constexpr int lineQueryCacheKiB = 128;
+
+// While it lives, the connection's page cache is cut down to what the line query needs. The rewrite before it
+// fills the cache with the new table (up to SQLite's default of about 2 MB, which keeps its inserts quick); cut
+// down, those pages go back to the allocator before the list is built instead of sitting beside it until the next
+// refresh. The former size comes back afterwards, for the next rewrite.
+class LineQueryPageCache final
+{
+    Q_DISABLE_COPY_MOVE(LineQueryPageCache)
+
+public:
+    explicit LineQueryPageCache(const QSqlDatabase &db) : m_db(db)
+    {
+        QSqlQuery query(m_db);
+        if (query.exec(QStringLiteral("PRAGMA cache_size")) && query.next())
+            m_former = query.value(0).toLongLong();
+        // A pragma takes no bound values; both sizes are integers of our own.
+        if (m_former)
+            QSqlQuery(m_db).exec(QStringLiteral("PRAGMA cache_size = %1").arg(-lineQueryCacheKiB));
+    }
+    ~LineQueryPageCache()
+    {
+        // A cache left small slows the next rewrite down but loses nothing: no failure to report here.
+        if (m_former)
+            QSqlQuery(m_db).exec(QStringLiteral("PRAGMA cache_size = %1").arg(*m_former));
+    }
+
+private:
+    QSqlDatabase m_db;
+    std::optional<qlonglong> m_former;
+};
 
 QVariant nullText()
 {
@@ -532,8 +569,10 @@ template <typename Reader> void Store::rewriteFrom(Reader &reader)
 std::shared_ptr<const LineSnapshot> Store::queryLines(double level)
 {
     ensureOpen();
+    const LineQueryPageCache pageCache(database());
     if (sqlite3 *handle = directHandle(database())) {
         std::shared_ptr<LineSnapshot> snapshot = queryLinesDirectly(handle, lineQueryStatement(), level);
+        snapshot->sortByArbitrage();
         snapshot->shrinkToFit();
         return snapshot;
     }
@@ -553,6 +592,7 @@ std::shared_ptr<const LineSnapshot> Store::queryLines(double level)
     }
     if (query.lastError().isValid())
         throw Failure(QStringLiteral("Cannot list the lines: %1").arg(query.lastError().text()));
+    snapshot->sortByArbitrage();
     snapshot->shrinkToFit();
     return snapshot;
 }

@@ -22,6 +22,7 @@ private slots:
     void sharesOnlyTextsThatRepeat_data();
     void sharesOnlyTextsThatRepeat();
     void sharedTextsReadBackInEveryRow();
+    void sortKeepsEqualFiguresInOrder();
 };
 
 namespace {
@@ -315,6 +316,41 @@ void TestLines::sharedTextsReadBackInEveryRow()
         add(i);
 
     compareEveryText(snapshot, lines);
+}
+
+void TestLines::sortKeepsEqualFiguresInOrder()
+{
+    const std::vector<std::optional<double>> figures{2, 1, std::nullopt, 1, -0.0, 2, 0.5, std::nullopt, 0.0};
+    feed::LineSnapshot snapshot;
+    for (std::size_t i = 0; i < figures.size(); ++i)
+        snapshot.append(makeLine(figures[i], QString::number(i)));
+
+    snapshot.sortByArbitrage();
+
+    QStringList ids;
+    for (std::size_t row = 0; row < snapshot.size(); ++row) {
+        ids << snapshot.text(row, Column::Id);
+        // The texts travel with their figure.
+        QCOMPARE(snapshot.arbitrage(row), figures[std::size_t(ids.last().toInt())]);
+        QCOMPARE(snapshot.text(row, Column::bmburl), u"http://omega.example/"_s);
+    }
+    QCOMPARE(ids, (QStringList{u"4"_s, u"8"_s, u"6"_s, u"1"_s, u"3"_s, u"0"_s, u"5"_s, u"2"_s, u"7"_s}));
+
+    // Long enough for a sort that is not stable to show it: few figures, many lines each.
+    feed::LineSnapshot many;
+    constexpr int count = 5000;
+    for (int i = 0; i < count; ++i)
+        many.append(makeLine(i % 11 == 0 ? std::nullopt : std::optional<double>((i * 7) % 5), QString::number(i)));
+    many.sortByArbitrage();
+    QCOMPARE(many.size(), std::size_t(count));
+    for (std::size_t row = 1; row < many.size(); ++row) {
+        const std::optional<double> before = many.arbitrage(row - 1);
+        const std::optional<double> after = many.arbitrage(row);
+        QVERIFY(before || !after); // no figure: last
+        QVERIFY(!before || !after || *before <= *after);
+        if (before == after)
+            QVERIFY(many.text(row - 1, Column::Id).toInt() < many.text(row, Column::Id).toInt());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLines)

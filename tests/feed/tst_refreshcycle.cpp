@@ -6,6 +6,9 @@
 #include "testdatabase.h"
 #include "testserver.h"
 
+#include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 
@@ -29,6 +32,8 @@ private slots:
     void restartDuringARequestAppliesAfterIt();
     void endingDuringARequest_data();
     void endingDuringARequest();
+    void largeFeedListedInFigureOrderWithItsAddresses_data();
+    void largeFeedListedInFigureOrderWithItsAddresses();
 };
 
 namespace {
@@ -339,6 +344,67 @@ void TestRefreshCycle::endingDuringARequest()
     f.cycle->tick();
     QVERIFY(!f.cycle->isTimerActive());
     QCOMPARE(f.server.requestCount("/getdata.php"), 1);
+}
+
+void TestRefreshCycle::largeFeedListedInFigureOrderWithItsAddresses_data()
+{
+    QTest::addColumn<bool>("direct");
+
+    QTest::newRow("on SQLite directly") << true;
+    QTest::newRow("through Qt's driver") << false;
+}
+
+void TestRefreshCycle::largeFeedListedInFigureOrderWithItsAddresses()
+{
+    // Enough lines for the list to span several blocks and for its unique texts to stop being shared; few figures,
+    // so that many lines tie; the bookmakers spelled as the feed likes, each line with its own two addresses.
+    QFETCH(bool, direct);
+    const auto restore = qScopeGuard([] { feed::Store::setDirectAccess(true); });
+    feed::Store::setDirectAccess(direct);
+
+    Fixture f;
+    const QStringList names{u"Alpha Bet"_s, u"OMEGA"_s, u"o''brien sports"_s, u"Zeta"_s};
+    const QStringList addresses{u"http://127.0.0.1:1/alphabet"_s, u"http://127.0.0.1:1/omega"_s,
+                                u"http://127.0.0.1:1/obrien"_s, u"http://127.0.0.1:1/zeta"_s};
+    constexpr int count = 6000;
+    QString body;
+    for (int i = 0; i < count; ++i) {
+        body += u"(%1, 'Soccer', '12/05 19:45', '%2', 'Home %3', '2.10', '47.6', '%4', 'Away %3', '2.05', '48.8', "
+                "'', 'NA', '', '%5');\n"_s.arg((i * 7) % 13 / 4.0)
+                    .arg(names[i % 4])
+                    .arg(i % 300)
+                    .arg(names[(i / 4 + 1) % 4])
+                    .arg(i);
+    }
+    f.serve(body.toUtf8(), "text/plain; charset=utf-8");
+    std::shared_ptr<const feed::LineSnapshot> lines;
+    QObject::connect(f.cycle.get(), &feed::RefreshCycle::linesOpened, f.cycle.get(),
+                     [&lines](std::shared_ptr<const feed::LineSnapshot> opened) { lines = std::move(opened); });
+
+    f.cycle->tick();
+
+    QVERIFY2(lines, qPrintable(f.events.join(u'\n')));
+    QCOMPARE(lines->size(), std::size_t(count));
+    int previousId = -1;
+    for (std::size_t row = 0; row < lines->size(); ++row) {
+        const int id = lines->text(row, feed::Column::Id).toInt();
+        QCOMPARE(lines->arbitrage(row), std::optional<double>((id * 7) % 13 / 4.0));
+        if (row > 0) {
+            QVERIFY(*lines->arbitrage(row - 1) <= *lines->arbitrage(row));
+            if (lines->arbitrage(row - 1) == lines->arbitrage(row))
+                QVERIFY2(previousId < id, "equal figures keep the feed's order");
+        }
+        previousId = id;
+        const feed::ArbitrageLine line = lines->line(row);
+        QCOMPARE(line.text(feed::Column::PlayerA), u"Home %1"_s.arg(id % 300));
+        QCOMPARE(line.text(feed::Column::bmaurl), addresses[id % 4]);
+        QCOMPARE(line.text(feed::Column::bmburl), addresses[(id / 4 + 1) % 4]);
+        QCOMPARE(line.text(feed::Column::BookmakerB), QString(names[(id / 4 + 1) % 4]).replace(u"''"_s, u"'"_s));
+    }
+    // The line query runs on a small page cache; the next rewrite gets SQLite's own size back.
+    QSqlQuery cacheSize(QSqlDatabase::database(f.store.connectionName()));
+    QVERIFY(cacheSize.exec(u"PRAGMA cache_size"_s) && cacheSize.next());
+    QCOMPARE(cacheSize.value(0).toInt(), -2000);
 }
 
 QTEST_GUILESS_MAIN(TestRefreshCycle)
