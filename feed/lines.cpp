@@ -5,10 +5,10 @@
 #include <QHashSeed>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <numeric>
 #include <stdexcept>
 
 namespace feed {
@@ -142,6 +142,17 @@ std::size_t hashText(QByteArrayView text, std::uint64_t seed)
     hash *= 0xC4CEB9FE1A85EC53ULL;
     hash ^= hash >> 29;
     return std::size_t(hash);
+}
+
+// A figure as an unsigned number in the same order: -0 equal to 0, as SQLite compares them, and no figure (NaN)
+// after every other.
+std::uint64_t orderOfFigure(double figure)
+{
+    if (std::isnan(figure))
+        return std::numeric_limits<std::uint64_t>::max();
+    const auto bits = std::bit_cast<std::uint64_t>(figure == 0 ? 0.0 : figure);
+    constexpr std::uint64_t sign = std::uint64_t(1) << 63;
+    return bits & sign ? ~bits : bits | sign;
 }
 
 } // namespace
@@ -352,24 +363,31 @@ void LineSnapshot::append(std::optional<double> arbitrage, const std::array<QByt
 
 void LineSnapshot::sortByArbitrage()
 {
-    const auto before = [this](std::size_t a, std::size_t b) {
-        const double x = m_arbitrage[a];
-        const double y = m_arbitrage[b];
-        return x < y || (!std::isnan(x) && std::isnan(y));
+    // Sorted on a key that breaks ties by the row's place: as stable as a stable sort, without its cost.
+    struct Key
+    {
+        std::uint64_t figure;
+        std::size_t row;
     };
-    std::vector<std::size_t> order(size());
-    std::iota(order.begin(), order.end(), std::size_t(0));
-    if (std::is_sorted(order.begin(), order.end(), before))
+    std::vector<Key> keys(size());
+    bool sorted = true;
+    for (std::size_t row = 0; row < keys.size(); ++row) {
+        keys[row] = {orderOfFigure(m_arbitrage[row]), row};
+        sorted = sorted && (row == 0 || keys[row - 1].figure <= keys[row].figure);
+    }
+    if (sorted)
         return;
-    std::stable_sort(order.begin(), order.end(), before);
+    std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+        return a.figure < b.figure || (a.figure == b.figure && a.row < b.row);
+    });
     // Only the figures and the row starts move; the texts stay where they are in the blocks.
     std::vector<double> arbitrage;
     std::vector<RowStart> rowStarts;
-    arbitrage.reserve(order.size());
-    rowStarts.reserve(order.size());
-    for (const std::size_t row : order) {
-        arbitrage.push_back(m_arbitrage[row]);
-        rowStarts.push_back(m_rowStarts[row]);
+    arbitrage.reserve(keys.size());
+    rowStarts.reserve(keys.size());
+    for (const Key &key : keys) {
+        arbitrage.push_back(m_arbitrage[key.row]);
+        rowStarts.push_back(m_rowStarts[key.row]);
     }
     m_arbitrage = std::move(arbitrage);
     m_rowStarts = std::move(rowStarts);

@@ -320,7 +320,7 @@ void TestLines::sharedTextsReadBackInEveryRow()
 
 void TestLines::sortKeepsEqualFiguresInOrder()
 {
-    const std::vector<std::optional<double>> figures{2, 1, std::nullopt, 1, -0.0, 2, 0.5, std::nullopt, 0.0};
+    const std::vector<std::optional<double>> figures{2, 1, std::nullopt, 1, 0.0, 2, 0.5, std::nullopt, -0.0};
     feed::LineSnapshot snapshot;
     for (std::size_t i = 0; i < figures.size(); ++i)
         snapshot.append(makeLine(figures[i], QString::number(i)));
