@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <chrono>
@@ -9,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace bench {
 
@@ -204,10 +207,14 @@ FloorStore::Result FloorStore::refresh(const QByteArray &body, double level)
     Statement query(m_db, lineQuerySql);
     sqlite3_bind_double(query.handle, 1, level);
     const int columns = sqlite3_column_count(query.handle);
+    // The statement reads the table in its own order; listing in figure order is a sort of (figure, row) pairs.
+    std::vector<std::pair<double, int>> order;
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(query.handle)) == SQLITE_ROW) {
+        const double figure = sqlite3_column_double(query.handle, 0);
+        order.emplace_back(figure, result.listed);
         ++result.listed;
-        result.checksum += std::uint64_t(sqlite3_column_double(query.handle, 0) * 100.0);
+        result.checksum += std::uint64_t(figure * 100.0);
         for (int c = 1; c < columns; ++c) {
             const unsigned char *text = sqlite3_column_text(query.handle, c);
             const int bytes = sqlite3_column_bytes(query.handle, c);
@@ -216,6 +223,9 @@ FloorStore::Result FloorStore::refresh(const QByteArray &body, double level)
     }
     if (rc != SQLITE_DONE)
         fail(m_db, "line query");
+    std::sort(order.begin(), order.end());
+    if (!order.empty())
+        result.checksum += std::uint64_t(order.front().second);
     const auto listed = std::chrono::steady_clock::now();
     result.rewriteSeconds = std::chrono::duration<double>(written - start).count();
     result.querySeconds = std::chrono::duration<double>(listed - written).count();

@@ -2,7 +2,7 @@
 
 // The floor of a refresh: what the same work costs with nothing between the bytes and SQLite. A tight parser over
 // the raw body, one prepared insert bound straight from the body's bytes in one transaction, then the line query
-// stepped over every column.
+// stepped over every column, its rows put in figure order.
 
 #include <QByteArray>
 #include <QString>
