@@ -30,8 +30,8 @@ CREATE TABLE arbit (
     Id         TEXT
 ) STRICT;
 
--- The line query filters on the figure and lists in its order: an index walk, no sort.
-CREATE INDEX arbit_by_arbitrage ON arbit (Arbitrage);
+-- No index on the figure: the line query reads the whole table once in its own order and sorts in memory, and
+-- every refresh rewrites the table, so an index would only cost time at each insert.
 
 -- Bookmaker names compare without regard to case, as the feed and the shipped list spell them differently.
 CREATE TABLE provider (
