@@ -51,7 +51,7 @@ struct Header
 
 // The first column is the bookmaker; then one per Cell up to Return, the MAX box, and the two MAX cells.
 constexpr std::array<Header, 12> Headers = {{
-    {"Bookmaker", Tone::Olive, 100},
+    {"Bookmaker", Tone::Olive, 118},
     {"Player", Tone::Olive, 84},
     {"Europe", Tone::Blue, 44},
     {"Italy", Tone::Blue, 44},
@@ -61,8 +61,8 @@ constexpr std::array<Header, 12> Headers = {{
     {"Profit", Tone::Green, 50},
     {"Return", Tone::Green, 60},
     {"", Tone::Plain, 48},
-    {"Max Place", Tone::Plain, 60},
-    {"Max Profit", Tone::Plain, 62},
+    {"Max Place", Tone::Plain, 58},
+    {"Max Profit", Tone::Plain, 58},
 }};
 constexpr int MaxBoxColumn = 9;
 
