@@ -51,8 +51,8 @@ struct Header
 
 // The first column is the bookmaker; then one per Cell up to Return, the MAX box, and the two MAX cells.
 constexpr std::array<Header, 12> Headers = {{
-    {"Bookmaker", Tone::Olive, 118},
-    {"Player", Tone::Olive, 84},
+    {"Bookmaker", Tone::Olive, 114},
+    {"Player", Tone::Olive, 80},
     {"Europe", Tone::Blue, 44},
     {"Italy", Tone::Blue, 44},
     {"America", Tone::Blue, 62},  // room for -6666.67
