@@ -1,9 +1,9 @@
-# Shared set-up of ./run, ./test and ./bench: sourced, not run.
+# Shared set-up of ./run, ./test and ./benchmark: sourced, not run.
 # Installs the Debian packages the project needs, then configures and builds into $BUILD_DIR.
 
 VELMORA_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libqt6sql6-sqlite qt6-webengine-dev libqt6opengl6-dev libgl-dev
+    qt6-base-dev libqt6sql6-sqlite qt6-webengine-dev libqt6opengl6-dev libgl-dev libgl1-mesa-dri
     libcpp-httplib-dev libssl-dev
     sqlite3 libsqlite3-dev
     xvfb xauth xdotool x11-apps imagemagick fonts-dejavu-core
