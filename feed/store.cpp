@@ -103,9 +103,10 @@ QString insertStatement()
 }
 
 // Every column of arbit, then the two bookmakers' addresses; only the level is a parameter. The table is read once
-// in its own order, not through the index of figures: a walk of that index visits the table's pages at random and
-// is quick only while they all stay in SQLite's page cache. The rows are put in figure order in memory instead
-// (LineSnapshot::sortByArbitrage), lines of equal figures in the order they were stored, as the index lists them.
+// in its own order, never through an index on the figure (databases made before may still have one, hence NOT
+// INDEXED): a walk of such an index visits the table's pages at random and is quick only while they all stay in
+// SQLite's page cache. The rows are put in figure order in memory instead (LineSnapshot::sortByArbitrage), lines
+// of equal figures in the order they were stored.
 QString lineQueryStatement()
 {
     QStringList names;

@@ -202,8 +202,7 @@ int main(int argc, char **argv)
 
     const std::string host = options.bind.find(':') != std::string::npos ? "[" + options.bind + "]" : options.bind;
     std::cout << "velmora-dataserver: serving http://" << host << ':' << port << "/ with " << bookmakers.size()
-              << " bookmakers; demo member \"" << options.user << "\", password \"" << options.password << "\""
-              << std::endl;
+              << " bookmakers; demo member \"" << options.user << "\"" << std::endl;
 
     std::atomic<bool> stopping = false;
     std::atomic<bool> failed = false;

@@ -265,7 +265,8 @@ private slots:
             {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--password"), QString::fromUtf8(Password)},
             &line);
         QVERIFY2(m_port > 0, qPrintable(line + QString::fromUtf8(m_server.readAllStandardError())));
-        QVERIFY2(line.contains(QStringLiteral("\"demo\"")) && line.contains(QString::fromUtf8(Password)),
+        // The start line names the member but never prints the password.
+        QVERIFY2(line.contains(QStringLiteral("\"demo\"")) && !line.contains(QString::fromUtf8(Password)),
                  qPrintable(line));
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// Every window handler runs through guarded(): no exception may cross Qt's signal-slot machinery.
+// Window handlers run through guarded(): no exception may cross Qt's signal-slot machinery. (The login window
+// catches its request's failures itself, as it must answer them with its own box.)
 // A failure ends the handler where it arose (what it did before stays done) and reaches the error handler.
 
 #include <QString>

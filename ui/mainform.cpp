@@ -32,8 +32,6 @@ namespace {
 
 using feed::Column;
 
-const QString PlaceholderA = QStringLiteral("Bookmaker A");
-const QString PlaceholderB = QStringLiteral("Bookmaker B");
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text)
 {
@@ -186,11 +184,7 @@ Tmainform::Tmainform(feed::Store &store, feed::HttpClient &http, const QUrl &fee
     connect(m_lines, &QAbstractItemModel::modelReset, this, &Tmainform::applyColumns);
 }
 
-Tmainform::~Tmainform()
-{
-    if (!m_shutDown)
-        m_cycle->shutdown();
-}
+Tmainform::~Tmainform() = default; // the cycle shuts itself down as it goes
 
 void Tmainform::setupTopBar(QFrame *bar)
 {
@@ -261,11 +255,11 @@ void Tmainform::setupSelectionPanel(QFrame *panel)
 {
     OutcomeBox a = makeOutcomeBox(panel,
                                   {"bsSkinPanel3", "Label1", "Label6", "Label10", "Label11", "Edit2", "Label16",
-                                   QStringLiteral("Odds: TeamA"), PlaceholderA},
+                                   QStringLiteral("Odds: TeamA"), PlaceholderBookmakerA},
                                   8);
     OutcomeBox b = makeOutcomeBox(panel,
                                   {"bsSkinPanel4", "Label2", "Label7", "Label12", "Label13", "Edit3", "Label17",
-                                   QStringLiteral("Odds: TeamB"), PlaceholderB},
+                                   QStringLiteral("Odds: TeamB"), PlaceholderBookmakerB},
                                   216);
     OutcomeBox draw = makeOutcomeBox(panel,
                                      {"bsSkinPanel5", "Label5", "Label8", "Label14", "Label15", "Edit4", "Label18",
@@ -369,12 +363,10 @@ void Tmainform::openLines(const std::shared_ptr<const feed::LineSnapshot> &lines
         m_lines->setSnapshot(lines);
         if (m_lines->rowCount() == 0)
             return;
-        const int before = currentRow();
+        // The reset left no current row, so making the first line current announces it, and the split runs.
         m_bsSkinDBGrid1->selectionModel()->setCurrentIndex(
             m_lines->index(0, int(Column::Arbitrage)), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         m_bsSkinDBGrid1->scrollToTop();
-        if (before == 0) // no change of row, so no announcement: compute the new first line all the same
-            ADOQryArbitAfterScroll();
     });
 }
 
@@ -463,7 +455,7 @@ void Tmainform::openCurrentLink(Column column)
 void Tmainform::Label6Click()
 {
     guarded([&] {
-        if (m_label6->text() == PlaceholderA)
+        if (m_label6->text() == PlaceholderBookmakerA)
             return;
         openCurrentLink(Column::bmaurl);
     });
@@ -472,7 +464,7 @@ void Tmainform::Label6Click()
 void Tmainform::Label7Click()
 {
     guarded([&] {
-        if (m_label7->text() == PlaceholderB)
+        if (m_label7->text() == PlaceholderBookmakerB)
             return;
         openCurrentLink(Column::bmburl);
     });
@@ -560,10 +552,7 @@ bool Tmainform::eventFilter(QObject *watched, QEvent *event)
 
 void Tmainform::closeEvent(QCloseEvent *event)
 {
-    if (!m_shutDown) {
-        m_shutDown = true;
-        m_cycle->shutdown(); // aborts a running request before anything goes away
-    }
+    m_cycle->shutdown(); // aborts a running request before anything goes away
     // The program ends with its main window: the options and bookmaker windows close with it.
     const QList<QWidget *> windows = QApplication::topLevelWidgets();
     for (QWidget *window : windows) {

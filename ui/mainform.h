@@ -112,7 +112,6 @@ private:
     QPointer<QWidget> m_optionsWindow;
     TradeWindows *m_tradeWindows = nullptr;
     UrlOpener m_openUrl;
-    bool m_shutDown = false;
 
     // Top bar
     QLabel *m_label3 = nullptr;

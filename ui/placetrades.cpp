@@ -11,10 +11,6 @@ namespace ui {
 
 namespace {
 
-// The captions the bookmaker labels show until a line has been selected.
-const QString PlaceholderA = QStringLiteral("Bookmaker A");
-const QString PlaceholderB = QStringLiteral("Bookmaker B");
-
 QString q(const std::string &text)
 {
     return QString::fromStdString(text);
@@ -73,7 +69,7 @@ void fill(BookmakerForm &window, const PlaceTradesInput &in, const QString &brit
 
 void placeTrades(const PlaceTradesInput &input, TradeWindows &windows)
 {
-    if (input.bookmakerA == PlaceholderA || input.bookmakerB == PlaceholderB)
+    if (input.bookmakerA == PlaceholderBookmakerA || input.bookmakerB == PlaceholderBookmakerB)
         return; // no line selected yet
 
     // A window is found again by its name; a bookmaker without one could never be found, nor be a twin.

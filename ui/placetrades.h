@@ -10,6 +10,10 @@ namespace ui {
 
 class TradeWindows;
 
+// The captions of the selection panel's bookmaker names before any line has been computed.
+inline const QString PlaceholderBookmakerA = QStringLiteral("Bookmaker A");
+inline const QString PlaceholderBookmakerB = QStringLiteral("Bookmaker B");
+
 // What Place Trades takes from the main window's panel and from the current line.
 struct PlaceTradesInput
 {
