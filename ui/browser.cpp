@@ -143,11 +143,18 @@ Browser::Browser(QWidget *parent) : QWidget(parent)
 
 Browser::~Browser() = default;
 
+bool isWebAddress(const QUrl &url)
+{
+    if (!url.isValid() || url.isRelative() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme(); // QUrl keeps schemes in lower case
+    return scheme == u"http" || scheme == u"https";
+}
+
 bool Browser::navigate(const QString &address)
 {
     const QUrl url(address.trimmed(), QUrl::TolerantMode);
-    const bool web = url.scheme() == u"http" || url.scheme() == u"https";
-    if (!url.isValid() || !web || url.host().isEmpty())
+    if (!isWebAddress(url))
         return false;
     m_requested.append(url);
     if (m_view)

@@ -21,6 +21,9 @@ class WebView;
 // too, so that no start pays for loading GL.
 void prepareWebEngine();
 
+// An absolute http or https address with a host: the only kind the program opens or navigates to.
+bool isWebAddress(const QUrl &url);
+
 class Browser final : public QWidget
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "mainform.h"
 
+#include "browser.h"
 #include "elidedlabel.h"
 #include "guard.h"
 #include "lines.h"
@@ -434,21 +435,13 @@ void Tmainform::ADOQryArbitAfterScroll()
     });
 }
 
-bool Tmainform::isOpenableLink(const QUrl &url)
-{
-    if (!url.isValid() || url.isRelative() || url.host().isEmpty())
-        return false;
-    const QString scheme = url.scheme();
-    return scheme == u"http" || scheme == u"https";
-}
-
 void Tmainform::openCurrentLink(Column column)
 {
     const QString address = currentText(column).trimmed();
     if (address.isEmpty())
         return;
     const QUrl url(address, QUrl::StrictMode);
-    if (isOpenableLink(url) && m_openUrl)
+    if (isWebAddress(url) && m_openUrl)
         m_openUrl(url);
 }
 

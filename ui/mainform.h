@@ -87,9 +87,6 @@ public:
     void bsSkinButton1Click();
     void bsSkinSpeedButton1Click();
 
-    // The link addresses that may be opened: absolute http or https with a host. Anything else is ignored.
-    static bool isOpenableLink(const QUrl &url);
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
