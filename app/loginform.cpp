@@ -1,8 +1,8 @@
-#include "loginform.h"
+#include "app/loginform.h"
 
-#include "httpclient.h"
-#include "messagebox.h"
-#include "records.h"
+#include "feed/httpclient.h"
+#include "ui/messagebox.h"
+#include "feed/records.h"
 
 #include <QCloseEvent>
 #include <QFrame>

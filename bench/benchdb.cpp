@@ -1,4 +1,4 @@
-#include "benchdb.h"
+#include "bench/benchdb.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "feedbody.h"
+#include "bench/feedbody.h"
 
 #include <array>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "floor.h"
+#include "bench/floor.h"
 
 #include <sqlite3.h>
 

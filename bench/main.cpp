@@ -7,12 +7,12 @@
 //
 // Rows are tab-separated: benchmark, ours, floor, ratio, goal, result. Lines starting "#note" are footnotes.
 
-#include "benchdb.h"
-#include "child.h"
-#include "feedbody.h"
-#include "floor.h"
-#include "memorychild.h"
-#include "ourrefresh.h"
+#include "bench/benchdb.h"
+#include "bench/child.h"
+#include "bench/feedbody.h"
+#include "bench/floor.h"
+#include "bench/memorychild.h"
+#include "bench/ourrefresh.h"
 
 #include <QApplication>
 #include <QDir>

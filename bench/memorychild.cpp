@@ -1,7 +1,7 @@
-#include "memorychild.h"
+#include "bench/memorychild.h"
 
-#include "lines.h"
-#include "store.h"
+#include "feed/lines.h"
+#include "feed/store.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

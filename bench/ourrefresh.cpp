@@ -1,4 +1,4 @@
-#include "ourrefresh.h"
+#include "bench/ourrefresh.h"
 
 #include <QElapsedTimer>
 

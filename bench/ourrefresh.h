@@ -3,8 +3,8 @@
 // The program's own refresh, the body already received: the rewrite of arbit (decoding the body on the way), the
 // line query and the grid's model, through the same calls the refresh cycle makes.
 
-#include "lines.h"
-#include "store.h"
+#include "feed/lines.h"
+#include "feed/store.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 // The floor of a start-up: a plain Qt Widgets program that shows one dialog.
 
-#include "startupprobe.h"
+#include "bench/startupprobe.h"
 
 #include <QApplication>
 #include <QDialog>

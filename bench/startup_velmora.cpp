@@ -1,8 +1,8 @@
 // The program's start as main() runs it, up to the login window shown.
 
-#include "loginform.h"
-#include "startup.h"
-#include "startupprobe.h"
+#include "app/loginform.h"
+#include "app/startup.h"
+#include "bench/startupprobe.h"
 
 #include <QApplication>
 

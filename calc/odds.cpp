@@ -1,6 +1,6 @@
-#include "odds.h"
+#include "calc/odds.h"
 
-#include "numbers.h"
+#include "calc/numbers.h"
 
 namespace calc {
 

@@ -2,7 +2,7 @@
 
 // Internal to calc: how a computed figure reaches its control.
 
-#include "numbers.h"
+#include "calc/numbers.h"
 
 namespace calc {
 

@@ -1,6 +1,6 @@
-#include "split.h"
+#include "calc/split.h"
 
-#include "shown.h"
+#include "calc/shown.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 // The stake split of the selected line: how much to stake on each outcome so every outcome returns the same.
 
-#include "numbers.h"
+#include "calc/numbers.h"
 
 #include <functional>
 #include <optional>

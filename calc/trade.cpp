@@ -1,6 +1,6 @@
-#include "trade.h"
+#include "calc/trade.h"
 
-#include "shown.h"
+#include "calc/shown.h"
 
 namespace calc {
 

@@ -2,7 +2,7 @@
 
 // The arithmetic of a bookmaker window: returns, the recalculation for a new total, and the MAX split.
 
-#include "numbers.h"
+#include "calc/numbers.h"
 
 #include <functional>
 #include <string>

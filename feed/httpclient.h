@@ -1,6 +1,6 @@
 #pragma once
 
-#include "failure.h"
+#include "feed/failure.h"
 
 #include <QByteArray>
 #include <QObject>

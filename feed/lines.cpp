@@ -1,6 +1,6 @@
-#include "lines.h"
+#include "feed/lines.h"
 
-#include "numbers.h"
+#include "calc/numbers.h"
 
 #include <QHashSeed>
 

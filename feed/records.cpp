@@ -1,4 +1,4 @@
-#include "records.h"
+#include "feed/records.h"
 
 #include <QList>
 #include <QStringDecoder>

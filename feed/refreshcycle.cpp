@@ -1,9 +1,9 @@
-#include "refreshcycle.h"
+#include "feed/refreshcycle.h"
 
-#include "httpclient.h"
-#include "numbers.h"
-#include "records.h"
-#include "store.h"
+#include "feed/httpclient.h"
+#include "calc/numbers.h"
+#include "feed/records.h"
+#include "feed/store.h"
 
 #include <algorithm>
 #include <climits>

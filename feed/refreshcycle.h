@@ -2,7 +2,7 @@
 
 // The periodic download: a one-second countdown, the feed request, the rewrite and the new list.
 
-#include "lines.h"
+#include "feed/lines.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "store.h"
+#include "feed/store.h"
 
-#include "records.h"
+#include "feed/records.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 
 // The local database: the lines of the last refresh, the known bookmakers, the exclusions and the settings.
 
-#include "failure.h"
-#include "lines.h"
+#include "feed/failure.h"
+#include "feed/lines.h"
 
 #include <QByteArray>
 #include <QString>

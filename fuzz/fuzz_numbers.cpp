@@ -4,7 +4,7 @@
 // fail), and, when at least ten bytes follow, its first ten as an 80-bit extended value for the round trip
 // FormatNumber(ParseNumber(FormatNumber(x))) == FormatNumber(x).
 
-#include "numbers.h"
+#include "calc/numbers.h"
 
 #include <cmath>
 #include <cstdint>

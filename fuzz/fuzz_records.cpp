@@ -5,7 +5,7 @@
 //   - a record the parser accepts, written back in the canonical literal form, parses to the same values;
 //   - the in-place parse of the bulk path gives the same values as the copying one.
 
-#include "records.h"
+#include "feed/records.h"
 
 #include <QByteArray>
 #include <QString>

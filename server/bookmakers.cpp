@@ -1,6 +1,6 @@
-#include "bookmakers.h"
+#include "server/bookmakers.h"
 
-#include "sqltext.h"
+#include "server/sqltext.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,10 +1,10 @@
 // velmora-dataserver: the demo data service. It answers the client's login and feed requests with invented
 // lines over the shipped bookmakers, and serves a small page per bookmaker, all on this computer.
 
-#include "bookmakers.h"
-#include "lines.h"
-#include "pages.h"
-#include "query.h"
+#include "server/bookmakers.h"
+#include "server/demolines.h"
+#include "server/pages.h"
+#include "server/query.h"
 
 #include <httplib.h>
 

@@ -1,6 +1,6 @@
-#include "pages.h"
+#include "server/pages.h"
 
-#include "rng.h"
+#include "server/rng.h"
 
 #include <cmath>
 #include <cstdio>

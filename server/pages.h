@@ -3,8 +3,8 @@
 // The HTML pages of the demo bookmakers, so that every link and embedded browser of the client shows something
 // offline.
 
-#include "bookmakers.h"
-#include "lines.h"
+#include "server/bookmakers.h"
+#include "server/demolines.h"
 
 #include <string>
 #include <string_view>

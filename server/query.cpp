@@ -1,4 +1,4 @@
-#include "query.h"
+#include "server/query.h"
 
 namespace dataserver {
 

@@ -1,4 +1,4 @@
-#include "sqltext.h"
+#include "server/sqltext.h"
 
 #include <cctype>
 #include <stdexcept>

@@ -1,15 +1,15 @@
-#include "bookmakerform.h"
+#include "ui/bookmakerform.h"
 
-#include "elidedlabel.h"
+#include "ui/elidedlabel.h"
 
-#include "browser.h"
-#include "guard.h"
-#include "messagebox.h"
-#include "numericedit.h"
-#include "style.h"
+#include "ui/browser.h"
+#include "ui/guard.h"
+#include "ui/messagebox.h"
+#include "ui/numericedit.h"
+#include "ui/style.h"
 
-#include "numbers.h"
-#include "trade.h"
+#include "calc/numbers.h"
+#include "calc/trade.h"
 
 #include <QButtonGroup>
 #include <QFrame>

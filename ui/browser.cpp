@@ -1,6 +1,6 @@
-#include "browser.h"
+#include "ui/browser.h"
 
-#include "webview.h"
+#include "ui/webview.h"
 
 #include <QCoreApplication>
 #include <QDir>

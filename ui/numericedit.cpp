@@ -1,4 +1,4 @@
-#include "numericedit.h"
+#include "ui/numericedit.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>

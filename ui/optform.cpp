@@ -1,10 +1,10 @@
-#include "optform.h"
+#include "ui/optform.h"
 
-#include "guard.h"
-#include "messagebox.h"
-#include "numbers.h"
-#include "numericedit.h"
-#include "style.h"
+#include "ui/guard.h"
+#include "ui/messagebox.h"
+#include "calc/numbers.h"
+#include "ui/numericedit.h"
+#include "ui/style.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>

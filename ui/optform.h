@@ -7,8 +7,8 @@
 //     ui::TOptForm optForm(store, mainform.cycle()); // reads the lists and the settings row at once
 //     mainform.setOptionsWindow(&optForm);
 
-#include "refreshcycle.h"
-#include "store.h"
+#include "feed/refreshcycle.h"
+#include "feed/store.h"
 
 #include <QWidget>
 

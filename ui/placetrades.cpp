@@ -1,11 +1,11 @@
-#include "placetrades.h"
+#include "ui/placetrades.h"
 
-#include "bookmakerform.h"
-#include "browser.h"
-#include "messagebox.h"
+#include "ui/bookmakerform.h"
+#include "ui/browser.h"
+#include "ui/messagebox.h"
 
-#include "odds.h"
-#include "trade.h"
+#include "calc/odds.h"
+#include "calc/trade.h"
 
 namespace ui {
 

@@ -1,6 +1,6 @@
 // The only code that links Qt WebEngine: built as a module of its own and loaded at the first bookmaker window.
 
-#include "webview.h"
+#include "ui/webview.h"
 
 #include <QObject>
 #include <QString>

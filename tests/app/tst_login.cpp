@@ -1,9 +1,9 @@
 // The member login against a real loopback server: each answer and what the window does with it.
 
-#include "httpclient.h"
-#include "loginform.h"
-#include "messagebox.h"
-#include "testserver.h"
+#include "feed/httpclient.h"
+#include "app/loginform.h"
+#include "ui/messagebox.h"
+#include "tests/support/testserver.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,14 +1,14 @@
 // The program as a user meets it: log in, watch the lines arrive, lose the server.
 
-#include "httpclient.h"
-#include "lines.h"
-#include "loginform.h"
-#include "mainform.h"
-#include "messagebox.h"
-#include "refreshcycle.h"
-#include "startup.h"
-#include "testdatabase.h"
-#include "testserver.h"
+#include "feed/httpclient.h"
+#include "feed/lines.h"
+#include "app/loginform.h"
+#include "ui/mainform.h"
+#include "ui/messagebox.h"
+#include "feed/refreshcycle.h"
+#include "app/startup.h"
+#include "tests/support/testdatabase.h"
+#include "tests/support/testserver.h"
 
 #include <QLabel>
 #include <QLineEdit>

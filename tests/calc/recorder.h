@@ -2,7 +2,7 @@
 
 // Records what a calculation yields through its sink, in order, as "Field text" lines, and how it ended.
 
-#include "numbers.h"
+#include "calc/numbers.h"
 
 #include <QStringList>
 

@@ -1,5 +1,5 @@
-#include "numbers.h"
-#include "odds.h"
+#include "calc/numbers.h"
+#include "calc/odds.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "recorder.h"
-#include "split.h"
+#include "tests/calc/recorder.h"
+#include "calc/split.h"
 
 #include <QTest>
 

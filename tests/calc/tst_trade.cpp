@@ -1,5 +1,5 @@
-#include "recorder.h"
-#include "trade.h"
+#include "tests/calc/recorder.h"
+#include "calc/trade.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // The HTTP client against a loopback server: its three outcomes, redirects, the query on the wire, aborts.
 
-#include "httpclient.h"
-#include "testserver.h"
+#include "feed/httpclient.h"
+#include "tests/support/testserver.h"
 
 #include <QTest>
 #include <QTimer>

@@ -1,6 +1,6 @@
 // The listed lines: the compact snapshot and the grid's model over it.
 
-#include "lines.h"
+#include "feed/lines.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>

@@ -1,6 +1,6 @@
 // The feed's wire format: splitting a body into records, reading a record's literals, decoding the bytes.
 
-#include "records.h"
+#include "feed/records.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
 // The refresh cycle end to end: a loopback data server, a real main.mdb, the cycle's signals as the window sees them.
 
-#include "httpclient.h"
-#include "refreshcycle.h"
-#include "store.h"
-#include "testdatabase.h"
-#include "testserver.h"
+#include "feed/httpclient.h"
+#include "feed/refreshcycle.h"
+#include "feed/store.h"
+#include "tests/support/testdatabase.h"
+#include "tests/support/testserver.h"
 
 #include <QScopeGuard>
 #include <QSqlDatabase>

@@ -1,7 +1,7 @@
 // The store on a real main.mdb: opening and its checks, the rewrite of the lines, the line query's filters.
 
-#include "store.h"
-#include "testdatabase.h"
+#include "feed/store.h"
+#include "tests/support/testdatabase.h"
 
 #include <QDir>
 #include <QFile>

@@ -11,7 +11,7 @@
 //
 // The two feeds have LINES records each and differ in every value, so any mixture shows.
 
-#include "store.h"
+#include "feed/store.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>

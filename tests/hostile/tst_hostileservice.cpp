@@ -3,16 +3,16 @@
 // After each misbehaviour the windows must show the state the feed cycle promises, the settings and bookmaker
 // tables must be untouched, the file sound, and the next good answer must bring the client back.
 
-#include "guard.h"
-#include "httpclient.h"
-#include "lines.h"
-#include "mainform.h"
-#include "messagebox.h"
-#include "optform.h"
-#include "refreshcycle.h"
-#include "store.h"
-#include "testdatabase.h"
-#include "testserver.h"
+#include "ui/guard.h"
+#include "feed/httpclient.h"
+#include "feed/lines.h"
+#include "ui/mainform.h"
+#include "ui/messagebox.h"
+#include "ui/optform.h"
+#include "feed/refreshcycle.h"
+#include "feed/store.h"
+#include "tests/support/testdatabase.h"
+#include "tests/support/testserver.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -5,12 +5,12 @@
 // runtime and temporary folders. Afterwards every file under that folder, every Qt message the run produced
 // and every box it showed is searched for the password in each form it might take.
 
-#include "loginform.h"
-#include "mainform.h"
-#include "messagebox.h"
-#include "startup.h"
-#include "testdatabase.h"
-#include "testserver.h"
+#include "app/loginform.h"
+#include "ui/mainform.h"
+#include "ui/messagebox.h"
+#include "app/startup.h"
+#include "tests/support/testdatabase.h"
+#include "tests/support/testserver.h"
 
 #include <QApplication>
 #include <QDir>

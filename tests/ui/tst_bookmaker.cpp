@@ -1,11 +1,11 @@
 // The bookmaker windows on their own: layout, the recalculation with its twin, the MAX split, the twin button.
 
-#include "bookmakerform.h"
-#include "browser.h"
-#include "guard.h"
-#include "messagebox.h"
-#include "numericedit.h"
-#include "placetrades.h"
+#include "ui/bookmakerform.h"
+#include "ui/browser.h"
+#include "ui/guard.h"
+#include "ui/messagebox.h"
+#include "ui/numericedit.h"
+#include "ui/placetrades.h"
 
 #include <QApplication>
 #include <QLabel>

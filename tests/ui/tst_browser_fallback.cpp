@@ -1,7 +1,7 @@
 // Without its web engine the browser still takes addresses and says plainly that it cannot show them.
 
-#include "bookmakerform.h"
-#include "browser.h"
+#include "ui/bookmakerform.h"
+#include "ui/browser.h"
 
 #include <QLabel>
 #include <QTest>

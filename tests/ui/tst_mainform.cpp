@@ -1,12 +1,12 @@
 // The main window driven as a user and the feed drive it: the trade amount, the split in the panel, the
 // bookmaker links, the grid the feed fills, and leaving while a download runs.
 
-#include "tst_mainform_rig.h"
+#include "tests/ui/tst_mainform_rig.h"
 
-#include "bookmakerform.h"
-#include "browser.h"
-#include "lines.h"
-#include "style.h"
+#include "ui/bookmakerform.h"
+#include "ui/browser.h"
+#include "feed/lines.h"
+#include "ui/style.h"
 
 #include <QApplication>
 #include <QEnterEvent>

@@ -3,15 +3,15 @@
 // The real main and options windows over a fresh database, fed by a loopback server, as start-up wires them.
 // Message boxes, error reports and opened links are recorded instead of shown.
 
-#include "guard.h"
-#include "httpclient.h"
-#include "mainform.h"
-#include "messagebox.h"
-#include "optform.h"
-#include "refreshcycle.h"
-#include "store.h"
-#include "testdatabase.h"
-#include "testserver.h"
+#include "ui/guard.h"
+#include "feed/httpclient.h"
+#include "ui/mainform.h"
+#include "ui/messagebox.h"
+#include "ui/optform.h"
+#include "feed/refreshcycle.h"
+#include "feed/store.h"
+#include "tests/support/testdatabase.h"
+#include "tests/support/testserver.h"
 
 #include <QAbstractItemModel>
 #include <QLabel>

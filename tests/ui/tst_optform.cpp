@@ -1,7 +1,7 @@
 // The options window driven as a user would, over a real database and, where the settings take effect,
 // the main window's real feed cycle against a loopback server.
 
-#include "tst_mainform_rig.h"
+#include "tests/ui/tst_mainform_rig.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -1,12 +1,12 @@
 // Place Trades: which bookmaker windows it finds or makes, and what it fills in, in which order.
 
-#include "bookmakerform.h"
-#include "browser.h"
-#include "guard.h"
-#include "messagebox.h"
-#include "placetrades.h"
+#include "ui/bookmakerform.h"
+#include "ui/browser.h"
+#include "ui/guard.h"
+#include "ui/messagebox.h"
+#include "ui/placetrades.h"
 
-#include "numbers.h"
+#include "calc/numbers.h"
 
 #include <QLabel>
 #include <QLineEdit>

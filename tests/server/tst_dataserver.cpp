@@ -1,8 +1,8 @@
 // The demo data service as the client and ./run meet it: the real executable on a free loopback port, the shipped
 // scripts loaded by the sqlite3 shell into the real schema, and the invented lines over a whole day of slices.
 
-#include "bookmakers.h"
-#include "lines.h"
+#include "server/bookmakers.h"
+#include "server/demolines.h"
 
 #include <httplib.h>
 

@@ -3,7 +3,7 @@
 // The demo lines: invented events priced so that two (or three) of the shipped bookmakers together leave a
 // profit. Events appear and run out over time; within one time slice every request sees the same lines.
 
-#include "bookmakers.h"
+#include "server/bookmakers.h"
 
 #include <cstdint>
 #include <ctime>

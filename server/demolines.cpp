@@ -1,7 +1,7 @@
-#include "lines.h"
+#include "server/demolines.h"
 
-#include "rng.h"
-#include "sqltext.h"
+#include "server/rng.h"
+#include "server/sqltext.h"
 
 #include <array>
 #include <cmath>
