@@ -23,7 +23,7 @@ long long monotonicNs()
 {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return (long long)now.tv_sec * 1'000'000'000LL + now.tv_nsec;
+    return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
 }
 
 bool hasName(const char *entry, const std::string &name)
@@ -86,7 +86,7 @@ ChildRun runChild(const std::string &program, const std::vector<std::string> &ar
     }
 
     ChildRun run;
-    const long long deadline = monotonicNs() + (long long)timeoutMs * 1'000'000LL;
+    const long long deadline = monotonicNs() + static_cast<long long>(timeoutMs) * 1'000'000LL;
     bool killed = false;
     for (;;) {
         const long long left = (deadline - monotonicNs()) / 1'000'000LL;

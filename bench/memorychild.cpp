@@ -88,7 +88,7 @@ int runMemoryChild(const QString &bodyFile, const QString &databaseFile)
         settle(view);
     }
     std::printf("hwm_kb=%lld rss_kb=%lld rows=%d snapshot_bytes=%zu body_bytes=%lld\n%s\n", statusKb("VmHWM"),
-                statusKb("VmRSS"), model.rowCount(), snapshotBytes, (long long)bodyBytes, stages.c_str());
+                statusKb("VmRSS"), model.rowCount(), snapshotBytes, static_cast<long long>(bodyBytes), stages.c_str());
     std::fflush(stdout);
     return 0;
 }

@@ -27,8 +27,8 @@ public:
     {
         try {
             calculation(sink());
-        } catch (const calc::Failure &failure) {
-            this->failure = QString::fromUtf8(failure.what());
+        } catch (const calc::Failure &caught) {
+            this->failure = QString::fromUtf8(caught.what());
         }
     }
 
