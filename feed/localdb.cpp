@@ -1,0 +1,91 @@
+#include "feed/localdb.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <array>
+#include <string_view>
+
+namespace feed {
+
+namespace {
+
+// Each step takes the schema from the version before it to its own; a released step never changes, a new one
+// is added at the end. Every step runs in one transaction together with the new user_version.
+struct Migration
+{
+    int version;
+    std::string_view sql;
+};
+
+// Version 1: what the stake planner remembers per bookmaker.
+constexpr std::string_view migration1 = R"(
+)";
+
+// Version 2: the history of the listed lines, to tell new and moved lines from those seen before.
+constexpr std::string_view migration2 = R"(
+)";
+
+// Version 3: the trade journal.
+constexpr std::string_view migration3 = R"(
+)";
+
+constexpr std::array migrations{
+    Migration{1, migration1},
+    Migration{2, migration2},
+    Migration{3, migration3},
+};
+static_assert(migrations.size() == LocalDatabase::latestVersion);
+
+void configure(sql::Database &db)
+{
+    db.execute("PRAGMA journal_mode = WAL");
+    db.execute("PRAGMA foreign_keys = ON");
+    // In WAL mode NORMAL loses no committed transaction on a crash of the program, only on a power cut.
+    db.execute("PRAGMA synchronous = NORMAL");
+}
+
+} // namespace
+
+QString LocalDatabase::defaultPath()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        throw Failure(QStringLiteral("Cannot create the data folder %1").arg(QDir::toNativeSeparators(folder)));
+    return QDir(folder).filePath(QStringLiteral("local.sqlite"));
+}
+
+LocalDatabase::LocalDatabase(const QString &filePath) : m_db(filePath, sql::Database::OpenMode::ReadWriteCreate)
+{
+    configure(m_db);
+    migrate(m_db, latestVersion);
+}
+
+void LocalDatabase::createAtVersion(const QString &filePath, int version)
+{
+    sql::Database db(filePath, sql::Database::OpenMode::ReadWriteCreate);
+    configure(db);
+    migrate(db, version);
+}
+
+void LocalDatabase::migrate(sql::Database &db, int targetVersion)
+{
+    const int current = db.userVersion();
+    if (current > latestVersion) {
+        throw Failure(QStringLiteral("%1 was written by a newer version of the program (schema %2; this one "
+                                     "knows %3). It is left as it is.")
+                          .arg(QDir::toNativeSeparators(db.filePath()))
+                          .arg(current)
+                          .arg(latestVersion));
+    }
+    for (const Migration &step : migrations) {
+        if (step.version <= current || step.version > targetVersion)
+            continue;
+        sql::Transaction transaction(db, sql::Transaction::Kind::Immediate);
+        db.execute(step.sql);
+        db.setUserVersion(step.version);
+        transaction.commit();
+    }
+}
+
+} // namespace feed
