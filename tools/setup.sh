@@ -5,7 +5,7 @@ VELMORA_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libqt6sql6-sqlite qt6-webengine-dev libqt6opengl6-dev libgl-dev libgl1-mesa-dri
     libcpp-httplib-dev libssl-dev
-    sqlite3 libsqlite3-dev
+    sqlite3 libsqlite3-dev libgmp-dev
     xvfb xauth xdotool x11-apps imagemagick fonts-dejavu-core
     clang libclang-rt-14-dev
 )
