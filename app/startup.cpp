@@ -6,7 +6,6 @@
 #include "app/loginform.h"
 #include "ui/mainform.h"
 #include "ui/messagebox.h"
-#include "calc/numbers.h"
 #include "ui/optform.h"
 #include "ui/bookmakerform.h"
 #include "ui/browser.h"
@@ -14,7 +13,6 @@
 #include "ui/style.h"
 
 #include <QApplication>
-#include <QLocale>
 
 namespace app {
 
@@ -74,9 +72,6 @@ int runVelmora(QApplication &application, const AppConfig &config)
     QApplication::setApplicationName(ui::ApplicationTitle);
     // The login box closing must not end the program before the main window exists.
     QApplication::setQuitOnLastWindowClosed(false);
-    const QString separator = QLocale::system().decimalPoint();
-    if (separator.size() == 1 && separator.at(0).unicode() < 128)
-        calc::setDecimalSeparator(char(separator.at(0).unicode()));
     ui::applyStyle(application);
 
     feed::HttpClient http;

@@ -14,8 +14,6 @@ constexpr const char *invalidOperation = "Invalid floating point operation";
 constexpr const char *divisionByZero = "Floating point division by zero";
 constexpr const char *overflow = "Floating point overflow";
 
-char g_decimalSeparator = '.';
-
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -46,16 +44,6 @@ locale_t cLocale()
 }
 
 } // namespace
-
-void setDecimalSeparator(char separator)
-{
-    g_decimalSeparator = separator;
-}
-
-char decimalSeparator()
-{
-    return g_decimalSeparator;
-}
 
 std::string Trim(std::string_view text)
 {
@@ -88,7 +76,7 @@ Number ParseNumber(std::string_view text)
         plain += text[i++];
         ++digits;
     }
-    if (i < n && text[i] == decimalSeparator()) {
+    if (i < n && text[i] == '.') {
         plain += '.';
         ++i;
         while (i < n && isDigit(text[i])) {
@@ -162,7 +150,7 @@ std::string FormatNumber(Number value)
     }
 
     std::string result = negative ? "-" : "";
-    const char separator = decimalSeparator();
+    constexpr char separator = '.';
     // The form is chosen on the rounded value: 999999999999999.6 shows as 1E15.
     if (exponent >= 15 || exponent < -4) {
         result += digits[0];

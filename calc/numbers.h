@@ -22,17 +22,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The decimal separator of the user's regional settings; "." unless the program sets another.
-void setDecimalSeparator(char separator);
-char decimalSeparator();
-
 // Removes every character with a code of 32 or less from both ends.
 std::string Trim(std::string_view text);
 
-// Text to number. Fails with "'%s' is not a valid floating point value".
+// Text to number, always with "." as the decimal point, which the service, the stored settings and the shipped
+// rows write whatever the user's regional settings say. Fails with "'%s' is not a valid floating point value".
 Number ParseNumber(std::string_view text);
 
-// Number to text: 15 significant digits, general format (see the implementation for the exact rules).
+// Number to text: 15 significant digits, general format, "." as the decimal point (see the implementation for
+// the exact rules).
 std::string FormatNumber(Number value);
 
 // A shown amount in, the text rounded to cents out (through the 15-digit text, halves to even).

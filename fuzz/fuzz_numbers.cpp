@@ -1,6 +1,4 @@
-// The number helpers on hostile input. Input: one byte of options, then the bytes of the value under test.
-//   bit 0 of the options: the decimal separator is "," instead of "."
-// The rest is read twice: as a text (ParseNumber, ParseInteger, BookmakerWindowName must never do more than
+// The number helpers on hostile input. The bytes are read twice: as a text (ParseNumber, ParseInteger, BookmakerWindowName must never do more than
 // fail), and, when at least ten bytes follow, its first ten as an 80-bit extended value for the round trip
 // FormatNumber(ParseNumber(FormatNumber(x))) == FormatNumber(x).
 
@@ -70,15 +68,14 @@ bool extendedFrom(const std::uint8_t *bytes, calc::Number &value)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    if (size == 0)
-        return 0;
-    calc::setDecimalSeparator((data[0] & 1) != 0 ? ',' : '.');
-    const std::string_view text(reinterpret_cast<const char *>(data + 1), size - 1);
+    const std::string_view text(reinterpret_cast<const char *>(data), size);
 
     try {
         const calc::Number parsed = calc::ParseNumber(text);
         if (!std::isfinite(parsed))
             broken("ParseNumber returned a value that is not finite", std::string(text));
+        if (text.find(',') != std::string_view::npos)
+            broken("ParseNumber took a comma", std::string(text));
         checkRoundTrip(parsed);
     } catch (const calc::Failure &) {
         // refusing a text is fine

@@ -8,7 +8,11 @@ VELMORA_PACKAGES=(
     sqlite3 libsqlite3-dev libgmp-dev
     xvfb xauth xdotool x11-apps imagemagick fonts-dejavu-core
     clang libclang-rt-14-dev
+    locales
 )
+
+# Locales the tests run under: a comma locale proves the figures keep their "." whatever the regional settings.
+VELMORA_LOCALES=(de_DE.UTF-8)
 
 velmora_missing_packages() {
     local pkg status
@@ -19,6 +23,31 @@ velmora_missing_packages() {
 }
 
 velmora_install_packages() {
+    velmora_install_debs && velmora_generate_locales
+}
+
+velmora_generate_locales() {
+    local name missing=()
+    for name in "${VELMORA_LOCALES[@]}"; do
+        # locale -a lists de_DE.UTF-8 as de_DE.utf8
+        locale -a 2>/dev/null | grep -qix "${name/UTF-8/utf8}" || missing+=("$name")
+    done
+    ((${#missing[@]} == 0)) && return 0
+    if [[ $(id -u) -ne 0 ]]; then
+        echo "Missing locales: ${missing[*]}" >&2
+        echo "Generate them as root, then run this command again:" >&2
+        for name in "${missing[@]}"; do
+            echo "  sudo localedef -i ${name%%.*} -f UTF-8 $name" >&2
+        done
+        return 1
+    fi
+    for name in "${missing[@]}"; do
+        echo "Generating locale $name"
+        localedef -i "${name%%.*}" -f UTF-8 "$name" || return 1
+    done
+}
+
+velmora_install_debs() {
     local missing
     mapfile -t missing < <(velmora_missing_packages)
     ((${#missing[@]} == 0)) && return 0

@@ -211,7 +211,6 @@ QString TOptForm::formatAmount(std::optional<double> value)
         text.remove(0, 1); // "0.5" shows as ".5", "0" as nothing
     if (text.isEmpty())
         return {};
-    text.replace(u'.', QChar::fromLatin1(calc::decimalSeparator()));
     return negative ? QStringLiteral("-") + text : text;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -40,8 +41,6 @@ class TestNumbers final : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { calc::setDecimalSeparator('.'); }
-
     void formatNumber_data();
     void formatNumber();
     void formatShowsNegativeZeroAsZero();
@@ -51,7 +50,7 @@ private slots:
     void parseNumber();
     void parseNumberRefuses_data();
     void parseNumberRefuses();
-    void decimalSeparatorFollowsSetting();
+    void decimalPointWhateverTheLocale();
 
     void roundToCents_data();
     void roundToCents();
@@ -168,6 +167,7 @@ void TestNumbers::parseNumberRefuses_data()
     QTest::newRow("thousands separator") << "1,000";
     QTest::newRow("two separators") << "1.2.3";
     QTest::newRow("separator alone") << ".";
+    QTest::newRow("comma as decimal point") << "1,5";
     QTest::newRow("sign alone") << "-";
     QTest::newRow("double sign") << "--1";
     QTest::newRow("exponent without digits") << "1e";
@@ -186,14 +186,17 @@ void TestNumbers::parseNumberRefuses()
     QCOMPARE(failureOf([&] { calc::ParseNumber(input); }), "'" + text + "' is not a valid floating point value");
 }
 
-void TestNumbers::decimalSeparatorFollowsSetting()
+void TestNumbers::decimalPointWhateverTheLocale()
 {
-    calc::setDecimalSeparator(',');
-    QCOMPARE(bits(calc::ParseNumber("1,5")), bits(1.5L));
-    QCOMPARE(failureOf([] { calc::ParseNumber("1.5"); }), QString("'1.5' is not a valid floating point value"));
-    QCOMPARE(calc::FormatNumber(0.5L), std::string("0,5"));
-    QCOMPARE(calc::FormatNumber(1.5e20L), std::string("1,5E20"));
-    QCOMPARE(calc::RoundToCents("0,125"), std::string("0,12"));
+    // Under a comma locale the C library itself prints and reads ",": the helpers must not follow it.
+    QVERIFY2(std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr, "the de_DE.UTF-8 locale is not installed");
+    const auto restore = qScopeGuard([] { std::setlocale(LC_ALL, "C"); });
+    QCOMPARE(bits(calc::ParseNumber("1.69")), bits(1.69L));
+    QCOMPARE(failureOf([] { calc::ParseNumber("1,69"); }), QString("'1,69' is not a valid floating point value"));
+    QCOMPARE(calc::FormatNumber(0.5L), std::string("0.5"));
+    QCOMPARE(calc::FormatNumber(-246.987951807229L), std::string("-246.987951807229"));
+    QCOMPARE(calc::FormatNumber(1.5e20L), std::string("1.5E20"));
+    QCOMPARE(calc::RoundToCents("0.125"), std::string("0.12"));
 }
 
 void TestNumbers::roundToCents_data()
