@@ -11,6 +11,8 @@ namespace {
 void splitThreeWay(std::string_view oddsA, std::string_view oddsB, std::string_view oddsD, std::string_view tradeAmount,
                    const SplitSink &show)
 {
+    // Operands are read in the order the steps write them (a / b, a / d, T / w), so of two bad texts the one
+    // met first is reported.
     const Number a = ParseNumber(oddsA);
     const Number b = ParseNumber(oddsB);
     const Number q = Add(Divide(a, b), 1);
@@ -29,9 +31,10 @@ void splitThreeWay(std::string_view oddsA, std::string_view oddsB, std::string_v
 
 void splitTwoWay(std::string_view oddsA, std::string_view oddsB, std::string_view tradeAmount, const SplitSink &show)
 {
+    // Read as (T x b) / (b + a) is written: T, then b, then a.
     const Number total = ParseNumber(tradeAmount);
-    const Number a = ParseNumber(oddsA);
     const Number b = ParseNumber(oddsB);
+    const Number a = ParseNumber(oddsA);
 
     // Both stakes come from the trade amount, not one from the other.
     const Number stakeA = ShowRounded(show, SplitField::StakeA, Divide(Multiply(total, b), Add(b, a)));

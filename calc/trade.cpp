@@ -16,14 +16,18 @@ std::string cutToCents(Number value)
 
 std::string TradeReturn(std::string_view tradeAmount, std::string_view profit)
 {
-    return FormatNumber(Add(ParseNumber(tradeAmount), ParseNumber(profit)));
+    // Named locals fix the reading order, which a call's arguments leave to the compiler.
+    const Number amount = ParseNumber(tradeAmount);
+    const Number gain = ParseNumber(profit);
+    return FormatNumber(Add(amount, gain));
 }
 
 void RecalculateTrade(std::string_view total, std::string_view euroA, std::string_view euroB, const TradeSink &show)
 {
+    // Read as placea = T x eurob / (euroa + eurob) is written: T, then eurob, then euroa.
     const Number t = ParseNumber(total);
-    const Number oddsA = ParseNumber(euroA);
     const Number oddsB = ParseNumber(euroB);
+    const Number oddsA = ParseNumber(euroA);
     const Number oddsSum = Add(oddsA, oddsB);
 
     const Number placeA = ShowRounded(show, TradeField::PlaceA, Divide(Multiply(t, oddsB), oddsSum));
@@ -37,13 +41,18 @@ void RecalculateTrade(std::string_view total, std::string_view euroA, std::strin
 
 void MaxSplit(std::string_view total, std::string_view oddsX, std::string_view oddsY, const MaxSink &show)
 {
+    // Each step reads its operands left to right: T / oddsY, T - mplaceY, mplaceX x oddsX - T.
     const Number t = ParseNumber(total);
-    const std::string placeY = cutToCents(Divide(t, ParseNumber(oddsY)));
+    const Number y = ParseNumber(oddsY);
+    const std::string placeY = cutToCents(Divide(t, y));
     show(MaxField::PlaceY, placeY);
     show(MaxField::ProfitY, "0");
-    const std::string placeX = cutToCents(Subtract(t, ParseNumber(placeY)));
+    const Number shownY = ParseNumber(placeY);
+    const std::string placeX = cutToCents(Subtract(t, shownY));
     show(MaxField::PlaceX, placeX);
-    show(MaxField::ProfitX, cutToCents(Subtract(Multiply(ParseNumber(placeX), ParseNumber(oddsX)), t)));
+    const Number shownX = ParseNumber(placeX);
+    const Number x = ParseNumber(oddsX);
+    show(MaxField::ProfitX, cutToCents(Subtract(Multiply(shownX, x), t)));
 }
 
 } // namespace calc

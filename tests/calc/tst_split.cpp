@@ -22,6 +22,8 @@ class TestSplit final : public QObject
 private slots:
     void split_data();
     void split();
+    void firstBadTextInReadingOrder_data();
+    void firstBadTextInReadingOrder();
     void guard_data();
     void guard();
 };
@@ -120,6 +122,42 @@ void TestSplit::split()
     });
     QCOMPARE(recorder.calls, shown);
     QCOMPARE(recorder.failure, failure);
+}
+
+void TestSplit::firstBadTextInReadingOrder_data()
+{
+    // Of several bad texts, the one a left-to-right reading of the formulas meets first is reported:
+    // two-way (T x b) / (b + a) reads T, b, a; three-way a / b, a / d, T / w reads a, b, d, T.
+    // clang-format off
+    QTest::addColumn<QString>("oddsA");
+    QTest::addColumn<QString>("oddsB");
+    QTest::addColumn<QString>("oddsD");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("reported");
+
+    QTest::newRow("two-way, odds A and B bad: B")     << "abc" << "xyz" << "NA"  << "500" << "xyz";
+    QTest::newRow("two-way, amount and odds bad: amount") << "abc" << "xyz" << "NA" << "t" << "t";
+    QTest::newRow("two-way, amount and odds A bad: amount") << "abc" << "2" << "NA" << "t" << "t";
+    QTest::newRow("three-way, all bad: A")            << "abc" << "xyz" << "d"   << "t"   << "abc";
+    QTest::newRow("three-way, B, draw and amount bad: B") << "2" << "xyz" << "d" << "t"   << "xyz";
+    QTest::newRow("three-way, draw and amount bad: draw") << "2" << "2" << "d"   << "t"   << "d";
+    // clang-format on
+}
+
+void TestSplit::firstBadTextInReadingOrder()
+{
+    QFETCH(QString, oddsA);
+    QFETCH(QString, oddsB);
+    QFETCH(QString, oddsD);
+    QFETCH(QString, amount);
+    QFETCH(QString, reported);
+
+    SplitRecorder recorder(fieldNames);
+    recorder.run([&](const calc::SplitSink &sink) {
+        calc::SplitStakes(oddsA.toStdString(), oddsB.toStdString(), oddsD.toStdString(), amount.toStdString(), sink);
+    });
+    QCOMPARE(recorder.calls, QStringList());
+    QCOMPARE(recorder.failure, "'" + reported + "' is not a valid floating point value");
 }
 
 void TestSplit::guard_data()

@@ -21,6 +21,8 @@ private slots:
     void recalculate();
     void maxSplit_data();
     void maxSplit();
+    void firstBadTextInReadingOrder_data();
+    void firstBadTextInReadingOrder();
 };
 
 void TestTrade::tradeReturn_data()
@@ -150,6 +152,54 @@ void TestTrade::maxSplit()
     });
     QCOMPARE(recorder.calls, shown);
     QCOMPARE(recorder.failure, failure);
+}
+
+void TestTrade::firstBadTextInReadingOrder_data()
+{
+    // Of several bad texts, the one a left-to-right reading of the formula meets first is reported:
+    // a return reads the amount, then the profit; placea = T x eurob / (euroa + eurob) reads T, eurob, euroa;
+    // the MAX split's mplaceY = T / oddsY reads T, then oddsY.
+    // clang-format off
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("third");
+    QTest::addColumn<QString>("reported");
+
+    QTest::newRow("return, amount and profit bad: amount") << "return" << "a" << "p" << "" << "a";
+    QTest::newRow("recalculation, odds bad: eurob") << "recalculate" << "100" << "x" << "y" << "y";
+    QTest::newRow("recalculation, all bad: total") << "recalculate" << "t" << "x" << "y" << "t";
+    QTest::newRow("recalculation, total and euroa bad: total") << "recalculate" << "t" << "x" << "2" << "t";
+    QTest::newRow("MAX, odds bad: odds Y") << "max" << "100" << "x" << "y" << "y";
+    QTest::newRow("MAX, all bad: total") << "max" << "t" << "x" << "y" << "t";
+    // clang-format on
+}
+
+void TestTrade::firstBadTextInReadingOrder()
+{
+    QFETCH(QString, formula);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, third);
+    QFETCH(QString, reported);
+    const std::string a = first.toStdString();
+    const std::string b = second.toStdString();
+    const std::string c = third.toStdString();
+
+    QString failure;
+    bool shownAny = false;
+    try {
+        if (formula == "return")
+            calc::TradeReturn(a, b);
+        else if (formula == "recalculate")
+            calc::RecalculateTrade(a, b, c, [&](calc::TradeField, const std::string &) { shownAny = true; });
+        else
+            calc::MaxSplit(a, b, c, [&](calc::MaxField, const std::string &) { shownAny = true; });
+    } catch (const calc::Failure &caught) {
+        failure = QString::fromUtf8(caught.what());
+    }
+    QVERIFY(!shownAny);
+    QCOMPARE(failure, "'" + reported + "' is not a valid floating point value");
 }
 
 QTEST_APPLESS_MAIN(TestTrade)
