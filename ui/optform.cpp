@@ -6,6 +6,7 @@
 #include "ui/numericedit.h"
 #include "ui/style.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -374,6 +375,10 @@ bool TOptForm::eventFilter(QObject *watched, QEvent *event)
     default:
         break;
     }
+    // Cancel discards whatever the field holds: a check on the way there would only stand in its way (its
+    // box would take the click that was meant for Cancel). Qt names the new focus before the old one hears.
+    if (QApplication::focusWidget() == m_bsSkinButton4)
+        return QWidget::eventFilter(watched, event);
     // The field takes its focus-out first, so a check that hands the focus back leaves it focused.
     watched->event(event);
     if (watched == m_dbEdit1)

@@ -73,6 +73,8 @@ private slots:
     void refreshRateAboveZeroOnLeaving();
     void levelAbove100KeepsTheFocus_data();
     void levelAbove100KeepsTheFocus();
+    void cancelDiscardsWhatTheFieldHolds_data();
+    void cancelDiscardsWhatTheFieldHolds();
     void excludeWithoutANameDoesNothing_data();
     void excludeWithoutANameDoesNothing();
     void excludeAndIncludeAtOnce_data();
@@ -219,6 +221,37 @@ void TestOptForm::levelAbove100KeepsTheFocus()
     QCOMPARE(w.boxes.texts(), refused ? QStringList{"Max of Arbitrage Level is 100"} : QStringList());
     QCOMPARE(level->hasFocus(), refused);
     QCOMPARE(level->text(), typed);
+    QVERIFY(w.boxes.errors.isEmpty());
+}
+
+void TestOptForm::cancelDiscardsWhatTheFieldHolds_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("level above 100") << "DBEdit3"
+                                     << "150"
+                                     << "100";
+    QTest::newRow("refresh rate 0") << "DBEdit1"
+                                    << "0"
+                                    << "1";
+}
+
+void TestOptForm::cancelDiscardsWhatTheFieldHolds()
+{
+    // The focus is still in the field when Cancel is clicked: its exit check must not get in the way.
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    rig::Windows w;
+    showActive(w.options.get());
+    QLineEdit *edit = field(w, name);
+    retype(edit, typed);
+    QVERIFY(edit->hasFocus());
+    click(w, "bsSkinButton4");
+    QVERIFY(!w.options->isVisible());
+    QCOMPARE(edit->text(), stored);
+    QCOMPARE(w.boxes.texts(), QStringList());
     QVERIFY(w.boxes.errors.isEmpty());
 }
 
