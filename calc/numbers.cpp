@@ -179,6 +179,16 @@ std::string FormatNumber(Number value)
     return result;
 }
 
+bool IsAmountInRange(std::string_view text)
+{
+    try {
+        const Number amount = ParseNumber(text);
+        return amount >= 0 && amount <= MaxAmount;
+    } catch (const Failure &) {
+        return false;
+    }
+}
+
 std::int64_t RoundToInt64(Number value)
 {
     // Default rounding mode: to nearest, halves to even.

@@ -33,6 +33,14 @@ Number ParseNumber(std::string_view text);
 // the exact rules).
 std::string FormatNumber(Number value);
 
+// The largest amount an amount field takes. Up to it, every stake, return and profit at odds below 1000 still
+// shows to the cent within FormatNumber's 15 significant digits, and no hundredfold leaves the 64-bit range.
+inline constexpr Number MaxAmount = 1e9L;
+
+// Whether a field's text reads as an amount from 0 to MaxAmount. Blank text, a non-number, a negative amount or
+// one beyond the range does not.
+bool IsAmountInRange(std::string_view text);
+
 // A shown amount in, the text rounded to cents out (through the 15-digit text, halves to even).
 // Fails with "Invalid floating point operation" when the hundredfold leaves the 64-bit range.
 std::string RoundToCents(std::string_view shown);

@@ -379,7 +379,9 @@ void Tmainform::closeLines()
 void Tmainform::Edit1Change()
 {
     guarded([&] {
-        if (calc::Trim(view(utf8(m_edit1->text()))).empty()) {
+        // Blank, pasted text that is not a number, a negative amount or one beyond the range: all are told and
+        // replaced alike.
+        if (!calc::IsAmountInRange(view(utf8(m_edit1->text())))) {
             MessageBox::plain(QStringLiteral("Please enter a valid amount for the default trade amount"), this);
             m_edit1->setText(QStringLiteral("0")); // runs this handler again, which computes the split for 0
         }

@@ -263,10 +263,11 @@ QString TOptForm::levelText()
     return m_dbEdit3->text();
 }
 
-void TOptForm::checkNotEmpty(QLineEdit *field, const QString &message, const QString &defaultText)
+void TOptForm::checkField(QLineEdit *field, const QString &message, const QString &defaultText,
+                          bool (*accepts)(const QString &text))
 {
     guarded([&] {
-        if (!isBlank(field->text()))
+        if (accepts(field->text()))
             return;
         MessageBox::plain(message, this);
         field->setText(defaultText); // runs the check again, which then finds text
@@ -275,19 +276,31 @@ void TOptForm::checkNotEmpty(QLineEdit *field, const QString &message, const QSt
 
 void TOptForm::DBEdit1Change()
 {
-    checkNotEmpty(m_dbEdit1, QStringLiteral("Please enter a valid number for the [Refresh Rate]"), QStringLiteral("1"));
+    checkField(m_dbEdit1, QStringLiteral("Please enter a valid number for the [Refresh Rate]"), QStringLiteral("1"),
+               [](const QString &text) { return !isBlank(text); });
 }
 
 void TOptForm::DBEdit2Change()
 {
-    checkNotEmpty(m_dbEdit2, QStringLiteral("Please enter a valid number for the [Default Amount to Trade]"),
-                  QStringLiteral("500"));
+    // A default amount is what every refresh puts into the trade amount: it must be one the split can take.
+    checkField(m_dbEdit2, QStringLiteral("Please enter a valid number for the [Default Amount to Trade]"),
+               QStringLiteral("500"), [](const QString &text) {
+                   const QByteArray bytes = utf8(text);
+                   return calc::IsAmountInRange(view(bytes)) && calc::ParseNumber(view(bytes)) > 0;
+               });
 }
 
 void TOptForm::DBEdit3Change()
 {
-    checkNotEmpty(m_dbEdit3, QStringLiteral("Please enter a valid number for the [Arbitrage Level]"),
-                  QStringLiteral("100"));
+    // Above 100 is left to the exit check, which keeps the focus in the field instead.
+    checkField(m_dbEdit3, QStringLiteral("Please enter a valid number for the [Arbitrage Level]"),
+               QStringLiteral("100"), [](const QString &text) {
+                   try {
+                       return parsed(text) > 0;
+                   } catch (const calc::Failure &) {
+                       return false;
+                   }
+               });
 }
 
 void TOptForm::DBEdit1Exit()

@@ -63,7 +63,9 @@ private:
     void setupControls();
     void showSettings();
     void loadLists();
-    void checkNotEmpty(QLineEdit *field, const QString &message, const QString &defaultText);
+    // Shows the message, then sets the default, unless the field's text is one it accepts.
+    void checkField(QLineEdit *field, const QString &message, const QString &defaultText,
+                    bool (*accepts)(const QString &text));
     QString currentBookmaker(const QTableView *grid) const;
 
     feed::Store &m_store;

@@ -1,0 +1,110 @@
+// Amounts that make no sense, pasted into the trade amount and the settings or stored in the settings row: each
+// field answers them with its message and its default, as it answers an emptied field.
+
+#include "tests/ui/tst_mainform_rig.h"
+
+#include <QApplication>
+#include <QClipboard>
+
+class TestAmounts final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pastedAmount_data();
+    void pastedAmount();
+    void storedDefaultAmountBeyondRange();
+};
+
+void TestAmounts::pastedAmount_data()
+{
+    QTest::addColumn<QString>("window"); // "main" or "options"
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("message"); // empty when the text is taken
+    QTest::addColumn<QString>("after");
+
+    const QString amount = QStringLiteral("Please enter a valid amount for the default trade amount");
+    const QString defaultAmount = QStringLiteral("Please enter a valid number for the [Default Amount to Trade]");
+    const QString level = QStringLiteral("Please enter a valid number for the [Arbitrage Level]");
+    // clang-format off
+    QTest::newRow("trade amount negative")      << "main" << "Edit1" << "-5" << amount << "0";
+    QTest::newRow("trade amount not a number")  << "main" << "Edit1" << "12a" << amount << "0";
+    QTest::newRow("trade amount beyond range")  << "main" << "Edit1" << "99999999999999999999" << amount << "0";
+    QTest::newRow("trade amount just beyond")   << "main" << "Edit1" << "1000000000.01" << amount << "0";
+    QTest::newRow("trade amount at the top")    << "main" << "Edit1" << "1000000000" << "" << "1000000000";
+    QTest::newRow("trade amount with cents")    << "main" << "Edit1" << "12.5" << "" << "12.5";
+    QTest::newRow("trade amount zero")          << "main" << "Edit1" << "0" << "" << "0";
+    QTest::newRow("default amount negative")    << "options" << "DBEdit2" << "-5" << defaultAmount << "500";
+    QTest::newRow("default amount zero")        << "options" << "DBEdit2" << "0" << defaultAmount << "500";
+    QTest::newRow("default amount beyond range") << "options" << "DBEdit2" << "99999999999999999999"
+                                                 << defaultAmount << "500";
+    QTest::newRow("default amount not a number") << "options" << "DBEdit2" << "1,5" << defaultAmount << "500";
+    QTest::newRow("default amount with cents")  << "options" << "DBEdit2" << "250.5" << "" << "250.5";
+    QTest::newRow("level negative")             << "options" << "DBEdit3" << "-5" << level << "100";
+    QTest::newRow("level zero")                 << "options" << "DBEdit3" << "0" << level << "100";
+    QTest::newRow("level not a number")         << "options" << "DBEdit3" << "abc" << level << "100";
+    QTest::newRow("level with a fraction")      << "options" << "DBEdit3" << "2.5" << "" << "2.5";
+    // clang-format on
+}
+
+void TestAmounts::pastedAmount()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, name);
+    QFETCH(QString, pasted);
+    QFETCH(QString, message);
+    QFETCH(QString, after);
+    rig::Windows w;
+    w.serve({rig::twoWay()});
+    w.refresh();
+    QCOMPARE(w.text("Edit2"), QStringLiteral("246.99"));
+
+    QWidget *owner = window == u"main" ? static_cast<QWidget *>(w.main.get()) : w.options.get();
+    auto *edit = owner->findChild<QLineEdit *>(name);
+    QVERIFY(edit);
+    QStringList textWhileShown;
+    ui::MessageBox::setHook([&](const ui::ShownMessage &shown) {
+        w.boxes.shown << shown;
+        textWhileShown << edit->text();
+    });
+    QApplication::clipboard()->setText(pasted);
+    edit->selectAll();
+    edit->paste();
+
+    QCOMPARE(w.boxes.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(edit->text(), after);
+    QVERIFY2(w.boxes.errors.isEmpty(), qPrintable(w.boxes.errors.join(u'|')));
+    if (!message.isEmpty())
+        QCOMPARE(textWhileShown, QStringList{pasted}); // the message first, then the default
+    // No stake or profit on show is ever negative or cut short by a failure.
+    for (const char *figure : {"Edit2", "Edit3", "Label16", "Label17"})
+        QVERIFY2(!w.text(figure).startsWith(u'-'), figure);
+
+    // What a refresh takes from the options is a setting the split can use.
+    w.boxes.shown.clear();
+    w.refresh();
+    QVERIFY2(w.boxes.errors.isEmpty(), qPrintable(w.boxes.errors.join(u'|')));
+    QCOMPARE(w.listed(), 1);
+}
+
+void TestAmounts::storedDefaultAmountBeyondRange()
+{
+    rig::Settings settings;
+    settings.defamount = 99999999999999999999.0;
+    rig::Windows w(settings);
+    QCOMPARE(w.boxes.texts(), QStringList{"Please enter a valid number for the [Default Amount to Trade]"});
+    QCOMPARE(w.optionsChild<QLineEdit>("DBEdit2")->text(), QStringLiteral("500"));
+
+    w.boxes.shown.clear();
+    w.serve({rig::twoWay()});
+    w.refresh();
+    w.refresh();
+    QCOMPARE(w.text("Edit1"), QStringLiteral("500"));
+    QCOMPARE(w.text("Edit2"), QStringLiteral("246.99"));
+    QVERIFY2(w.boxes.errors.isEmpty(), qPrintable(w.boxes.errors.join(u'|')));
+    QVERIFY(w.boxes.shown.isEmpty());
+}
+
+QTEST_MAIN(TestAmounts)
+#include "tst_amounts.moc"
