@@ -121,13 +121,19 @@ double roundTo(double value, int decimals)
     return std::round(value * scale) / scale;
 }
 
+// A stake T split in proportion to 1/odds returns T / implied whatever the outcome: the profit in percent.
+double profitOfImplied(double implied)
+{
+    return (1.0 / implied - 1.0) * 100.0;
+}
+
 // The profit of a split stake, in percent, from the prices as the client reads them.
 double profitOf(std::span<const std::string> odds)
 {
     double implied = 0;
     for (const std::string &text : odds)
         implied += 1.0 / std::stod(text);
-    return (1.0 - implied) * 100.0;
+    return profitOfImplied(implied);
 }
 
 // Outcome prices (A, B and the draw) and the houses that offer them, fixed when the event appears.
@@ -197,7 +203,7 @@ Event makeEvent(Rng &rng, const std::vector<Bookmaker> &bookmakers, std::int64_t
         event.odds[1] = roundTo(1.0 / (chanceB * scale), bookmakers[event.houses[1]].oddsDecimals);
         event.odds[2] = threeWay ? roundTo(1.0 / (draw * scale), bookmakers[event.houses[2]].oddsDecimals) : 0.0;
         double implied = 1.0 / event.odds[0] + 1.0 / event.odds[1] + (threeWay ? 1.0 / event.odds[2] : 0.0);
-        const double profit = (1.0 - implied) * 100.0;
+        const double profit = profitOfImplied(implied);
         if (profit >= LeastProfit && profit <= 6.2) // leaves room for a price to move
             break;
     }

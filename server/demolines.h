@@ -18,7 +18,7 @@ inline constexpr int SliceSeconds = 60;
 // One line with its 15 feed values as text, in feed order, and the event's start for the bookmaker pages.
 struct FeedLine
 {
-    std::string arbitrage; // the profit in percent for a split stake: (1 - sum of 1/odds) * 100, two decimals
+    std::string arbitrage; // the profit in percent for a split stake: (1 / sum of 1/odds - 1) * 100, two decimals
     std::string sport;
     std::string date; // "dd/MM HH:mm", local time
     std::string bookmakerA;

@@ -3,6 +3,7 @@
 
 #include "server/bookmakers.h"
 #include "server/demolines.h"
+#include "calc/split.h"
 
 #include <httplib.h>
 
@@ -168,11 +169,21 @@ QString lineFault(const QStringList &v)
         if (std::abs(perc.toDouble() - 100 / odds.toDouble()) > 0.05 + 1e-9)
             return QStringLiteral("perc %1 for odds %2").arg(perc, odds);
     }
+    // The figure is the profit in percent of a split stake: the return T / implied on the stake T.
     const double arbitrage = v[Arbitrage].toDouble();
-    if (std::abs(arbitrage - (1 - implied) * 100) > 0.005 + 1e-9)
-        return QStringLiteral("arbitrage %1 does not follow from the odds (%2)")
-            .arg(v[Arbitrage])
-            .arg((1 - implied) * 100);
+    const double profit = (1 / implied - 1) * 100;
+    if (std::abs(arbitrage - profit) > 0.005 + 1e-9)
+        return QStringLiteral("arbitrage %1 does not follow from the odds (%2)").arg(v[Arbitrage]).arg(profit);
+    // And it is what the client's own split of 10000 earns, give or take the cents its stakes are rounded to.
+    QStringList profits;
+    calc::SplitStakes(v[OddsA].toStdString(), v[OddsB].toStdString(), v[OddsD].toStdString(), "10000",
+                      [&](calc::SplitField field, const std::string &text) {
+                          if (field == calc::SplitField::ProfitA)
+                              profits = {QString::fromStdString(text)};
+                      });
+    const double slack = 0.5 + 0.005 * v[OddsA].toDouble() + 0.01;
+    if (profits.isEmpty() || std::abs(profits.first().toDouble() - arbitrage * 100) > slack)
+        return QStringLiteral("arbitrage %1 is not the profit %2 of a split 10000").arg(v[Arbitrage], profits.value(0));
     if (arbitrage < 0.1 || arbitrage > 6.5)
         return QStringLiteral("arbitrage %1 out of range").arg(v[Arbitrage]);
     return {};
