@@ -19,7 +19,10 @@ private slots:
     void answersByStatus();
     void connectionFailures_data();
     void connectionFailures();
+    void followsRedirects_data();
     void followsRedirects();
+    void redirectStatusesNotFollowed_data();
+    void redirectStatusesNotFollowed();
     void queryValuesArriveUnchanged();
     void buildsHttpsAddresses();
     void abortEndsAWaitingRequest();
@@ -114,11 +117,22 @@ void TestHttpClient::connectionFailures()
     QVERIFY(!http.isBusy());
 }
 
+void TestHttpClient::followsRedirects_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::newRow("301 moved permanently") << 301;
+    QTest::newRow("302 found") << 302;
+    QTest::newRow("303 see other") << 303;
+    QTest::newRow("307 temporary redirect") << 307;
+    QTest::newRow("308 permanent redirect") << 308;
+}
+
 void TestHttpClient::followsRedirects()
 {
+    QFETCH(int, status);
     TestServer server;
     TestResponse moved;
-    moved.status = 302;
+    moved.status = status;
     moved.headers = {{"Location", "/new.php?from=old"}};
     server.respond("/old.php", moved);
     TestResponse target;
@@ -134,6 +148,34 @@ void TestHttpClient::followsRedirects()
     QCOMPARE(got.body, QByteArray("arrived"));
     QCOMPARE(server.requestCount("/new.php"), 1);
     QCOMPARE(server.requests().last().query, QByteArray("from=old"));
+}
+
+void TestHttpClient::redirectStatusesNotFollowed_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::newRow("300 multiple choices") << 300;
+    QTest::newRow("304 not modified") << 304;
+}
+
+void TestHttpClient::redirectStatusesNotFollowed()
+{
+    // A status that names no single new address ends the request as an error status, a Location header or not.
+    QFETCH(int, status);
+    TestServer server;
+    TestResponse moved;
+    moved.status = status;
+    moved.headers = {{"Location", "/new.php"}};
+    server.respond("/old.php", moved);
+    TestResponse target;
+    target.body = "arrived";
+    server.respond("/new.php", target);
+
+    feed::HttpClient http;
+    const feed::HttpResponse got = http.get(server.baseUrl().resolved(QUrl(u"old.php"_s)));
+
+    QCOMPARE(got.kind, feed::HttpResponse::Kind::ErrorStatus);
+    QCOMPARE(got.status, status);
+    QCOMPARE(server.requestCount("/new.php"), 0);
 }
 
 void TestHttpClient::queryValuesArriveUnchanged()
