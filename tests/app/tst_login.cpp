@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 using testsupport::TestResponse;
@@ -29,6 +30,8 @@ private slots:
     void connectionFailureEndsTheLogin();
     void credentialsArriveUnchanged();
     void enterPressesLoginAndEscapeCancels();
+    void waitingForTheAnswer_data();
+    void waitingForTheAnswer();
 
 private:
     QList<ShownMessage> m_shown;
@@ -177,6 +180,66 @@ void TestLogin::enterPressesLoginAndEscapeCancels()
         QCOMPARE(form.result(), int(QDialog::Rejected));
         QCOMPARE(server.requestCount("/login.php"), 1); // only the Enter above
     }
+}
+
+void TestLogin::waitingForTheAnswer_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("loggedIn");
+    QTest::newRow("then Success!") << QByteArray("Success!") << true;
+    QTest::newRow("then Fail!") << QByteArray("Fail!") << false;
+}
+
+void TestLogin::waitingForTheAnswer()
+{
+    // While the answer is awaited: both buttons disabled, the fields still editable; Escape, closing the window,
+    // Enter and a second Login do nothing, and no second request goes out.
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, loggedIn);
+    TestServer server;
+    TestResponse slow;
+    slow.body = answer;
+    slow.delayMs = 400;
+    server.respond("/login.php", slow);
+
+    feed::HttpClient http;
+    app::Tloginform form(http, server.baseUrl().toString());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *name = form.findChild<QLineEdit *>(u"Edit1"_s);
+    auto *login = form.findChild<QPushButton *>(u"sButton1"_s);
+    auto *cancel = form.findChild<QPushButton *>(u"sButton2"_s);
+    QTest::keyClicks(name, u"demo"_s);
+
+    QStringList whileWaiting;
+    QTimer probe;
+    connect(&probe, &QTimer::timeout, this, [&] {
+        if (server.requestCount("/login.php") == 0 || !whileWaiting.isEmpty())
+            return;
+        whileWaiting << (login->isEnabled() ? u"Login enabled"_s : u"Login disabled"_s)
+                     << (cancel->isEnabled() ? u"Cancel enabled"_s : u"Cancel disabled"_s);
+        QTest::keyClick(name, Qt::Key_Escape);
+        QTest::keyClick(name, Qt::Key_Return);
+        form.close();
+        form.sButton1Click();
+        QTest::mouseClick(login, Qt::LeftButton);
+        name->end(false);
+        QTest::keyClicks(name, u"2"_s);
+        whileWaiting << (form.isVisible() ? u"open"_s : u"closed"_s) << name->text();
+    });
+    probe.start(10);
+    QTest::mouseClick(login, Qt::LeftButton);
+    probe.stop();
+
+    QCOMPARE(whileWaiting, (QStringList{"Login disabled", "Cancel disabled", "open", "demo2"}));
+    QCOMPARE(server.requestCount("/login.php"), 1);
+    QCOMPARE(server.requests().first().queryItems().queryItemValue(u"username"_s), u"demo"_s);
+    QCOMPARE(form.loggedIn(), loggedIn);
+    QCOMPARE(form.isVisible(), !loggedIn);
+    QCOMPARE(login->isEnabled(), !loggedIn);
+    QCOMPARE(cancel->isEnabled(), !loggedIn);
+    if (loggedIn)
+        QCOMPARE(form.memberName(), u"demo"_s); // the name as sent, not as typed since
 }
 
 QTEST_MAIN(TestLogin)
