@@ -65,6 +65,9 @@ class TestOptForm final : public QObject
     Q_OBJECT
 
 private slots:
+    void windowShape();
+    void fieldsTakeTypedDigitsOnly_data();
+    void fieldsTakeTypedDigitsOnly();
     void showsTheStoredSettings_data();
     void showsTheStoredSettings();
     void emptiedFieldGetsItsDefault_data();
@@ -85,6 +88,54 @@ private slots:
     void saveRequestsAtTheNextTick();
     void excludedBookmakerLeavesTheListAfterSave();
 };
+
+void TestOptForm::windowShape()
+{
+    rig::Windows w;
+    showActive(w.options.get());
+    QCOMPARE(w.options->windowTitle(), QStringLiteral("Options"));
+    QCOMPARE(w.options->size(), QSize(587, 244));
+    // Fixed: the user cannot resize it, and it has no maximise button.
+    QCOMPARE(w.options->minimumSize(), QSize(587, 244));
+    QCOMPARE(w.options->maximumSize(), QSize(587, 244));
+    const Qt::WindowFlags flags = w.options->windowFlags();
+    QVERIFY(flags.testFlag(Qt::Window));
+    QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!w.options->parentWidget()); // a window of its own, not inside the main window
+}
+
+void TestOptForm::fieldsTakeTypedDigitsOnly_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("refresh rate") << "DBEdit1"
+                                  << "1";
+    QTest::newRow("default amount") << "DBEdit2"
+                                    << "500";
+    QTest::newRow("arbitrage level") << "DBEdit3"
+                                     << "100";
+}
+
+void TestOptForm::fieldsTakeTypedDigitsOnly()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, start);
+    rig::Windows w;
+    showActive(w.options.get());
+    QLineEdit *edit = field(w, name);
+    QCOMPARE(edit->text(), start);
+    edit->setFocus(Qt::MouseFocusReason);
+    edit->end(false);
+    // Letters, the decimal point, a comma, a minus sign and a space are dropped; digits and backspace work.
+    QTest::keyClicks(edit, QStringLiteral("a.,- 2"));
+    QCOMPARE(edit->text(), start + u'2');
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QCOMPARE(edit->text(), start);
+    QVERIFY(w.boxes.shown.isEmpty());
+    QVERIFY(w.boxes.errors.isEmpty());
+}
 
 void TestOptForm::showsTheStoredSettings_data()
 {
