@@ -1,6 +1,7 @@
 #include "app/loginform.h"
 
 #include "feed/httpclient.h"
+#include "ui/accessiblenames.h"
 #include "ui/messagebox.h"
 #include "feed/records.h"
 
@@ -22,6 +23,7 @@ Tloginform::Tloginform(feed::HttpClient &http, QString serverBaseUrl, QWidget *p
     setObjectName(QStringLiteral("loginform"));
     setWindowTitle(QStringLiteral("Member Login"));
     setupControls();
+    ui::a11y::nameLoginWindow(*this);
     setFixedSize(269, 138);
 
     connect(m_sButton1, &QPushButton::clicked, this, &Tloginform::sButton1Click);

@@ -7,6 +7,7 @@ VELMORA_PACKAGES=(
     libcpp-httplib-dev libssl-dev
     sqlite3 libsqlite3-dev libgmp-dev
     xvfb xauth xdotool x11-apps imagemagick fonts-dejavu-core
+    dbus dbus-x11 at-spi2-core python3-pyatspi
     clang libclang-rt-14-dev
     locales
 )

@@ -2,6 +2,7 @@
 
 #include "ui/elidedlabel.h"
 
+#include "ui/accessiblenames.h"
 #include "ui/browser.h"
 #include "ui/guard.h"
 #include "ui/messagebox.h"
@@ -206,6 +207,7 @@ BookmakerForm::BookmakerForm(Side side, TradeWindows &windows)
     panel->setStyleSheet(PanelStyle);
     layout->addWidget(panel);
     setupPanel(panel);
+    a11y::nameBookmakerWindow(*this);
 
     attachChangeHandler();
     connect(m_maxTop, &QAbstractButton::toggled, this, [this](bool chosen) {
@@ -327,6 +329,7 @@ QString BookmakerForm::cellText(Cell cell, Side side) const
 void BookmakerForm::setCellText(Cell cell, Side side, const QString &text)
 {
     showText(m_cells[index(side)][static_cast<std::size_t>(cell)], text, cell == Cell::Player);
+    a11y::updateBookmakerWindowNames(*this);
 }
 
 QString BookmakerForm::ownBookmaker() const
@@ -337,6 +340,7 @@ QString BookmakerForm::ownBookmaker() const
 void BookmakerForm::setOwnBookmaker(const QString &name)
 {
     showText(m_ownName, name, true);
+    a11y::updateBookmakerWindowNames(*this);
 }
 
 QString BookmakerForm::twinBookmaker() const
@@ -348,6 +352,7 @@ void BookmakerForm::setTwinBookmaker(const QString &name)
 {
     m_twinButton->setText(buttonCaption(name));
     m_twinButton->setToolTip(name);
+    a11y::updateBookmakerWindowNames(*this);
 }
 
 void BookmakerForm::suspendChangeHandling()

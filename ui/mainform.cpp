@@ -1,5 +1,6 @@
 #include "ui/mainform.h"
 
+#include "ui/accessiblenames.h"
 #include "ui/browser.h"
 #include "ui/elidedlabel.h"
 #include "ui/guard.h"
@@ -168,6 +169,7 @@ Tmainform::Tmainform(feed::Store &store, feed::HttpClient &http, const QUrl &fee
     setupTopBar(topBar);
     setupGrid(gridHolder);
     setupSelectionPanel(selection);
+    a11y::nameMainWindow(*this);
 
     setFixedSize(801, 551);
     centreOnScreen(this);
@@ -434,6 +436,7 @@ void Tmainform::ADOQryArbitAfterScroll()
         m_label2->setText(QStringLiteral("Odds: %1 (%2)").arg(line.text(Column::PlayerB), line.text(Column::OddsB)));
         m_label6->setText(line.text(Column::BookmakerA));
         m_label7->setText(line.text(Column::BookmakerB));
+        a11y::updateMainWindowNames(*this, line.text(Column::PlayerA), line.text(Column::PlayerB));
     });
 }
 

@@ -1,5 +1,6 @@
 #include "ui/optform.h"
 
+#include "ui/accessiblenames.h"
 #include "ui/guard.h"
 #include "ui/messagebox.h"
 #include "calc/numbers.h"
@@ -103,6 +104,7 @@ TOptForm::TOptForm(feed::Store &store, feed::RefreshCycle &cycle, QWidget *paren
     setObjectName(QStringLiteral("OptForm"));
     setWindowTitle(QStringLiteral("Options"));
     setupControls();
+    a11y::nameOptionsWindow(*this);
     setFixedSize(587, 244);
     centreOnScreen(this);
 

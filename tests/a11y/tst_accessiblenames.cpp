@@ -1,0 +1,370 @@
+// What a screen reader finds in each window, read through Qt's accessibility interfaces: the names of the
+// controls, names that follow the selected line, the list's columns and the order Tab takes.
+
+#include "tests/a11y/windows.h"
+
+#include "feed/lines.h"
+#include "ui/browser.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QHeaderView>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace a11ytest;
+
+namespace {
+
+QString accessibleName(QWidget *control)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(control);
+    return face ? face->text(QAccessible::Name) : QStringLiteral("<no interface>");
+}
+
+QWidget *windowOf(const AllWindows &all, const QString &window)
+{
+    if (window == u"login")
+        return all.login.get();
+    if (window == u"main")
+        return all.windows.main.get();
+    if (window == u"options")
+        return all.windows.options.get();
+    return all.bookmakerWindow(window == u"bookmaker A" ? ui::Side::A : ui::Side::B);
+}
+
+QWidget *control(QWidget *window, const QString &name)
+{
+    if (!window)
+        return nullptr;
+    return window->findChild<QWidget *>(name);
+}
+
+bool takesTab(const QWidget *widget, const QWidget *window)
+{
+    return (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && widget->isVisibleTo(window) &&
+           !widget->objectName().isEmpty() && !widget->objectName().startsWith(u"qt_");
+}
+
+} // namespace
+
+class TestAccessibleNames final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { ui::prepareWebEngine(); }
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void controlsAreNamedForWhatTheyDo_data();
+    void controlsAreNamedForWhatTheyDo();
+    void everyTabStopHasAName_data();
+    void everyTabStopHasAName();
+    void tabFollowsTheLayout_data();
+    void tabFollowsTheLayout();
+    void mainWindowNamesFollowTheSelectedLine_data();
+    void mainWindowNamesFollowTheSelectedLine();
+    void bookmakerWindowNamesFollowTheLineAndTheFigures();
+    void listShowsOnlyItsShownColumns();
+
+private:
+    std::unique_ptr<AllWindows> m_all;
+};
+
+void TestAccessibleNames::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestAccessibleNames::init()
+{
+    m_all = std::make_unique<AllWindows>();
+    QTRY_COMPARE(m_all->windows.listed(), 2);
+    m_all->windows.select(0);
+    m_all->placeTrades();
+    QVERIFY(m_all->bookmakerWindow(ui::Side::A));
+    QVERIFY(m_all->bookmakerWindow(ui::Side::B));
+}
+
+void TestAccessibleNames::cleanup()
+{
+    m_all.reset();
+}
+
+void TestAccessibleNames::controlsAreNamedForWhatTheyDo_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+
+    const auto row = [](const char *window, const char *control, const QString &name) {
+        QTest::addRow("%s %s", window, control) << QString::fromLatin1(window) << QString::fromLatin1(control)
+                                                << name;
+    };
+    row("login", "Edit1", QStringLiteral("User name"));
+    row("login", "Edit2", QStringLiteral("Password"));
+    row("login", "sButton1", QStringLiteral("Log in"));
+    row("login", "sButton2", QStringLiteral("Cancel"));
+
+    row("main", "sbtnOptions", QStringLiteral("Options"));
+    row("main", "bsSkinButton1", QStringLiteral("Exit"));
+    row("main", "bsSkinDBGrid1", QStringLiteral("Arbitrage lines"));
+    row("main", "Edit1", QStringLiteral("Trade amount"));
+    row("main", "Edit2", QStringLiteral("Stake on Alpha Bet"));
+    row("main", "Edit3", QStringLiteral("Stake on Omega"));
+    row("main", "Edit4", QStringLiteral("Stake on the draw"));
+    row("main", "Label16", QStringLiteral("Profit if Team A wins: 18.68"));
+    row("main", "Label17", QStringLiteral("Profit if Team B wins: 18.67"));
+    row("main", "Label18", QStringLiteral("Profit on a draw: 0"));
+    row("main", "bsSkinSpeedButton1", QStringLiteral("Place trades"));
+
+    row("options", "DBEdit1", QStringLiteral("Refresh rate in minutes"));
+    row("options", "DBEdit2", QStringLiteral("Default amount to trade"));
+    row("options", "DBEdit3", QStringLiteral("Arbitrage level"));
+    row("options", "DBGrid1", QStringLiteral("Inclusion list"));
+    row("options", "DBGrid2", QStringLiteral("Exclusion list"));
+    row("options", "bsSkinButton1", QStringLiteral("Exclude the selected bookmaker"));
+    row("options", "bsSkinButton2", QStringLiteral("Include the selected bookmaker"));
+    row("options", "bsSkinButton3", QStringLiteral("Save"));
+    row("options", "bsSkinButton4", QStringLiteral("Cancel"));
+
+    // Bookmaker A's window has its own row (A) on top; B's has B on top. The twin button names the other.
+    row("bookmaker A", "Edit1", QStringLiteral("Total traded"));
+    row("bookmaker A", "btnBookb", QStringLiteral("Show the window of Omega"));
+    row("bookmaker A", "bsSkinCheckRadioBox1", QStringLiteral("MAX: all profit if Team A wins"));
+    row("bookmaker A", "bsSkinCheckRadioBox2", QStringLiteral("MAX: all profit if Team B wins"));
+    row("bookmaker A", "placea", QStringLiteral("Stake on Alpha Bet: 246.99"));
+    row("bookmaker A", "placeb", QStringLiteral("Stake on Omega: 253.01"));
+    row("bookmaker A", "profita", QStringLiteral("Profit if Team A wins: 18.68"));
+    row("bookmaker A", "returnb", QStringLiteral("Return if Team B wins: 518.67"));
+    row("bookmaker A", "euroa", QStringLiteral("European odds on Alpha Bet: 2.1"));
+    row("bookmaker A", "mplacea", QStringLiteral("Max place on Alpha Bet"));
+    row("bookmaker B", "Edit1", QStringLiteral("Total traded"));
+    row("bookmaker B", "btnBooka", QStringLiteral("Show the window of Alpha Bet"));
+    row("bookmaker B", "bsSkinCheckRadioBox1", QStringLiteral("MAX: all profit if Team B wins"));
+    row("bookmaker B", "bsSkinCheckRadioBox2", QStringLiteral("MAX: all profit if Team A wins"));
+    row("bookmaker B", "placeb", QStringLiteral("Stake on Omega: 253.01"));
+}
+
+void TestAccessibleNames::controlsAreNamedForWhatTheyDo()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+
+    QWidget *found = ::control(windowOf(*m_all, window), control);
+    QVERIFY2(found, qPrintable(control));
+    QCOMPARE(accessibleName(found), name);
+}
+
+void TestAccessibleNames::everyTabStopHasAName_data()
+{
+    QTest::addColumn<QString>("window");
+    for (const char *window : {"login", "main", "options", "bookmaker A", "bookmaker B"})
+        QTest::newRow(window) << QString::fromLatin1(window);
+}
+
+// A control Tab reaches without a name of its own would be read by its class alone.
+void TestAccessibleNames::everyTabStopHasAName()
+{
+    QFETCH(QString, window);
+    QWidget *top = windowOf(*m_all, window);
+    QVERIFY(top);
+    const QList<QWidget *> all = top->findChildren<QWidget *>();
+    int stops = 0;
+    for (QWidget *widget : all) {
+        if (!takesTab(widget, top) || widget->inherits("QWebEngineView"))
+            continue;
+        ++stops;
+        QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(widget->objectName()));
+    }
+    QVERIFY(stops >= 4);
+}
+
+void TestAccessibleNames::tabFollowsTheLayout_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QStringList>("order");
+
+    QTest::newRow("login") << "login" << QStringList{"Edit1", "Edit2", "sButton1", "sButton2"};
+    QTest::newRow("main") << "main"
+                          << QStringList{"sbtnOptions", "bsSkinButton1", "bsSkinDBGrid1", "Edit2",
+                                         "Edit3",       "Edit4",         "Edit1",         "bsSkinSpeedButton1"};
+    QTest::newRow("options: the moves sit between the lists")
+        << "options"
+        << QStringList{"DBEdit1",       "DBEdit2", "DBEdit3",       "DBGrid1",      "bsSkinButton1",
+                       "bsSkinButton2", "DBGrid2", "bsSkinButton3", "bsSkinButton4"};
+    QTest::newRow("bookmaker A: top row, then bottom row")
+        << "bookmaker A" << QStringList{"Edit1", "bsSkinCheckRadioBox1", "btnBookb", "bsSkinCheckRadioBox2"};
+    QTest::newRow("bookmaker B") << "bookmaker B"
+                                 << QStringList{"Edit1", "bsSkinCheckRadioBox1", "btnBooka", "bsSkinCheckRadioBox2"};
+}
+
+void TestAccessibleNames::tabFollowsTheLayout()
+{
+    QFETCH(QString, window);
+    QFETCH(QStringList, order);
+    QWidget *top = windowOf(*m_all, window);
+    QVERIFY(top);
+    // The two MAX boxes are one exclusive group; Tab still stops at each while neither is chosen.
+    QWidget *first = top->findChild<QWidget *>(order.first());
+    QVERIFY(first);
+    QStringList visited;
+    QWidget *widget = first;
+    do {
+        if (takesTab(widget, top) && order.contains(widget->objectName()) &&
+            !visited.contains(widget->objectName()))
+            visited << widget->objectName();
+        widget = widget->nextInFocusChain();
+    } while (widget && widget != first);
+    QCOMPARE(visited, order);
+}
+
+void TestAccessibleNames::mainWindowNamesFollowTheSelectedLine_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("stakeA");
+    QTest::addColumn<QString>("stakeB");
+    QTest::addColumn<QString>("profitA");
+    QTest::addColumn<QString>("profitD");
+
+    QTest::newRow("two-way line") << 0 << "Stake on Alpha Bet"
+                                  << "Stake on Omega"
+                                  << "Profit if Team A wins: 18.68"
+                                  << "Profit on a draw: "; // the draw box keeps the other line's split
+    QTest::newRow("three-way line, other bookmakers") << 1 << "Stake on Zeta"
+                                                      << "Stake on O'Brien Sports"
+                                                      << "Profit if Home wins: "
+                                                      << "Profit on a draw: ";
+}
+
+void TestAccessibleNames::mainWindowNamesFollowTheSelectedLine()
+{
+    QFETCH(int, row);
+    QFETCH(QString, stakeA);
+    QFETCH(QString, stakeB);
+    QFETCH(QString, profitA);
+    QFETCH(QString, profitD);
+
+    const rig::Windows &w = m_all->windows;
+    // Away from the line and back, so that the names are written by the selection, not left from start-up.
+    w.select(1 - row);
+    w.select(row);
+    QCOMPARE(accessibleName(w.mainChild<QWidget>("Edit2")), stakeA);
+    QCOMPARE(accessibleName(w.mainChild<QWidget>("Edit3")), stakeB);
+    // The profit labels carry their figure, as the label shows it.
+    QCOMPARE(accessibleName(w.mainChild<QWidget>("Label16")), profitA.endsWith(u' ')
+                                                                    ? profitA + w.text("Label16")
+                                                                    : profitA);
+    QCOMPARE(accessibleName(w.mainChild<QWidget>("Label18")),
+             profitD.endsWith(u' ') ? profitD + w.text("Label18") : profitD);
+}
+
+void TestAccessibleNames::bookmakerWindowNamesFollowTheLineAndTheFigures()
+{
+    rig::Windows &w = m_all->windows;
+    ui::BookmakerForm *a = m_all->bookmakerWindow(ui::Side::A);
+
+    // A MAX split writes the MAX cells: their names take the figures.
+    auto *maxTop = a->findChild<QRadioButton *>(QStringLiteral("bsSkinCheckRadioBox1"));
+    maxTop->click();
+    const QString maxPlace = a->cellText(ui::Cell::MaxPlace, ui::Side::A);
+    QVERIFY(!maxPlace.isEmpty());
+    QCOMPARE(accessibleName(a->findChild<QWidget *>(QStringLiteral("mplacea"))),
+             QStringLiteral("Max place on Alpha Bet: ") + maxPlace);
+
+    // A new total recomputes the stakes: the names follow.
+    a->setTotal(QStringLiteral("1000"));
+    QCOMPARE(accessibleName(a->findChild<QWidget *>(QStringLiteral("placea"))),
+             QStringLiteral("Stake on Alpha Bet: ") + a->cellText(ui::Cell::Place, ui::Side::A));
+    QVERIFY(a->cellText(ui::Cell::Place, ui::Side::A) != u"246.99");
+
+    // The same bookmakers in another line with other players: the windows are refilled, the names follow.
+    rig::Line other = rig::twoWay();
+    other.playerA = QStringLiteral("Lions");
+    other.playerB = QStringLiteral("Tigers");
+    other.id = QStringLiteral("7");
+    w.serve({other});
+    w.refresh();
+    QTRY_COMPARE(w.listed(), 1);
+    w.select(0);
+    m_all->placeTrades();
+    QCOMPARE(accessibleName(a->findChild<QWidget *>(QStringLiteral("bsSkinCheckRadioBox2"))),
+             QStringLiteral("MAX: all profit if Tigers wins"));
+    QCOMPARE(accessibleName(a->findChild<QWidget *>(QStringLiteral("profita"))),
+             QStringLiteral("Profit if Lions wins: ") + a->cellText(ui::Cell::Profit, ui::Side::A));
+    QCOMPARE(accessibleName(w.mainChild<QWidget>("Label17")),
+             QStringLiteral("Profit if Tigers wins: ") + w.text("Label17"));
+}
+
+void TestAccessibleNames::listShowsOnlyItsShownColumns()
+{
+    QTableView *grid = m_all->windows.grid();
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(grid);
+    QVERIFY(face);
+    QAccessibleTableInterface *table = face->tableInterface();
+    QVERIFY(table);
+
+    QStringList shownTitles;
+    QList<int> shownColumns;
+    for (int c = 0; c < feed::ColumnCount; ++c) {
+        if (!grid->isColumnHidden(grid->horizontalHeader()->logicalIndex(c))) {
+            shownColumns << grid->horizontalHeader()->logicalIndex(c);
+            shownTitles << grid->model()->headerData(shownColumns.last(), Qt::Horizontal).toString();
+        }
+    }
+    QVERIFY(shownColumns.size() < feed::ColumnCount);
+    QCOMPARE(table->columnCount(), shownColumns.size());
+    QCOMPARE(table->rowCount(), 2);
+
+    // Through the table: every cell is a shown column's, under that column's header.
+    for (int row = 0; row < table->rowCount(); ++row) {
+        for (int column = 0; column < table->columnCount(); ++column) {
+            QAccessibleInterface *cell = table->cellAt(row, column);
+            QVERIFY(cell);
+            QCOMPARE(cell->text(QAccessible::Name),
+                     grid->model()->index(row, shownColumns[column]).data().toString());
+            QAccessibleTableCellInterface *cellFace = cell->tableCellInterface();
+            QVERIFY(cellFace);
+            QCOMPARE(cellFace->columnIndex(), column);
+            QCOMPARE(cellFace->columnHeaderCells().value(0)->text(QAccessible::Name), shownTitles[column]);
+        }
+    }
+    QVERIFY(!table->cellAt(0, int(shownColumns.size())));
+
+    // Through the children, as a tree walk meets them: headers and cells of shown columns only, and no text of
+    // a hidden column (the bookmakers' addresses, the line's id).
+    QStringList hiddenTexts;
+    for (int c = 0; c < feed::ColumnCount; ++c)
+        if (grid->isColumnHidden(c))
+            for (int row = 0; row < 2; ++row)
+                if (const QString text = grid->model()->index(row, c).data().toString(); text.size() > 2)
+                    hiddenTexts << text;
+    QVERIFY(hiddenTexts.contains(QStringLiteral("http://alpha.example/")));
+    int headers = 0, cells = 0;
+    for (int i = 0; i < face->childCount(); ++i) {
+        QAccessibleInterface *child = face->child(i);
+        if (!child)
+            continue;
+        QCOMPARE(face->indexOfChild(child), i);
+        QVERIFY2(!hiddenTexts.contains(child->text(QAccessible::Name)), qPrintable(child->text(QAccessible::Name)));
+        (child->role() == QAccessible::ColumnHeader ? headers : cells) += 1;
+    }
+    QCOMPARE(headers, shownColumns.size());
+    QCOMPARE(cells, 2 * shownColumns.size());
+
+    // The list announces its current cell by the child's place: that place must be the cell the user is on.
+    const int player = int(feed::Column::PlayerA);
+    grid->setCurrentIndex(grid->model()->index(1, player));
+    QAccessibleEvent focus(grid, QAccessible::Focus);
+    focus.setChild((1 + 1) * (grid->model()->columnCount() + 1) + player + 1);
+    QCOMPARE(focus.accessibleInterface()->text(QAccessible::Name), QStringLiteral("Home"));
+}
+
+QTEST_MAIN(TestAccessibleNames)
+#include "tst_accessiblenames.moc"

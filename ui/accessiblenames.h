@@ -1,0 +1,40 @@
+#pragma once
+
+// What a screen reader says for each control of the program's windows, and the order Tab visits them.
+// Each window calls its name function once its controls exist; the names that depend on the line shown are
+// written again by the window's updater wherever the window writes that line.
+//
+// Controls are found by their objectName, so the windows keep their own members private.
+
+#include <QString>
+
+class QTableView;
+class QWidget;
+
+namespace ui::a11y {
+
+// The login window: the two fields and the two buttons.
+void nameLoginWindow(QWidget &window);
+
+// The main window's fixed names and its tab order; then the line-dependent names for no line yet.
+void nameMainWindow(QWidget &window);
+// The stake and profit names of the selection panel, read from its bookmaker names and the given players.
+void updateMainWindowNames(QWidget &window, const QString &playerA, const QString &playerB);
+
+// The options window: the three settings, the two lists and the four buttons, and its tab order.
+void nameOptionsWindow(QWidget &window);
+
+// A bookmaker window's fixed names and its tab order; then the line-dependent names as the window shows them.
+void nameBookmakerWindow(QWidget &window);
+// The names of the figures, the MAX boxes and the twin button, read from the window's own texts: call after
+// writing a bookmaker name, a player or a figure.
+void updateBookmakerWindowNames(QWidget &window);
+
+// A screen reader reads a table through its model; this keeps it to the columns the view shows, so the
+// hidden columns (addresses, ids) never reach the accessibility tree. Call once per view.
+void exposeShownColumnsOnly(QTableView &view);
+
+// The text of a cell as the window shows it, with the trailing figure, for the names above: "Stake on X: 12.5".
+QString withFigure(const QString &purpose, const QString &figure);
+
+} // namespace ui::a11y
