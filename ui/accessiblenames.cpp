@@ -1,5 +1,6 @@
 #include "ui/accessiblenames.h"
 
+#include "ui/bookmakerform.h"
 #include "ui/shownaccessibletable.h"
 
 #include <QAbstractButton>
@@ -110,6 +111,10 @@ void updateMainWindowNames(QWidget &window, const QString &playerA, const QStrin
     name(window, "Label17",
          withFigure(QStringLiteral("Profit if ") + wins(teamB), textOf(window, "Label17")));
     name(window, "Label18", withFigure(QStringLiteral("Profit on a draw"), textOf(window, "Label18")));
+    // The boxes group each outcome's figures: a screen reader says the group's name on entering it.
+    name(window, "bsSkinPanel3", teamA + QStringLiteral(" at ") + orDefault(textOf(window, "Label6"), teamA));
+    name(window, "bsSkinPanel4", teamB + QStringLiteral(" at ") + orDefault(textOf(window, "Label7"), teamB));
+    name(window, "bsSkinPanel5", QStringLiteral("Draw"));
 }
 
 void nameOptionsWindow(QWidget &window)
@@ -130,73 +135,43 @@ void nameOptionsWindow(QWidget &window)
 
 namespace {
 
-// The object name of the twin button and of the MAX boxes of the top and bottom rows.
-struct BookmakerControls
+QString sideLetter(Side side)
 {
-    QChar top, bottom; // the sides of the rows: 'a' or 'b'
-    QAbstractButton *twin = nullptr;
-};
-
-BookmakerControls bookmakerControls(QWidget &window)
-{
-    // The twin button is named after the bottom row's side: btnBookb in bookmaker A's window.
-    BookmakerControls found;
-    if (auto *button = child<QAbstractButton>(window, "btnBookb")) {
-        found = {u'a', u'b', button};
-    } else if (auto *other = child<QAbstractButton>(window, "btnBooka")) {
-        found = {u'b', u'a', other};
-    }
-    return found;
+    return side == Side::A ? QStringLiteral("a") : QStringLiteral("b");
 }
 
-QString cellText(QWidget &window, const char *stem, QChar side)
+void nameCell(BookmakerForm &window, const char *stem, Side side, const QString &purpose)
 {
-    const QString objectName = QLatin1String(stem) + side;
-    if (auto *label = window.findChild<QLabel *>(objectName))
-        return label->text();
-    return {};
-}
-
-void nameCell(QWidget &window, const char *stem, QChar side, const QString &purpose)
-{
-    const QString objectName = QLatin1String(stem) + side;
-    if (auto *label = window.findChild<QLabel *>(objectName))
+    if (auto *label = window.findChild<QLabel *>(QLatin1String(stem) + sideLetter(side)))
         label->setAccessibleName(withFigure(purpose, label->text()));
 }
 
 } // namespace
 
-void nameBookmakerWindow(QWidget &window)
+void nameBookmakerWindow(BookmakerForm &window)
 {
     name(window, "Edit1", QStringLiteral("Total traded"));
     name(window, "WebBrowser1", QStringLiteral("Bookmaker's site"));
-    // The page, the total above the rows, then the rows top to bottom, each left to right.
-    const BookmakerControls controls = bookmakerControls(window);
-    if (controls.twin) {
-        const QString twin = controls.twin->objectName();
-        const QByteArray twinName = twin.toLatin1();
-        tabOrder(window, {"WebBrowser1", "Edit1", "bsSkinCheckRadioBox1", twinName.constData(),
-                          "bsSkinCheckRadioBox2"});
-    }
+    // The page, the total above the rows, then the rows top to bottom, each left to right; the twin button
+    // starts the bottom row and is named after that row's side.
+    const QByteArray twinButton = (QStringLiteral("btnBook") + sideLetter(otherSide(window.side()))).toLatin1();
+    tabOrder(window, {"WebBrowser1", "Edit1", "bsSkinCheckRadioBox1", twinButton.constData(), "bsSkinCheckRadioBox2"});
     updateBookmakerWindowNames(window);
 }
 
-void updateBookmakerWindowNames(QWidget &window)
+void updateBookmakerWindowNames(BookmakerForm &window)
 {
-    const BookmakerControls controls = bookmakerControls(window);
-    if (!controls.twin)
-        return;
-    const QString ownName = textOf(window, controls.top == u'a' ? "labmakera" : "labmakerb");
-    const QString twinName = controls.twin->toolTip(); // the caption without its mnemonic escapes
-    const QString topBookmaker = orDefault(ownName, QStringLiteral("this bookmaker"));
-    const QString bottomBookmaker = orDefault(twinName, QStringLiteral("the other bookmaker"));
+    const Side top = window.side();
+    const Side bottom = otherSide(top);
+    const QString topBookmaker = orDefault(window.ownBookmaker(), QStringLiteral("this bookmaker"));
+    const QString bottomBookmaker = orDefault(window.twinBookmaker(), QStringLiteral("the other bookmaker"));
 
-    controls.twin->setAccessibleName(QStringLiteral("Show the window of ") + bottomBookmaker);
-    for (const auto &[side, bookmaker, box] :
-         {std::tuple{controls.top, topBookmaker, "bsSkinCheckRadioBox1"},
-          std::tuple{controls.bottom, bottomBookmaker, "bsSkinCheckRadioBox2"}}) {
-        const QString player = orDefault(cellText(window, "player", side),
-                                         side == u'a' ? QStringLiteral("Team A") : QStringLiteral("Team B"));
+    if (auto *twin = window.findChild<QAbstractButton *>(QStringLiteral("btnBook") + sideLetter(bottom)))
+        twin->setAccessibleName(QStringLiteral("Show the window of ") + bottomBookmaker);
+    for (const auto &[side, bookmaker, box] : {std::tuple{top, topBookmaker, "bsSkinCheckRadioBox1"},
+                                               std::tuple{bottom, bottomBookmaker, "bsSkinCheckRadioBox2"}}) {
+        const QString player = orDefault(window.cellText(Cell::Player, side),
+                                         side == Side::A ? QStringLiteral("Team A") : QStringLiteral("Team B"));
         const QString on = QStringLiteral(" on ") + bookmaker;
         const QString ifWins = QStringLiteral(" if ") + wins(player);
         nameCell(window, "player", side, QStringLiteral("Player backed") + on);

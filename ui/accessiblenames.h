@@ -11,6 +11,10 @@
 class QTableView;
 class QWidget;
 
+namespace ui {
+class BookmakerForm;
+}
+
 namespace ui::a11y {
 
 // The login window: the two fields and the two buttons.
@@ -25,16 +29,16 @@ void updateMainWindowNames(QWidget &window, const QString &playerA, const QStrin
 void nameOptionsWindow(QWidget &window);
 
 // A bookmaker window's fixed names and its tab order; then the line-dependent names as the window shows them.
-void nameBookmakerWindow(QWidget &window);
+void nameBookmakerWindow(BookmakerForm &window);
 // The names of the figures, the MAX boxes and the twin button, read from the window's own texts: call after
 // writing a bookmaker name, a player or a figure.
-void updateBookmakerWindowNames(QWidget &window);
+void updateBookmakerWindowNames(BookmakerForm &window);
 
 // A screen reader reads a table through its model; this keeps it to the columns the view shows, so the
 // hidden columns (addresses, ids) never reach the accessibility tree. Call once per view.
 void exposeShownColumnsOnly(QTableView &view);
 
-// The text of a cell as the window shows it, with the trailing figure, for the names above: "Stake on X: 12.5".
+// A label's name with the figure it shows: "Stake on X: 12.5", or the purpose alone while it shows none.
 QString withFigure(const QString &purpose, const QString &figure);
 
 } // namespace ui::a11y

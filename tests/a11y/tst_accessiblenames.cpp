@@ -122,6 +122,8 @@ void TestAccessibleNames::controlsAreNamedForWhatTheyDo_data()
     row("main", "Label17", QStringLiteral("Profit if Team B wins: 18.67"));
     row("main", "Label18", QStringLiteral("Profit on a draw: 0"));
     row("main", "bsSkinSpeedButton1", QStringLiteral("Place trades"));
+    row("main", "bsSkinPanel3", QStringLiteral("Team A at Alpha Bet"));
+    row("main", "bsSkinPanel5", QStringLiteral("Draw"));
 
     row("options", "DBEdit1", QStringLiteral("Refresh rate in minutes"));
     row("options", "DBEdit2", QStringLiteral("Default amount to trade"));
@@ -232,15 +234,18 @@ void TestAccessibleNames::mainWindowNamesFollowTheSelectedLine_data()
     QTest::addColumn<QString>("stakeB");
     QTest::addColumn<QString>("profitA");
     QTest::addColumn<QString>("profitD");
+    QTest::addColumn<QString>("boxB");
 
     QTest::newRow("two-way line") << 0 << "Stake on Alpha Bet"
                                   << "Stake on Omega"
                                   << "Profit if Team A wins: 18.68"
-                                  << "Profit on a draw: "; // the draw box keeps the other line's split
+                                  << "Profit on a draw: " // the draw box keeps the other line's split
+                                  << "Team B at Omega";
     QTest::newRow("three-way line, other bookmakers") << 1 << "Stake on Zeta"
                                                       << "Stake on O'Brien Sports"
                                                       << "Profit if Home wins: "
-                                                      << "Profit on a draw: ";
+                                                      << "Profit on a draw: "
+                                                      << "Away at O'Brien Sports";
 }
 
 void TestAccessibleNames::mainWindowNamesFollowTheSelectedLine()
@@ -250,6 +255,7 @@ void TestAccessibleNames::mainWindowNamesFollowTheSelectedLine()
     QFETCH(QString, stakeB);
     QFETCH(QString, profitA);
     QFETCH(QString, profitD);
+    QFETCH(QString, boxB);
 
     const rig::Windows &w = m_all->windows;
     // Away from the line and back, so that the names are written by the selection, not left from start-up.
@@ -263,6 +269,7 @@ void TestAccessibleNames::mainWindowNamesFollowTheSelectedLine()
                                                                     : profitA);
     QCOMPARE(accessibleName(w.mainChild<QWidget>("Label18")),
              profitD.endsWith(u' ') ? profitD + w.text("Label18") : profitD);
+    QCOMPARE(accessibleName(w.mainChild<QWidget>("bsSkinPanel4")), boxB);
 }
 
 void TestAccessibleNames::bookmakerWindowNamesFollowTheLineAndTheFigures()
@@ -364,6 +371,16 @@ void TestAccessibleNames::listShowsOnlyItsShownColumns()
     QAccessibleEvent focus(grid, QAccessible::Focus);
     focus.setChild((1 + 1) * (grid->model()->columnCount() + 1) + player + 1);
     QCOMPARE(focus.accessibleInterface()->text(QAccessible::Name), QStringLiteral("Home"));
+
+    // A new snapshot with fewer lines: the table shrinks with it.
+    QVERIFY(table->cellAt(1, 0));
+    rig::Windows &w = m_all->windows;
+    w.serve({rig::twoWay()});
+    w.refresh();
+    QTRY_COMPARE(w.listed(), 1);
+    QCOMPARE(table->rowCount(), 1);
+    QVERIFY(!table->cellAt(1, 0));
+    QCOMPARE(table->cellAt(0, 3)->text(QAccessible::Name), QStringLiteral("Alpha Bet"));
 }
 
 QTEST_MAIN(TestAccessibleNames)
