@@ -4,6 +4,8 @@
 #include "ui/shownaccessibletable.h"
 
 #include <QAbstractButton>
+#include <QAccessibleWidget>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -71,6 +73,7 @@ QString withFigure(const QString &purpose, const QString &figure)
 
 void nameLoginWindow(QWidget &window)
 {
+    presentAsWindow(window); // for its panel and rule
     name(window, "Edit1", QStringLiteral("User name"));
     name(window, "Edit2", QStringLiteral("Password"));
     name(window, "sButton1", QStringLiteral("Log in"));
@@ -80,6 +83,7 @@ void nameLoginWindow(QWidget &window)
 
 void nameMainWindow(QWidget &window)
 {
+    presentAsWindow(window);
     name(window, "sbtnOptions", QStringLiteral("Options"));
     name(window, "bsSkinButton1", QStringLiteral("Exit"));
     name(window, "bsSkinDBGrid1", QStringLiteral("Arbitrage lines"));
@@ -119,6 +123,7 @@ void updateMainWindowNames(QWidget &window, const QString &playerA, const QStrin
 
 void nameOptionsWindow(QWidget &window)
 {
+    presentAsWindow(window);
     name(window, "DBEdit1", QStringLiteral("Refresh rate in minutes"));
     name(window, "DBEdit2", QStringLiteral("Default amount to trade"));
     name(window, "DBEdit3", QStringLiteral("Arbitrage level"));
@@ -150,6 +155,7 @@ void nameCell(BookmakerForm &window, const char *stem, Side side, const QString 
 
 void nameBookmakerWindow(BookmakerForm &window)
 {
+    presentAsWindow(window);
     name(window, "Edit1", QStringLiteral("Total traded"));
     name(window, "WebBrowser1", QStringLiteral("Bookmaker's site"));
     // The page, the total above the rows, then the rows top to bottom, each left to right; the twin button
@@ -188,9 +194,64 @@ void updateBookmakerWindowNames(BookmakerForm &window)
     }
 }
 
+void replaceFace(QWidget &widget, QAccessibleInterface *face)
+{
+    // Qt's widget factory answers for its own classes before any factory of ours is asked, so the face is
+    // swapped in the cache, where every query looks first; it goes with the widget.
+    if (QAccessibleInterface *existing = QAccessible::queryAccessibleInterface(&widget))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(existing));
+    QAccessible::registerAccessibleInterface(face);
+}
+
 void exposeShownColumnsOnly(QTableView &view)
 {
-    ShownColumnsTable::install(view);
+    if (dynamic_cast<ShownColumnsTable *>(QAccessible::queryAccessibleInterface(&view)))
+        return;
+    replaceFace(view, new ShownColumnsTable(&view));
+}
+
+namespace {
+
+const char *const WindowProperty = "velmoraReadsAsWindow";
+
+// Answers for the program's own window classes, which Qt's widget factory does not know by name and would
+// read as a plain QWidget's nameless filler. Asked by class name from the most derived one up, so a window
+// asked for while a base class was being built is asked again, and answered again, as the finished class.
+QAccessibleInterface *windowFace(const QString &, QObject *object)
+{
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (widget && widget->property(WindowProperty).toBool())
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
+
+void presentAsWindow(QWidget &window)
+{
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&windowFace);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
+    // A screen reader announces windows (frames) by their title; a plain QWidget reads as a filler. Dialogs
+    // read as dialogs already.
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(&window);
+    if (face && face->role() == QAccessible::Client) {
+        window.setProperty(WindowProperty, true);
+        replaceFace(window, new QAccessibleWidget(&window, QAccessible::Window));
+    }
+    // Plain QFrames read as frames, that is as windows: the panels only group what they hold, the rules divide.
+    const QList<QFrame *> frames = window.findChildren<QFrame *>();
+    for (QFrame *frame : frames) {
+        if (frame->metaObject() != &QFrame::staticMetaObject)
+            continue;
+        const bool rule = frame->frameShape() == QFrame::HLine || frame->frameShape() == QFrame::VLine;
+        const QAccessible::Role role = rule ? QAccessible::Separator : QAccessible::Grouping;
+        QAccessibleInterface *frameFace = QAccessible::queryAccessibleInterface(frame);
+        if (!frameFace || frameFace->role() != role)
+            replaceFace(*frame, new QAccessibleWidget(frame, role));
+    }
 }
 
 } // namespace ui::a11y

@@ -4,10 +4,12 @@
 // Each window calls its name function once its controls exist; the names that depend on the line shown are
 // written again by the window's updater wherever the window writes that line.
 //
-// Controls are found by their objectName, so the windows keep their own members private.
+// Controls are found by their objectName (and the bookmaker windows by their accessors), so the windows keep
+// their members private.
 
 #include <QString>
 
+class QAccessibleInterface;
 class QTableView;
 class QWidget;
 
@@ -33,6 +35,11 @@ void nameBookmakerWindow(BookmakerForm &window);
 // The names of the figures, the MAX boxes and the twin button, read from the window's own texts: call after
 // writing a bookmaker name, a player or a figure.
 void updateBookmakerWindowNames(BookmakerForm &window);
+
+// Reads the window as a window (its title announced) and its plain panels as groups, not as windows.
+void presentAsWindow(QWidget &window);
+// Gives the widget another accessible face, also when a screen reader has already asked for the old one.
+void replaceFace(QWidget &widget, QAccessibleInterface *face);
 
 // A screen reader reads a table through its model; this keeps it to the columns the view shows, so the
 // hidden columns (addresses, ids) never reach the accessibility tree. Call once per view.

@@ -10,8 +10,6 @@ namespace ui::a11y {
 
 namespace {
 
-const char *const ShownOnlyProperty = "velmoraShownColumnsOnly";
-
 QString itemText(const QVariant &accessible, const QVariant &display)
 {
     return accessible.isValid() ? accessible.toString() : display.toString();
@@ -129,18 +127,6 @@ private:
 };
 
 } // namespace
-
-void ShownColumnsTable::install(QTableView &view)
-{
-    if (view.property(ShownOnlyProperty).toBool())
-        return;
-    view.setProperty(ShownOnlyProperty, true);
-    // Qt's widget factory answers for every QTableView before any factory of ours is asked, so the view's
-    // face is swapped in the cache, where every query looks first; it goes with the view.
-    if (QAccessibleInterface *existing = QAccessible::queryAccessibleInterface(&view))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(existing));
-    QAccessible::registerAccessibleInterface(new ShownColumnsTable(&view));
-}
 
 ShownColumnsTable::ShownColumnsTable(QTableView *view) : QAccessibleWidget(view, QAccessible::Table) {}
 

@@ -20,9 +20,6 @@ namespace ui::a11y {
 class ShownColumnsTable final : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
-    // Gives the view this face from now on, also when a screen reader has already asked for its old one.
-    static void install(QTableView &view);
-
     explicit ShownColumnsTable(QTableView *view);
     ~ShownColumnsTable() override;
     Q_DISABLE_COPY_MOVE(ShownColumnsTable)

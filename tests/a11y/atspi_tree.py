@@ -128,6 +128,12 @@ def main():
             if out is None:
                 fail("no window %r on the bus (found %r)" % (title, sorted(windows)))
                 continue
+            # A screen reader announces a window by its title when the role says it is one.
+            if out[0][1] not in ("frame", "dialog"):
+                fail("window %r reads as a %s" % (title, out[0][1]))
+            inner_frames = [name for depth, role, name, _ in out if depth > 0 and role == "frame"]
+            if inner_frames:
+                fail("window %r holds panels that read as windows: %r" % (title, inner_frames))
             found = {name for _, _, name, _ in out}
             for name in names:
                 if name not in found:

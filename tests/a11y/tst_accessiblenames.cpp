@@ -71,6 +71,8 @@ private slots:
     void mainWindowNamesFollowTheSelectedLine();
     void bookmakerWindowNamesFollowTheLineAndTheFigures();
     void listShowsOnlyItsShownColumns();
+    void windowsReadAsWindowsAndPanelsAsGroups_data();
+    void windowsReadAsWindowsAndPanelsAsGroups();
 
 private:
     std::unique_ptr<AllWindows> m_all;
@@ -381,6 +383,35 @@ void TestAccessibleNames::listShowsOnlyItsShownColumns()
     QCOMPARE(table->rowCount(), 1);
     QVERIFY(!table->cellAt(1, 0));
     QCOMPARE(table->cellAt(0, 3)->text(QAccessible::Name), QStringLiteral("Alpha Bet"));
+}
+
+void TestAccessibleNames::windowsReadAsWindowsAndPanelsAsGroups_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("role");
+    QTest::newRow("login") << "login" << int(QAccessible::Dialog);
+    QTest::newRow("main") << "main" << int(QAccessible::Window);
+    QTest::newRow("options") << "options" << int(QAccessible::Window);
+    QTest::newRow("bookmaker A") << "bookmaker A" << int(QAccessible::Window);
+    QTest::newRow("bookmaker B") << "bookmaker B" << int(QAccessible::Window);
+}
+
+void TestAccessibleNames::windowsReadAsWindowsAndPanelsAsGroups()
+{
+    QFETCH(QString, window);
+    QFETCH(int, role);
+    QWidget *top = windowOf(*m_all, window);
+    QVERIFY(top);
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(top);
+    QCOMPARE(int(face->role()), role);
+    QCOMPARE(face->text(QAccessible::Name), top->windowTitle());
+    // Nothing below the window reads as another window (Qt reads a plain QFrame as one).
+    for (int i = 0; i < face->childCount(); ++i) {
+        QAccessibleInterface *child = face->child(i);
+        QVERIFY(child);
+        QVERIFY2(child->role() != QAccessible::Window && child->role() != QAccessible::Border,
+                 qPrintable(child->text(QAccessible::Name)));
+    }
 }
 
 QTEST_MAIN(TestAccessibleNames)
