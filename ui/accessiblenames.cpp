@@ -15,16 +15,21 @@ namespace ui::a11y {
 
 namespace {
 
-template <typename T = QWidget>
-T *child(QWidget &window, const char *name)
+template <typename T = QWidget> T *child(QWidget &window, const char *name)
 {
     return window.findChild<T *>(QString::fromLatin1(name));
 }
 
+// Qt announces every name set, changed or not, and a bookmaker window is refilled figure by figure.
+void setName(QWidget *control, const QString &accessibleName)
+{
+    if (control && control->accessibleName() != accessibleName)
+        control->setAccessibleName(accessibleName);
+}
+
 void name(QWidget &window, const char *objectName, const QString &accessibleName)
 {
-    if (QWidget *control = child(window, objectName))
-        control->setAccessibleName(accessibleName);
+    setName(child(window, objectName), accessibleName);
 }
 
 QString textOf(QWidget &window, const char *objectName)
@@ -110,10 +115,8 @@ void updateMainWindowNames(QWidget &window, const QString &playerA, const QStrin
     name(window, "Edit3", QStringLiteral("Stake on ") + orDefault(textOf(window, "Label7"), teamB));
     name(window, "Edit4", QStringLiteral("Stake on the draw"));
     // A label's accessible name stands in for its text, so the figure goes into the name too.
-    name(window, "Label16",
-         withFigure(QStringLiteral("Profit if ") + wins(teamA), textOf(window, "Label16")));
-    name(window, "Label17",
-         withFigure(QStringLiteral("Profit if ") + wins(teamB), textOf(window, "Label17")));
+    name(window, "Label16", withFigure(QStringLiteral("Profit if ") + wins(teamA), textOf(window, "Label16")));
+    name(window, "Label17", withFigure(QStringLiteral("Profit if ") + wins(teamB), textOf(window, "Label17")));
     name(window, "Label18", withFigure(QStringLiteral("Profit on a draw"), textOf(window, "Label18")));
     // The boxes group each outcome's figures: a screen reader says the group's name on entering it.
     name(window, "bsSkinPanel3", teamA + QStringLiteral(" at ") + orDefault(textOf(window, "Label6"), teamA));
@@ -148,7 +151,7 @@ QString sideLetter(Side side)
 void nameCell(BookmakerForm &window, const char *stem, Side side, const QString &purpose)
 {
     if (auto *label = window.findChild<QLabel *>(QLatin1String(stem) + sideLetter(side)))
-        label->setAccessibleName(withFigure(purpose, label->text()));
+        setName(label, withFigure(purpose, label->text()));
 }
 
 } // namespace
@@ -173,7 +176,7 @@ void updateBookmakerWindowNames(BookmakerForm &window)
     const QString bottomBookmaker = orDefault(window.twinBookmaker(), QStringLiteral("the other bookmaker"));
 
     if (auto *twin = window.findChild<QAbstractButton *>(QStringLiteral("btnBook") + sideLetter(bottom)))
-        twin->setAccessibleName(QStringLiteral("Show the window of ") + bottomBookmaker);
+        setName(twin, QStringLiteral("Show the window of ") + bottomBookmaker);
     for (const auto &[side, bookmaker, box] : {std::tuple{top, topBookmaker, "bsSkinCheckRadioBox1"},
                                                std::tuple{bottom, bottomBookmaker, "bsSkinCheckRadioBox2"}}) {
         const QString player = orDefault(window.cellText(Cell::Player, side),

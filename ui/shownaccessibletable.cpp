@@ -84,8 +84,7 @@ public:
     }
     void *interface_cast(QAccessible::InterfaceType type) override
     {
-        return type == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface *>(this)
-                                                       : nullptr;
+        return type == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface *>(this) : nullptr;
     }
 
     // QAccessibleTableCellInterface
@@ -111,10 +110,7 @@ public:
     int rowIndex() const override { return m_row; }
     int columnExtent() const override { return 1; }
     int rowExtent() const override { return 1; }
-    QAccessibleInterface *table() const override
-    {
-        return QAccessible::queryAccessibleInterface(m_view.data());
-    }
+    QAccessibleInterface *table() const override { return QAccessible::queryAccessibleInterface(m_view.data()); }
 
 private:
     ShownColumnsTable *face() const

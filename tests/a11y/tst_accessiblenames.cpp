@@ -105,8 +105,7 @@ void TestAccessibleNames::controlsAreNamedForWhatTheyDo_data()
     QTest::addColumn<QString>("name");
 
     const auto row = [](const char *window, const char *control, const QString &name) {
-        QTest::addRow("%s %s", window, control) << QString::fromLatin1(window) << QString::fromLatin1(control)
-                                                << name;
+        QTest::addRow("%s %s", window, control) << QString::fromLatin1(window) << QString::fromLatin1(control) << name;
     };
     row("login", "Edit1", QStringLiteral("User name"));
     row("login", "Edit2", QStringLiteral("Password"));
@@ -200,9 +199,8 @@ void TestAccessibleNames::tabFollowsTheLayout_data()
                           << QStringList{"sbtnOptions", "bsSkinButton1", "bsSkinDBGrid1", "Edit2",
                                          "Edit3",       "Edit4",         "Edit1",         "bsSkinSpeedButton1"};
     QTest::newRow("options: the moves sit between the lists")
-        << "options"
-        << QStringList{"DBEdit1",       "DBEdit2", "DBEdit3",       "DBGrid1",      "bsSkinButton1",
-                       "bsSkinButton2", "DBGrid2", "bsSkinButton3", "bsSkinButton4"};
+        << "options" << QStringList{"DBEdit1",       "DBEdit2", "DBEdit3",       "DBGrid1",      "bsSkinButton1",
+                                    "bsSkinButton2", "DBGrid2", "bsSkinButton3", "bsSkinButton4"};
     QTest::newRow("bookmaker A: top row, then bottom row")
         << "bookmaker A" << QStringList{"Edit1", "bsSkinCheckRadioBox1", "btnBookb", "bsSkinCheckRadioBox2"};
     QTest::newRow("bookmaker B") << "bookmaker B"
@@ -221,8 +219,7 @@ void TestAccessibleNames::tabFollowsTheLayout()
     QStringList visited;
     QWidget *widget = first;
     do {
-        if (takesTab(widget, top) && order.contains(widget->objectName()) &&
-            !visited.contains(widget->objectName()))
+        if (takesTab(widget, top) && order.contains(widget->objectName()) && !visited.contains(widget->objectName()))
             visited << widget->objectName();
         widget = widget->nextInFocusChain();
     } while (widget && widget != first);
@@ -266,9 +263,8 @@ void TestAccessibleNames::mainWindowNamesFollowTheSelectedLine()
     QCOMPARE(accessibleName(w.mainChild<QWidget>("Edit2")), stakeA);
     QCOMPARE(accessibleName(w.mainChild<QWidget>("Edit3")), stakeB);
     // The profit labels carry their figure, as the label shows it.
-    QCOMPARE(accessibleName(w.mainChild<QWidget>("Label16")), profitA.endsWith(u' ')
-                                                                    ? profitA + w.text("Label16")
-                                                                    : profitA);
+    QCOMPARE(accessibleName(w.mainChild<QWidget>("Label16")),
+             profitA.endsWith(u' ') ? profitA + w.text("Label16") : profitA);
     QCOMPARE(accessibleName(w.mainChild<QWidget>("Label18")),
              profitD.endsWith(u' ') ? profitD + w.text("Label18") : profitD);
     QCOMPARE(accessibleName(w.mainChild<QWidget>("bsSkinPanel4")), boxB);
@@ -336,8 +332,7 @@ void TestAccessibleNames::listShowsOnlyItsShownColumns()
         for (int column = 0; column < table->columnCount(); ++column) {
             QAccessibleInterface *cell = table->cellAt(row, column);
             QVERIFY(cell);
-            QCOMPARE(cell->text(QAccessible::Name),
-                     grid->model()->index(row, shownColumns[column]).data().toString());
+            QCOMPARE(cell->text(QAccessible::Name), grid->model()->index(row, shownColumns[column]).data().toString());
             QAccessibleTableCellInterface *cellFace = cell->tableCellInterface();
             QVERIFY(cellFace);
             QCOMPARE(cellFace->columnIndex(), column);

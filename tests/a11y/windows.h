@@ -5,8 +5,8 @@
 // opened by Place Trades.
 
 #include "app/loginform.h"
-#include "ui/bookmakerform.h"
 #include "tests/ui/tst_mainform_rig.h"
+#include "ui/bookmakerform.h"
 
 #include <QPushButton>
 
@@ -34,10 +34,7 @@ struct AllWindows
         windows.options->show();
     }
 
-    void placeTrades() const
-    {
-        windows.mainChild<QPushButton>("bsSkinSpeedButton1")->click();
-    }
+    void placeTrades() const { windows.mainChild<QPushButton>("bsSkinSpeedButton1")->click(); }
 
     ui::BookmakerForm *bookmakerWindow(ui::Side side) const
     {
