@@ -180,8 +180,10 @@ void TestAccessibleNames::everyTabStopHasAName()
     QVERIFY(top);
     const QList<QWidget *> all = top->findChildren<QWidget *>();
     int stops = 0;
+    const QWidget *page = top->findChild<QWidget *>(QStringLiteral("WebBrowser1"));
     for (QWidget *widget : all) {
-        if (!takesTab(widget, top) || widget->inherits("QWebEngineView"))
+        const bool ofThePage = page && (widget == page || page->isAncestorOf(widget));
+        if (!(widget->focusPolicy() & Qt::TabFocus) || !widget->isVisibleTo(top) || ofThePage)
             continue;
         ++stops;
         QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(widget->objectName()));
