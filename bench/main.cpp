@@ -13,6 +13,7 @@
 #include "bench/floor.h"
 #include "bench/memorychild.h"
 #include "bench/ourrefresh.h"
+#include "bench/planner.h"
 
 #include <QApplication>
 #include <QDir>
@@ -451,6 +452,7 @@ int main(int argc, char *argv[])
             return runStartup(args[1], quick);
         if (command == "memory")
             return runMemory(quick);
+        if (command == "planner") return bench::runPlanner(quick);
     } catch (const std::exception &failure) {
         std::fprintf(stderr, "velmora-bench %s: %s\n", command.c_str(), failure.what());
         return 1;

@@ -1,0 +1,158 @@
+// velmora-plan, run as scripts run it: its JSON, its table, its refusals and exit statuses.
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+struct Run
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Run plan(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(VELMORA_PLAN_PROGRAM), arguments);
+    Run run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.status = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+} // namespace
+
+class TestPlanCommand final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void jsonAnswersOneObject_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("json");
+        QTest::newRow("two-way, whole units")
+            << QStringList{"--odds", "3.66,1.38", "--total", "100", "--step", "1", "--json"}
+            << R"({"stakes": ["23", "61"], "returns": ["84.18", "84.18"], "profits": ["0.18", "0.18"], "total": "84", "worst": "0.18", "sure": true})";
+        QTest::newRow("three-way, a step per outcome")
+            << QStringList{"--odds", "5.21,1.79,4.94", "--total", "200", "--step", "1,1,1", "--json"}
+            << R"({"stakes": ["40", "116", "42"], "returns": ["208.4", "207.64", "207.48"], "profits": ["10.4", "9.64", "9.48"], "total": "198", "worst": "9.48", "sure": true})";
+        QTest::newRow("locked, no total needed")
+            << QStringList{"--odds", "2.10,1.90", "--lock", "1=50", "--json"}
+            << R"({"stakes": ["50", "55.26"], "returns": ["105", "104.99"], "profits": ["-0.26", "-0.27"], "total": "105.26", "worst": "-0.27", "sure": false})";
+        QTest::newRow("all on A: worst is A's profit")
+            << QStringList{"--json", "--odds", "2.10,2.05", "--total", "100", "--max", "1"}
+            << R"({"stakes": ["51.21", "48.78"], "returns": ["107.54", "100"], "profits": ["7.55", "0.01"], "total": "99.99", "worst": "7.55", "sure": true})";
+        QTest::newRow("commission on the exchange")
+            << QStringList{"--odds", "2,2.2", "--commission", "0,5", "--total", "100", "--step", "1", "--json"}
+            << R"({"stakes": ["46", "43"], "returns": ["92", "92.02"], "profits": ["3", "3.02"], "total": "89", "worst": "3", "sure": true})";
+    }
+    void jsonAnswersOneObject()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, json);
+        const Run run = plan(arguments);
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, json + u'\n');
+        QVERIFY(QJsonDocument::fromJson(run.out.toUtf8()).isObject());
+    }
+
+    void tableShowsTheStakesAndTheVerdict()
+    {
+        const Run run = plan({"--odds", "3.66,1.38", "--total", "100", "--step", "1"});
+        QCOMPARE(run.status, 0);
+        const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines[1].split(u' ', Qt::SkipEmptyParts),
+                 (QStringList{"1", "3.66", "0", "%", "1", "23", "84.18", "0.18"}));
+        QCOMPARE(lines[2].split(u' ', Qt::SkipEmptyParts),
+                 (QStringList{"2", "1.38", "0", "%", "1", "61", "84.18", "0.18"}));
+        QCOMPARE(lines[3], QStringLiteral("total staked: 84"));
+        QCOMPARE(lines.last(), QStringLiteral("Sure profit 0.18 on 84 staked (0.21 %)"));
+    }
+
+    void badArgumentsAreNamedWithStatusTwo_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message"); // the first line on stderr
+        QTest::newRow("nothing") << QStringList{} << "velmora-plan: --odds is missing";
+        QTest::newRow("unknown option") << QStringList{"--odds", "2,2", "--total", "9", "--stake", "1"}
+                                        << "velmora-plan: unknown argument '--stake'";
+        QTest::newRow("value missing") << QStringList{"--odds", "2,2", "--total"}
+                                       << "velmora-plan: --total needs a value";
+        QTest::newRow("given twice") << QStringList{"--odds", "2,2", "--odds", "3,3", "--total", "9"}
+                                     << "velmora-plan: --odds is given twice";
+        QTest::newRow("one odds") << QStringList{"--odds", "2", "--total", "9"}
+                                  << "velmora-plan: --odds: give two or three odds, comma-separated";
+        QTest::newRow("four odds") << QStringList{"--odds", "2,2,2,2", "--total", "9"}
+                                   << "velmora-plan: --odds: give two or three odds, comma-separated";
+        QTest::newRow("odds not a number") << QStringList{"--odds", "3.66,abc", "--total", "100"}
+                                           << "velmora-plan: --odds: Odds on outcome 2: 'abc' is not a valid number";
+        QTest::newRow("odds of one") << QStringList{"--odds", "1,2", "--total", "100"}
+                                     << "velmora-plan: --odds: Odds on outcome 1 must be above 1";
+        QTest::newRow("no total") << QStringList{"--odds", "2,2"}
+                                  << "velmora-plan: --total is missing (it may be left out only with --lock)";
+        QTest::newRow("total with a comma") << QStringList{"--odds", "2,2", "--total", "1,5"}
+                                            << "velmora-plan: --total: Total: '1,5' is not a valid number";
+        QTest::newRow("negative total") << QStringList{"--odds", "2,2", "--total", "-5"}
+                                        << "velmora-plan: --total: The total must be above 0";
+        QTest::newRow("steps of the wrong count") << QStringList{"--odds", "2,2", "--total", "9", "--step", "1,1,1"}
+                                                  << "velmora-plan: --step: give one value or 2, comma-separated";
+        QTest::newRow("zero step") << QStringList{"--odds", "2,2", "--total", "9", "--step", "0"}
+                                   << "velmora-plan: --step: Stake step on outcome 1 must be above 0";
+        QTest::newRow("commission over 100") << QStringList{"--odds", "2,2", "--total", "9", "--commission", "0,150"}
+                                             << "velmora-plan: --commission: Commission on outcome 2 must be from 0 "
+                                                "to 100 %";
+        QTest::newRow("lock without =") << QStringList{"--odds", "2,2", "--lock", "50"}
+                                        << "velmora-plan: --lock: write OUTCOME=STAKE, as in 1=50";
+        QTest::newRow("lock on outcome 3 of two") << QStringList{"--odds", "2,2", "--lock", "3=50"}
+                                                  << "velmora-plan: --lock: '3' is not an outcome (1 to 2)";
+        QTest::newRow("lock stake empty") << QStringList{"--odds", "2,2", "--lock", "1="}
+                                          << "velmora-plan: --lock: Enter the locked stake on outcome 1";
+        QTest::newRow("max on outcome 0") << QStringList{"--odds", "2,2", "--total", "9", "--max", "0"}
+                                          << "velmora-plan: --max: '0' is not an outcome (1 to 2)";
+    }
+    void badArgumentsAreNamedWithStatusTwo()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        const Run run = plan(arguments << "--json");
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.out, QString());
+        QCOMPARE(run.err.section(u'\n', 0, 0), message);
+    }
+
+    void noPlanIsAnErrorObjectWithStatusOne_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("total below the smallest stakes")
+            << QStringList{"--odds", "2,2", "--total", "9", "--step", "5"}
+            << "The total 9 is below the smallest stakes (10)";
+        QTest::newRow("the others cannot break even")
+            << QStringList{"--odds", "2,1.5,2.5", "--total", "100", "--max", "1"}
+            << "No plan lets every other outcome break even at these odds";
+    }
+    void noPlanIsAnErrorObjectWithStatusOne()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, error);
+        const Run json = plan(QStringList(arguments) << "--json");
+        QCOMPARE(json.status, 1);
+        QCOMPARE(QJsonDocument::fromJson(json.out.toUtf8()).object(), (QJsonObject{{"error", error}}));
+        const Run plain = plan(arguments);
+        QCOMPARE(plain.status, 1);
+        QCOMPARE(plain.err, QStringLiteral("velmora-plan: %1\n").arg(error));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlanCommand)
+#include "tst_plancommand.moc"
