@@ -18,8 +18,14 @@ struct Migration
     std::string_view sql;
 };
 
-// Version 1: what the stake planner remembers per bookmaker.
+// Version 1: what the stake planner remembers per bookmaker. Commission and step stay the decimal texts the
+// user typed, so they come back exactly; names compare as the store compares bookmakers, without regard to case.
 constexpr std::string_view migration1 = R"(
+CREATE TABLE bookmaker_terms (
+    bookmaker  TEXT NOT NULL PRIMARY KEY COLLATE NOCASE,
+    commission TEXT NOT NULL,
+    step       TEXT NOT NULL
+) STRICT;
 )";
 
 // Version 2: the history of the listed lines, to tell new and moved lines from those seen before.
