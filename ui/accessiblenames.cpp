@@ -102,8 +102,8 @@ void nameMainWindow(QWidget &window)
             label->setAccessibleDescription(QStringLiteral("Opens the bookmaker's site in the browser"));
     }
     // Top bar left to right, the list, then the outcome boxes left to right and the trade amount beside them.
-    tabOrder(window, {"sbtnOptions", "bsSkinButton1", "bsSkinDBGrid1", "Edit2", "Edit3", "Edit4", "Edit1",
-                      "bsSkinSpeedButton1"});
+    tabOrder(window, {"btnPlanner", "sbtnOptions", "bsSkinButton1", "bsSkinDBGrid1", "Edit2", "Edit3", "Edit4",
+                      "Edit1", "bsSkinSpeedButton1"});
     updateMainWindowNames(window, QStringLiteral("Team A"), QStringLiteral("Team B"));
 }
 

@@ -10,6 +10,7 @@
 #include "ui/numericedit.h"
 #include "ui/optform.h"
 #include "ui/placetrades.h"
+#include "ui/plannerwindow.h"
 #include "feed/refreshcycle.h"
 #include "calc/split.h"
 #include "ui/style.h"
@@ -22,9 +23,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -169,6 +172,7 @@ Tmainform::Tmainform(feed::Store &store, feed::HttpClient &http, const QUrl &fee
     setupTopBar(topBar);
     setupGrid(gridHolder);
     setupSelectionPanel(selection);
+    setupPlanner(topBar);
     a11y::nameMainWindow(*this);
 
     setFixedSize(801, 551);
@@ -298,6 +302,51 @@ void Tmainform::setupSelectionPanel(QFrame *panel)
     m_bsSkinSpeedButton1 =
         makeButton(panel, "bsSkinSpeedButton1", QStringLiteral("Place") + QChar(10) + QStringLiteral("Trades"));
     m_bsSkinSpeedButton1->setGeometry(652, 36, 93, 75);
+}
+
+// The planner sits in room the top bar has to spare, between the countdown and Options.
+void Tmainform::setupPlanner(QFrame *bar)
+{
+    m_planner = std::make_unique<PlannerLauncher>();
+    QPushButton *button = makeButton(bar, "btnPlanner", QStringLiteral("Planner"));
+    button->setGeometry(512, 8, 83, 26);
+    button->setToolTip(QStringLiteral("Plan stakes you can place for the selected line (Ctrl+P)"));
+    button->setAccessibleName(QStringLiteral("Stake planner"));
+    connect(button, &QPushButton::clicked, this, &Tmainform::openPlanner);
+    auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
+    connect(shortcut, &QShortcut::activated, this, &Tmainform::openPlanner);
+
+    m_bsSkinDBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_bsSkinDBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        guarded([&] {
+            const QModelIndex index = m_bsSkinDBGrid1->indexAt(at);
+            if (index.isValid())
+                m_bsSkinDBGrid1->setCurrentIndex(index);
+            QMenu menu(this);
+            menu.setObjectName(QStringLiteral("gridMenu"));
+            QAction *plan = menu.addAction(QStringLiteral("Plan stakes..."), this, &Tmainform::openPlanner);
+            plan->setObjectName(QStringLiteral("actionPlanStakes"));
+            plan->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+            menu.exec(m_bsSkinDBGrid1->viewport()->mapToGlobal(at));
+        });
+    });
+}
+
+PlannerLine Tmainform::plannerLine() const
+{
+    PlannerLine line;
+    line.tradeAmount = m_edit1->text();
+    line.legs.push_back({currentText(Column::PlayerA), currentText(Column::BookmakerA), currentText(Column::OddsA)});
+    line.legs.push_back({currentText(Column::PlayerB), currentText(Column::BookmakerB), currentText(Column::OddsB)});
+    const QString oddsD = currentText(Column::OddsD);
+    if (currentRow() >= 0 && oddsD != QStringLiteral("NA"))
+        line.legs.push_back({QStringLiteral("Draw"), currentText(Column::Draw), oddsD});
+    return line;
+}
+
+void Tmainform::openPlanner()
+{
+    guarded([&] { m_planner->open(plannerLine()); });
 }
 
 void Tmainform::connectCycle()

@@ -43,6 +43,8 @@ enum class Column : int;
 namespace ui {
 
 class NumericEdit;
+class PlannerLauncher;
+struct PlannerLine;
 class TOptForm;
 class TradeWindows;
 
@@ -70,6 +72,11 @@ public:
     using UrlOpener = std::function<void(const QUrl &url)>;
     void setUrlOpener(UrlOpener opener);
 
+    // The stake planner for the current line and trade amount: the Planner button, Ctrl+P and the grid's menu.
+    PlannerLauncher &planner() { return *m_planner; }
+    PlannerLine plannerLine() const;
+    void openPlanner();
+
     // Starts the countdown with its count at 1, so that the first tick requests the lines.
     void startFeed();
 
@@ -95,6 +102,7 @@ private:
     void setupTopBar(QFrame *bar);
     void setupGrid(QFrame *holder);
     void setupSelectionPanel(QFrame *panel);
+    void setupPlanner(QFrame *bar);
     void applyColumns();
     void connectCycle();
 
@@ -109,6 +117,7 @@ private:
     QPointer<QWidget> m_optionsWindow;
     TradeWindows *m_tradeWindows = nullptr;
     UrlOpener m_openUrl;
+    std::unique_ptr<PlannerLauncher> m_planner;
 
     // Top bar
     QLabel *m_label3 = nullptr;

@@ -1,0 +1,326 @@
+// The stake planner window, driven as a user drives it over a real local database; and its ways in from the
+// real main window.
+
+#include "feed/bookmakerterms.h"
+#include "feed/localdb.h"
+#include "tst_mainform_rig.h"
+#include "ui/plannerwindow.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using ui::PlannerLine;
+using ui::PlannerWindow;
+
+namespace {
+
+PlannerLine line(const QStringList &odds, const QString &amount)
+{
+    static const QStringList players{QStringLiteral("Home"), QStringLiteral("Away"), QStringLiteral("Draw")};
+    static const QStringList bookmakers{QStringLiteral("Velvet Odds"), QStringLiteral("Brisk Bet"),
+                                        QStringLiteral("Harbour Sports")};
+    PlannerLine result;
+    for (qsizetype i = 0; i < odds.size(); ++i)
+        result.legs.push_back({players[i], bookmakers[i], odds[i]});
+    result.tradeAmount = amount;
+    return result;
+}
+
+// One window over its own database file, every box recorded.
+struct Planner
+{
+    Planner() : local(dir.filePath(QStringLiteral("local.sqlite"))), terms(local), window(&terms) {}
+
+    template <typename T> T *child(const QString &name) const
+    {
+        T *found = window.findChild<T *>(name);
+        if (!found)
+            qFatal("no control %s", qPrintable(name));
+        return found;
+    }
+    QString text(const QString &name) const { return child<QLabel>(name)->text(); }
+    QStringList stakes() const
+    {
+        QStringList shown;
+        for (int leg = 1; leg <= 3; ++leg) {
+            if (child<QLabel>(QStringLiteral("stake%1").arg(leg))->isVisibleTo(&window))
+                shown << text(QStringLiteral("stake%1").arg(leg));
+        }
+        return shown;
+    }
+    // As the user types: the field emptied, then the text key by key.
+    void type(const QString &name, const QString &text) const
+    {
+        QLineEdit *edit = window.findChild<QLineEdit *>(name);
+        if (!edit)
+            edit = child<QComboBox>(name)->lineEdit();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+    }
+
+    rig::Boxes boxes;
+    QTemporaryDir dir;
+    feed::LocalDatabase local;
+    feed::BookmakerTermsStore terms;
+    PlannerWindow window;
+};
+
+} // namespace
+
+class TestPlannerWindow final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // What a trader does in the window, step by step, and the plan it shows after each.
+    void userEditsReplan_data()
+    {
+        QTest::addColumn<QStringList>("odds");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QStringList>("edits"); // "control=text", "lock1", "mode=1"
+        QTest::addColumn<QStringList>("stakes");
+        QTest::addColumn<QString>("verdict");
+        QTest::newRow("whole-unit steps")
+            << QStringList{"3.66", "1.38"} << "100" << QStringList{"step1=1", "step2=1"} << QStringList{"23", "61"}
+            << "Sure profit 0.18 on 84 staked (0.21 %)";
+        QTest::newRow("a leg locked at 50")
+            << QStringList{"2.10", "1.90"} << "100" << QStringList{"lock1", "lockedStake1=50"}
+            << QStringList{"50", "55.26"} << "No sure profit at these odds: worst case -0.27";
+        QTest::newRow("all the profit on Home")
+            << QStringList{"2.10", "2.05"} << "100" << QStringList{"mode=1"} << QStringList{"51.21", "48.78"}
+            << "Profit 7.55 on 99.99 staked if Home wins (7.55 %), no loss otherwise";
+        QTest::newRow("a commission on Brisk Bet")
+            << QStringList{"2", "2.2"} << "100" << QStringList{"step1=1", "step2=1", "commission2=5"}
+            << QStringList{"46", "43"} << "Sure profit 3 on 89 staked (3.37 %)";
+        QTest::newRow("three-way, odds moved")
+            << QStringList{"5.2", "1.79", "4.94"} << "200" << QStringList{"step1=1", "step2=1", "step3=1", "odds1=5.21"}
+            << QStringList{"40", "116", "42"} << "Sure profit 9.48 on 198 staked (4.79 %)";
+    }
+    void userEditsReplan()
+    {
+        QFETCH(QStringList, odds);
+        QFETCH(QString, amount);
+        QFETCH(QStringList, edits);
+        QFETCH(QStringList, stakes);
+        QFETCH(QString, verdict);
+        Planner planner;
+        planner.window.openFor(line(odds, amount));
+        planner.window.show();
+        QCOMPARE(planner.child<QLineEdit>(QStringLiteral("total"))->text(), amount);
+        QCOMPARE(planner.child<QLineEdit>(QStringLiteral("odds1"))->text(), odds[0]);
+        for (const QString &edit : edits) {
+            const QString name = edit.section(u'=', 0, 0);
+            const QString text = edit.section(u'=', 1);
+            if (name.startsWith(u"lock") && !name.startsWith(u"lockedStake"))
+                planner.child<QCheckBox>(name)->click();
+            else if (name == u"mode")
+                planner.child<QComboBox>(name)->setCurrentIndex(text.toInt());
+            else
+                planner.type(name, text);
+        }
+        QCOMPARE(planner.stakes(), stakes);
+        QCOMPARE(planner.text(QStringLiteral("verdict")), verdict);
+        QCOMPARE(planner.window.message(), QString());
+        QVERIFY(planner.boxes.shown.isEmpty());
+    }
+
+    // Every figure a trader reads, for the worked two-way line.
+    void figuresAreShownToTheCent()
+    {
+        Planner planner;
+        planner.window.openFor(line({"3.66", "1.38"}, "100"));
+        planner.type(QStringLiteral("step1"), QStringLiteral("1"));
+        planner.type(QStringLiteral("step2"), QStringLiteral("1"));
+        QCOMPARE(planner.text(QStringLiteral("return1")), QStringLiteral("84.18"));
+        QCOMPARE(planner.text(QStringLiteral("return2")), QStringLiteral("84.18"));
+        QCOMPARE(planner.text(QStringLiteral("profit1")), QStringLiteral("0.18"));
+        QCOMPARE(planner.text(QStringLiteral("staked")), QStringLiteral("Staked: 84"));
+        QCOMPARE(planner.text(QStringLiteral("worst")), QStringLiteral("Worst case: 0.18 (0.21 %)"));
+        QVERIFY(!planner.child<QWidget>(QStringLiteral("odds3"))->isVisibleTo(&planner.window));
+    }
+
+    // A bad field: one line in the window, no box, the text kept as typed, the figures withdrawn, and the plan
+    // back as soon as the field is right again.
+    void badInputIsToldInOneLineAndLosesNothing_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("odds with a comma") << "odds2" << "1,38" << "Odds on Brisk Bet: '1,38' is not a valid number";
+        QTest::newRow("odds of 1") << "odds1" << "1" << "Odds on Velvet Odds must be above 1";
+        QTest::newRow("commission over 100") << "commission1" << "120" << "Commission on Velvet Odds must be from 0 to 100 %";
+        QTest::newRow("zero step") << "step2" << "0" << "Stake step on Brisk Bet must be above 0";
+        QTest::newRow("empty total") << "total" << "" << "Enter the total to stake";
+        QTest::newRow("total below the stakes") << "total" << "1" << "The total 1 is below the smallest stakes (2)";
+    }
+    void badInputIsToldInOneLineAndLosesNothing()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        Planner planner;
+        planner.window.openFor(line({"3.66", "1.38"}, "100"));
+        planner.type(QStringLiteral("step1"), QStringLiteral("1"));
+        planner.type(QStringLiteral("step2"), QStringLiteral("1"));
+        QLineEdit *edit = planner.window.findChild<QLineEdit *>(control);
+        if (!edit)
+            edit = planner.child<QComboBox>(control)->lineEdit();
+        const QString before = edit->text();
+        planner.type(control, text);
+        QCOMPARE(planner.window.message(), message);
+        QCOMPARE(edit->text(), text);
+        QCOMPARE(planner.stakes(), (QStringList{"-", "-"}));
+        QVERIFY(!planner.child<QPushButton>(QStringLiteral("copyStake1"))->isEnabled());
+        QVERIFY(planner.boxes.shown.isEmpty());
+        planner.type(control, before);
+        QCOMPARE(planner.stakes(), (QStringList{"23", "61"}));
+        QCOMPARE(planner.window.message(), QString());
+    }
+
+    // One leg locked at a time; a lock starts from the planned stake and frees the total.
+    void oneLegLockedAtATime()
+    {
+        Planner planner;
+        planner.window.openFor(line({"2.10", "1.95"}, "100"));
+        const QStringList planned = planner.stakes();
+        auto *lock1 = planner.child<QCheckBox>(QStringLiteral("lock1"));
+        auto *lock2 = planner.child<QCheckBox>(QStringLiteral("lock2"));
+        lock1->click();
+        QCOMPARE(planner.child<QLineEdit>(QStringLiteral("lockedStake1"))->text(), planned[0]);
+        QVERIFY(!planner.child<QLineEdit>(QStringLiteral("total"))->isEnabled());
+        lock2->click();
+        QVERIFY(!lock1->isChecked());
+        QVERIFY(!planner.child<QLineEdit>(QStringLiteral("lockedStake1"))->isEnabled());
+        planner.type(QStringLiteral("lockedStake2"), QStringLiteral("53.85"));
+        QCOMPARE(planner.stakes()[1], QStringLiteral("53.85"));
+        lock2->click();
+        QVERIFY(planner.child<QLineEdit>(QStringLiteral("total"))->isEnabled());
+        QCOMPARE(planner.stakes(), planned);
+    }
+
+    // Commission and step come back per bookmaker, whatever the case of its name; others keep the defaults.
+    void termsAreRememberedPerBookmaker()
+    {
+        Planner planner;
+        planner.window.openFor(line({"3.66", "1.38"}, "100"));
+        planner.type(QStringLiteral("commission1"), QStringLiteral("6.5"));
+        planner.type(QStringLiteral("step1"), QStringLiteral("5"));
+        planner.type(QStringLiteral("step2"), QStringLiteral("0")); // not a step: not kept
+        QCOMPARE(planner.terms.find(QStringLiteral("Velvet Odds")),
+                 (feed::BookmakerTerms{QStringLiteral("6.5"), QStringLiteral("5")}));
+        QCOMPARE(planner.terms.find(QStringLiteral("Brisk Bet")), std::nullopt);
+
+        PlannerLine other = line({"2", "2"}, "50");
+        other.legs[0].bookmaker = QStringLiteral("Harbour Sports");
+        other.legs[1].bookmaker = QStringLiteral("VELVET ODDS");
+        PlannerWindow again(&planner.terms);
+        again.openFor(other);
+        QCOMPARE(again.findChild<QLineEdit *>(QStringLiteral("commission2"))->text(), QStringLiteral("6.5"));
+        QCOMPARE(again.findChild<QComboBox *>(QStringLiteral("step2"))->currentText(), QStringLiteral("5"));
+        QCOMPARE(again.findChild<QLineEdit *>(QStringLiteral("commission1"))->text(), QStringLiteral("0"));
+        QCOMPARE(again.findChild<QComboBox *>(QStringLiteral("step1"))->currentText(), QStringLiteral("0.01"));
+    }
+
+    void copyPutsTheStakeOnTheClipboard()
+    {
+        Planner planner;
+        planner.window.openFor(line({"2.10", "1.95"}, "100"));
+        planner.child<QCheckBox>(QStringLiteral("lock1"))->click();
+        planner.type(QStringLiteral("lockedStake1"), QStringLiteral("50"));
+        QTest::mouseClick(planner.child<QPushButton>(QStringLiteral("copyStake2")), Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("53.85"));
+        QTest::mouseClick(planner.child<QPushButton>(QStringLiteral("copyStake1")), Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("50"));
+    }
+
+    // "Record trade" waits for a recorder and a plan, and hands over the plan as shown with its line.
+    void recordTradeHandsOverThePlan()
+    {
+        Planner planner;
+        auto *record = planner.child<QPushButton>(QStringLiteral("recordTrade"));
+        planner.window.openFor(line({"3.66", "1.38"}, "100"));
+        QVERIFY(!record->isEnabled());
+        QList<std::pair<calc::planner::Plan, PlannerLine>> recorded;
+        planner.window.setRecorder(
+            [&](const calc::planner::Plan &plan, const PlannerLine &for_) { recorded.append({plan, for_}); });
+        QVERIFY(record->isEnabled());
+        planner.type(QStringLiteral("total"), QStringLiteral("x"));
+        QVERIFY(!record->isEnabled());
+        planner.type(QStringLiteral("total"), QStringLiteral("100"));
+        planner.type(QStringLiteral("step1"), QStringLiteral("1"));
+        planner.type(QStringLiteral("step2"), QStringLiteral("1"));
+        QTest::mouseClick(record, Qt::LeftButton);
+        QCOMPARE(recorded.size(), 1);
+        QCOMPARE(recorded[0].first.stakeText(0), std::string("23"));
+        QCOMPARE(recorded[0].first.stakeText(1), std::string("61"));
+        QCOMPARE(recorded[0].second.legs[1].bookmaker, QStringLiteral("Brisk Bet"));
+    }
+
+    // A listener hears what each control is for; texts from the feed stay plain, tooltips included.
+    void controlsSpeakAndFeedTextsStayPlain()
+    {
+        Planner planner;
+        PlannerLine hostile = line({"2", "2"}, "100");
+        hostile.legs[0].player = QStringLiteral("<b>Home</b><img src=x>");
+        planner.window.openFor(hostile);
+        QCOMPARE(planner.child<QLineEdit>(QStringLiteral("odds1"))->accessibleName(), QStringLiteral("Odds on Velvet Odds"));
+        QCOMPARE(planner.child<QLabel>(QStringLiteral("stake2"))->accessibleName(), QStringLiteral("Stake on Brisk Bet"));
+        QCOMPARE(planner.child<QPushButton>(QStringLiteral("copyStake1"))->accessibleName(),
+                 QStringLiteral("Copy the stake on Velvet Odds"));
+        QCOMPARE(planner.child<QComboBox>(QStringLiteral("step1"))->accessibleName(),
+                 QStringLiteral("Stake step on Velvet Odds"));
+        QCOMPARE(planner.child<QCheckBox>(QStringLiteral("lock2"))->accessibleName(),
+                 QStringLiteral("Lock the stake on Brisk Bet"));
+        auto *player = planner.child<QLabel>(QStringLiteral("player1"));
+        QCOMPARE(player->textFormat(), Qt::PlainText);
+        QCOMPARE(player->text(), hostile.legs[0].player);
+        QVERIFY(player->toolTip().contains(QStringLiteral("&lt;b&gt;")));
+        QCOMPARE(planner.child<QComboBox>(QStringLiteral("mode"))->itemText(1),
+                 QStringLiteral("All the profit on <b>Home</b><img src=x>"));
+    }
+
+    // From the main window: the Planner button and Ctrl+P open the planner on the current line and the
+    // trade amount, and the button sits clear of the controls the main window places.
+    void mainWindowOpensThePlannerOnTheCurrentLine()
+    {
+        rig::Windows windows;
+        windows.serve({rig::threeWay()});
+        windows.refresh();
+        QTRY_COMPARE(windows.listed(), 1);
+        windows.select(0);
+        auto *button = windows.mainChild<QPushButton>("btnPlanner");
+        QVERIFY(button && button->isVisible());
+        QVERIFY(button->toolTip().contains(QStringLiteral("Ctrl+P")));
+        for (const char *placed : {"sbtnOptions", "bsSkinButton1", "Label4", "Label3"}) {
+            QWidget *other = windows.mainChild<QWidget>(placed);
+            QVERIFY2(!button->geometry().intersects(other->geometry()), placed);
+        }
+        QTest::mouseClick(button, Qt::LeftButton);
+        PlannerWindow *planner = windows.main->planner().window();
+        QVERIFY(planner && planner->isVisible());
+        QCOMPARE(planner->findChild<QLabel *>(QStringLiteral("bookmaker1"))->text(), QStringLiteral("Alpha Bet"));
+        QCOMPARE(planner->findChild<QLabel *>(QStringLiteral("bookmaker3"))->text(), QStringLiteral("Draw"));
+        QCOMPARE(planner->findChild<QLineEdit *>(QStringLiteral("odds3"))->text(), QStringLiteral("3.4"));
+        QCOMPARE(planner->findChild<QLineEdit *>(QStringLiteral("total"))->text(), windows.text("Edit1"));
+        QVERIFY(planner->plan().has_value());
+
+        planner->close();
+        windows.main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(windows.main.get()));
+        QTest::keyClick(windows.main.get(), Qt::Key_P, Qt::ControlModifier);
+        QTRY_VERIFY(planner->isVisible());
+        QCOMPARE(windows.grid()->contextMenuPolicy(), Qt::CustomContextMenu);
+        QVERIFY(windows.boxes.shown.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestPlannerWindow)
+#include "tst_plannerwindow.moc"

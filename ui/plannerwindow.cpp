@@ -1,0 +1,480 @@
+#include "ui/plannerwindow.h"
+
+#include "feed/bookmakerterms.h"
+#include "feed/localdb.h"
+#include "ui/guard.h"
+#include "ui/style.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+
+using calc::planner::Mode;
+using calc::planner::Plan;
+using calc::planner::PlanError;
+using calc::planner::PlanInput;
+
+const QStringList stepChoices{QStringLiteral("0.01"), QStringLiteral("0.1"), QStringLiteral("0.5"),
+                              QStringLiteral("1"),    QStringLiteral("2"),   QStringLiteral("5"),
+                              QStringLiteral("10")};
+const QString defaultCommission = QStringLiteral("0");
+const QString defaultStep = QStringLiteral("0.01");
+const QString noFigure = QStringLiteral("-");
+
+QLabel *plainLabel(QWidget *parent, const QString &name, const QString &text = {})
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QString fromStd(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+
+std::string toStd(const QString &text)
+{
+    return text.toStdString();
+}
+
+// A commission or step the planner would take, so only such texts are remembered.
+bool isKeepable(const QString &commission, const QString &step)
+{
+    try {
+        const calc::exact::Rational c = calc::exact::ParseDecimal(toStd(commission));
+        const calc::exact::Rational s = calc::exact::ParseDecimal(toStd(step));
+        return c >= 0 && c <= 100 && s > 0;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+} // namespace
+
+PlannerWindow::PlannerWindow(feed::BookmakerTermsStore *terms, QWidget *parent) : QWidget(parent), m_terms(terms)
+{
+    setObjectName(QStringLiteral("PlannerWindow"));
+    setWindowFlag(Qt::Window);
+    setWindowTitle(QStringLiteral("Stake planner - Velmora"));
+    new QVBoxLayout(this);
+    setupLegs();
+    setupSummary();
+
+    for (std::size_t leg = 0; leg < m_legs.size(); ++leg) {
+        const LegControls &c = m_legs[leg];
+        for (QLineEdit *edit : {c.odds, c.lockedStake})
+            connect(edit, &QLineEdit::textChanged, this, [this] { recompute(); });
+        connect(c.commission, &QLineEdit::textChanged, this, [this, leg] { termsEdited(leg); });
+        connect(c.step, &QComboBox::currentTextChanged, this, [this, leg] { termsEdited(leg); });
+        connect(c.lock, &QCheckBox::toggled, this, [this, leg](bool locked) { lockToggled(leg, locked); });
+        connect(c.copy, &QPushButton::clicked, this, [this, leg] { copyStake(leg); });
+    }
+    connect(m_total, &QLineEdit::textChanged, this, [this] { recompute(); });
+    connect(m_mode, &QComboBox::currentIndexChanged, this, [this] { recompute(); });
+    connect(m_record, &QPushButton::clicked, this, &PlannerWindow::recordTrade);
+}
+
+PlannerWindow::~PlannerWindow() = default;
+
+void PlannerWindow::setupLegs()
+{
+    auto *grid = new QGridLayout;
+    static_cast<QVBoxLayout *>(layout())->addLayout(grid);
+    const QStringList headers{QStringLiteral("Outcome"),      QStringLiteral("Bookmaker"), QStringLiteral("Odds"),
+                              QStringLiteral("Commission %"), QStringLiteral("Stake step"), QStringLiteral("Lock"),
+                              QStringLiteral("Stake"),        QString(),                  QStringLiteral("Return"),
+                              QStringLiteral("Profit")};
+    for (int column = 0; column < headers.size(); ++column) {
+        QLabel *header = plainLabel(this, QStringLiteral("header%1").arg(column), headers[column]);
+        header->setFont(boldFont());
+        grid->addWidget(header, 0, column);
+    }
+    for (std::size_t leg = 0; leg < m_legs.size(); ++leg) {
+        LegControls &c = m_legs[leg];
+        const int row = int(leg) + 1;
+        const QString n = QString::number(leg + 1);
+        c.player = plainLabel(this, QStringLiteral("player") + n);
+        c.bookmaker = plainLabel(this, QStringLiteral("bookmaker") + n);
+        c.bookmaker->setFont(boldFont());
+        c.odds = new QLineEdit(this);
+        c.odds->setObjectName(QStringLiteral("odds") + n);
+        c.odds->setMaximumWidth(70);
+        c.commission = new QLineEdit(defaultCommission, this);
+        c.commission->setObjectName(QStringLiteral("commission") + n);
+        c.commission->setMaximumWidth(60);
+        c.step = new QComboBox(this);
+        c.step->setObjectName(QStringLiteral("step") + n);
+        c.step->setEditable(true);
+        c.step->setInsertPolicy(QComboBox::NoInsert);
+        c.step->addItems(stepChoices);
+        c.step->setCurrentText(defaultStep);
+        c.lock = new QCheckBox(this);
+        c.lock->setObjectName(QStringLiteral("lock") + n);
+        c.lockedStake = new QLineEdit(this);
+        c.lockedStake->setObjectName(QStringLiteral("lockedStake") + n);
+        c.lockedStake->setMaximumWidth(80);
+        c.lockedStake->setEnabled(false);
+        c.stake = plainLabel(this, QStringLiteral("stake") + n, noFigure);
+        c.stake->setFont(boldFont());
+        c.stake->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        c.copy = new QPushButton(QStringLiteral("Copy"), this);
+        c.copy->setObjectName(QStringLiteral("copyStake") + n);
+        c.copy->setAutoDefault(false);
+        c.returned = plainLabel(this, QStringLiteral("return") + n, noFigure);
+        c.profit = plainLabel(this, QStringLiteral("profit") + n, noFigure);
+        setTextColour(c.profit, figureColour());
+
+        auto *lockBox = new QHBoxLayout;
+        lockBox->addWidget(c.lock);
+        lockBox->addWidget(c.lockedStake);
+        grid->addWidget(c.player, row, 0);
+        grid->addWidget(c.bookmaker, row, 1);
+        grid->addWidget(c.odds, row, 2);
+        grid->addWidget(c.commission, row, 3);
+        grid->addWidget(c.step, row, 4);
+        grid->addLayout(lockBox, row, 5);
+        grid->addWidget(c.stake, row, 6, Qt::AlignRight);
+        grid->addWidget(c.copy, row, 7);
+        grid->addWidget(c.returned, row, 8, Qt::AlignRight);
+        grid->addWidget(c.profit, row, 9, Qt::AlignRight);
+    }
+}
+
+void PlannerWindow::setupSummary()
+{
+    auto *box = static_cast<QVBoxLayout *>(layout());
+    auto *settings = new QHBoxLayout;
+    box->addLayout(settings);
+    QLabel *totalCaption = plainLabel(this, QStringLiteral("totalCaption"), QStringLiteral("Total:"));
+    m_total = new QLineEdit(this);
+    m_total->setObjectName(QStringLiteral("total"));
+    m_total->setAccessibleName(QStringLiteral("Total to stake"));
+    m_total->setMaximumWidth(100);
+    totalCaption->setBuddy(m_total);
+    QLabel *modeCaption = plainLabel(this, QStringLiteral("modeCaption"), QStringLiteral("Profit:"));
+    m_mode = new QComboBox(this);
+    m_mode->setObjectName(QStringLiteral("mode"));
+    m_mode->setAccessibleName(QStringLiteral("Where the profit goes"));
+    modeCaption->setBuddy(m_mode);
+    settings->addWidget(totalCaption);
+    settings->addWidget(m_total);
+    settings->addSpacing(16);
+    settings->addWidget(modeCaption);
+    settings->addWidget(m_mode, 1);
+
+    auto *figures = new QHBoxLayout;
+    box->addLayout(figures);
+    m_staked = plainLabel(this, QStringLiteral("staked"));
+    m_staked->setAccessibleName(QStringLiteral("Total staked"));
+    m_worst = plainLabel(this, QStringLiteral("worst"));
+    m_worst->setAccessibleName(QStringLiteral("Worst case"));
+    figures->addWidget(m_staked);
+    figures->addSpacing(16);
+    figures->addWidget(m_worst);
+    figures->addStretch(1);
+
+    m_verdict = plainLabel(this, QStringLiteral("verdict"));
+    m_verdict->setFont(boldFont(10));
+    m_verdict->setAccessibleName(QStringLiteral("Verdict"));
+    box->addWidget(m_verdict);
+    m_message = plainLabel(this, QStringLiteral("message"));
+    m_message->setAccessibleName(QStringLiteral("Problem"));
+    setTextColour(m_message, alertColour());
+    box->addWidget(m_message);
+
+    auto *buttons = new QHBoxLayout;
+    box->addLayout(buttons);
+    buttons->addStretch(1);
+    m_record = new QPushButton(QStringLiteral("Record trade"), this);
+    m_record->setObjectName(QStringLiteral("recordTrade"));
+    m_record->setAccessibleName(QStringLiteral("Record trade"));
+    m_record->setAutoDefault(false);
+    m_record->setEnabled(false);
+    buttons->addWidget(m_record);
+}
+
+QString PlannerWindow::legName(std::size_t leg) const
+{
+    if (leg < m_line.legs.size()) {
+        const QString bookmaker = m_line.legs[leg].bookmaker.trimmed();
+        if (!bookmaker.isEmpty())
+            return bookmaker;
+        if (!m_line.legs[leg].player.trimmed().isEmpty())
+            return m_line.legs[leg].player.trimmed();
+    }
+    return QStringLiteral("outcome %1").arg(leg + 1);
+}
+
+void PlannerWindow::nameControls(std::size_t leg)
+{
+    const LegControls &c = m_legs[leg];
+    const QString name = legName(leg);
+    c.odds->setAccessibleName(QStringLiteral("Odds on ") + name);
+    c.commission->setAccessibleName(QStringLiteral("Commission on ") + name);
+    c.step->setAccessibleName(QStringLiteral("Stake step on ") + name);
+    c.lock->setAccessibleName(QStringLiteral("Lock the stake on ") + name);
+    c.lockedStake->setAccessibleName(QStringLiteral("Locked stake on ") + name);
+    c.stake->setAccessibleName(QStringLiteral("Stake on ") + name);
+    c.copy->setAccessibleName(QStringLiteral("Copy the stake on ") + name);
+    c.returned->setAccessibleName(QStringLiteral("Return on ") + name);
+    c.profit->setAccessibleName(QStringLiteral("Profit on ") + name);
+    c.copy->setToolTip(Qt::convertFromPlainText(QStringLiteral("Copy the stake on ") + name + QStringLiteral(
+                                                    " to the clipboard, for the bet slip")));
+    c.lock->setToolTip(Qt::convertFromPlainText(QStringLiteral("Fix the stake on ") + name +
+                                                QStringLiteral(" (a maximum bet or a stake already placed); "
+                                                               "the total is then not capped")));
+}
+
+void PlannerWindow::openFor(const PlannerLine &line)
+{
+    guarded([&] {
+        m_filling = true;
+        m_line = line;
+        const std::size_t legs = std::min(line.legs.size(), m_legs.size());
+        for (std::size_t leg = 0; leg < m_legs.size(); ++leg) {
+            LegControls &c = m_legs[leg];
+            const bool shown = leg < legs;
+            for (QWidget *w : std::initializer_list<QWidget *>{c.player, c.bookmaker, c.odds, c.commission, c.step,
+                                                               c.lock, c.lockedStake, c.stake, c.copy, c.returned,
+                                                               c.profit})
+                w->setVisible(shown);
+            if (!shown)
+                continue;
+            const PlannerLeg &in = line.legs[leg];
+            c.player->setText(in.player);
+            c.player->setToolTip(Qt::convertFromPlainText(in.player));
+            c.bookmaker->setText(in.bookmaker);
+            c.bookmaker->setToolTip(Qt::convertFromPlainText(in.bookmaker));
+            c.odds->setText(in.odds.trimmed());
+            std::optional<feed::BookmakerTerms> kept;
+            if (m_terms && !in.bookmaker.trimmed().isEmpty())
+                kept = m_terms->find(in.bookmaker);
+            c.commission->setText(kept ? kept->commission : defaultCommission);
+            c.step->setCurrentText(kept ? kept->step : defaultStep);
+            c.lock->setChecked(false);
+            c.lockedStake->clear();
+            c.lockedStake->setEnabled(false);
+            nameControls(leg);
+        }
+        m_total->setText(line.tradeAmount.trimmed());
+        m_total->setEnabled(true);
+        m_mode->clear();
+        m_mode->addItem(QStringLiteral("Same profit on every outcome"));
+        for (std::size_t leg = 0; leg < legs; ++leg) {
+            const QString player = line.legs[leg].player.trimmed();
+            m_mode->addItem(QStringLiteral("All the profit on ") +
+                            (player.isEmpty() ? QStringLiteral("outcome %1").arg(leg + 1) : player));
+        }
+        m_mode->setCurrentIndex(0);
+        m_filling = false;
+    });
+    m_filling = false;
+    recompute();
+}
+
+void PlannerWindow::setRecorder(Recorder recorder)
+{
+    m_recorder = std::move(recorder);
+    m_record->setEnabled(m_recorder && m_plan);
+}
+
+QString PlannerWindow::message() const
+{
+    return m_message->text();
+}
+
+PlanInput PlannerWindow::readInput() const
+{
+    PlanInput input;
+    const std::size_t legs = std::min(m_line.legs.size(), m_legs.size());
+    for (std::size_t leg = 0; leg < legs; ++leg) {
+        const LegControls &c = m_legs[leg];
+        input.legs.push_back({toStd(legName(leg)), toStd(c.odds->text()), toStd(c.commission->text()),
+                              toStd(c.step->currentText())});
+        if (c.lock->isChecked()) {
+            input.lockedLeg = int(leg);
+            input.lockedStake = toStd(c.lockedStake->text());
+        }
+    }
+    input.total = toStd(m_total->text());
+    if (m_mode->currentIndex() > 0) {
+        input.mode = Mode::AllOnOne;
+        input.profitLeg = m_mode->currentIndex() - 1;
+    }
+    return input;
+}
+
+void PlannerWindow::recompute()
+{
+    if (m_filling)
+        return;
+    guarded([&] {
+        const calc::planner::PlanResult result = calc::planner::MakePlan(readInput());
+        if (const auto *error = std::get_if<PlanError>(&result)) {
+            m_plan.reset();
+            showFailure(fromStd(error->message));
+        } else {
+            m_plan = std::get<Plan>(result);
+            showPlan();
+        }
+        m_record->setEnabled(m_recorder && m_plan);
+    });
+}
+
+void PlannerWindow::showPlan()
+{
+    const Plan &plan = *m_plan;
+    for (std::size_t leg = 0; leg < plan.stakes.size(); ++leg) {
+        const LegControls &c = m_legs[leg];
+        c.stake->setText(fromStd(plan.stakeText(leg)));
+        c.returned->setText(fromStd(plan.returnText(leg)));
+        c.profit->setText(fromStd(plan.profitText(leg)));
+        c.copy->setEnabled(true);
+    }
+    m_staked->setText(QStringLiteral("Staked: ") + fromStd(plan.stakedText()));
+    m_worst->setText(QStringLiteral("Worst case: %1 (%2 %)")
+                         .arg(fromStd(plan.worstText()), fromStd(plan.worstShareText())));
+    const std::string target =
+        plan.mode == Mode::AllOnOne && std::size_t(plan.profitLeg) < m_line.legs.size()
+            ? toStd(m_line.legs[std::size_t(plan.profitLeg)].player.trimmed())
+            : std::string();
+    m_verdict->setText(fromStd(calc::planner::Verdict(plan, target.empty() ? "the outcome" : target)));
+    if (!m_message->text().startsWith(QStringLiteral("Terms")))
+        m_message->clear();
+}
+
+void PlannerWindow::showFailure(const QString &message)
+{
+    for (const LegControls &c : m_legs) {
+        c.stake->setText(noFigure);
+        c.returned->setText(noFigure);
+        c.profit->setText(noFigure);
+        c.copy->setEnabled(false);
+    }
+    m_staked->clear();
+    m_worst->clear();
+    m_verdict->clear();
+    m_message->setText(message);
+}
+
+void PlannerWindow::lockToggled(std::size_t leg, bool locked)
+{
+    guarded([&] {
+        LegControls &c = m_legs[leg];
+        if (locked) {
+            // One locked leg at a time.
+            for (std::size_t other = 0; other < m_legs.size(); ++other) {
+                if (other != leg && m_legs[other].lock->isChecked()) {
+                    const QSignalBlocker block(m_legs[other].lock);
+                    m_legs[other].lock->setChecked(false);
+                    m_legs[other].lockedStake->setEnabled(false);
+                }
+            }
+            // Start from the stake planned so far, the usual first guess.
+            if (c.lockedStake->text().isEmpty() && m_plan && leg < m_plan->stakes.size()) {
+                const QSignalBlocker block(c.lockedStake);
+                c.lockedStake->setText(fromStd(m_plan->stakeText(leg)));
+            }
+        }
+        c.lockedStake->setEnabled(locked);
+        bool anyLocked = false;
+        for (const LegControls &l : m_legs)
+            anyLocked = anyLocked || l.lock->isChecked();
+        m_total->setEnabled(!anyLocked); // a locked stake leaves the total open
+        if (locked)
+            c.lockedStake->setFocus();
+    });
+    recompute();
+}
+
+void PlannerWindow::termsEdited(std::size_t leg)
+{
+    if (m_filling)
+        return;
+    guarded([&] {
+        const LegControls &c = m_legs[leg];
+        const QString bookmaker = leg < m_line.legs.size() ? m_line.legs[leg].bookmaker.trimmed() : QString();
+        const QString commission = c.commission->text().trimmed();
+        const QString step = c.step->currentText().trimmed();
+        if (!m_terms || bookmaker.isEmpty() || !isKeepable(commission, step))
+            return;
+        try {
+            const feed::BookmakerTerms terms{commission, step};
+            if (m_terms->find(bookmaker) != terms)
+                m_terms->save(bookmaker, terms);
+        } catch (const feed::Failure &failure) {
+            // Planning goes on; only the remembering failed.
+            m_message->setText(QStringLiteral("Terms of %1 not kept: %2").arg(bookmaker, failure.message()));
+        }
+    });
+    recompute();
+}
+
+void PlannerWindow::copyStake(std::size_t leg)
+{
+    guarded([&] {
+        if (!m_plan || leg >= m_plan->stakes.size())
+            return;
+        QGuiApplication::clipboard()->setText(fromStd(m_plan->stakeText(leg)));
+    });
+}
+
+void PlannerWindow::recordTrade()
+{
+    guarded([&] {
+        if (m_recorder && m_plan)
+            m_recorder(*m_plan, m_line);
+    });
+}
+
+// ---- PlannerLauncher -----------------------------------------------------------------------------------------
+
+PlannerLauncher::PlannerLauncher() = default;
+
+PlannerLauncher::~PlannerLauncher() = default;
+
+void PlannerLauncher::open(const PlannerLine &line)
+{
+    if (!m_window) {
+        try {
+            m_database = std::make_unique<feed::LocalDatabase>();
+            m_terms = std::make_unique<feed::BookmakerTermsStore>(*m_database);
+        } catch (const feed::Failure &failure) {
+            m_databaseProblem = failure.message();
+        }
+        m_window = std::make_unique<PlannerWindow>(m_terms.get());
+        if (m_recorder)
+            m_window->setRecorder(m_recorder);
+    }
+    m_window->openFor(line);
+    if (!m_databaseProblem.isEmpty() && m_window->plan())
+        m_window->findChild<QLabel *>(QStringLiteral("message"))
+            ->setText(QStringLiteral("Terms are not remembered: ") + m_databaseProblem);
+    if (m_window->isMinimized())
+        m_window->showNormal();
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void PlannerLauncher::setRecorder(PlannerWindow::Recorder recorder)
+{
+    m_recorder = recorder;
+    if (m_window)
+        m_window->setRecorder(std::move(recorder));
+}
+
+} // namespace ui

@@ -1,0 +1,139 @@
+#pragma once
+
+// The stake planner window: stakes a trader can place for one line, in whole stake steps per bookmaker, with
+// each bookmaker's commission, one leg optionally locked, the same profit everywhere or all of it on one
+// outcome. It recomputes as the user types; a bad field gets one line in the window, never a box.
+//
+// Each bookmaker's commission and step are remembered in the program's own database (BookmakerTermsStore);
+// without a store the window still plans, remembering nothing.
+
+#include "calc/planner.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace feed {
+class BookmakerTermsStore;
+class LocalDatabase;
+} // namespace feed
+
+namespace ui {
+
+// The line the planner is opened for, as the main window shows it.
+struct PlannerLeg
+{
+    QString player;
+    QString bookmaker;
+    QString odds;
+};
+
+struct PlannerLine
+{
+    std::vector<PlannerLeg> legs; // two or three (A, B, draw)
+    QString tradeAmount;
+};
+
+class PlannerWindow final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PlannerWindow)
+
+public:
+    // Records a plan (the trade journal): the plan as shown and the line it was made for.
+    using Recorder = std::function<void(const calc::planner::Plan &plan, const PlannerLine &line)>;
+
+    explicit PlannerWindow(feed::BookmakerTermsStore *terms = nullptr, QWidget *parent = nullptr);
+    ~PlannerWindow() override;
+
+    // Fills the window from the line (odds, the bookmakers' remembered terms, the trade amount as the total,
+    // nothing locked) and plans at once.
+    void openFor(const PlannerLine &line);
+    // "Record trade" is enabled only with a recorder and a plan.
+    void setRecorder(Recorder recorder);
+
+    const std::optional<calc::planner::Plan> &plan() const { return m_plan; }
+    QString message() const;
+
+    // Handlers.
+    void recompute();
+    void lockToggled(std::size_t leg, bool locked);
+    void termsEdited(std::size_t leg);
+    void copyStake(std::size_t leg);
+    void recordTrade();
+
+private:
+    struct LegControls
+    {
+        QLabel *player = nullptr;
+        QLabel *bookmaker = nullptr;
+        QLineEdit *odds = nullptr;
+        QLineEdit *commission = nullptr;
+        QComboBox *step = nullptr;
+        QCheckBox *lock = nullptr;
+        QLineEdit *lockedStake = nullptr;
+        QLabel *stake = nullptr;
+        QPushButton *copy = nullptr;
+        QLabel *returned = nullptr;
+        QLabel *profit = nullptr;
+    };
+
+    void setupLegs();
+    void setupSummary();
+    calc::planner::PlanInput readInput() const;
+    void showPlan();
+    void showFailure(const QString &message);
+    QString legName(std::size_t leg) const;
+    void nameControls(std::size_t leg);
+
+    feed::BookmakerTermsStore *m_terms = nullptr;
+    Recorder m_recorder;
+    PlannerLine m_line;
+    std::optional<calc::planner::Plan> m_plan;
+    bool m_filling = false; // openFor() writes many fields: plan once at the end
+
+    std::array<LegControls, 3> m_legs;
+    QLineEdit *m_total = nullptr;
+    QComboBox *m_mode = nullptr;
+    QLabel *m_staked = nullptr;
+    QLabel *m_worst = nullptr;
+    QLabel *m_verdict = nullptr;
+    QLabel *m_message = nullptr;
+    QPushButton *m_record = nullptr;
+};
+
+// What the main window holds: the planner window, made at its first use together with the program's own
+// database (so start-up opens neither). A database that cannot be opened leaves the planner working without
+// remembering terms, and says why in the window.
+class PlannerLauncher final
+{
+    Q_DISABLE_COPY_MOVE(PlannerLauncher)
+
+public:
+    PlannerLauncher();
+    ~PlannerLauncher();
+
+    void open(const PlannerLine &line);
+    void setRecorder(PlannerWindow::Recorder recorder);
+    PlannerWindow *window() const { return m_window.get(); }
+
+private:
+    PlannerWindow::Recorder m_recorder;
+    std::unique_ptr<feed::LocalDatabase> m_database;
+    std::unique_ptr<feed::BookmakerTermsStore> m_terms;
+    std::unique_ptr<PlannerWindow> m_window;
+    QString m_databaseProblem;
+};
+
+} // namespace ui
