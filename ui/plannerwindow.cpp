@@ -111,10 +111,10 @@ void PlannerWindow::setupLegs()
         c.bookmaker->setFont(boldFont());
         c.odds = new QLineEdit(this);
         c.odds->setObjectName(QStringLiteral("odds") + n);
-        c.odds->setMaximumWidth(70);
+        c.odds->setFixedWidth(64);
         c.commission = new QLineEdit(defaultCommission, this);
         c.commission->setObjectName(QStringLiteral("commission") + n);
-        c.commission->setMaximumWidth(60);
+        c.commission->setFixedWidth(56);
         c.step = new QComboBox(this);
         c.step->setObjectName(QStringLiteral("step") + n);
         c.step->setEditable(true);
@@ -125,16 +125,22 @@ void PlannerWindow::setupLegs()
         c.lock->setObjectName(QStringLiteral("lock") + n);
         c.lockedStake = new QLineEdit(this);
         c.lockedStake->setObjectName(QStringLiteral("lockedStake") + n);
-        c.lockedStake->setMaximumWidth(80);
+        c.lockedStake->setFixedWidth(80);
         c.lockedStake->setEnabled(false);
         c.stake = plainLabel(this, QStringLiteral("stake") + n, noFigure);
         c.stake->setFont(boldFont());
+        c.stake->setMinimumWidth(72);
+        c.stake->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         c.stake->setTextInteractionFlags(Qt::TextSelectableByMouse);
         c.copy = new QPushButton(QStringLiteral("Copy"), this);
         c.copy->setObjectName(QStringLiteral("copyStake") + n);
         c.copy->setAutoDefault(false);
         c.returned = plainLabel(this, QStringLiteral("return") + n, noFigure);
+        c.returned->setMinimumWidth(72);
+        c.returned->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         c.profit = plainLabel(this, QStringLiteral("profit") + n, noFigure);
+        c.profit->setMinimumWidth(64);
+        c.profit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         setTextColour(c.profit, figureColour());
 
         auto *lockBox = new QHBoxLayout;
@@ -162,7 +168,7 @@ void PlannerWindow::setupSummary()
     m_total = new QLineEdit(this);
     m_total->setObjectName(QStringLiteral("total"));
     m_total->setAccessibleName(QStringLiteral("Total to stake"));
-    m_total->setMaximumWidth(100);
+    m_total->setFixedWidth(100);
     totalCaption->setBuddy(m_total);
     QLabel *modeCaption = plainLabel(this, QStringLiteral("modeCaption"), QStringLiteral("Profit:"));
     m_mode = new QComboBox(this);
@@ -173,7 +179,8 @@ void PlannerWindow::setupSummary()
     settings->addWidget(m_total);
     settings->addSpacing(16);
     settings->addWidget(modeCaption);
-    settings->addWidget(m_mode, 1);
+    settings->addWidget(m_mode);
+    settings->addStretch(1);
 
     auto *figures = new QHBoxLayout;
     box->addLayout(figures);
@@ -460,6 +467,10 @@ void PlannerLauncher::open(const PlannerLine &line)
             m_window->setRecorder(m_recorder);
     }
     m_window->openFor(line);
+    if (!m_window->isVisible()) {
+        m_window->adjustSize(); // two or three rows
+        centreOnScreen(m_window.get());
+    }
     if (!m_databaseProblem.isEmpty() && m_window->plan())
         m_window->findChild<QLabel *>(QStringLiteral("message"))
             ->setText(QStringLiteral("Terms are not remembered: ") + m_databaseProblem);
