@@ -303,6 +303,13 @@ QString PlannerWindow::message() const
     return m_message->text();
 }
 
+void PlannerWindow::setTermsProblem(const QString &problem)
+{
+    m_termsProblem = problem;
+    if (m_plan)
+        m_message->setText(problem);
+}
+
 PlanInput PlannerWindow::readInput() const
 {
     PlanInput input;
@@ -359,8 +366,7 @@ void PlannerWindow::showPlan()
             ? toStd(m_line.legs[std::size_t(plan.profitLeg)].player.trimmed())
             : std::string();
     m_verdict->setText(fromStd(calc::planner::Verdict(plan, target.empty() ? "the outcome" : target)));
-    if (!m_message->text().startsWith(QStringLiteral("Terms")))
-        m_message->clear();
+    m_message->setText(m_termsProblem);
 }
 
 void PlannerWindow::showFailure(const QString &message)
@@ -424,7 +430,7 @@ void PlannerWindow::termsEdited(std::size_t leg)
                 m_terms->save(bookmaker, terms);
         } catch (const feed::Failure &failure) {
             // Planning goes on; only the remembering failed.
-            m_message->setText(QStringLiteral("Terms of %1 not kept: %2").arg(bookmaker, failure.message()));
+            m_termsProblem = QStringLiteral("Terms of %1 not kept: %2").arg(bookmaker, failure.message());
         }
     });
     recompute();
@@ -463,6 +469,8 @@ void PlannerLauncher::open(const PlannerLine &line)
             m_databaseProblem = failure.message();
         }
         m_window = std::make_unique<PlannerWindow>(m_terms.get());
+        if (!m_databaseProblem.isEmpty())
+            m_window->setTermsProblem(QStringLiteral("Terms are not remembered: ") + m_databaseProblem);
         if (m_recorder)
             m_window->setRecorder(m_recorder);
     }

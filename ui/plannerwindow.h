@@ -65,6 +65,8 @@ public:
 
     const std::optional<calc::planner::Plan> &plan() const { return m_plan; }
     QString message() const;
+    // Why terms are not being remembered (the local database could not be opened), shown while planning works.
+    void setTermsProblem(const QString &problem);
 
     // Handlers.
     void recompute();
@@ -102,6 +104,7 @@ private:
     PlannerLine m_line;
     std::optional<calc::planner::Plan> m_plan;
     bool m_filling = false; // openFor() writes many fields: plan once at the end
+    QString m_termsProblem;
 
     std::array<LegControls, 3> m_legs;
     QLineEdit *m_total = nullptr;

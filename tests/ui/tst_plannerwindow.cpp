@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -285,6 +287,23 @@ private slots:
         QVERIFY(player->toolTip().contains(QStringLiteral("&lt;b&gt;")));
         QCOMPARE(planner.child<QComboBox>(QStringLiteral("mode"))->itemText(1),
                  QStringLiteral("All the profit on <b>Home</b><img src=x>"));
+    }
+
+    // The planner still plans when its database cannot be opened, and says that terms are not remembered.
+    void plannerWorksWithoutItsDatabase()
+    {
+        const QString path = feed::LocalDatabase::defaultPath();
+        QFile::remove(path);
+        QVERIFY(QDir().mkpath(path)); // a folder where the file belongs
+        {
+            ui::PlannerLauncher launcher;
+            launcher.open(line({"3.66", "1.38"}, "100"));
+            QVERIFY(launcher.window()->isVisible());
+            QVERIFY(launcher.window()->plan().has_value());
+            QVERIFY2(launcher.window()->message().startsWith(QStringLiteral("Terms are not remembered: ")),
+                     qPrintable(launcher.window()->message()));
+        }
+        QVERIFY(QDir(path).removeRecursively());
     }
 
     // From the main window: the Planner button and Ctrl+P open the planner on the current line and the
