@@ -57,8 +57,8 @@ int runPlanner(bool quick)
     };
     const std::vector<Case> cases{
         {"planner, three-way, total/step = 1,000,000", line("5.21", "1.79", "4.94", Mode::SameProfit)},
-        {"planner, three-way even odds, total/step = 1,000,000", line("3", "3", "3", Mode::SameProfit)},
-        {"planner, three-way all on one, total/step = 1,000,000", line("5.21", "1.79", "4.94", Mode::AllOnOne)},
+        {"planner, even odds, total/step = 1,000,000", line("3", "3", "3", Mode::SameProfit)},
+        {"planner, all on one, total/step = 1,000,000", line("5.21", "1.79", "4.94", Mode::AllOnOne)},
     };
     const int runs = quick ? 3 : 15;
     const double goalMs = 50;
