@@ -11,7 +11,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QTimer>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -336,8 +339,49 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(windows.main.get()));
         QTest::keyClick(windows.main.get(), Qt::Key_P, Qt::ControlModifier);
         QTRY_VERIFY(planner->isVisible());
-        QCOMPARE(windows.grid()->contextMenuPolicy(), Qt::CustomContextMenu);
         QVERIFY(windows.boxes.shown.isEmpty());
+    }
+
+    // The grid's context menu: a right click on a line makes it current and offers the planner for it.
+    void gridMenuOpensThePlannerOnTheLineClicked()
+    {
+        rig::Windows windows;
+        rig::Line second = rig::twoWay();
+        second.arbitrage = QStringLiteral("3");
+        second.oddsA = QStringLiteral("3.66");
+        second.oddsB = QStringLiteral("1.38");
+        second.id = QStringLiteral("7");
+        windows.serve({rig::threeWay(), second});
+        windows.refresh();
+        QTRY_COMPARE(windows.listed(), 2);
+        windows.select(0);
+
+        // The menu runs its own loop: choose its entry by keyboard once it shows.
+        QStringList entries;
+        QTimer chooser;
+        chooser.setInterval(10);
+        connect(&chooser, &QTimer::timeout, this, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            chooser.stop();
+            for (const QAction *action : menu->actions())
+                entries << action->text();
+            QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        chooser.start();
+        QTableView *grid = windows.grid();
+        const QPoint at = grid->visualRect(grid->model()->index(1, 1)).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &click);
+
+        QCOMPARE(entries, QStringList{QStringLiteral("Plan stakes...")});
+        QCOMPARE(windows.main->currentRow(), 1);
+        PlannerWindow *planner = windows.main->planner().window();
+        QVERIFY(planner && planner->isVisible());
+        QCOMPARE(planner->findChild<QLineEdit *>(QStringLiteral("odds1"))->text(), QStringLiteral("3.66"));
+        QVERIFY(!planner->findChild<QLineEdit *>(QStringLiteral("odds3"))->isVisibleTo(planner));
     }
 };
 
