@@ -9,6 +9,8 @@
 #include "ui/numericedit.h"
 #include "ui/style.h"
 
+#include "feed/text.h"
+
 #include "calc/numbers.h"
 #include "calc/trade.h"
 
@@ -27,6 +29,9 @@
 namespace ui {
 
 namespace {
+
+using feed::fromUtf8;
+using feed::utf8;
 
 constexpr QSize WindowSize(792, 536);
 constexpr int PanelHeight = 125;
@@ -145,11 +150,6 @@ std::pair<Cell, Side> tradeCell(calc::TradeField field)
     return {Cell::Profit, Side::B};
 }
 
-std::string utf8(const QString &text)
-{
-    return text.toStdString();
-}
-
 constexpr int index(Side side)
 {
     return side == Side::A ? 0 : 1;
@@ -169,7 +169,7 @@ QString cellName(Cell cell, Side side)
 
 QString bookmakerWindowName(const QString &bookmaker)
 {
-    return QString::fromStdString(calc::BookmakerWindowName(bookmaker.toStdString()));
+    return fromUtf8(calc::BookmakerWindowName(utf8(bookmaker)));
 }
 
 bool sameWindowName(QStringView a, QStringView b)
@@ -397,7 +397,7 @@ void BookmakerForm::recalculate()
     calc::RecalculateTrade(utf8(total()), utf8(cellText(Cell::Euro, Side::A)), utf8(cellText(Cell::Euro, Side::B)),
                            [this](calc::TradeField field, const std::string &value) {
                                const auto [cell, side] = tradeCell(field);
-                               setCellText(cell, side, QString::fromStdString(value));
+                               setCellText(cell, side, fromUtf8(value));
                            });
     emit recalculated();
 }
@@ -417,7 +417,7 @@ void BookmakerForm::maxSplit(Side profitSide)
     const Side evenSide = otherSide(profitSide);
     calc::MaxSplit(utf8(total()), utf8(cellText(Cell::Euro, profitSide)), utf8(cellText(Cell::Euro, evenSide)),
                    [&](calc::MaxField field, const std::string &value) {
-                       const QString shown = QString::fromStdString(value);
+                       const QString shown = fromUtf8(value);
                        switch (field) {
                        case calc::MaxField::PlaceY:
                            return setCellText(Cell::MaxPlace, evenSide, shown);

@@ -12,6 +12,7 @@
 #include "ui/placetrades.h"
 #include "ui/plannerwindow.h"
 #include "feed/refreshcycle.h"
+#include "feed/text.h"
 #include "calc/split.h"
 #include "ui/style.h"
 
@@ -36,6 +37,8 @@ namespace ui {
 namespace {
 
 using feed::Column;
+using feed::fromUtf8;
+using feed::utf8;
 
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text)
@@ -127,16 +130,6 @@ OutcomeBox makeOutcomeBox(QFrame *panel, const OutcomeNames &names, int left)
     grid->setRowStretch(4, 1);
     out.odds->setMinimumWidth(1); // long team names are cut at the box's edge rather than widening it
     return out;
-}
-
-QByteArray utf8(const QString &text)
-{
-    return text.toUtf8();
-}
-
-std::string_view view(const QByteArray &bytes)
-{
-    return {bytes.constData(), std::size_t(bytes.size())};
 }
 
 } // namespace
@@ -432,7 +425,7 @@ void Tmainform::Edit1Change()
     guarded([&] {
         // Blank, pasted text that is not a number, a negative amount or one beyond the range: all are told and
         // replaced alike.
-        if (!calc::IsAmountInRange(view(utf8(m_edit1->text())))) {
+        if (!calc::IsAmountInRange(utf8(m_edit1->text()))) {
             MessageBox::plain(QStringLiteral("Please enter a valid amount for the default trade amount"), this);
             m_edit1->setText(QStringLiteral("0")); // runs this handler again, which computes the split for 0
         }
@@ -453,13 +446,13 @@ void Tmainform::ADOQryArbitAfterScroll()
             return;
         const feed::ArbitrageLine line = lines->line(std::size_t(row));
 
-        const QByteArray oddsA = utf8(line.text(Column::OddsA));
-        const QByteArray oddsB = utf8(line.text(Column::OddsB));
-        const QByteArray oddsD = utf8(line.text(Column::OddsD));
-        const QByteArray amount = utf8(m_edit1->text());
-        calc::SplitStakes(view(oddsA), view(oddsB), view(oddsD), view(amount),
+        const std::string oddsA = utf8(line.text(Column::OddsA));
+        const std::string oddsB = utf8(line.text(Column::OddsB));
+        const std::string oddsD = utf8(line.text(Column::OddsD));
+        const std::string amount = utf8(m_edit1->text());
+        calc::SplitStakes(oddsA, oddsB, oddsD, amount,
                           [this](calc::SplitField field, const std::string &text) {
-                              const QString shown = QString::fromStdString(text);
+                              const QString shown = fromUtf8(text);
                               switch (field) {
                               case calc::SplitField::StakeA:
                                   m_edit2->setText(shown);

@@ -4,6 +4,7 @@
 #include "ui/guard.h"
 #include "ui/messagebox.h"
 #include "calc/numbers.h"
+#include "feed/text.h"
 #include "ui/numericedit.h"
 #include "ui/style.h"
 
@@ -24,26 +25,18 @@ namespace ui {
 
 namespace {
 
+using feed::utf8;
+
 const QString BookmakerTitle = QStringLiteral("Bookmaker");
-
-QByteArray utf8(const QString &text)
-{
-    return text.toUtf8();
-}
-
-std::string_view view(const QByteArray &bytes)
-{
-    return {bytes.constData(), std::size_t(bytes.size())};
-}
 
 bool isBlank(const QString &text)
 {
-    return calc::Trim(view(utf8(text))).empty();
+    return calc::Trim(utf8(text)).empty();
 }
 
 calc::Number parsed(const QString &text)
 {
-    return calc::ParseNumber(view(utf8(text)));
+    return calc::ParseNumber(utf8(text));
 }
 
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &text)
@@ -287,8 +280,8 @@ void TOptForm::DBEdit2Change()
     // A default amount is what every refresh puts into the trade amount: it must be one the split can take.
     checkField(m_dbEdit2, QStringLiteral("Please enter a valid number for the [Default Amount to Trade]"),
                QStringLiteral("500"), [](const QString &text) {
-                   const QByteArray bytes = utf8(text);
-                   return calc::IsAmountInRange(view(bytes)) && calc::ParseNumber(view(bytes)) > 0;
+                   const std::string bytes = utf8(text);
+                   return calc::IsAmountInRange(bytes) && calc::ParseNumber(bytes) > 0;
                });
 }
 
@@ -349,7 +342,7 @@ void TOptForm::bsSkinButton3Click()
         if (m_editing) {
             // Every field is read before anything is written, so a pasted non-number stores nothing.
             feed::Settings row = m_stored;
-            row.refrate = calc::ParseInteger(view(utf8(m_dbEdit1->text())));
+            row.refrate = calc::ParseInteger(utf8(m_dbEdit1->text()));
             const auto amount = [](const QString &text) -> std::optional<double> {
                 if (isBlank(text))
                     return std::nullopt;

@@ -4,6 +4,8 @@
 #include "ui/browser.h"
 #include "ui/messagebox.h"
 
+#include "feed/text.h"
+
 #include "calc/odds.h"
 #include "calc/trade.h"
 
@@ -11,15 +13,8 @@ namespace ui {
 
 namespace {
 
-QString q(const std::string &text)
-{
-    return QString::fromStdString(text);
-}
-
-std::string s(const QString &text)
-{
-    return text.toStdString();
-}
+using feed::fromUtf8;
+using feed::utf8;
 
 // Finds the bookmaker's window of this side, or makes it: name, caption and page are set only now.
 BookmakerForm &windowFor(TradeWindows &windows, Side side, const QString &bookmaker, const QString &url)
@@ -51,14 +46,14 @@ void fill(BookmakerForm &window, const PlaceTradesInput &in, const QString &brit
     window.setCellText(Cell::Place, Side::B, in.stakeB);
     window.setCellText(Cell::Profit, Side::A, in.profitA);
     window.setCellText(Cell::Profit, Side::B, in.profitB);
-    window.setCellText(Cell::Return, Side::A, q(calc::TradeReturn(s(in.tradeAmount), s(in.profitA))));
-    window.setCellText(Cell::Return, Side::B, q(calc::TradeReturn(s(in.tradeAmount), s(in.profitB))));
-    window.setCellText(Cell::Italian, Side::A, q(calc::ItalianOdds(s(in.oddsA))));
-    window.setCellText(Cell::Italian, Side::B, q(calc::ItalianOdds(s(in.oddsB))));
-    window.setCellText(Cell::American, Side::A, q(calc::AmericanOdds(s(in.oddsA))));
-    window.setCellText(Cell::American, Side::B, q(calc::AmericanOdds(s(in.oddsB))));
-    window.setCellText(Cell::British, Side::A, sideA ? q(calc::BritishOdds(s(in.oddsA))) : britishA);
-    window.setCellText(Cell::British, Side::B, sideA ? q(calc::BritishOdds(s(in.oddsB))) : britishB);
+    window.setCellText(Cell::Return, Side::A, fromUtf8(calc::TradeReturn(utf8(in.tradeAmount), utf8(in.profitA))));
+    window.setCellText(Cell::Return, Side::B, fromUtf8(calc::TradeReturn(utf8(in.tradeAmount), utf8(in.profitB))));
+    window.setCellText(Cell::Italian, Side::A, fromUtf8(calc::ItalianOdds(utf8(in.oddsA))));
+    window.setCellText(Cell::Italian, Side::B, fromUtf8(calc::ItalianOdds(utf8(in.oddsB))));
+    window.setCellText(Cell::American, Side::A, fromUtf8(calc::AmericanOdds(utf8(in.oddsA))));
+    window.setCellText(Cell::American, Side::B, fromUtf8(calc::AmericanOdds(utf8(in.oddsB))));
+    window.setCellText(Cell::British, Side::A, sideA ? fromUtf8(calc::BritishOdds(utf8(in.oddsA))) : britishA);
+    window.setCellText(Cell::British, Side::B, sideA ? fromUtf8(calc::BritishOdds(utf8(in.oddsB))) : britishB);
 
     // A window already on screen is left where it is: neither raised nor restored.
     if (!window.isVisible())
