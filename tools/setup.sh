@@ -6,7 +6,7 @@ VELMORA_PACKAGES=(
     qt6-base-dev libqt6sql6-sqlite qt6-webengine-dev libqt6opengl6-dev libgl-dev libgl1-mesa-dri
     libcpp-httplib-dev libssl-dev
     sqlite3 libsqlite3-dev libgmp-dev
-    xvfb xauth xdotool x11-apps imagemagick fonts-dejavu-core
+    xvfb xauth xdotool x11-apps imagemagick fonts-dejavu-core openbox
     dbus dbus-x11 at-spi2-core python3-pyatspi
     clang libclang-rt-14-dev
     locales

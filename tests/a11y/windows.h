@@ -5,7 +5,7 @@
 // opened by Place Trades.
 
 #include "app/loginform.h"
-#include "tests/ui/tst_mainform_rig.h"
+#include "tests/support/windowrig.h"
 #include "ui/bookmakerform.h"
 
 #include <QPushButton>

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 using calc::Number;
 
 Q_DECLARE_METATYPE(calc::Number)
@@ -183,7 +185,7 @@ void TestNumbers::parseNumberRefuses()
 {
     QFETCH(QString, text);
     const std::string input = text.toStdString();
-    QCOMPARE(failureOf([&] { calc::ParseNumber(input); }), "'" + text + "' is not a valid floating point value");
+    QCOMPARE(failureOf([&] { calc::ParseNumber(input); }), u"'"_s + text + u"' is not a valid floating point value"_s);
 }
 
 void TestNumbers::decimalPointWhateverTheLocale()
@@ -192,7 +194,7 @@ void TestNumbers::decimalPointWhateverTheLocale()
     QVERIFY2(std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr, "the de_DE.UTF-8 locale is not installed");
     const auto restore = qScopeGuard([] { std::setlocale(LC_ALL, "C"); });
     QCOMPARE(bits(calc::ParseNumber("1.69")), bits(1.69L));
-    QCOMPARE(failureOf([] { calc::ParseNumber("1,69"); }), QString("'1,69' is not a valid floating point value"));
+    QCOMPARE(failureOf([] { calc::ParseNumber("1,69"); }), u"'1,69' is not a valid floating point value"_s);
     QCOMPARE(calc::FormatNumber(0.5L), std::string("0.5"));
     QCOMPARE(calc::FormatNumber(-246.987951807229L), std::string("-246.987951807229"));
     QCOMPARE(calc::FormatNumber(1.5e20L), std::string("1.5E20"));
@@ -255,7 +257,7 @@ void TestNumbers::roundToInt64()
     QFETCH(bool, fails);
     qint64 result = 0;
     QCOMPARE(failureOf([&] { result = calc::RoundToInt64(value); }),
-             fails ? QString("Invalid floating point operation") : QString());
+             fails ? QString(u"Invalid floating point operation"_s) : QString());
     QCOMPARE(result, rounded);
 }
 
@@ -314,7 +316,7 @@ void TestNumbers::parseInteger()
     QFETCH(bool, valid);
     int result = 0;
     QCOMPARE(failureOf([&] { result = calc::ParseInteger(text.toStdString()); }),
-             valid ? QString() : "'" + text + "' is not a valid integer value");
+             valid ? QString() : u"'"_s + text + u"' is not a valid integer value"_s);
     QCOMPARE(result, value);
 }
 

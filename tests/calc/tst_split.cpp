@@ -5,13 +5,15 @@
 
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 Q_DECLARE_METATYPE(std::optional<double>)
 
 namespace {
 
 using SplitRecorder = Recorder<calc::SplitField>;
 
-const QStringList fieldNames{"StakeA", "ProfitA", "StakeB", "ProfitB", "StakeD", "ProfitD"};
+const QStringList fieldNames{u"StakeA"_s, u"ProfitA"_s, u"StakeB"_s, u"ProfitB"_s, u"StakeD"_s, u"ProfitD"_s};
 
 } // namespace
 
@@ -40,40 +42,40 @@ void TestSplit::split_data()
 
     QTest::newRow("two-way, 500 on 2.1 and 2.05")
         << "2.1" << "2.05" << "NA" << "500"
-        << QStringList{"StakeA 246.987951807229", "StakeA 246.99", "ProfitA 18.679", "ProfitA 18.68",
-                       "StakeB 253.012048192771", "StakeB 253.01", "ProfitB 18.6705", "ProfitB 18.67"}
+        << QStringList{u"StakeA 246.987951807229"_s, u"StakeA 246.99"_s, u"ProfitA 18.679"_s, u"ProfitA 18.68"_s,
+                       u"StakeB 253.012048192771"_s, u"StakeB 253.01"_s, u"ProfitB 18.6705"_s, u"ProfitB 18.67"_s}
         << "";
     QTest::newRow("three-way, 500 on 3.2, 3.6 and 3.4")
         << "3.2" << "3.6" << "3.4" << "500"
-        << QStringList{"StakeA 176.674364896074", "StakeA 176.67", "ProfitA 65.344", "ProfitA 65.34",
-                       "StakeB 157.04", "StakeB 157.04", "ProfitB 65.344", "ProfitB 65.34",
-                       "StakeD 166.277647058824", "StakeD 166.28", "ProfitD 65.352", "ProfitD 65.35"}
+        << QStringList{u"StakeA 176.674364896074"_s, u"StakeA 176.67"_s, u"ProfitA 65.344"_s, u"ProfitA 65.34"_s,
+                       u"StakeB 157.04"_s, u"StakeB 157.04"_s, u"ProfitB 65.344"_s, u"ProfitB 65.34"_s,
+                       u"StakeD 166.277647058824"_s, u"StakeD 166.28"_s, u"ProfitD 65.352"_s, u"ProfitD 65.35"_s}
         << "";
     QTest::newRow("two-way, amount 0")
         << "2.1" << "2.05" << "NA" << "0"
-        << QStringList{"StakeA 0", "StakeA 0", "ProfitA 0", "ProfitA 0",
-                       "StakeB 0", "StakeB 0", "ProfitB 0", "ProfitB 0"}
+        << QStringList{u"StakeA 0"_s, u"StakeA 0"_s, u"ProfitA 0"_s, u"ProfitA 0"_s,
+                       u"StakeB 0"_s, u"StakeB 0"_s, u"ProfitB 0"_s, u"ProfitB 0"_s}
         << "";
     QTest::newRow("three-way, amount 0")
         << "3.2" << "3.6" << "3.4" << "0"
-        << QStringList{"StakeA 0", "StakeA 0", "ProfitA 0", "ProfitA 0",
-                       "StakeB 0", "StakeB 0", "ProfitB 0", "ProfitB 0",
-                       "StakeD 0", "StakeD 0", "ProfitD 0", "ProfitD 0"}
+        << QStringList{u"StakeA 0"_s, u"StakeA 0"_s, u"ProfitA 0"_s, u"ProfitA 0"_s,
+                       u"StakeB 0"_s, u"StakeB 0"_s, u"ProfitB 0"_s, u"ProfitB 0"_s,
+                       u"StakeD 0"_s, u"StakeD 0"_s, u"ProfitD 0"_s, u"ProfitD 0"_s}
         << "";
     QTest::newRow("half a cent goes down to the even cent")
         << "2" << "2" << "NA" << "0.25"
-        << QStringList{"StakeA 0.125", "StakeA 0.12", "ProfitA -0.01", "ProfitA -0.01",
-                       "StakeB 0.125", "StakeB 0.12", "ProfitB -0.01", "ProfitB -0.01"}
+        << QStringList{u"StakeA 0.125"_s, u"StakeA 0.12"_s, u"ProfitA -0.01"_s, u"ProfitA -0.01"_s,
+                       u"StakeB 0.125"_s, u"StakeB 0.12"_s, u"ProfitB -0.01"_s, u"ProfitB -0.01"_s}
         << "";
     QTest::newRow("half a cent goes up to the even cent")
         << "2" << "2" << "NA" << "0.75"
-        << QStringList{"StakeA 0.375", "StakeA 0.38", "ProfitA 0.01", "ProfitA 0.01",
-                       "StakeB 0.375", "StakeB 0.38", "ProfitB 0.01", "ProfitB 0.01"}
+        << QStringList{u"StakeA 0.375"_s, u"StakeA 0.38"_s, u"ProfitA 0.01"_s, u"ProfitA 0.01"_s,
+                       u"StakeB 0.375"_s, u"StakeB 0.38"_s, u"ProfitB 0.01"_s, u"ProfitB 0.01"_s}
         << "";
     QTest::newRow("no arbitrage, negative profits")
         << "1.5" << "1.5" << "NA" << "100"
-        << QStringList{"StakeA 50", "StakeA 50", "ProfitA -25", "ProfitA -25",
-                       "StakeB 50", "StakeB 50", "ProfitB -25", "ProfitB -25"}
+        << QStringList{u"StakeA 50"_s, u"StakeA 50"_s, u"ProfitA -25"_s, u"ProfitA -25"_s,
+                       u"StakeB 50"_s, u"StakeB 50"_s, u"ProfitB -25"_s, u"ProfitB -25"_s}
         << "";
 
     // Only the exact text "NA" is two-way; anything else must be draw odds, or nothing is shown.
@@ -98,11 +100,11 @@ void TestSplit::split_data()
     // A failure while rounding leaves the computed text and everything shown before it.
     QTest::newRow("stake beyond cents range keeps its unrounded text")
         << "2" << "2" << "NA" << "2e17"
-        << QStringList{"StakeA 1E17"}
+        << QStringList{u"StakeA 1E17"_s}
         << "Invalid floating point operation";
     QTest::newRow("profit beyond cents range, part-way")
         << "30" << "30" << "30" << "2e16"
-        << QStringList{"StakeA 6.66666666666667E15", "StakeA 6.66666666666667E15", "ProfitA 1.8E17"}
+        << QStringList{u"StakeA 6.66666666666667E15"_s, u"StakeA 6.66666666666667E15"_s, u"ProfitA 1.8E17"_s}
         << "Invalid floating point operation";
     // clang-format on
 }

@@ -3,10 +3,12 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QStringList tradeFieldNames{"PlaceA", "PlaceB", "ReturnA", "ReturnB", "ProfitA", "ProfitB"};
-const QStringList maxFieldNames{"PlaceY", "ProfitY", "PlaceX", "ProfitX"};
+const QStringList tradeFieldNames{u"PlaceA"_s, u"PlaceB"_s, u"ReturnA"_s, u"ReturnB"_s, u"ProfitA"_s, u"ProfitB"_s};
+const QStringList maxFieldNames{u"PlaceY"_s, u"ProfitY"_s, u"PlaceX"_s, u"ProfitX"_s};
 
 } // namespace
 
@@ -59,21 +61,21 @@ void TestTrade::recalculate_data()
 
     QTest::newRow("100 on 2.1 and 2.1")
         << "100" << "2.1" << "2.1"
-        << QStringList{"PlaceA 50", "PlaceA 50", "PlaceB 50", "PlaceB 50",
-                       "ReturnA 105", "ReturnA 105", "ReturnB 105", "ReturnB 105",
-                       "ProfitA 5", "ProfitA 5", "ProfitB 5", "ProfitB 5"}
+        << QStringList{u"PlaceA 50"_s, u"PlaceA 50"_s, u"PlaceB 50"_s, u"PlaceB 50"_s,
+                       u"ReturnA 105"_s, u"ReturnA 105"_s, u"ReturnB 105"_s, u"ReturnB 105"_s,
+                       u"ProfitA 5"_s, u"ProfitA 5"_s, u"ProfitB 5"_s, u"ProfitB 5"_s}
         << "";
     QTest::newRow("100 on 2.05 and 2.1, returns a cent apart")
         << "100" << "2.05" << "2.1"
-        << QStringList{"PlaceA 50.6024096385542", "PlaceA 50.6", "PlaceB 49.3975903614458", "PlaceB 49.4",
-                       "ReturnA 103.73", "ReturnA 103.73", "ReturnB 103.74", "ReturnB 103.74",
-                       "ProfitA 3.73", "ProfitA 3.73", "ProfitB 3.74", "ProfitB 3.74"}
+        << QStringList{u"PlaceA 50.6024096385542"_s, u"PlaceA 50.6"_s, u"PlaceB 49.3975903614458"_s, u"PlaceB 49.4"_s,
+                       u"ReturnA 103.73"_s, u"ReturnA 103.73"_s, u"ReturnB 103.74"_s, u"ReturnB 103.74"_s,
+                       u"ProfitA 3.73"_s, u"ProfitA 3.73"_s, u"ProfitB 3.74"_s, u"ProfitB 3.74"_s}
         << "";
     QTest::newRow("total 0")
         << "0" << "2.05" << "2.1"
-        << QStringList{"PlaceA 0", "PlaceA 0", "PlaceB 0", "PlaceB 0",
-                       "ReturnA 0", "ReturnA 0", "ReturnB 0", "ReturnB 0",
-                       "ProfitA 0", "ProfitA 0", "ProfitB 0", "ProfitB 0"}
+        << QStringList{u"PlaceA 0"_s, u"PlaceA 0"_s, u"PlaceB 0"_s, u"PlaceB 0"_s,
+                       u"ReturnA 0"_s, u"ReturnA 0"_s, u"ReturnB 0"_s, u"ReturnB 0"_s,
+                       u"ProfitA 0"_s, u"ProfitA 0"_s, u"ProfitB 0"_s, u"ProfitB 0"_s}
         << "";
     QTest::newRow("pasted total, nothing shown")
         << "12a" << "2.05" << "2.1" << QStringList{} << "'12a' is not a valid floating point value";
@@ -81,7 +83,7 @@ void TestTrade::recalculate_data()
         << "100" << "1" << "-1" << QStringList{} << "Floating point division by zero";
     QTest::newRow("return beyond cents range, part-way")
         << "1e17" << "30" << "30"
-        << QStringList{"PlaceA 5E16", "PlaceA 5E16", "PlaceB 5E16", "PlaceB 5E16", "ReturnA 1.5E18"}
+        << QStringList{u"PlaceA 5E16"_s, u"PlaceA 5E16"_s, u"PlaceB 5E16"_s, u"PlaceB 5E16"_s, u"ReturnA 1.5E18"_s}
         << "Invalid floating point operation";
     // clang-format on
 }
@@ -113,24 +115,24 @@ void TestTrade::maxSplit_data()
 
     QTest::newRow("100 on 2.1 and 2.1")
         << "100" << "2.1" << "2.1"
-        << QStringList{"PlaceY 47.62", "ProfitY 0", "PlaceX 52.38", "ProfitX 10"}
+        << QStringList{u"PlaceY 47.62"_s, u"ProfitY 0"_s, u"PlaceX 52.38"_s, u"ProfitX 10"_s}
         << "";
     QTest::newRow("100, profit on 2.05 against 2.1")
         << "100" << "2.05" << "2.1"
-        << QStringList{"PlaceY 47.62", "ProfitY 0", "PlaceX 52.38", "ProfitX 7.38"}
+        << QStringList{u"PlaceY 47.62"_s, u"ProfitY 0"_s, u"PlaceX 52.38"_s, u"ProfitX 7.38"_s}
         << "";
     QTest::newRow("100, profit on 2.1 against 2.05")
         << "100" << "2.1" << "2.05"
-        << QStringList{"PlaceY 48.78", "ProfitY 0", "PlaceX 51.22", "ProfitX 7.56"}
+        << QStringList{u"PlaceY 48.78"_s, u"ProfitY 0"_s, u"PlaceX 51.22"_s, u"ProfitX 7.56"_s}
         << "";
     // 244475945034.534999... shows as ...034.535, which would round to the even ...034.54 through the text.
     QTest::newRow("cut from the value, not from its text")
         << "2102493127297" << "2" << "8.60"
-        << QStringList{"PlaceY 244475945034.53", "ProfitY 0", "PlaceX 1858017182262.47", "ProfitX 1613541237227.94"}
+        << QStringList{u"PlaceY 244475945034.53"_s, u"ProfitY 0"_s, u"PlaceX 1858017182262.47"_s, u"ProfitX 1613541237227.94"_s}
         << "";
     QTest::newRow("odds X not a number, part-way")
         << "100" << "x" << "2"
-        << QStringList{"PlaceY 50", "ProfitY 0", "PlaceX 50"}
+        << QStringList{u"PlaceY 50"_s, u"ProfitY 0"_s, u"PlaceX 50"_s}
         << "'x' is not a valid floating point value";
     QTest::newRow("odds Y zero") << "100" << "2" << "0" << QStringList{} << "Floating point division by zero";
     QTest::newRow("stake beyond cents range")

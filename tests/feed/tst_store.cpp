@@ -156,8 +156,8 @@ void TestStore::rewriteReplacesEveryLine()
 {
     TestDatabase db;
     feed::Store store(db.path(), uniqueConnection());
-    store.rewriteLines(record(u"1"_s, u"Alpha Bet"_s, u"Omega"_s, u"old-1"_s) +
-                       record(u"2"_s, u"Alpha Bet"_s, u"Omega"_s, u"old-2"_s));
+    store.rewriteLines(QString(record(u"1"_s, u"Alpha Bet"_s, u"Omega"_s, u"old-1"_s) +
+                       record(u"2"_s, u"Alpha Bet"_s, u"Omega"_s, u"old-2"_s)));
 
     // Bare numbers in text columns keep the feed's digits; a quoted figure converts.
     store.rewriteLines(u"(' 1.5 ', 's', 'd', 'Zeta', 'p', 2.50, 47.60, 'Omega', 'q', 1e2, NULL, '', 'NA', '', 7);"_s);
@@ -277,8 +277,8 @@ void TestStore::crashMidRewriteLeavesOldLinesOrAPrefix()
     TestDatabase db;
     {
         feed::Store store(db.path(), uniqueConnection());
-        store.rewriteLines(record(u"1"_s, u"Zeta"_s, u"Omega"_s, u"old-1"_s) +
-                           record(u"2"_s, u"Zeta"_s, u"Omega"_s, u"old-2"_s));
+        store.rewriteLines(QString(record(u"1"_s, u"Zeta"_s, u"Omega"_s, u"old-1"_s) +
+                           record(u"2"_s, u"Zeta"_s, u"Omega"_s, u"old-2"_s)));
     }
     constexpr int count = 100'000;
     QString body;
@@ -349,7 +349,7 @@ void TestStore::lineQueryFilters()
 
     TestDatabase db;
     feed::Store store(db.path(), uniqueConnection());
-    store.rewriteLines(record(u"4"_s, u"Zeta"_s, u"Omega"_s, u"high"_s) +
+    store.rewriteLines(QString(record(u"4"_s, u"Zeta"_s, u"Omega"_s, u"high"_s) +
                        record(u"3"_s, u"Zeta"_s, u"Alpha Bet"_s, u"toB"_s) +
                        record(u"1"_s, u"Nobody"_s, u"Omega"_s, u"nobody"_s) +
                        record(u"2.5"_s, u"ALPHA BET"_s, u"omega"_s, u"upper"_s) +
@@ -357,7 +357,7 @@ void TestStore::lineQueryFilters()
                        record(u"3.5"_s, u"O''Brien Sports"_s, u"Zeta"_s, u"quote"_s) +
                        u"(1.2, 'Soccer', '12/05', 'Zeta', 'Home', '3.1', '', 'Omega', 'Away', '3.2', '', 'Draw', "
                        "'3.3', '', 'three');"_s +
-                       record(u"0.5"_s, u"Zeta"_s, u"Omega"_s, u"low"_s));
+                       record(u"0.5"_s, u"Zeta"_s, u"Omega"_s, u"low"_s)));
     for (const QString &name : excluded)
         store.excludeBookmaker(name);
 
@@ -427,8 +427,8 @@ void TestStore::directAndDriverPathsAgree()
             listed[direct] << texts;
         }
         failure[direct] = failureOf([&] {
-            store.rewriteLines(record(u"1"_s, u"Zeta"_s, u"Omega"_s, u"kept"_s) +
-                               record(u"'x'"_s, u"Zeta"_s, u"Omega"_s, u"bad"_s));
+            store.rewriteLines(QString(record(u"1"_s, u"Zeta"_s, u"Omega"_s, u"kept"_s) +
+                               record(u"'x'"_s, u"Zeta"_s, u"Omega"_s, u"bad"_s)));
         });
         kept[direct] = db.column(u"SELECT Id FROM arbit"_s);
     }

@@ -19,6 +19,8 @@
 #include <csignal>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct Reply
@@ -426,14 +428,14 @@ private slots:
         QTest::newRow("several rows in one insert")
             << QByteArray("INSERT INTO provider (Bookmaker, url) VALUES ('A', 'http://h/book/a'),\n"
                           "  ('B''s', 'http://h/book/bs/');")
-            << QStringList{"A", "B's"} << QStringList{"a", "bs"};
+            << QStringList{u"A"_s, u"B's"_s} << QStringList{u"a"_s, u"bs"_s};
         QTest::newRow("columns in the other order, lower case keywords")
-            << QByteArray("insert into Provider (url, bookmaker) values ('http://h/book/a', 'A');") << QStringList{"A"}
-            << QStringList{"a"};
+            << QByteArray("insert into Provider (url, bookmaker) values ('http://h/book/a', 'A');") << QStringList{u"A"_s}
+            << QStringList{u"a"_s};
         QTest::newRow("other statements and a comment with a quote around it")
             << QByteArray("-- the house's list\nCREATE TABLE x (a TEXT);\nINSERT INTO options VALUES (1, 500, "
                           "100, 'Euro;pean');\nINSERT INTO provider (Bookmaker, url) VALUES ('A', 'u'); -- it's\n")
-            << QStringList{"A"} << QStringList{""};
+            << QStringList{u"A"_s} << QStringList{u""_s};
         QTest::newRow("a name with a semicolon is refused")
             << QByteArray("INSERT INTO provider (Bookmaker, url) VALUES ('A;B', 'http://h/book/a');") << QStringList{}
             << QStringList{};

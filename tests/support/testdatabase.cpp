@@ -9,6 +9,8 @@
 
 #include <stdexcept>
 
+using namespace Qt::StringLiterals;
+
 namespace testsupport {
 
 namespace {
@@ -17,7 +19,7 @@ QAtomicInt g_connectionSerial;
 
 [[noreturn]] void fail(const QString &what)
 {
-    throw std::runtime_error(("TestDatabase: " + what).toStdString());
+    throw std::runtime_error(QString(u"TestDatabase: "_s + what).toStdString());
 }
 
 // Splits a script at the ";" that end statements, skipping quoted texts and "--" comments.

@@ -1,7 +1,7 @@
 // Amounts that make no sense, pasted into the trade amount and the settings or stored in the settings row: each
 // field answers them with its message and its default, as it answers an emptied field.
 
-#include "tests/ui/tst_mainform_rig.h"
+#include "tests/support/windowrig.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,5 +1,7 @@
 // The bookmaker windows on their own: layout, the recalculation with its twin, the MAX split, the twin button.
 
+#include "tests/support/windowrig.h"
+
 #include "ui/bookmakerform.h"
 #include "ui/browser.h"
 #include "ui/guard.h"
@@ -16,28 +18,13 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace ui;
 
 namespace {
 
-PlaceTradesInput line(const QString &bookmakerA, const QString &bookmakerB, const QString &oddsA, const QString &oddsB)
-{
-    PlaceTradesInput in;
-    in.bookmakerA = bookmakerA;
-    in.bookmakerB = bookmakerB;
-    in.tradeAmount = "500";
-    in.stakeA = "246.99";
-    in.stakeB = "253.01";
-    in.profitA = "18.68";
-    in.profitB = "18.67";
-    in.playerA = "Arsenal";
-    in.playerB = "Chelsea";
-    in.oddsA = oddsA;
-    in.oddsB = oddsB;
-    in.urlA = "http://127.0.0.1:1/a";
-    in.urlB = "http://127.0.0.1:1/b";
-    return in;
-}
+using rig::tradeInput;
 
 const QList<Cell> TradeCells = {Cell::Place, Cell::Return, Cell::Profit};
 
@@ -47,28 +34,28 @@ QStringList cells(const BookmakerForm &window)
     QStringList all;
     for (int c = 0; c < CellCount; ++c)
         for (Side side : {Side::A, Side::B})
-            all << cellName(Cell(c), side) + '=' + window.cellText(Cell(c), side);
+            all << cellName(Cell(c), side) + u'=' + window.cellText(Cell(c), side);
     return all;
 }
 
 void expectCells(const BookmakerForm &window, const QStringList &expected)
 {
     for (const QString &cell : expected) {
-        const auto *label = window.findChild<QLabel *>(cell.section('=', 0, 0));
+        const auto *label = window.findChild<QLabel *>(cell.section(u'=', 0, 0));
         QVERIFY2(label, qPrintable(cell));
-        QCOMPARE(label->text(), cell.section('=', 1));
+        QCOMPARE(label->text(), cell.section(u'=', 1));
     }
 }
 
 QLineEdit *totalField(const BookmakerForm &window)
 {
-    return window.findChild<QLineEdit *>("Edit1");
+    return window.findChild<QLineEdit *>(u"Edit1"_s);
 }
 
 // The MAX box beside the row of this side: the top box is beside the window's own row.
 QRadioButton *maxBox(const BookmakerForm &window, Side row)
 {
-    return window.findChild<QRadioButton *>(row == window.side() ? "bsSkinCheckRadioBox1" : "bsSkinCheckRadioBox2");
+    return window.findChild<QRadioButton *>(row == window.side() ? u"bsSkinCheckRadioBox1"_s : u"bsSkinCheckRadioBox2"_s);
 }
 
 } // namespace
@@ -81,7 +68,6 @@ public:
     static void initMain() { prepareWebEngine(); }
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -103,35 +89,28 @@ private slots:
 
 private:
     // Opens the line's two windows through Place Trades, as the main window does.
-    std::pair<BookmakerForm *, BookmakerForm *> open(const QString &oddsA = "2.1", const QString &oddsB = "2.05");
+    std::pair<BookmakerForm *, BookmakerForm *> open(const QString &oddsA = u"2.1"_s, const QString &oddsB = u"2.05"_s);
 
     std::unique_ptr<TradeWindows> m_windows;
-    QList<ShownMessage> m_messages;
-    QStringList m_errors;
+    std::unique_ptr<rig::Boxes> m_boxes;
 };
-
-void TestBookmaker::initTestCase()
-{
-    MessageBox::setHook([this](const ShownMessage &message) { m_messages << message; });
-    ErrorHandler::install([this](const QString &message) { m_errors << message; });
-}
 
 void TestBookmaker::init()
 {
     m_windows = std::make_unique<TradeWindows>();
-    m_messages.clear();
-    m_errors.clear();
+    m_boxes = std::make_unique<rig::Boxes>();
 }
 
 void TestBookmaker::cleanup()
 {
     m_windows.reset();
+    m_boxes.reset();
 }
 
 std::pair<BookmakerForm *, BookmakerForm *> TestBookmaker::open(const QString &oddsA, const QString &oddsB)
 {
-    placeTrades(line("Alpha Bet", "Omega", oddsA, oddsB), *m_windows);
-    return {m_windows->find("AlphaBet", Side::A), m_windows->find("Omega", Side::B)};
+    placeTrades(tradeInput(u"Alpha Bet"_s, u"Omega"_s, oddsA, oddsB), *m_windows);
+    return {m_windows->find(u"AlphaBet"_s, Side::A), m_windows->find(u"Omega"_s, Side::B)};
 }
 
 void TestBookmaker::layoutIsMirrored_data()
@@ -160,34 +139,34 @@ void TestBookmaker::layoutIsMirrored()
     const Side top = window->side();
     const Side bottom = otherSide(top);
 
-    QCOMPARE(window->metaObject()->className(), className);
+    QCOMPARE(QString::fromLatin1(window->metaObject()->className()), className);
     QVERIFY(window->isWindow());
     QVERIFY(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QCOMPARE(window->size(), QSize(792, 536));
-    auto *panel = window->findChild<QWidget *>("bsSkinPanel1");
-    auto *browser = window->findChild<Browser *>("WebBrowser1");
+    auto *panel = window->findChild<QWidget *>(u"bsSkinPanel1"_s);
+    auto *browser = window->findChild<Browser *>(u"WebBrowser1"_s);
     QVERIFY(panel && browser);
     QCOMPARE(panel->height(), 125);
     QCOMPARE(panel->geometry().bottom(), window->rect().bottom());
     QVERIFY(browser->geometry().bottom() < panel->geometry().top());
-    QCOMPARE(window->findChild<NumericEdit *>("Edit1")->width(), 57);
+    QCOMPARE(window->findChild<NumericEdit *>(u"Edit1"_s)->width(), 57);
 
     // Own bookmaker as a label on top, the twin's as a button below; never the other way round.
     auto *own = window->findChild<QLabel *>(ownName);
     auto *button = window->findChild<QPushButton *>(twinButton);
     QVERIFY(own && button);
     QVERIFY(own->y() < button->y());
-    QVERIFY(!window->findChild<QWidget *>(twinButton.startsWith("btnBooka") ? "labmakera" : "labmakerb"));
-    QVERIFY(!window->findChild<QWidget *>(ownName == "labmakera" ? "btnBooka" : "btnBookb"));
+    QVERIFY(!window->findChild<QWidget *>(twinButton.startsWith(u"btnBooka"_s) ? u"labmakera"_s : u"labmakerb"_s));
+    QVERIFY(!window->findChild<QWidget *>(ownName == u"labmakera"_s ? u"btnBooka"_s : u"btnBookb"_s));
 
     const auto rowY = [&](Side row, Cell cell) { return window->findChild<QLabel *>(cellName(cell, row))->y(); };
     for (int c = 0; c < CellCount; ++c) {
         QCOMPARE(rowY(top, Cell(c)), own->y());
         QVERIFY(rowY(top, Cell(c)) < rowY(bottom, Cell(c)));
     }
-    auto *topBox = window->findChild<QRadioButton *>("bsSkinCheckRadioBox1");
-    auto *bottomBox = window->findChild<QRadioButton *>("bsSkinCheckRadioBox2");
-    QCOMPARE(topBox->text(), "MAX");
+    auto *topBox = window->findChild<QRadioButton *>(u"bsSkinCheckRadioBox1"_s);
+    auto *bottomBox = window->findChild<QRadioButton *>(u"bsSkinCheckRadioBox2"_s);
+    QCOMPARE(topBox->text(), u"MAX"_s);
     QVERIFY(topBox->geometry().center().y() < bottomBox->geometry().center().y());
     QVERIFY(!topBox->isChecked() && !bottomBox->isChecked());
 
@@ -218,7 +197,7 @@ void TestBookmaker::everyKeystrokeRecomputesBothWindowsOnce()
     QLineEdit *field = totalField(*typed);
 
     const QList<std::pair<Qt::Key, QString>> keystrokes = {
-        {Qt::Key_1, "5001"}, {Qt::Key_Backspace, "500"}, {Qt::Key_Backspace, "50"}, {Qt::Key_7, "507"}};
+        {Qt::Key_1, u"5001"_s}, {Qt::Key_Backspace, u"500"_s}, {Qt::Key_Backspace, u"50"_s}, {Qt::Key_7, u"507"_s}};
     field->end(false);
     int strokes = 0;
     for (const auto &[key, total] : keystrokes) {
@@ -230,17 +209,17 @@ void TestBookmaker::everyKeystrokeRecomputesBothWindowsOnce()
         QCOMPARE(twin->total(), total);
         QCOMPARE(cells(*twin), cells(*typed)); // the same split in both windows
     }
-    QVERIFY(m_errors.isEmpty());
+    QVERIFY(m_boxes->errors.isEmpty());
 }
 
 void TestBookmaker::filteredKeysChangeNothing_data()
 {
     QTest::addColumn<QChar>("character");
-    QTest::newRow("letter") << QChar('a');
-    QTest::newRow("space") << QChar(' ');
-    QTest::newRow("minus sign") << QChar('-');
-    QTest::newRow("decimal point") << QChar('.');
-    QTest::newRow("decimal comma") << QChar(',');
+    QTest::newRow("letter") << QChar(u'a');
+    QTest::newRow("space") << QChar(u' ');
+    QTest::newRow("minus sign") << QChar(u'-');
+    QTest::newRow("decimal point") << QChar(u'.');
+    QTest::newRow("decimal comma") << QChar(u',');
 }
 
 void TestBookmaker::filteredKeysChangeNothing()
@@ -251,9 +230,9 @@ void TestBookmaker::filteredKeysChangeNothing()
 
     QTest::keyClicks(totalField(*a), QString(character));
 
-    QCOMPARE(a->total(), "500");
+    QCOMPARE(a->total(), u"500"_s);
     QCOMPARE(recalculated.count(), 0);
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_boxes->shown.isEmpty());
 }
 
 void TestBookmaker::emptiedTotalBecomesZeroBeforeTheMessage()
@@ -262,24 +241,23 @@ void TestBookmaker::emptiedTotalBecomesZeroBeforeTheMessage()
     QSignalSpy recalculatedA(a, &BookmakerForm::recalculated);
     QSignalSpy recalculatedB(b, &BookmakerForm::recalculated);
     QStringList seenAtMessage;
-    MessageBox::setHook([&, a = a, b = b](const ShownMessage &message) {
-        m_messages << message;
+    m_boxes->whenShown = [&, a = a, b = b](const ShownMessage &) {
         for (BookmakerForm *window : {a, b}) {
             seenAtMessage << window->total();
             for (Cell cell : TradeCells)
                 for (Side side : {Side::A, Side::B})
                     seenAtMessage << window->cellText(cell, side);
         }
-    });
+    };
 
     totalField(*a)->selectAll();
     QTest::keyClick(totalField(*a), Qt::Key_Backspace);
-    MessageBox::setHook([this](const ShownMessage &message) { m_messages << message; });
+    m_boxes->whenShown = nullptr;
 
-    QCOMPARE(m_messages.size(), 1);
-    QCOMPARE(m_messages[0].kind, ShownMessage::Kind::Plain);
-    QCOMPARE(m_messages[0].text, "Please enter a valid amount for the default trade amount");
-    QCOMPARE(seenAtMessage, QStringList(14, "0"));
+    QCOMPARE(m_boxes->shown.size(), 1);
+    QCOMPARE(m_boxes->shown[0].kind, ShownMessage::Kind::Plain);
+    QCOMPARE(m_boxes->shown[0].text, u"Please enter a valid amount for the default trade amount"_s);
+    QCOMPARE(seenAtMessage, QStringList(14, u"0"_s));
     QCOMPARE(recalculatedA.count(), 1);
     QCOMPARE(recalculatedB.count(), 1);
 }
@@ -290,12 +268,12 @@ void TestBookmaker::pastedTextFailsBeforeAnyCellIsWritten()
     const QStringList before = cells(*a);
     const QStringList twinBefore = cells(*b);
 
-    totalField(*a)->setText("12a"); // as a paste from the context menu arrives
+    totalField(*a)->setText(u"12a"_s); // as a paste from the context menu arrives
 
-    QCOMPARE(m_errors, QStringList{"'12a' is not a valid floating point value"});
+    QCOMPARE(m_boxes->errors, QStringList{u"'12a' is not a valid floating point value"_s});
     QCOMPARE(cells(*a), before);
     QCOMPARE(cells(*b), twinBefore);
-    QCOMPARE(b->total(), "500");
+    QCOMPARE(b->total(), u"500"_s);
 }
 
 void TestBookmaker::workedExamples_data()
@@ -307,13 +285,13 @@ void TestBookmaker::workedExamples_data()
     QTest::addColumn<QStringList>("maxBesideA");
     QTest::addColumn<QStringList>("maxBesideB");
 
-    const QStringList even = {"placea=50", "placeb=50", "returna=105", "returnb=105", "profita=5", "profitb=5"};
-    const QStringList evenMaxA = {"mplaceb=47.62", "mprofitb=0", "mplacea=52.38", "mprofita=10"};
-    const QStringList evenMaxB = {"mplacea=47.62", "mprofita=0", "mplaceb=52.38", "mprofitb=10"};
-    const QStringList uneven = {"placea=50.6",    "placeb=49.4",  "returna=103.73",
-                                "returnb=103.74", "profita=3.73", "profitb=3.74"};
-    const QStringList unevenMaxA = {"mplaceb=47.62", "mprofitb=0", "mplacea=52.38", "mprofita=7.38"};
-    const QStringList unevenMaxB = {"mplacea=48.78", "mprofita=0", "mplaceb=51.22", "mprofitb=7.56"};
+    const QStringList even = {u"placea=50"_s, u"placeb=50"_s, u"returna=105"_s, u"returnb=105"_s, u"profita=5"_s, u"profitb=5"_s};
+    const QStringList evenMaxA = {u"mplaceb=47.62"_s, u"mprofitb=0"_s, u"mplacea=52.38"_s, u"mprofita=10"_s};
+    const QStringList evenMaxB = {u"mplacea=47.62"_s, u"mprofita=0"_s, u"mplaceb=52.38"_s, u"mprofitb=10"_s};
+    const QStringList uneven = {u"placea=50.6"_s,    u"placeb=49.4"_s,  u"returna=103.73"_s,
+                                u"returnb=103.74"_s, u"profita=3.73"_s, u"profitb=3.74"_s};
+    const QStringList unevenMaxA = {u"mplaceb=47.62"_s, u"mprofitb=0"_s, u"mplacea=52.38"_s, u"mprofita=7.38"_s};
+    const QStringList unevenMaxB = {u"mplacea=48.78"_s, u"mprofita=0"_s, u"mplaceb=51.22"_s, u"mprofitb=7.56"_s};
 
     for (Side side : {Side::A, Side::B}) {
         const char *where = side == Side::A ? "A's window" : "B's window";
@@ -336,7 +314,7 @@ void TestBookmaker::workedExamples()
     BookmakerForm *w = Side(window) == Side::A ? a : b;
     BookmakerForm *twin = w == a ? b : a;
 
-    totalField(*w)->setText("100");
+    totalField(*w)->setText(u"100"_s);
     expectCells(*w, split);
     expectCells(*twin, split);
 
@@ -348,50 +326,50 @@ void TestBookmaker::workedExamples()
 
     // The MAX split stays in its window and leaves the split alone.
     expectCells(*w, split);
-    expectCells(*twin, {"mplacea=", "mprofita=", "mplaceb=", "mprofitb="});
-    QVERIFY(m_errors.isEmpty());
+    expectCells(*twin, {u"mplacea="_s, u"mprofita="_s, u"mplaceb="_s, u"mprofitb="_s});
+    QVERIFY(m_boxes->errors.isEmpty());
 }
 
 void TestBookmaker::maxCellsSurviveTotalChangesAndRefills()
 {
-    const auto [a, b] = open("2.05", "2.1");
-    totalField(*a)->setText("100");
+    const auto [a, b] = open(u"2.05"_s, u"2.1"_s);
+    totalField(*a)->setText(u"100"_s);
     QTest::mouseClick(maxBox(*a, Side::A), Qt::LeftButton);
-    const QStringList chosen = {"mplaceb=47.62", "mprofitb=0", "mplacea=52.38", "mprofita=7.38"};
+    const QStringList chosen = {u"mplaceb=47.62"_s, u"mprofitb=0"_s, u"mplacea=52.38"_s, u"mprofita=7.38"_s};
     expectCells(*a, chosen);
 
-    totalField(*a)->setText("200");
+    totalField(*a)->setText(u"200"_s);
     expectCells(*a, chosen);
-    placeTrades(line("Alpha Bet", "Omega", "3", "2"), *m_windows);
+    placeTrades(tradeInput(u"Alpha Bet"_s, u"Omega"_s, u"3"_s, u"2"_s), *m_windows);
     expectCells(*a, chosen);
     QVERIFY(maxBox(*a, Side::A)->isChecked());
 
     QTest::mouseClick(maxBox(*a, Side::A), Qt::LeftButton); // already chosen: nothing runs
     expectCells(*a, chosen);
     QTest::mouseClick(maxBox(*a, Side::B), Qt::LeftButton); // the refilled line's odds and total
-    expectCells(*a, {"mplacea=166.67", "mprofita=0", "mplaceb=333.33", "mprofitb=166.66"});
+    expectCells(*a, {u"mplacea=166.67"_s, u"mprofita=0"_s, u"mplaceb=333.33"_s, u"mprofitb=166.66"_s});
 }
 
 void TestBookmaker::windowOfAnEarlierLineRecomputesFromItsOwnOdds()
 {
-    placeTrades(line("Alpha Bet", "Omega", "2.1", "2.05"), *m_windows);
-    placeTrades(line("Alpha Bet", "Zeta", "2.05", "2.1"), *m_windows);
-    BookmakerForm *alpha = m_windows->find("AlphaBet", Side::A);
-    BookmakerForm *omega = m_windows->find("Omega", Side::B);
-    BookmakerForm *zeta = m_windows->find("Zeta", Side::B);
-    QCOMPARE(omega->twinBookmaker(), "Alpha Bet"); // still names the bookmaker of its own line
+    placeTrades(tradeInput(u"Alpha Bet"_s, u"Omega"_s, u"2.1"_s, u"2.05"_s), *m_windows);
+    placeTrades(tradeInput(u"Alpha Bet"_s, u"Zeta"_s, u"2.05"_s, u"2.1"_s), *m_windows);
+    BookmakerForm *alpha = m_windows->find(u"AlphaBet"_s, Side::A);
+    BookmakerForm *omega = m_windows->find(u"Omega"_s, Side::B);
+    BookmakerForm *zeta = m_windows->find(u"Zeta"_s, Side::B);
+    QCOMPARE(omega->twinBookmaker(), u"Alpha Bet"_s); // still names the bookmaker of its own line
     QSignalSpy zetaRecalculated(zeta, &BookmakerForm::recalculated);
 
-    totalField(*omega)->setText("100");
+    totalField(*omega)->setText(u"100"_s);
 
-    expectCells(*omega, {"euroa=2.1", "placea=49.4", "placeb=50.6"});
-    QCOMPARE(alpha->total(), "100");
-    expectCells(*alpha, {"euroa=2.05", "placea=50.6", "placeb=49.4"});
+    expectCells(*omega, {u"euroa=2.1"_s, u"placea=49.4"_s, u"placeb=50.6"_s});
+    QCOMPARE(alpha->total(), u"100"_s);
+    expectCells(*alpha, {u"euroa=2.05"_s, u"placea=50.6"_s, u"placeb=49.4"_s});
     QCOMPARE(zetaRecalculated.count(), 0);
-    QCOMPARE(zeta->total(), "500");
+    QCOMPARE(zeta->total(), u"500"_s);
 
     QSignalSpy omegaRecalculated(omega, &BookmakerForm::recalculated);
-    totalField(*alpha)->setText("300"); // the A window's twin is the one of its current line
+    totalField(*alpha)->setText(u"300"_s); // the A window's twin is the one of its current line
     QCOMPARE(zetaRecalculated.count(), 1);
     QCOMPARE(omegaRecalculated.count(), 0);
 }
@@ -414,16 +392,16 @@ void TestBookmaker::twinButtonBringsTheTwinForward()
     const auto [a, b] = open();
     BookmakerForm *clicked = Side(clickedIn) == Side::A ? a : b;
     BookmakerForm *twin = clicked == a ? b : a;
-    if (twinState == "minimised")
+    if (twinState == u"minimised"_s)
         twin->showMinimized();
-    else if (twinState == "maximised")
+    else if (twinState == u"maximised"_s)
         twin->showMaximized();
     else
         twin->close();
     clicked->activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), clicked);
 
-    QTest::mouseClick(clicked->findChild<QPushButton *>(clicked == a ? "btnBookb" : "btnBooka"), Qt::LeftButton);
+    QTest::mouseClick(clicked->findChild<QPushButton *>(clicked == a ? u"btnBookb"_s : u"btnBooka"_s), Qt::LeftButton);
 
     QVERIFY(twin->isVisible());
     QCOMPARE(twin->windowState(), Qt::WindowNoState);
@@ -432,14 +410,14 @@ void TestBookmaker::twinButtonBringsTheTwinForward()
 
 void TestBookmaker::twinButtonWithoutTwinDoesNothing()
 {
-    BookmakerForm &solo = m_windows->create("Solo", Side::A);
-    solo.setTwinBookmaker("Nobody");
+    BookmakerForm &solo = m_windows->create(u"Solo"_s, Side::A);
+    solo.setTwinBookmaker(u"Nobody"_s);
     solo.show();
 
-    QTest::mouseClick(solo.findChild<QPushButton *>("btnBookb"), Qt::LeftButton);
+    QTest::mouseClick(solo.findChild<QPushButton *>(u"btnBookb"_s), Qt::LeftButton);
 
     QCOMPARE(int(m_windows->windows().size()), 1);
-    QVERIFY(m_errors.isEmpty());
+    QVERIFY(m_boxes->errors.isEmpty());
 }
 
 QTEST_MAIN(TestBookmaker)

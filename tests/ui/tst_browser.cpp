@@ -13,13 +13,15 @@
 
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace ui;
 
 namespace {
 
 bool webEngineInProcess()
 {
-    QFile maps("/proc/self/maps");
+    QFile maps(u"/proc/self/maps"_s);
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
 }
 
@@ -63,7 +65,7 @@ void TestBrowser::webEngineLoadsWithTheFirstBrowser()
     Browser browser;
 
     if (!browser.hasWebEngine())
-        QSKIP(qPrintable("the web engine cannot start here: " + Browser::engineLoadError()));
+        QSKIP(qPrintable(u"the web engine cannot start here: "_s + Browser::engineLoadError()));
     QVERIFY(webEngineInProcess());
     QVERIFY(QOpenGLContext::globalShareContext());
     QVERIFY(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
@@ -117,18 +119,20 @@ void TestBrowser::showsAPageFromTheNetwork()
     server.respond("/omega.html", page);
     Browser browser;
     if (!browser.hasWebEngine())
-        QSKIP(qPrintable("the web engine cannot start here: " + Browser::engineLoadError()));
+        QSKIP(qPrintable(u"the web engine cannot start here: "_s + Browser::engineLoadError()));
     browser.resize(640, 400);
     browser.show();
     QSignalSpy finished(&browser, &Browser::loadFinished);
 
-    QVERIFY(browser.navigate(server.baseUrl().toString() + "omega.html"));
+    QVERIFY(browser.navigate(server.baseUrl().toString() + u"omega.html"_s));
 
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
     QCOMPARE(finished.first().first().toBool(), true);
-    QCOMPARE(browser.pageTitle(), "Omega Sports");
+    QCOMPARE(browser.pageTitle(), u"Omega Sports"_s);
     QCOMPARE(server.requestCount("/omega.html"), 1);
 }
 
 QTEST_MAIN(TestBrowser)
 #include "tst_browser.moc"
+
+using namespace Qt::StringLiterals;

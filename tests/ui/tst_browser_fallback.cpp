@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace ui;
 
 class TestBrowserFallback final : public QObject
@@ -28,18 +30,18 @@ void TestBrowserFallback::initTestCase()
 void TestBrowserFallback::missingEngineLeavesAMessageInPlaceOfPages()
 {
     TradeWindows windows;
-    BookmakerForm &window = windows.create("AlphaBet", Side::A);
+    BookmakerForm &window = windows.create(u"AlphaBet"_s, Side::A);
     window.show();
     Browser *browser = window.browser();
 
-    QVERIFY(browser->navigate("http://127.0.0.1:1/alpha"));
+    QVERIFY(browser->navigate(u"http://127.0.0.1:1/alpha"_s));
 
     QVERIFY(!browser->hasWebEngine());
-    QVERIFY2(Browser::engineLoadError().contains("nonexistent"), qPrintable(Browser::engineLoadError()));
-    QCOMPARE(browser->requestedUrls(), QList<QUrl>{QUrl("http://127.0.0.1:1/alpha")});
-    auto *message = browser->findChild<QLabel *>("browserUnavailable");
+    QVERIFY2(Browser::engineLoadError().contains(u"nonexistent"_s), qPrintable(Browser::engineLoadError()));
+    QCOMPARE(browser->requestedUrls(), QList<QUrl>{QUrl(u"http://127.0.0.1:1/alpha"_s)});
+    auto *message = browser->findChild<QLabel *>(u"browserUnavailable"_s);
     QVERIFY(message && message->isVisible());
-    QCOMPARE(message->text(), "This page cannot be shown: the web browser component could not be loaded.");
+    QCOMPARE(message->text(), u"This page cannot be shown: the web browser component could not be loaded."_s);
 }
 
 QTEST_MAIN(TestBrowserFallback)

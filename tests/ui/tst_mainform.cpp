@@ -1,7 +1,7 @@
 // The main window driven as a user and the feed drive it: the trade amount, the split in the panel, the
 // bookmaker links, the grid the feed fills, and leaving while a download runs.
 
-#include "tests/ui/tst_mainform_rig.h"
+#include "tests/support/windowrig.h"
 
 #include "ui/bookmakerform.h"
 #include "ui/browser.h"
@@ -15,6 +15,8 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
+
+using namespace Qt::StringLiterals;
 
 using rig::Line;
 
@@ -32,28 +34,28 @@ void comparePanel(const rig::Windows &w, const Texts &expected)
     }
 }
 
-const Texts twoWayPanel{{"Edit2", "246.99"},
-                        {"Label16", "18.68"},
-                        {"Edit3", "253.01"},
-                        {"Label17", "18.67"},
-                        {"Label1", "Odds: Team A (2.1)"},
-                        {"Label2", "Odds: Team B (2.05)"},
-                        {"Label6", "Alpha Bet"},
-                        {"Label7", "Omega"}};
+const Texts twoWayPanel{{"Edit2", u"246.99"_s},
+                        {"Label16", u"18.68"_s},
+                        {"Edit3", u"253.01"_s},
+                        {"Label17", u"18.67"_s},
+                        {"Label1", u"Odds: Team A (2.1)"_s},
+                        {"Label2", u"Odds: Team B (2.05)"_s},
+                        {"Label6", u"Alpha Bet"_s},
+                        {"Label7", u"Omega"_s}};
 
-const Texts threeWayPanel{{"Edit2", "176.67"},
-                          {"Label16", "65.34"},
-                          {"Edit3", "157.04"},
-                          {"Label17", "65.34"},
-                          {"Edit4", "166.28"},
-                          {"Label18", "65.35"},
-                          {"Label1", "Odds: Home (3.2)"},
-                          {"Label2", "Odds: Away (3.6)"}};
+const Texts threeWayPanel{{"Edit2", u"176.67"_s},
+                          {"Label16", u"65.34"_s},
+                          {"Edit3", u"157.04"_s},
+                          {"Label17", u"65.34"_s},
+                          {"Edit4", u"166.28"_s},
+                          {"Label18", u"65.35"_s},
+                          {"Label1", u"Odds: Home (3.2)"_s},
+                          {"Label2", u"Odds: Away (3.6)"_s}};
 
-const Texts designPanel{{"Label1", "Odds: TeamA"}, {"Label6", "Bookmaker A"},   {"Edit2", ""}, {"Label16", "0"},
-                        {"Label2", "Odds: TeamB"}, {"Label7", "Bookmaker B"},   {"Edit3", ""}, {"Label17", "0"},
-                        {"Label5", "Draw Odds:"},  {"Label8", "Bookmaker"},     {"Edit4", ""}, {"Label18", "0"},
-                        {"Edit1", "500"},          {"Label19", "Refreshing..."}};
+const Texts designPanel{{"Label1", u"Odds: TeamA"_s}, {"Label6", u"Bookmaker A"_s},   {"Edit2", u""_s}, {"Label16", u"0"_s},
+                        {"Label2", u"Odds: TeamB"_s}, {"Label7", u"Bookmaker B"_s},   {"Edit3", u""_s}, {"Label17", u"0"_s},
+                        {"Label5", u"Draw Odds:"_s},  {"Label8", u"Bookmaker"_s},     {"Edit4", u""_s}, {"Label18", u"0"_s},
+                        {"Edit1", u"500"_s},          {"Label19", u"Refreshing..."_s}};
 
 void clickLabel(rig::Windows &w, const char *name)
 {
@@ -130,9 +132,9 @@ void TestMainForm::emptiedTradeAmountBecomesZero_data()
 {
     QTest::addColumn<Line>("line");
     QTest::addColumn<QStringList>("zeroed");
-    QTest::newRow("two-way") << rig::twoWay() << QStringList{"Edit2", "Label16", "Edit3", "Label17"};
+    QTest::newRow("two-way") << rig::twoWay() << QStringList{u"Edit2"_s, u"Label16"_s, u"Edit3"_s, u"Label17"_s};
     QTest::newRow("three-way") << rig::threeWay()
-                               << QStringList{"Edit2", "Label16", "Edit3", "Label17", "Edit4", "Label18"};
+                               << QStringList{u"Edit2"_s, u"Label16"_s, u"Edit3"_s, u"Label17"_s, u"Edit4"_s, u"Label18"_s};
 }
 
 void TestMainForm::emptiedTradeAmountBecomesZero()
@@ -153,7 +155,7 @@ void TestMainForm::emptiedTradeAmountBecomesZero()
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
 
-    QCOMPARE(w.boxes.texts(), QStringList{"Please enter a valid amount for the default trade amount"});
+    QCOMPARE(w.boxes.texts(), QStringList{u"Please enter a valid amount for the default trade amount"_s});
     QCOMPARE(w.boxes.shown.first().title, QStringLiteral("Velmora"));
     QCOMPARE(w.boxes.shown.first().kind, ui::ShownMessage::Kind::Plain);
     QCOMPARE(amountWhileShown, QStringList{QString()}); // the message comes before the "0"
@@ -170,14 +172,14 @@ void TestMainForm::twoWayLineLeavesTheDrawBox()
     w.refresh();
     QCOMPARE(w.main->currentRow(), 0);
     comparePanel(w, twoWayPanel);
-    comparePanel(w, {{"Edit4", ""}, {"Label18", "0"}});
+    comparePanel(w, {{"Edit4", u""_s}, {"Label18", u"0"_s}});
 
     w.select(1);
     comparePanel(w, threeWayPanel);
 
     w.select(0);
     comparePanel(w, twoWayPanel);
-    comparePanel(w, {{"Edit4", "166.28"}, {"Label18", "65.35"}}); // the three-way line's draw stays
+    comparePanel(w, {{"Edit4", u"166.28"_s}, {"Label18", u"65.35"_s}}); // the three-way line's draw stays
     QVERIFY(w.boxes.errors.isEmpty());
 }
 
@@ -240,7 +242,7 @@ void TestMainForm::bookmakerLinks()
     QFETCH(QString, addressB);
     QFETCH(bool, opened);
     rig::Settings settings;
-    settings.bookmakers = {{"Alpha Bet", "http://alpha.example/"}, {"Omega", addressB}};
+    settings.bookmakers = {{u"Alpha Bet"_s, u"http://alpha.example/"_s}, {u"Omega"_s, addressB}};
     rig::Windows w(settings);
 
     // Before a split the names are their placeholders, which open nothing.
@@ -319,7 +321,7 @@ void TestMainForm::feedFillsTheGrid()
     QStringList figures;
     for (int row = 0; row < model->rowCount(); ++row)
         figures << model->index(row, int(feed::Column::Arbitrage)).data().toString();
-    QCOMPARE(figures, (QStringList{"1.5", "2.5", "3", "100"}));
+    QCOMPARE(figures, (QStringList{u"1.5"_s, u"2.5"_s, u"3"_s, u"100"_s}));
     QCOMPARE(w.main->currentRow(), 0);
     QCOMPARE(amount->text(), QStringLiteral("500"));
     comparePanel(w, twoWayPanel);
@@ -333,8 +335,8 @@ void TestMainForm::feedFillsTheGrid()
         if (!header->isSectionHidden(section))
             titles << model->headerData(section, Qt::Horizontal).toString();
     }
-    QCOMPARE(titles, (QStringList{"Arbitrage", "Sport", "Date", "Bookmaker A", "Player A", "Odds A", "Bookmaker B",
-                                  "Player B", "Odds B", "Draw", "Odds D"}));
+    QCOMPARE(titles, (QStringList{u"Arbitrage"_s, u"Sport"_s, u"Date"_s, u"Bookmaker A"_s, u"Player A"_s, u"Odds A"_s, u"Bookmaker B"_s,
+                                  u"Player B"_s, u"Odds B"_s, u"Draw"_s, u"Odds D"_s}));
     const int charWidth = w.grid()->fontMetrics().averageCharWidth();
     QCOMPARE(header->sectionSize(int(feed::Column::Sport)) - header->sectionSize(int(feed::Column::aDate)),
              charWidth * (23 - 9));
@@ -401,7 +403,7 @@ void TestMainForm::optionsButtonBringsTheOptionsWindow()
 
     auto *amount = w.optionsChild<QLineEdit>("DBEdit2");
     amount->selectAll();
-    QTest::keyClicks(amount, "750");
+    QTest::keyClicks(amount, u"750"_s);
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(w.options->isVisible());
     QCOMPARE(amount->text(), QStringLiteral("750"));

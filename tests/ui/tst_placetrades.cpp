@@ -1,5 +1,7 @@
 // Place Trades: which bookmaker windows it finds or makes, and what it fills in, in which order.
 
+#include "tests/support/windowrig.h"
+
 #include "ui/bookmakerform.h"
 #include "ui/browser.h"
 #include "ui/guard.h"
@@ -16,32 +18,15 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace ui;
 
 Q_DECLARE_METATYPE(ui::PlaceTradesInput)
 
 namespace {
 
-// The panel of the main window after the split of a line, as Place Trades reads it.
-PlaceTradesInput line(const QString &bookmakerA, const QString &bookmakerB, const QString &oddsA = "2.1",
-                      const QString &oddsB = "2.05")
-{
-    PlaceTradesInput in;
-    in.bookmakerA = bookmakerA;
-    in.bookmakerB = bookmakerB;
-    in.tradeAmount = "500";
-    in.stakeA = "246.99";
-    in.stakeB = "253.01";
-    in.profitA = "18.68";
-    in.profitB = "18.67";
-    in.playerA = "Arsenal";
-    in.playerB = "Chelsea";
-    in.oddsA = oddsA;
-    in.oddsB = oddsB;
-    in.urlA = "http://127.0.0.1:1/" + bookmakerWindowName(bookmakerA);
-    in.urlB = "http://127.0.0.1:1/" + bookmakerWindowName(bookmakerB);
-    return in;
-}
+using rig::tradeInput;
 
 int windowsOfSide(const TradeWindows &windows, Side side)
 {
@@ -77,9 +62,9 @@ protected:
         auto *window = qobject_cast<BookmakerForm *>(watched);
         if (window && event->type() == QEvent::Show) {
             entries << QStringLiteral("%1 %2, btsb %3, B window %4")
-                           .arg(window->metaObject()->className(), window->objectName(),
+                           .arg(QString::fromLatin1(window->metaObject()->className()), window->objectName(),
                                 window->cellText(Cell::British, Side::B),
-                                m_windows.find("Omega", Side::B) ? "exists" : "absent");
+                                m_windows.find(u"Omega"_s, Side::B) ? u"exists"_s : u"absent"_s);
         }
         return false;
     }
@@ -98,7 +83,6 @@ public:
     static void initMain() { prepareWebEngine(); }
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -122,26 +106,19 @@ private slots:
 
 private:
     std::unique_ptr<TradeWindows> m_windows;
-    QList<ShownMessage> m_messages;
-    QStringList m_errors;
+    std::unique_ptr<rig::Boxes> m_boxes;
 };
-
-void TestPlaceTrades::initTestCase()
-{
-    MessageBox::setHook([this](const ShownMessage &message) { m_messages << message; });
-    ErrorHandler::install([this](const QString &message) { m_errors << message; });
-}
 
 void TestPlaceTrades::init()
 {
     m_windows = std::make_unique<TradeWindows>();
-    m_messages.clear();
-    m_errors.clear();
+    m_boxes = std::make_unique<rig::Boxes>();
 }
 
 void TestPlaceTrades::cleanup()
 {
     m_windows.reset();
+    m_boxes.reset();
 }
 
 void TestPlaceTrades::placeholderCaptionsOpenNothing_data()
@@ -168,10 +145,10 @@ void TestPlaceTrades::placeholderCaptionsOpenNothing()
     QFETCH(QString, bookmakerB);
     QFETCH(int, windows);
 
-    placeTrades(line(bookmakerA, bookmakerB), *m_windows);
+    placeTrades(tradeInput(bookmakerA, bookmakerB), *m_windows);
 
     QCOMPARE(int(m_windows->windows().size()), windows);
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_boxes->shown.isEmpty());
 }
 
 void TestPlaceTrades::firstClickOpensOneFilledWindowPerBookmaker_data()
@@ -179,29 +156,29 @@ void TestPlaceTrades::firstClickOpensOneFilledWindowPerBookmaker_data()
     QTest::addColumn<PlaceTradesInput>("input");
     QTest::addColumn<QStringList>("cells"); // name=text, the same in both windows
 
-    PlaceTradesInput twoWay = line("Alpha Bet", "Omega");
-    twoWay.profitA = "12.34";
-    twoWay.profitB = "7.5";
-    QTest::newRow("two-way line") << twoWay << QStringList{"playera=Arsenal", "playerb=Chelsea", "euroa=2.1",
-                                                           "eurob=2.05",      "itaa=110",        "itab=105",
-                                                           "amca=+110",       "amcb=+105",       "btsa=11/10",
-                                                           "btsb=21/20",      "placea=246.99",   "placeb=253.01",
-                                                           "profita=12.34",   "profitb=7.5",     "returna=512.34",
-                                                           "returnb=507.5",   "mplacea=",        "mprofitb="};
+    PlaceTradesInput twoWay = tradeInput(u"Alpha Bet"_s, u"Omega"_s);
+    twoWay.profitA = u"12.34"_s;
+    twoWay.profitB = u"7.5"_s;
+    QTest::newRow("two-way line") << twoWay << QStringList{u"playera=Arsenal"_s, u"playerb=Chelsea"_s, u"euroa=2.1"_s,
+                                                           u"eurob=2.05"_s,      u"itaa=110"_s,        u"itab=105"_s,
+                                                           u"amca=+110"_s,       u"amcb=+105"_s,       u"btsa=11/10"_s,
+                                                           u"btsb=21/20"_s,      u"placea=246.99"_s,   u"placeb=253.01"_s,
+                                                           u"profita=12.34"_s,   u"profitb=7.5"_s,     u"returna=512.34"_s,
+                                                           u"returnb=507.5"_s,   u"mplacea="_s,        u"mprofitb="_s};
 
-    PlaceTradesInput threeWay = line("Alpha Bet", "Omega", "3.2", "3.6");
-    threeWay.stakeA = "176.67";
-    threeWay.stakeB = "157.04";
-    threeWay.profitA = "65.34";
-    threeWay.profitB = "65.34";
+    PlaceTradesInput threeWay = tradeInput(u"Alpha Bet"_s, u"Omega"_s, u"3.2"_s, u"3.6"_s);
+    threeWay.stakeA = u"176.67"_s;
+    threeWay.stakeB = u"157.04"_s;
+    threeWay.profitA = u"65.34"_s;
+    threeWay.profitB = u"65.34"_s;
     QTest::newRow("three-way line: the draw gets no window")
-        << threeWay << QStringList{"euroa=3.2",     "eurob=3.6",     "itaa=220",       "itab=260",      "amca=+220",
-                                   "amcb=+260",     "btsa=11/5",     "btsb=13/5",      "placea=176.67", "placeb=157.04",
-                                   "profita=65.34", "profitb=65.34", "returna=565.34", "returnb=565.34"};
+        << threeWay << QStringList{u"euroa=3.2"_s,     u"eurob=3.6"_s,     u"itaa=220"_s,       u"itab=260"_s,      u"amca=+220"_s,
+                                   u"amcb=+260"_s,     u"btsa=11/5"_s,     u"btsb=13/5"_s,      u"placea=176.67"_s, u"placeb=157.04"_s,
+                                   u"profita=65.34"_s, u"profitb=65.34"_s, u"returna=565.34"_s, u"returnb=565.34"_s};
 
-    PlaceTradesInput belowEven = line("Alpha Bet", "Omega", "1.91", "1.333");
-    QTest::newRow("odds below even money") << belowEven << QStringList{"itaa=91",     "itab=33.3",   "amca=-109.89",
-                                                                       "amcb=-300.3", "btsa=91/100", "btsb=33/100"};
+    PlaceTradesInput belowEven = tradeInput(u"Alpha Bet"_s, u"Omega"_s, u"1.91"_s, u"1.333"_s);
+    QTest::newRow("odds below even money") << belowEven << QStringList{u"itaa=91"_s,     u"itab=33.3"_s,   u"amca=-109.89"_s,
+                                                                       u"amcb=-300.3"_s, u"btsa=91/100"_s, u"btsb=33/100"_s};
 }
 
 void TestPlaceTrades::firstClickOpensOneFilledWindowPerBookmaker()
@@ -213,53 +190,53 @@ void TestPlaceTrades::firstClickOpensOneFilledWindowPerBookmaker()
     placeTrades(input, *m_windows);
 
     QCOMPARE(int(m_windows->windows().size()), 2);
-    BookmakerForm *a = m_windows->find("AlphaBet", Side::A);
-    BookmakerForm *b = m_windows->find("Omega", Side::B);
+    BookmakerForm *a = m_windows->find(u"AlphaBet"_s, Side::A);
+    BookmakerForm *b = m_windows->find(u"Omega"_s, Side::B);
     QVERIFY(a && b);
     QCOMPARE(a->metaObject()->className(), "ui::TBookmakera");
     QCOMPARE(b->metaObject()->className(), "ui::TBookmakerb");
-    QCOMPARE(a->windowTitle(), "Alpha Bet");
-    QCOMPARE(b->windowTitle(), "Omega");
-    QCOMPARE(a->browser()->requestedUrls(), QList<QUrl>{QUrl("http://127.0.0.1:1/AlphaBet")});
-    QCOMPARE(b->browser()->requestedUrls(), QList<QUrl>{QUrl("http://127.0.0.1:1/Omega")});
+    QCOMPARE(a->windowTitle(), u"Alpha Bet"_s);
+    QCOMPARE(b->windowTitle(), u"Omega"_s);
+    QCOMPARE(a->browser()->requestedUrls(), QList<QUrl>{QUrl(u"http://127.0.0.1:1/AlphaBet"_s)});
+    QCOMPARE(b->browser()->requestedUrls(), QList<QUrl>{QUrl(u"http://127.0.0.1:1/Omega"_s)});
     // A is complete and on screen before B is even looked up; B copies A's British texts.
     QCOMPARE(shows.entries,
-             (QStringList{"ui::TBookmakera AlphaBet, btsb " + a->cellText(Cell::British, Side::B) + ", B window absent",
-                          "ui::TBookmakerb Omega, btsb " + a->cellText(Cell::British, Side::B) + ", B window exists"}));
+             (QStringList{u"ui::TBookmakera AlphaBet, btsb "_s + a->cellText(Cell::British, Side::B) + u", B window absent"_s,
+                          u"ui::TBookmakerb Omega, btsb "_s + a->cellText(Cell::British, Side::B) + u", B window exists"_s}));
 
     for (BookmakerForm *window : {a, b}) {
         QVERIFY(window->isVisible());
         QVERIFY(window->changeHandlingOn());
-        QCOMPARE(window->total(), "500");
+        QCOMPARE(window->total(), u"500"_s);
         for (const QString &cell : cells) {
-            const QString name = cell.section('=', 0, 0);
-            QCOMPARE(window->findChild<QLabel *>(name)->text(), cell.section('=', 1));
+            const QString name = cell.section(u'=', 0, 0);
+            QCOMPARE(window->findChild<QLabel *>(name)->text(), cell.section(u'=', 1));
         }
     }
-    QCOMPARE(a->findChild<QLabel *>("labmakera")->text(), "Alpha Bet");
-    QCOMPARE(a->findChild<QPushButton *>("btnBookb")->text(), "Omega");
-    QCOMPARE(b->findChild<QLabel *>("labmakerb")->text(), "Omega");
-    QCOMPARE(b->findChild<QPushButton *>("btnBooka")->text(), "Alpha Bet");
+    QCOMPARE(a->findChild<QLabel *>(u"labmakera"_s)->text(), u"Alpha Bet"_s);
+    QCOMPARE(a->findChild<QPushButton *>(u"btnBookb"_s)->text(), u"Omega"_s);
+    QCOMPARE(b->findChild<QLabel *>(u"labmakerb"_s)->text(), u"Omega"_s);
+    QCOMPARE(b->findChild<QPushButton *>(u"btnBooka"_s)->text(), u"Alpha Bet"_s);
 }
 
 void TestPlaceTrades::secondClickRefillsWithoutReloading()
 {
-    placeTrades(line("Alpha Bet", "Omega"), *m_windows);
-    BookmakerForm *a = m_windows->find("AlphaBet", Side::A);
-    BookmakerForm *b = m_windows->find("Omega", Side::B);
-    a->findChild<QLineEdit *>("Edit1")->setText("120"); // the user's own total, in both windows
-    QCOMPARE(b->total(), "120");
+    placeTrades(tradeInput(u"Alpha Bet"_s, u"Omega"_s), *m_windows);
+    BookmakerForm *a = m_windows->find(u"AlphaBet"_s, Side::A);
+    BookmakerForm *b = m_windows->find(u"Omega"_s, Side::B);
+    a->findChild<QLineEdit *>(u"Edit1"_s)->setText(u"120"_s); // the user's own total, in both windows
+    QCOMPARE(b->total(), u"120"_s);
     QSignalSpy recalculatedA(a, &BookmakerForm::recalculated);
     QSignalSpy recalculatedB(b, &BookmakerForm::recalculated);
 
-    placeTrades(line("Alpha Bet", "Omega"), *m_windows);
+    placeTrades(tradeInput(u"Alpha Bet"_s, u"Omega"_s), *m_windows);
 
     QCOMPARE(m_windows->windows(), (std::vector<BookmakerForm *>{a, b}));
     for (BookmakerForm *window : {a, b}) {
         QCOMPARE(window->browser()->requestedUrls().size(), 1);
-        QCOMPARE(window->total(), "500");
-        QCOMPARE(window->cellText(Cell::Place, Side::A), "246.99");
-        QCOMPARE(window->cellText(Cell::Return, Side::B), "518.67");
+        QCOMPARE(window->total(), u"500"_s);
+        QCOMPARE(window->cellText(Cell::Place, Side::A), u"246.99"_s);
+        QCOMPARE(window->cellText(Cell::Return, Side::B), u"518.67"_s);
     }
     QCOMPARE(recalculatedA.count() + recalculatedB.count(), 0); // filling is not a change of the total
 }
@@ -291,15 +268,15 @@ void TestPlaceTrades::namesDifferingInSpacesOrAsciiCaseShareAWindow()
     QFETCH(QString, second);
     QFETCH(bool, shared);
 
-    placeTrades(line(first, "Omega"), *m_windows);
+    placeTrades(tradeInput(first, u"Omega"_s), *m_windows);
     BookmakerForm *firstWindow = m_windows->find(bookmakerWindowName(first), Side::A);
-    placeTrades(line(second, "Omega"), *m_windows);
+    placeTrades(tradeInput(second, u"Omega"_s), *m_windows);
 
     QCOMPARE(windowsOfSide(*m_windows, Side::A), shared ? 1 : 2);
     QCOMPARE(m_windows->find(bookmakerWindowName(second), Side::A) == firstWindow, shared);
     QCOMPARE(firstWindow->windowTitle(), first); // the caption stays as it was made
     // The B window's twin is whichever A window now bears the name on its button.
-    QCOMPARE(m_windows->twinOf(*m_windows->find("Omega", Side::B)),
+    QCOMPARE(m_windows->twinOf(*m_windows->find(u"Omega"_s, Side::B)),
              m_windows->find(bookmakerWindowName(second), Side::A));
 }
 
@@ -326,8 +303,8 @@ void TestPlaceTrades::anyNameServesAsWindowName()
     QFETCH(QString, bookmaker);
     QFETCH(QString, windowName);
 
-    placeTrades(line(bookmaker, bookmaker), *m_windows);
-    placeTrades(line(bookmaker, bookmaker), *m_windows);
+    placeTrades(tradeInput(bookmaker, bookmaker), *m_windows);
+    placeTrades(tradeInput(bookmaker, bookmaker), *m_windows);
 
     QCOMPARE(int(m_windows->windows().size()), 2);
     BookmakerForm *a = m_windows->find(windowName, Side::A);
@@ -364,14 +341,14 @@ void TestPlaceTrades::blankNameOpensNoWindow()
     QFETCH(QString, bookmakerB);
     QFETCH(QString, message);
 
-    placeTrades(line(bookmakerA, bookmakerB), *m_windows);
-    placeTrades(line(bookmakerA, bookmakerB), *m_windows);
+    placeTrades(tradeInput(bookmakerA, bookmakerB), *m_windows);
+    placeTrades(tradeInput(bookmakerA, bookmakerB), *m_windows);
 
     QVERIFY(m_windows->windows().empty());
-    QCOMPARE(m_messages.size(), 2);
-    QCOMPARE(m_messages.first().kind, ShownMessage::Kind::Plain);
-    QCOMPARE(m_messages.first().title, "Velmora");
-    QCOMPARE(m_messages.first().text, message);
+    QCOMPARE(m_boxes->shown.size(), 2);
+    QCOMPARE(m_boxes->shown.first().kind, ShownMessage::Kind::Plain);
+    QCOMPARE(m_boxes->shown.first().title, u"Velmora"_s);
+    QCOMPARE(m_boxes->shown.first().text, message);
 }
 
 void TestPlaceTrades::failurePartWayLeavesTheWindowToBeRefilled_data()
@@ -381,11 +358,11 @@ void TestPlaceTrades::failurePartWayLeavesTheWindowToBeRefilled_data()
     QTest::addColumn<QString>("lastFilled"); // the last cell written before the failure, name=text
 
     // Both windows show both odds, so a bad price stops in A's window and B's is never looked up.
-    QTest::newRow("A's odds of 1") << line("Alpha Bet", "Omega", "1", "2.05") << "Floating point division by zero"
+    QTest::newRow("A's odds of 1") << tradeInput(u"Alpha Bet"_s, u"Omega"_s, u"1"_s, u"2.05"_s) << u"Floating point division by zero"_s
                                    << "itab=105";
-    QTest::newRow("B's odds of 1") << line("Alpha Bet", "Omega", "2.1", "1") << "Floating point division by zero"
+    QTest::newRow("B's odds of 1") << tradeInput(u"Alpha Bet"_s, u"Omega"_s, u"2.1"_s, u"1"_s) << u"Floating point division by zero"_s
                                    << "amca=+110";
-    PlaceTradesInput emptied = line("Alpha Bet", "Omega", "", "");
+    PlaceTradesInput emptied = tradeInput(u"Alpha Bet"_s, u"Omega"_s, u""_s, u""_s);
     emptied.playerA = emptied.playerB = emptied.urlA = emptied.urlB = QString();
     QTest::newRow("line list emptied since the split") << emptied << "'' is not a valid floating point value"
                                                        << "returnb=518.67";
@@ -399,24 +376,24 @@ void TestPlaceTrades::failurePartWayLeavesTheWindowToBeRefilled()
 
     QCOMPARE(failureOf(input, *m_windows), failure);
 
-    BookmakerForm *a = m_windows->find("AlphaBet", Side::A);
+    BookmakerForm *a = m_windows->find(u"AlphaBet"_s, Side::A);
     QVERIFY(a);
     QVERIFY(!a->isVisible());
-    QCOMPARE(a->findChild<QLabel *>(lastFilled.section('=', 0, 0))->text(), lastFilled.section('=', 1));
-    QCOMPARE(a->cellText(Cell::British, Side::B), "-"); // not reached
-    QVERIFY(!m_windows->find("Omega", Side::B));
+    QCOMPARE(a->findChild<QLabel *>(lastFilled.section(u'=', 0, 0))->text(), lastFilled.section(u'=', 1));
+    QCOMPARE(a->cellText(Cell::British, Side::B), u"-"_s); // not reached
+    QVERIFY(!m_windows->find(u"Omega"_s, Side::B));
     // Change handling is back on: a new total runs the handler (which may fail on the window's own odds).
     QSignalSpy recalculated(a, &BookmakerForm::recalculated);
-    a->findChild<QLineEdit *>("Edit1")->setText("100");
-    QCOMPARE(recalculated.count() + m_errors.size(), 1);
+    a->findChild<QLineEdit *>(u"Edit1"_s)->setText(u"100"_s);
+    QCOMPARE(recalculated.count() + m_boxes->errors.size(), 1);
 
-    placeTrades(line("Alpha Bet", "Omega"), *m_windows);
+    placeTrades(tradeInput(u"Alpha Bet"_s, u"Omega"_s), *m_windows);
 
     QCOMPARE(int(m_windows->windows().size()), 2);
-    QCOMPARE(m_windows->find("AlphaBet", Side::A), a);
+    QCOMPARE(m_windows->find(u"AlphaBet"_s, Side::A), a);
     QVERIFY(a->isVisible());
-    QCOMPARE(a->total(), "500");
-    QCOMPARE(a->cellText(Cell::British, Side::B), "21/20");
+    QCOMPARE(a->total(), u"500"_s);
+    QCOMPARE(a->cellText(Cell::British, Side::B), u"21/20"_s);
     QCOMPARE(a->browser()->requestedUrls().size(), input.urlA.isEmpty() ? 0 : 1);
 }
 
@@ -425,9 +402,9 @@ void TestPlaceTrades::bookmakerOnTheOtherSideGetsAWindowOfItsOwnClass_data()
     QTest::addColumn<QStringList>("firstLine");
     QTest::addColumn<QStringList>("secondLine");
 
-    QTest::newRow("was A, now B") << QStringList{"Alpha Bet", "Omega"} << QStringList{"Zeta", "alpha bet"};
-    QTest::newRow("was B, now A") << QStringList{"Zeta", "Alpha Bet"} << QStringList{"alpha bet", "Omega"};
-    QTest::newRow("A and B of one line") << QStringList{"Zeta", "Omega"} << QStringList{"Alpha Bet", "ALPHABET"};
+    QTest::newRow("was A, now B") << QStringList{u"Alpha Bet"_s, u"Omega"_s} << QStringList{u"Zeta"_s, u"alpha bet"_s};
+    QTest::newRow("was B, now A") << QStringList{u"Zeta"_s, u"Alpha Bet"_s} << QStringList{u"alpha bet"_s, u"Omega"_s};
+    QTest::newRow("A and B of one line") << QStringList{u"Zeta"_s, u"Omega"_s} << QStringList{u"Alpha Bet"_s, u"ALPHABET"_s};
 }
 
 void TestPlaceTrades::bookmakerOnTheOtherSideGetsAWindowOfItsOwnClass()
@@ -435,8 +412,8 @@ void TestPlaceTrades::bookmakerOnTheOtherSideGetsAWindowOfItsOwnClass()
     QFETCH(QStringList, firstLine);
     QFETCH(QStringList, secondLine);
 
-    placeTrades(line(firstLine[0], firstLine[1]), *m_windows);
-    placeTrades(line(secondLine[0], secondLine[1]), *m_windows);
+    placeTrades(tradeInput(firstLine[0], firstLine[1]), *m_windows);
+    placeTrades(tradeInput(secondLine[0], secondLine[1]), *m_windows);
 
     BookmakerForm *a = m_windows->find(bookmakerWindowName(secondLine[0]), Side::A);
     BookmakerForm *b = m_windows->find(bookmakerWindowName(secondLine[1]), Side::B);
@@ -452,11 +429,11 @@ void TestPlaceTrades::bookmakerOnTheOtherSideGetsAWindowOfItsOwnClass()
     std::vector<std::unique_ptr<QSignalSpy>> spies;
     for (BookmakerForm *window : m_windows->windows())
         spies.push_back(std::make_unique<QSignalSpy>(window, &BookmakerForm::recalculated));
-    a->findChild<QLineEdit *>("Edit1")->setText("100");
+    a->findChild<QLineEdit *>(u"Edit1"_s)->setText(u"100"_s);
     const auto all = m_windows->windows();
     for (std::size_t i = 0; i < all.size(); ++i)
         QCOMPARE(spies[i]->count(), all[i] == a || all[i] == b ? 1 : 0);
-    QCOMPARE(b->total(), "100");
+    QCOMPARE(b->total(), u"100"_s);
 }
 
 void TestPlaceTrades::shownWindowIsNeitherRaisedNorRestored_data()
@@ -476,23 +453,23 @@ void TestPlaceTrades::shownWindowIsNeitherRaisedNorRestored()
     QFETCH(int, state);
     QFETCH(bool, visible);
 
-    placeTrades(line("Alpha Bet", "Omega"), *m_windows);
-    BookmakerForm *a = m_windows->find("AlphaBet", Side::A);
+    placeTrades(tradeInput(u"Alpha Bet"_s, u"Omega"_s), *m_windows);
+    BookmakerForm *a = m_windows->find(u"AlphaBet"_s, Side::A);
     QPointer<BookmakerForm> alive(a);
-    if (userAction == "close")
+    if (userAction == u"close"_s)
         QVERIFY(a->close());
-    else if (userAction == "minimise")
+    else if (userAction == u"minimise"_s)
         a->showMinimized();
     else
         a->showMaximized();
     QCOMPARE(bool(alive), true); // closing only hides
 
-    placeTrades(line("Alpha Bet", "Zeta"), *m_windows);
+    placeTrades(tradeInput(u"Alpha Bet"_s, u"Zeta"_s), *m_windows);
 
-    QCOMPARE(m_windows->find("AlphaBet", Side::A), a);
+    QCOMPARE(m_windows->find(u"AlphaBet"_s, Side::A), a);
     QCOMPARE(a->isVisible(), visible);
     QCOMPARE(int(a->windowState()), state);
-    QCOMPARE(a->twinBookmaker(), "Zeta");
+    QCOMPARE(a->twinBookmaker(), u"Zeta"_s);
 }
 
 QTEST_MAIN(TestPlaceTrades)

@@ -1,13 +1,16 @@
 #pragma once
 
-// The real main and options windows over a fresh database, fed by a loopback server, as start-up wires them.
-// Message boxes, error reports and opened links are recorded instead of shown.
+// The windows' test rig: the real main and options windows over a fresh database, fed by a loopback server, as
+// start-up wires them; the panel Place Trades reads; message boxes, error reports and opened links recorded
+// instead of shown.
 
+#include "ui/bookmakerform.h"
 #include "ui/guard.h"
 #include "feed/httpclient.h"
 #include "ui/mainform.h"
 #include "ui/messagebox.h"
 #include "ui/optform.h"
+#include "ui/placetrades.h"
 #include "feed/refreshcycle.h"
 #include "feed/store.h"
 #include "tests/support/testdatabase.h"
@@ -19,6 +22,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace rig {
@@ -33,12 +37,13 @@ struct Line
     QString bookmakerB = QStringLiteral("Omega");
     QString playerB = QStringLiteral("Team B");
     QString oddsB = QStringLiteral("2.05");
+    QString draw = QStringLiteral("Draw"); // the draw's bookmaker on a three-way line
     QString oddsD = QStringLiteral("NA");
     QString id = QStringLiteral("1");
 
     QByteArray record() const
     {
-        const auto quoted = [](QString text) {
+        const auto quoted = [](QString text) -> QString {
             return QStringLiteral("'") + text.replace(QStringLiteral("'"), QStringLiteral("''")) + u'\'';
         };
         const QStringList values{arbitrage,
@@ -52,11 +57,11 @@ struct Line
                                  quoted(playerB),
                                  quoted(oddsB),
                                  quoted(QStringLiteral("49")),
-                                 quoted(QStringLiteral("Draw")),
+                                 quoted(draw),
                                  quoted(oddsD),
                                  quoted(QStringLiteral("0")),
                                  quoted(id)};
-        return ('(' + values.join(u',') + QStringLiteral(");\n")).toUtf8();
+        return QString(u'(' + values.join(u',') + QStringLiteral(");\n")).toUtf8();
     }
 };
 
@@ -95,13 +100,17 @@ inline Line threeWay()
     return line;
 }
 
-// Records what the windows would have shown in boxes.
+// Records what the windows would have shown in boxes, and error reports, for as long as it lives.
 class Boxes final
 {
 public:
     Boxes()
     {
-        ui::MessageBox::setHook([this](const ui::ShownMessage &message) { shown << message; });
+        ui::MessageBox::setHook([this](const ui::ShownMessage &message) {
+            shown << message;
+            if (whenShown)
+                whenShown(message);
+        });
         ui::ErrorHandler::install([this](const QString &message) { errors << message; });
     }
     ~Boxes()
@@ -121,7 +130,31 @@ public:
 
     QList<ui::ShownMessage> shown;
     QStringList errors;
+    // Runs as each box would show, to see what the windows show behind it.
+    std::function<void(const ui::ShownMessage &)> whenShown;
 };
+
+// The main window's panel after the split of the two-way worked example, as Place Trades reads it.
+inline ui::PlaceTradesInput tradeInput(const QString &bookmakerA, const QString &bookmakerB,
+                                       const QString &oddsA = QStringLiteral("2.1"),
+                                       const QString &oddsB = QStringLiteral("2.05"))
+{
+    ui::PlaceTradesInput in;
+    in.bookmakerA = bookmakerA;
+    in.bookmakerB = bookmakerB;
+    in.tradeAmount = QStringLiteral("500");
+    in.stakeA = QStringLiteral("246.99");
+    in.stakeB = QStringLiteral("253.01");
+    in.profitA = QStringLiteral("18.68");
+    in.profitB = QStringLiteral("18.67");
+    in.playerA = QStringLiteral("Arsenal");
+    in.playerB = QStringLiteral("Chelsea");
+    in.oddsA = oddsA;
+    in.oddsB = oddsB;
+    in.urlA = QStringLiteral("http://127.0.0.1:1/") + ui::bookmakerWindowName(bookmakerA);
+    in.urlB = QStringLiteral("http://127.0.0.1:1/") + ui::bookmakerWindowName(bookmakerB);
+    return in;
+}
 
 inline QList<testsupport::TestBookmaker> defaultBookmakers()
 {
