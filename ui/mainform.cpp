@@ -32,6 +32,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <array>
+
 namespace ui {
 
 namespace {
@@ -39,6 +41,11 @@ namespace {
 using feed::Column;
 using feed::fromUtf8;
 using feed::utf8;
+
+const QString PlaceholderOddsA = QStringLiteral("Odds: TeamA");
+const QString PlaceholderOddsB = QStringLiteral("Odds: TeamB");
+const QString DrawOddsCaption = QStringLiteral("Draw Odds:");
+const QString DrawBookmakerCaption = QStringLiteral("Bookmaker");
 
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text)
@@ -209,6 +216,11 @@ void Tmainform::setupTopBar(QFrame *bar)
     m_label4->move(200, 20);
     m_label19->setGeometry(qMax(340, m_label4->geometry().right() + 7), 20, 160, m_label4->height());
     m_label20->hide();
+    // Why the selection panel below shows no split; the design leaves this corner free.
+    m_splitNote = makeLabel(bar, "splitNote", QString());
+    setTextColour(m_splitNote, alertColour());
+    m_splitNote->setGeometry(6, 3, 190, m_label3->height());
+    m_splitNote->hide();
     m_sbtnOptions->setGeometry(604, 8, 83, 26);
     m_bsSkinButton1->setGeometry(700, 8, 83, 26);
 }
@@ -255,15 +267,15 @@ void Tmainform::setupSelectionPanel(QFrame *panel)
 {
     OutcomeBox a = makeOutcomeBox(panel,
                                   {"bsSkinPanel3", "Label1", "Label6", "Label10", "Label11", "Edit2", "Label16",
-                                   QStringLiteral("Odds: TeamA"), PlaceholderBookmakerA},
+                                   PlaceholderOddsA, PlaceholderBookmakerA},
                                   8);
     OutcomeBox b = makeOutcomeBox(panel,
                                   {"bsSkinPanel4", "Label2", "Label7", "Label12", "Label13", "Edit3", "Label17",
-                                   QStringLiteral("Odds: TeamB"), PlaceholderBookmakerB},
+                                   PlaceholderOddsB, PlaceholderBookmakerB},
                                   216);
     OutcomeBox draw = makeOutcomeBox(panel,
                                      {"bsSkinPanel5", "Label5", "Label8", "Label14", "Label15", "Edit4", "Label18",
-                                      QStringLiteral("Draw Odds:"), QStringLiteral("Bookmaker")},
+                                      DrawOddsCaption, DrawBookmakerCaption},
                                      424);
     m_label1 = a.odds;
     m_label6 = a.bookmaker;
@@ -406,8 +418,10 @@ void Tmainform::openLines(const std::shared_ptr<const feed::LineSnapshot> &lines
 {
     guarded([&] {
         m_lines->setSnapshot(lines);
-        if (m_lines->rowCount() == 0)
+        if (m_lines->rowCount() == 0) {
+            ADOQryArbitAfterScroll(); // no line is current: the panel goes back to its placeholders
             return;
+        }
         // The reset left no current row, so making the first line current announces it, and the split runs.
         m_bsSkinDBGrid1->selectionModel()->setCurrentIndex(
             m_lines->index(0, int(Column::Arbitrage)), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -417,7 +431,10 @@ void Tmainform::openLines(const std::shared_ptr<const feed::LineSnapshot> &lines
 
 void Tmainform::closeLines()
 {
-    guarded([&] { m_lines->setSnapshot(nullptr); });
+    guarded([&] {
+        m_lines->setSnapshot(nullptr);
+        ADOQryArbitAfterScroll(); // no line is current: the panel goes back to its placeholders
+    });
 }
 
 void Tmainform::Edit1Change()
@@ -428,6 +445,7 @@ void Tmainform::Edit1Change()
         if (!calc::IsAmountInRange(utf8(m_edit1->text()))) {
             MessageBox::plain(QStringLiteral("Please enter a valid amount for the default trade amount"), this);
             m_edit1->setText(QStringLiteral("0")); // runs this handler again, which computes the split for 0
+            return; // the split for 0 ran there: running it again would only repeat its failure
         }
         ADOQryArbitAfterScroll();
     });
@@ -437,49 +455,76 @@ void Tmainform::ADOQryArbitAfterScroll()
 {
     guarded([&] {
         const int row = currentRow();
-        if (row < 0)
-            return;
         const auto lines = m_lines->snapshot();
-        if (!lines || std::size_t(row) >= lines->size())
+        if (row < 0 || !lines || std::size_t(row) >= lines->size()) {
+            clearPanel(QString());
             return;
-        if (!calc::SplitGuardPasses(lines->arbitrage(std::size_t(row))))
+        }
+        // The highlight follows the current row before anything can open a box, so that both mark one line.
+        QItemSelectionModel *selection = m_bsSkinDBGrid1->selectionModel();
+        if (!selection->isRowSelected(row, QModelIndex()))
+            selection->select(m_lines->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        // The panel always belongs to the current line: Place Trades takes its names and stakes from the panel
+        // and the players, odds and addresses from the line.
+        if (!calc::SplitGuardPasses(lines->arbitrage(std::size_t(row)))) {
+            clearPanel(QStringLiteral("Below half a percent: no split"));
             return;
+        }
         const feed::ArbitrageLine line = lines->line(std::size_t(row));
 
         const std::string oddsA = utf8(line.text(Column::OddsA));
         const std::string oddsB = utf8(line.text(Column::OddsB));
         const std::string oddsD = utf8(line.text(Column::OddsD));
         const std::string amount = utf8(m_edit1->text());
-        calc::SplitStakes(oddsA, oddsB, oddsD, amount,
-                          [this](calc::SplitField field, const std::string &text) {
-                              const QString shown = fromUtf8(text);
-                              switch (field) {
-                              case calc::SplitField::StakeA:
-                                  m_edit2->setText(shown);
-                                  break;
-                              case calc::SplitField::ProfitA:
-                                  m_label16->setText(shown);
-                                  break;
-                              case calc::SplitField::StakeB:
-                                  m_edit3->setText(shown);
-                                  break;
-                              case calc::SplitField::ProfitB:
-                                  m_label17->setText(shown);
-                                  break;
-                              case calc::SplitField::StakeD:
-                                  m_edit4->setText(shown);
-                                  break;
-                              case calc::SplitField::ProfitD:
-                                  m_label18->setText(shown);
-                                  break;
-                              }
-                          });
+        // The figures arrive as computed, then rounded; only the last of each is shown, once all have come.
+        std::array<QString, 6> figures;
+        try {
+            calc::SplitStakes(oddsA, oddsB, oddsD, amount, [&figures](calc::SplitField field, const std::string &text) {
+                figures[std::size_t(field)] = fromUtf8(text);
+            });
+        } catch (const calc::Failure &failure) {
+            clearPanel(QStringLiteral("No split: ") + fromUtf8(failure.what()));
+            throw;
+        }
+        const bool threeWay = !calc::IsTwoWay(oddsD);
+        m_edit2->setText(figures[std::size_t(calc::SplitField::StakeA)]);
+        m_label16->setText(figures[std::size_t(calc::SplitField::ProfitA)]);
+        m_edit3->setText(figures[std::size_t(calc::SplitField::StakeB)]);
+        m_label17->setText(figures[std::size_t(calc::SplitField::ProfitB)]);
+        m_edit4->setText(threeWay ? figures[std::size_t(calc::SplitField::StakeD)] : QString());
+        m_label18->setText(threeWay ? figures[std::size_t(calc::SplitField::ProfitD)] : QStringLiteral("0"));
         m_label1->setText(QStringLiteral("Odds: %1 (%2)").arg(line.text(Column::PlayerA), line.text(Column::OddsA)));
         m_label2->setText(QStringLiteral("Odds: %1 (%2)").arg(line.text(Column::PlayerB), line.text(Column::OddsB)));
+        m_label5->setText(threeWay ? DrawOddsCaption + u' ' + line.text(Column::OddsD) : DrawOddsCaption);
+        const QString drawBookmaker = line.text(Column::Draw).trimmed();
+        m_label8->setText(threeWay && !drawBookmaker.isEmpty() ? line.text(Column::Draw) : DrawBookmakerCaption);
         m_label6->setText(line.text(Column::BookmakerA));
         m_label7->setText(line.text(Column::BookmakerB));
         a11y::updateMainWindowNames(*this, line.text(Column::PlayerA), line.text(Column::PlayerB));
+        showSplitNote(QString());
     });
+}
+
+void Tmainform::clearPanel(const QString &why)
+{
+    m_label1->setText(PlaceholderOddsA);
+    m_label2->setText(PlaceholderOddsB);
+    m_label5->setText(DrawOddsCaption);
+    m_label6->setText(PlaceholderBookmakerA);
+    m_label7->setText(PlaceholderBookmakerB);
+    m_label8->setText(DrawBookmakerCaption);
+    for (QLineEdit *stake : {m_edit2, m_edit3, m_edit4})
+        stake->clear();
+    for (QLabel *profit : {m_label16, m_label17, m_label18})
+        profit->setText(QStringLiteral("0"));
+    a11y::updateMainWindowNames(*this, QString(), QString()); // the names of no line yet
+    showSplitNote(why);
+}
+
+void Tmainform::showSplitNote(const QString &note)
+{
+    m_splitNote->setText(note);
+    m_splitNote->setVisible(!note.isEmpty());
 }
 
 void Tmainform::openCurrentLink(Column column)

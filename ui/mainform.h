@@ -106,6 +106,9 @@ private:
     void applyColumns();
     void connectCycle();
 
+    // Back to the design texts, saying why in one line (nothing when why is empty).
+    void clearPanel(const QString &why);
+    void showSplitNote(const QString &note);
     void openLines(const std::shared_ptr<const feed::LineSnapshot> &lines);
     void closeLines();
     QString currentText(feed::Column column) const;
@@ -124,6 +127,7 @@ private:
     QLabel *m_label20 = nullptr;
     QLabel *m_label4 = nullptr;
     QLabel *m_label19 = nullptr;
+    QLabel *m_splitNote = nullptr; // why the panel shows no split
     QPushButton *m_sbtnOptions = nullptr;
     QPushButton *m_bsSkinButton1 = nullptr;
     // Grid

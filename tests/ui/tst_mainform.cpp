@@ -57,6 +57,8 @@ const Texts designPanel{{"Label1", u"Odds: TeamA"_s}, {"Label6", u"Bookmaker A"_
                         {"Label5", u"Draw Odds:"_s},  {"Label8", u"Bookmaker"_s},     {"Edit4", u""_s}, {"Label18", u"0"_s},
                         {"Edit1", u"500"_s},          {"Label19", u"Refreshing..."_s}};
 
+const Texts designDrawBox{{"Label5", u"Draw Odds:"_s}, {"Label8", u"Bookmaker"_s}, {"Edit4", u""_s}, {"Label18", u"0"_s}};
+
 void clickLabel(rig::Windows &w, const char *name)
 {
     QTest::mouseClick(w.mainChild<QLabel>(name), Qt::LeftButton);
@@ -74,17 +76,24 @@ private slots:
     void tradeAmountTakesDigitsOnly();
     void emptiedTradeAmountBecomesZero_data();
     void emptiedTradeAmountBecomesZero();
-    void twoWayLineLeavesTheDrawBox();
+    void drawBoxFollowsTheCurrentLine();
     void guardSkipsLowFigures_data();
     void guardSkipsLowFigures();
+    void failedSplitClearsThePanel_data();
+    void failedSplitClearsThePanel();
+    void emptiedAmountOnAFailingLineReportsOnce();
+    void highlightMarksTheRowTheErrorIsAbout();
     void bookmakerLinks_data();
     void bookmakerLinks();
+    void placeholderNamesOpenNoLink_data();
+    void placeholderNamesOpenNoLink();
     void namesLightUpUnderTheMouse_data();
     void namesLightUpUnderTheMouse();
     void feedFillsTheGrid();
     void wheelDoesNotScrollTheGrid();
     void optionsButtonBringsTheOptionsWindow();
     void placeTradesTakesThePanelAndTheLine();
+    void placeTradesUsesTheCurrentLineOnly();
     void exitDuringADownloadEndsItQuietly();
 };
 
@@ -165,21 +174,25 @@ void TestMainForm::emptiedTradeAmountBecomesZero()
     QVERIFY(w.boxes.errors.isEmpty());
 }
 
-void TestMainForm::twoWayLineLeavesTheDrawBox()
+void TestMainForm::drawBoxFollowsTheCurrentLine()
 {
     rig::Windows w;
-    w.serve({rig::twoWay(), rig::threeWay()}); // listed by figure: the two-way line first
+    Line threeWay = rig::threeWay();
+    threeWay.draw = u"Kappa Bets"_s;
+    w.serve({rig::twoWay(), threeWay}); // listed by figure: the two-way line first
     w.refresh();
     QCOMPARE(w.main->currentRow(), 0);
     comparePanel(w, twoWayPanel);
-    comparePanel(w, {{"Edit4", u""_s}, {"Label18", u"0"_s}});
+    comparePanel(w, designDrawBox);
 
     w.select(1);
     comparePanel(w, threeWayPanel);
+    comparePanel(w, {{"Label5", u"Draw Odds: 3.4"_s}, {"Label8", u"Kappa Bets"_s}});
 
+    // A two-way line has no draw: the three-way line's draw stake must not stay beside its stakes.
     w.select(0);
     comparePanel(w, twoWayPanel);
-    comparePanel(w, {{"Edit4", u"166.28"_s}, {"Label18", u"65.35"_s}}); // the three-way line's draw stays
+    comparePanel(w, designDrawBox);
     QVERIFY(w.boxes.errors.isEmpty());
 }
 
@@ -202,25 +215,103 @@ void TestMainForm::guardSkipsLowFigures()
     Line probe = rig::twoWay();
     probe.arbitrage = figure;
     Line earlier = rig::threeWay();
-    earlier.arbitrage = QStringLiteral("50");
-    earlier.bookmakerA = QStringLiteral("Zeta");
+    earlier.arbitrage = u"50"_s;
+    earlier.bookmakerA = u"Zeta"_s;
     w.serve({probe, earlier});
     w.refresh();
     QCOMPARE(w.listed(), 2);
+    auto *note = w.mainChild<QLabel>("splitNote");
 
-    // The first line is current after the download: a skipped one leaves the design texts.
-    comparePanel(w, computed ? twoWayPanel : designPanel.mid(0, 8));
+    // The first line is current after the download: a skipped one shows the design texts and says why.
+    comparePanel(w, computed ? twoWayPanel : designPanel.mid(0, 12));
+    QCOMPARE(note->isVisible(), !computed);
+    if (!computed)
+        QCOMPARE(note->text(), u"Below half a percent: no split"_s);
 
-    // After another line was computed, a skipped one leaves that line's split, names and odds on show.
+    // After another line was computed, a skipped one must not leave that line's names and stakes beside its
+    // own players and odds: the panel goes back to its design texts.
     w.select(1);
     comparePanel(w, threeWayPanel);
+    QVERIFY(!note->isVisible());
     w.select(0);
-    if (computed) {
-        comparePanel(w, twoWayPanel);
-    } else {
-        comparePanel(w, threeWayPanel);
-        QCOMPARE(w.text("Label6"), QStringLiteral("Zeta"));
-    }
+    comparePanel(w, computed ? twoWayPanel : designPanel.mid(0, 12));
+    QCOMPARE(note->isVisible(), !computed);
+    QVERIFY(w.boxes.errors.isEmpty());
+}
+
+void TestMainForm::failedSplitClearsThePanel_data()
+{
+    QTest::addColumn<QString>("oddsB");
+    QTest::addColumn<QString>("oddsD");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("draw odds N/A") << u"3.6"_s << u"N/A"_s << u"'N/A' is not a valid floating point value"_s;
+    QTest::newRow("odds B of zero") << u"0"_s << u"3.4"_s << u"Floating point division by zero"_s;
+}
+
+void TestMainForm::failedSplitClearsThePanel()
+{
+    QFETCH(QString, oddsB);
+    QFETCH(QString, oddsD);
+    QFETCH(QString, failure);
+    rig::Windows w;
+    Line bad = rig::threeWay();
+    bad.bookmakerA = u"Zeta"_s;
+    bad.oddsB = oddsB;
+    bad.oddsD = oddsD;
+    w.serve({rig::twoWay(), bad});
+    w.refresh();
+    comparePanel(w, twoWayPanel);
+
+    w.select(1);
+    QCOMPARE(w.boxes.errors, QStringList{failure});
+    comparePanel(w, designPanel.mid(0, 12));
+    QCOMPARE(w.text("splitNote"), u"No split: "_s + failure);
+
+    w.select(0);
+    comparePanel(w, twoWayPanel);
+    QVERIFY(!w.mainChild<QLabel>("splitNote")->isVisible());
+}
+
+void TestMainForm::emptiedAmountOnAFailingLineReportsOnce()
+{
+    rig::Windows w;
+    Line bad = rig::threeWay();
+    bad.oddsD = u"N/A"_s;
+    w.serve({bad});
+    w.refresh();
+    QCOMPARE(w.boxes.errors.size(), 1); // the refresh's own split
+    w.boxes.errors.clear();
+
+    auto *edit = w.mainChild<QLineEdit>("Edit1");
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+
+    QCOMPARE(w.boxes.texts(), QStringList{u"Please enter a valid amount for the default trade amount"_s});
+    QCOMPARE(w.boxes.errors, QStringList{u"'N/A' is not a valid floating point value"_s});
+    QCOMPARE(edit->text(), u"0"_s);
+}
+
+void TestMainForm::highlightMarksTheRowTheErrorIsAbout()
+{
+    rig::Windows w;
+    Line bad = rig::threeWay();
+    bad.oddsD = u"N/A"_s;
+    w.serve({rig::twoWay(), bad});
+    w.refresh();
+    QList<int> highlightedWhenReported;
+    ui::ErrorHandler::install([&](const QString &message) {
+        w.boxes.errors << message;
+        for (const QModelIndex &row : w.grid()->selectionModel()->selectedRows())
+            highlightedWhenReported << row.row();
+    });
+
+    QTableView *grid = w.grid();
+    const QRect second = grid->visualRect(grid->model()->index(1, int(feed::Column::Sport)));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
+
+    QCOMPARE(w.main->currentRow(), 1);
+    QCOMPARE(w.boxes.errors.size(), 1);
+    QCOMPARE(highlightedWhenReported, QList<int>{1});
 }
 
 void TestMainForm::bookmakerLinks_data()
@@ -261,6 +352,40 @@ void TestMainForm::bookmakerLinks()
     clickLabel(w, "Label8"); // lights up, links nowhere
     QCOMPARE(w.opened.size(), opened ? 1 : 0);
     QVERIFY(w.boxes.errors.isEmpty());
+}
+
+void TestMainForm::placeholderNamesOpenNoLink_data()
+{
+    QTest::addColumn<QString>("figure");
+    QTest::addColumn<QString>("bookmakerA");
+    QTest::addColumn<QString>("bookmakerB");
+    // The line stays current with both addresses: only the placeholder check keeps the click from opening.
+    QTest::newRow("skipped line is current") << u"0.4"_s << u"Alpha Bet"_s << u"Omega"_s;
+    QTest::newRow("bookmakers named as the placeholders") << u"1.5"_s << u"Bookmaker A"_s << u"Bookmaker B"_s;
+}
+
+void TestMainForm::placeholderNamesOpenNoLink()
+{
+    QFETCH(QString, figure);
+    QFETCH(QString, bookmakerA);
+    QFETCH(QString, bookmakerB);
+    rig::Settings settings;
+    settings.bookmakers << testsupport::TestBookmaker{u"Bookmaker A"_s, u"http://a.example/"_s}
+                        << testsupport::TestBookmaker{u"Bookmaker B"_s, u"http://b.example/"_s};
+    rig::Windows w(settings);
+    Line line = rig::twoWay();
+    line.arbitrage = figure;
+    line.bookmakerA = bookmakerA;
+    line.bookmakerB = bookmakerB;
+    w.serve({line});
+    w.refresh();
+    QCOMPARE(w.main->currentRow(), 0);
+    QCOMPARE(w.text("Label6"), u"Bookmaker A"_s);
+    QCOMPARE(w.text("Label7"), u"Bookmaker B"_s);
+
+    clickLabel(w, "Label6");
+    clickLabel(w, "Label7");
+    QVERIFY(w.opened.isEmpty());
 }
 
 void TestMainForm::namesLightUpUnderTheMouse_data()
@@ -436,6 +561,47 @@ void TestMainForm::placeTradesTakesThePanelAndTheLine()
     QTest::mouseClick(w.mainChild<QPushButton>("bsSkinSpeedButton1"), Qt::LeftButton);
     QCOMPARE(trades.windows().size(), std::size_t(2));
     QVERIFY(w.boxes.errors.isEmpty());
+}
+
+void TestMainForm::placeTradesUsesTheCurrentLineOnly()
+{
+    rig::Windows w;
+    ui::TradeWindows trades;
+    w.main->setTradeWindows(&trades);
+    Line low = rig::twoWay();
+    low.arbitrage = u"0.4"_s;
+    low.bookmakerA = u"Zeta"_s;
+    low.playerA = u"Low A"_s;
+    low.oddsA = u"6.01"_s;
+    w.serve({low, rig::twoWay()});
+    w.refresh();
+    auto *placeTrades = w.mainChild<QPushButton>("bsSkinSpeedButton1");
+
+    // The skipped line is current, first after the download and again after a computed one: no windows.
+    QTest::mouseClick(placeTrades, Qt::LeftButton);
+    QVERIFY(trades.windows().empty());
+    w.select(1);
+    w.select(0);
+    QTest::mouseClick(placeTrades, Qt::LeftButton);
+    QVERIFY(trades.windows().empty());
+
+    // A refresh makes another line current: its own names, stakes, players and odds go to the windows.
+    w.select(1);
+    Line next = rig::threeWay();
+    next.bookmakerA = u"Zeta"_s;
+    w.serve({next});
+    w.refresh();
+    QTest::mouseClick(placeTrades, Qt::LeftButton);
+    QVERIFY(w.boxes.errors.isEmpty());
+    ui::BookmakerForm *a = trades.find(u"Zeta"_s, ui::Side::A);
+    QVERIFY(a);
+    QCOMPARE(trades.windows().size(), std::size_t(2));
+    QCOMPARE(a->ownBookmaker(), u"Zeta"_s);
+    QCOMPARE(a->cellText(ui::Cell::Player, ui::Side::A), u"Home"_s);
+    QCOMPARE(a->cellText(ui::Cell::Euro, ui::Side::A), u"3.2"_s);
+    QCOMPARE(a->cellText(ui::Cell::Place, ui::Side::A), u"176.67"_s);
+    QCOMPARE(a->cellText(ui::Cell::Return, ui::Side::A), u"565.34"_s);
+    QCOMPARE(a->browser()->requestedUrls(), QList<QUrl>{QUrl(u"http://zeta.example/"_s)});
 }
 
 void TestMainForm::exitDuringADownloadEndsItQuietly()
