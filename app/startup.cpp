@@ -44,8 +44,10 @@ Session::Session(const AppConfig &config, const QString &memberName, feed::HttpC
                                                {{QStringLiteral("username"), memberName}});
     m_mainform = std::make_unique<ui::Tmainform>(*m_store, http, feedUrl, config.serviceName);
     const QString contact = config.supportContact;
-    ui::ErrorHandler::install(
-        [contact](const QString &message) { ui::MessageBox::error(ui::errorReportText(message, contact)); });
+    // Bound to the main window: the box belongs to it, above every window of the program.
+    ui::ErrorHandler::install([contact, mainform = m_mainform.get()](const QString &message) {
+        ui::MessageBox::error(ui::errorReportText(message, contact), mainform);
+    });
     // Made after the main window: its lists and its settings row use the store the main window opened.
     m_optForm = std::make_unique<ui::TOptForm>(*m_store, m_mainform->cycle());
     m_mainform->setOptionsWindow(m_optForm.get());

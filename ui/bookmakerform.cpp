@@ -118,7 +118,7 @@ void showText(QLabel *label, const QString &text, bool elastic)
 {
     label->setText(text);
     if (elastic)
-        label->setToolTip(text);
+        label->setToolTip(plainToolTip(text));
 }
 
 QString buttonCaption(const QString &name)
@@ -351,7 +351,7 @@ QString BookmakerForm::twinBookmaker() const
 void BookmakerForm::setTwinBookmaker(const QString &name)
 {
     m_twinButton->setText(buttonCaption(name));
-    m_twinButton->setToolTip(name);
+    m_twinButton->setToolTip(plainToolTip(name));
     a11y::updateBookmakerWindowNames(*this);
 }
 

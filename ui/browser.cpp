@@ -1,5 +1,6 @@
 #include "ui/browser.h"
 
+#include "ui/style.h"
 #include "ui/webview.h"
 
 #include <QCoreApplication>
@@ -137,7 +138,7 @@ Browser::Browser(QWidget *parent) : QWidget(parent)
     m_unavailable->setObjectName(QStringLiteral("browserUnavailable"));
     m_unavailable->setAlignment(Qt::AlignCenter);
     m_unavailable->setWordWrap(true);
-    m_unavailable->setToolTip(engine().error);
+    m_unavailable->setToolTip(plainToolTip(engine().error));
     layout->addWidget(m_unavailable);
 }
 

@@ -1,5 +1,7 @@
 #include "ui/elidedlabel.h"
 
+#include "ui/style.h"
+
 #include <QHelpEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -30,7 +32,7 @@ bool ElidedLabel::event(QEvent *event)
     // The whole text shows on hover only when the label had to cut it.
     if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
         if (isElided())
-            QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), text(), this);
+            QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), plainToolTip(text()), this);
         else
             QToolTip::hideText();
         return true;

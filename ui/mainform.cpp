@@ -597,7 +597,7 @@ void Tmainform::bsSkinSpeedButton1Click()
         input.oddsB = currentText(Column::OddsB);
         input.urlA = currentText(Column::bmaurl);
         input.urlB = currentText(Column::bmburl);
-        placeTrades(input, *m_tradeWindows);
+        placeTrades(input, *m_tradeWindows, this);
     });
 }
 

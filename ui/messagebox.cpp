@@ -1,16 +1,57 @@
 #include "ui/messagebox.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 namespace ui {
 
 namespace {
+
+// About a screen's worth of a box at the default font: past either, the text is cut and offered in full below.
+constexpr qsizetype MaxShownCharacters = 600;
+constexpr qsizetype MaxShownLines = 12;
+
 MessageBox::Hook &hook()
 {
     static MessageBox::Hook instance;
     return instance;
 }
+
+QWidget *ownerFor(QWidget *parent)
+{
+    if (parent)
+        return parent->window();
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window->isVisible() && !(window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip))
+            return window;
+    }
+    return nullptr;
+}
+
 } // namespace
+
+ReadableMessage readableMessage(const QString &text)
+{
+    qsizetype cut = text.size();
+    qsizetype lines = 1;
+    for (qsizetype i = 0; i < text.size() && i < cut; ++i) {
+        if (text[i] == u'\n' && ++lines > MaxShownLines)
+            cut = i;
+    }
+    cut = qMin(cut, MaxShownCharacters);
+    if (cut >= text.size())
+        return {text, QString()};
+    // Cut at a space where one is near, so that no word is split.
+    const qsizetype space = text.lastIndexOf(u' ', cut);
+    if (space > cut - 40 && space > 0)
+        cut = space;
+    return {text.left(cut).trimmed() + QStringLiteral(" …\n\n(The whole message is under Show Details.)"), text};
+}
 
 void MessageBox::setHook(Hook newHook)
 {
@@ -32,16 +73,32 @@ void MessageBox::errorTitled(const QString &title, const QString &text, QWidget 
     show({ShownMessage::Kind::Error, title, text}, parent);
 }
 
+std::unique_ptr<QMessageBox> MessageBox::build(const ShownMessage &message, QWidget *parent)
+{
+    const ReadableMessage readable = readableMessage(message.text);
+    auto box = std::make_unique<QMessageBox>(
+        message.kind == ShownMessage::Kind::Error ? QMessageBox::Critical : QMessageBox::NoIcon, message.title,
+        readable.shown, QMessageBox::Ok, ownerFor(parent));
+    box->setTextFormat(Qt::PlainText);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    if (!readable.full.isEmpty())
+        box->setDetailedText(readable.full); // plain text, selectable
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    return box;
+}
+
 void MessageBox::show(const ShownMessage &message, QWidget *parent)
 {
     if (hook()) {
         hook()(message);
         return;
     }
-    QMessageBox box(message.kind == ShownMessage::Kind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
-                    message.title, message.text, QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    const std::unique_ptr<QMessageBox> box = build(message, parent);
+    box->show();
+    box->raise();
+    box->activateWindow();
+    box->exec();
 }
 
 } // namespace ui

@@ -5,7 +5,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
+class QMessageBox;
 class QWidget;
 
 namespace ui {
@@ -32,9 +34,23 @@ public:
     using Hook = std::function<void(const ShownMessage &)>;
     static void setHook(Hook hook);
 
+    // The box as it would be shown, not yet shown. Without a parent it belongs to the window the user is in
+    // (or else the first window on screen), and it stays above every window of the program, stay-on-top
+    // bookmaker windows included, so a modal box is never hidden behind one.
+    static std::unique_ptr<QMessageBox> build(const ShownMessage &message, QWidget *parent);
+
 private:
     static void show(const ShownMessage &message, QWidget *parent);
 };
+
+// A message longer than a box can show readably: what the box shows, and the whole text to offer beside it
+// (empty when nothing had to be cut).
+struct ReadableMessage
+{
+    QString shown;
+    QString full;
+};
+ReadableMessage readableMessage(const QString &text);
 
 inline const QString ApplicationTitle = QStringLiteral("Velmora");
 inline const QString ErrorTitle = QStringLiteral("Error - Velmora");

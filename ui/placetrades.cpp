@@ -62,7 +62,7 @@ void fill(BookmakerForm &window, const PlaceTradesInput &in, const QString &brit
 
 } // namespace
 
-void placeTrades(const PlaceTradesInput &input, TradeWindows &windows)
+void placeTrades(const PlaceTradesInput &input, TradeWindows &windows, QWidget *owner)
 {
     if (input.bookmakerA == PlaceholderBookmakerA || input.bookmakerB == PlaceholderBookmakerB)
         return; // no line selected yet
@@ -73,7 +73,8 @@ void placeTrades(const PlaceTradesInput &input, TradeWindows &windows)
         if (bookmakerWindowName(bookmaker).isEmpty()) {
             MessageBox::plain(QStringLiteral("Bookmaker %1 of this line has no name, so its trade windows "
                                              "cannot be opened.")
-                                  .arg(side));
+                                  .arg(side),
+                              owner);
             return;
         }
     }

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class QWidget;
+
 namespace ui {
 
 class TradeWindows;
@@ -28,7 +30,7 @@ struct PlaceTradesInput
     QString playerA, playerB, oddsA, oddsB, urlA, urlB;
 };
 
-// Throws on the first failing step; what was filled before stays filled.
-void placeTrades(const PlaceTradesInput &input, TradeWindows &windows);
+// Throws on the first failing step; what was filled before stays filled. Its messages belong to owner.
+void placeTrades(const PlaceTradesInput &input, TradeWindows &windows, QWidget *owner = nullptr);
 
 } // namespace ui

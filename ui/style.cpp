@@ -8,6 +8,7 @@
 #include <QStyleFactory>
 #include <QStyleOptionHeader>
 #include <QTableView>
+#include <QTextDocument>
 #include <QWidget>
 
 namespace ui {
@@ -192,6 +193,11 @@ void applyGridLook(QTableView *grid)
 int gridColumnWidth(const QTableView *grid, int characters)
 {
     return grid->fontMetrics().averageCharWidth() * characters + 8; // the cell's own padding
+}
+
+QString plainToolTip(const QString &text)
+{
+    return text.isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap);
 }
 
 void centreOnScreen(QWidget *window)

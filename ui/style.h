@@ -45,6 +45,10 @@ void applyGridLook(QTableView *grid);
 // A column width given in characters of the grid's font.
 int gridColumnWidth(const QTableView *grid, int characters);
 
+// A tooltip that shows the text exactly as it is: Qt reads a tooltip as markup when it looks like markup, and
+// markup loads files (an image tag naming a pipe freezes the program on hover).
+QString plainToolTip(const QString &text);
+
 // Moves a top-level window to the centre of the screen it is on (or the primary screen).
 void centreOnScreen(QWidget *window);
 

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTextDocument>
 #include <QTest>
 
 #include <functional>
@@ -133,6 +134,17 @@ public:
     // Runs as each box would show, to see what the windows show behind it.
     std::function<void(const ui::ShownMessage &)> whenShown;
 };
+
+// The text a tooltip shows: Qt reads a tooltip as markup whenever it looks like markup.
+inline QString toolTipShows(const QString &toolTip)
+{
+    QTextDocument document;
+    if (Qt::mightBeRichText(toolTip))
+        document.setHtml(toolTip);
+    else
+        document.setPlainText(toolTip);
+    return document.toPlainText();
+}
 
 // The main window's panel after the split of the two-way worked example, as Place Trades reads it.
 inline ui::PlaceTradesInput tradeInput(const QString &bookmakerA, const QString &bookmakerB,

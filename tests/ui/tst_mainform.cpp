@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolTip>
 #include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
@@ -94,6 +95,7 @@ private slots:
     void optionsButtonBringsTheOptionsWindow();
     void placeTradesTakesThePanelAndTheLine();
     void placeTradesUsesTheCurrentLineOnly();
+    void feedTextsShowAsPlainTextInTooltips();
     void exitDuringADownloadEndsItQuietly();
 };
 
@@ -602,6 +604,43 @@ void TestMainForm::placeTradesUsesTheCurrentLineOnly()
     QCOMPARE(a->cellText(ui::Cell::Place, ui::Side::A), u"176.67"_s);
     QCOMPARE(a->cellText(ui::Cell::Return, ui::Side::A), u"565.34"_s);
     QCOMPARE(a->browser()->requestedUrls(), QList<QUrl>{QUrl(u"http://zeta.example/"_s)});
+}
+
+void TestMainForm::feedTextsShowAsPlainTextInTooltips()
+{
+    // An image tag naming a pipe would freeze the program on hover if the tooltip were read as markup.
+    const QString hostile = u"<img src=/tmp/velmora-pipe><b>Rovers</b> & Northbridge Athletic Reserves"_s;
+    const QString hostileBookmaker = u"<img src=/dev/zero>Bet"_s;
+    rig::Settings settings;
+    settings.bookmakers << testsupport::TestBookmaker{hostileBookmaker, u"http://x.example/"_s};
+    rig::Windows w(settings);
+    ui::TradeWindows trades;
+    w.main->setTradeWindows(&trades);
+    Line line = rig::twoWay();
+    line.playerA = hostile;
+    line.bookmakerA = hostileBookmaker;
+    line.bookmakerB = hostileBookmaker;
+    w.serve({line});
+    w.refresh();
+
+    // The panel's odds label is cut, and shows the whole text on hover.
+    auto *odds = w.mainChild<QLabel>("Label1");
+    QVERIFY(QTest::qWaitForWindowExposed(w.main.get()));
+    QVERIFY(odds->sizeHint().width() > odds->width());
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), odds->mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(odds, &help);
+    QCOMPARE(rig::toolTipShows(QToolTip::text()), u"Odds: "_s + hostile + u" (2.1)"_s);
+    QToolTip::hideText();
+
+    QTest::mouseClick(w.mainChild<QPushButton>("bsSkinSpeedButton1"), Qt::LeftButton);
+    QVERIFY(w.boxes.errors.isEmpty());
+    for (ui::BookmakerForm *window : trades.windows()) {
+        const QString own = window->side() == ui::Side::A ? u"labmakera"_s : u"labmakerb"_s;
+        const QString twin = window->side() == ui::Side::A ? u"btnBookb"_s : u"btnBooka"_s;
+        QCOMPARE(rig::toolTipShows(window->findChild<QLabel *>(u"playera"_s)->toolTip()), hostile);
+        QCOMPARE(rig::toolTipShows(window->findChild<QLabel *>(own)->toolTip()), hostileBookmaker);
+        QCOMPARE(rig::toolTipShows(window->findChild<QPushButton *>(twin)->toolTip()), hostileBookmaker);
+    }
 }
 
 void TestMainForm::exitDuringADownloadEndsItQuietly()
