@@ -103,6 +103,13 @@ HttpResponse HttpClient::get(const QUrl &url)
 
     const std::unique_ptr<QNetworkReply> owned(reply.data()); // we are outside its signals: delete it here
     m_reply = nullptr;
+    if (!owned->isFinished()) {
+        // The loop was told to quit (the program is ending) while the answer was still arriving: what came so far
+        // is not the answer, however complete it looks.
+        owned->abort();
+        throw ConnectionFailure(QStringLiteral("Cannot reach the data server: the answer did not arrive in full"),
+                                ConnectionFailure::Reason::Network);
+    }
     const bool aborted = std::exchange(m_aborted, false);
     if (aborted)
         throw ConnectionFailure(QStringLiteral("The request to the data server was cancelled"),

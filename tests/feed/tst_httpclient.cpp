@@ -27,6 +27,8 @@ private slots:
     void buildsHttpsAddresses();
     void abortEndsAWaitingRequest();
     void destroyingTheClientEndsAWaitingRequest();
+    // Last: once the application has been told to quit, every event loop of the process returns at once.
+    void quitDuringADownloadIsAConnectionFailure();
 };
 
 void TestHttpClient::answersByStatus_data()
@@ -238,6 +240,29 @@ void TestHttpClient::abortEndsAWaitingRequest()
     }
     QVERIFY(!http.isBusy());
     QCOMPARE(server.requestCount("/getdata.php"), 1);
+}
+
+void TestHttpClient::quitDuringADownloadIsAConnectionFailure()
+{
+    TestServer server;
+    TestResponse slow;
+    slow.body = QByteArray(4000, 'x');
+    slow.dripChunks = 8;
+    slow.dripIntervalMs = 60;
+    server.respond("/getdata.php", slow);
+
+    feed::HttpClient http;
+    // As a log-off does: the application is asked to quit while the body is half way.
+    QTimer::singleShot(200, &http, [] { QCoreApplication::exit(0); });
+    try {
+        const feed::HttpResponse response = http.get(server.baseUrl().resolved(QUrl(u"getdata.php"_s)));
+        QFAIL(qPrintable(u"a part of the body was taken for the answer: %1 bytes"_s.arg(response.body.size())));
+    } catch (const feed::ConnectionFailure &failure) {
+        QCOMPARE(failure.reason(), feed::ConnectionFailure::Reason::Network);
+        QCOMPARE(QString::fromUtf8(failure.what()),
+                 u"Cannot reach the data server: the answer did not arrive in full"_s);
+    }
+    QVERIFY(!http.isBusy());
 }
 
 void TestHttpClient::destroyingTheClientEndsAWaitingRequest()
