@@ -14,6 +14,7 @@
 #include "calc/numbers.h"
 #include "calc/trade.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QFrame>
 #include <QGridLayout>
@@ -23,7 +24,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -155,10 +155,7 @@ constexpr int index(Side side)
     return side == Side::A ? 0 : 1;
 }
 
-void centreOn(QWidget &window, const QRect &area)
-{
-    window.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(), area));
-}
+constexpr int WindowGap = 8;
 
 } // namespace
 
@@ -448,7 +445,6 @@ void BookmakerForm::twinButtonClick()
 TBookmakera::TBookmakera(TradeWindows &windows) : BookmakerForm(Side::A, windows)
 {
     connect(twinButton(), &QPushButton::clicked, this, &TBookmakera::btnBookbClick);
-    centreOnScreen(this);
 }
 
 void TBookmakera::btnBookbClick()
@@ -459,8 +455,6 @@ void TBookmakera::btnBookbClick()
 TBookmakerb::TBookmakerb(TradeWindows &windows) : BookmakerForm(Side::B, windows)
 {
     connect(twinButton(), &QPushButton::clicked, this, &TBookmakerb::btnBookaClick);
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        centreOn(*this, screen->availableVirtualGeometry());
 }
 
 void TBookmakerb::btnBookaClick()
@@ -493,8 +487,44 @@ BookmakerForm &TradeWindows::create(const QString &windowName, Side side)
     else
         window = std::make_unique<TBookmakerb>(*this);
     window->setObjectName(windowName);
+
+    // Each window opens where it does not hide its twin nor the main window's panel; afterwards it stays where
+    // the user puts it.
+    const QRect keepClear = m_keepClear ? m_keepClear() : QRect();
+    QScreen *screen = keepClear.isEmpty() ? nullptr : QGuiApplication::screenAt(keepClear.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        // Until it is shown the window has no frame of its own; the main window's frame is the same kind.
+        QSize frame = window->size();
+        if (const QWidget *main = QApplication::activeWindow())
+            frame += main->frameGeometry().size() - main->geometry().size();
+        window->move(bookmakerWindowPlace(side, screen->availableGeometry(), frame, keepClear));
+    }
     m_windows.push_back(std::move(window));
     return *m_windows.back();
+}
+
+QPoint bookmakerWindowPlace(Side side, const QRect &available, const QSize &frame, const QRect &keepClear)
+{
+    int x = 0;
+    const int pairWidth = 2 * frame.width() + WindowGap;
+    if (pairWidth <= available.width()) {
+        const int left = available.left() + (available.width() - pairWidth) / 2;
+        x = side == Side::A ? left : left + frame.width() + WindowGap;
+    } else {
+        // Too narrow for both: each keeps to its own edge, so the two overlap as little as they can.
+        x = side == Side::A ? available.left() : qMax(available.left(), available.right() + 1 - frame.width());
+    }
+
+    int y = available.top();
+    const QRect at(QPoint(x, y), frame);
+    if (!keepClear.isEmpty() && at.intersects(keepClear)) {
+        // Above the panel it does not fit: below it, if there is room there.
+        if (keepClear.bottom() + 1 + frame.height() <= available.bottom() + 1)
+            y = keepClear.bottom() + 1;
+    }
+    return {x, y};
 }
 
 BookmakerForm *TradeWindows::twinOf(const BookmakerForm &window) const

@@ -7,7 +7,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <QRect>
+
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -168,9 +171,19 @@ public:
     BookmakerForm *twinOf(const BookmakerForm &window) const;
     std::vector<BookmakerForm *> windows() const;
 
+    // The part of the screen a new window should leave in sight (the main window's selection panel), in global
+    // coordinates with the main window's frame, or an empty rectangle.
+    using KeepClear = std::function<QRect()>;
+    void setKeepClear(KeepClear keepClear) { m_keepClear = std::move(keepClear); }
+
 private:
     std::vector<std::unique_ptr<BookmakerForm>> m_windows;
+    KeepClear m_keepClear;
 };
+
+// Where a new bookmaker window of this side goes, as the top left of its frame: the two side by side, A on the
+// left, where the screen is wide enough, and clear of keepClear where the screen is tall enough.
+QPoint bookmakerWindowPlace(Side side, const QRect &available, const QSize &frame, const QRect &keepClear);
 
 // BookmakerWindowName for Qt texts.
 QString bookmakerWindowName(const QString &bookmaker);

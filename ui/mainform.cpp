@@ -1,6 +1,7 @@
 #include "ui/mainform.h"
 
 #include "ui/accessiblenames.h"
+#include "ui/bookmakerform.h"
 #include "ui/browser.h"
 #include "ui/elidedlabel.h"
 #include "ui/guard.h"
@@ -383,6 +384,16 @@ void Tmainform::setFeedSettings(feed::FeedSettings *settings)
 void Tmainform::setTradeWindows(TradeWindows *windows)
 {
     m_tradeWindows = windows;
+    if (!windows)
+        return;
+    // New bookmaker windows leave the selection panel in sight: it is what the user trades from.
+    windows->setKeepClear([self = QPointer<Tmainform>(this)] {
+        if (!self || !self->isVisible())
+            return QRect();
+        const QWidget *panel = self->findChild<QWidget *>(QStringLiteral("bsSkinPanel2"));
+        const QRect inside(panel->mapToGlobal(QPoint(0, 0)), panel->size());
+        return inside;
+    });
 }
 
 void Tmainform::setUrlOpener(UrlOpener opener)

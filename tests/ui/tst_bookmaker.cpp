@@ -86,6 +86,9 @@ private slots:
     void twinButtonBringsTheTwinForward_data();
     void twinButtonBringsTheTwinForward();
     void twinButtonWithoutTwinDoesNothing();
+    void windowsOpenSideBySideClearOfThePanel_data();
+    void windowsOpenSideBySideClearOfThePanel();
+    void placeTradesOpensTheTwoWindowsApart();
 
 private:
     // Opens the line's two windows through Place Trades, as the main window does.
@@ -418,6 +421,52 @@ void TestBookmaker::twinButtonWithoutTwinDoesNothing()
 
     QCOMPARE(int(m_windows->windows().size()), 1);
     QVERIFY(m_boxes->errors.isEmpty());
+}
+
+void TestBookmaker::windowsOpenSideBySideClearOfThePanel_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("panel"); // the main window's selection panel, centred on the screen
+    QTest::addColumn<QPoint>("placeA");
+    QTest::addColumn<QPoint>("placeB");
+    QTest::newRow("1600 x 1000: side by side, above the panel")
+        << QRect(0, 0, 1600, 1000) << QRect(400, 662, 801, 126) << QPoint(2, 0) << QPoint(804, 0);
+    QTest::newRow("1920 x 1080 below a 40 pixel bar: side by side, above the panel")
+        << QRect(0, 40, 1920, 1040) << QRect(560, 722, 801, 126) << QPoint(162, 40) << QPoint(964, 40);
+    QTest::newRow("1366 x 768: each to its own edge; no room clear of the panel")
+        << QRect(0, 0, 1366, 768) << QRect(283, 546, 801, 126) << QPoint(0, 0) << QPoint(572, 0);
+    QTest::newRow("tall: below the panel when above would cover it")
+        << QRect(0, 0, 1600, 1400) << QRect(400, 300, 801, 126) << QPoint(2, 426) << QPoint(804, 426);
+    QTest::newRow("no main window on screen: side by side at the top")
+        << QRect(0, 0, 1600, 1000) << QRect() << QPoint(2, 0) << QPoint(804, 0);
+}
+
+void TestBookmaker::windowsOpenSideBySideClearOfThePanel()
+{
+    QFETCH(QRect, available);
+    QFETCH(QRect, panel);
+    QFETCH(QPoint, placeA);
+    QFETCH(QPoint, placeB);
+    const QSize frame(794, 562);
+
+    const QPoint a = bookmakerWindowPlace(Side::A, available, frame, panel);
+    const QPoint b = bookmakerWindowPlace(Side::B, available, frame, panel);
+
+    QCOMPARE(a, placeA);
+    QCOMPARE(b, placeB);
+    for (const QPoint &at : {a, b})
+        QVERIFY(available.contains(QRect(at, frame)));
+    if (2 * frame.width() < available.width())
+        QVERIFY(!QRect(a, frame).intersects(QRect(b, frame)));
+}
+
+void TestBookmaker::placeTradesOpensTheTwoWindowsApart()
+{
+    const auto [a, b] = open();
+    QVERIFY(a->frameGeometry().left() < b->frameGeometry().left());
+    const QRect screen = a->screen()->availableGeometry();
+    QVERIFY(screen.contains(a->frameGeometry().topLeft()));
+    QVERIFY(screen.contains(b->frameGeometry().topLeft()));
 }
 
 QTEST_MAIN(TestBookmaker)
