@@ -152,15 +152,48 @@ bool isWebAddress(const QUrl &url)
     return scheme == u"http" || scheme == u"https";
 }
 
+WebAddress readWebAddress(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return {QUrl(), QStringLiteral("This bookmaker has no web address.")};
+    const QUrl url(trimmed, QUrl::TolerantMode);
+    if (!isWebAddress(url))
+        return {QUrl(), QStringLiteral("Not a web address, so not opened: ") + trimmed};
+    return {url, QString()};
+}
+
 bool Browser::navigate(const QString &address)
 {
-    const QUrl url(address.trimmed(), QUrl::TolerantMode);
-    if (!isWebAddress(url))
+    const WebAddress read = readWebAddress(address);
+    if (read.url.isEmpty()) {
+        if (!m_refused) {
+            m_refused = new QLabel(this);
+            m_refused->setObjectName(QStringLiteral("addressRefused"));
+            m_refused->setTextFormat(Qt::PlainText); // the address comes from the database
+            m_refused->setAlignment(Qt::AlignCenter);
+            m_refused->setWordWrap(true);
+            layout()->addWidget(m_refused);
+        }
+        m_refused->setText(read.refusal);
+        m_refused->show();
+        if (m_view)
+            m_view->widget()->hide();
         return false;
-    m_requested.append(url);
+    }
+    if (m_refused)
+        m_refused->hide();
     if (m_view)
-        m_view->load(url);
+        m_view->widget()->show();
+    m_requested.append(read.url);
+    if (m_view)
+        m_view->load(read.url);
     return true;
+}
+
+QString Browser::refusal() const
+{
+    return m_refused && !m_refused->isHidden() ? m_refused->text() : QString();
 }
 
 QString Browser::pageTitle() const

@@ -24,6 +24,16 @@ void prepareWebEngine();
 // An absolute http or https address with a host: the only kind the program opens or navigates to.
 bool isWebAddress(const QUrl &url);
 
+// A bookmaker's address as the program reads it wherever it opens one (the panel's links and the bookmaker
+// windows alike): trimmed, read as a browser reads a typed address. url is empty when the address is refused,
+// and refusal then says why in one line.
+struct WebAddress
+{
+    QUrl url;
+    QString refusal;
+};
+WebAddress readWebAddress(const QString &text);
+
 class Browser final : public QWidget
 {
     Q_OBJECT
@@ -33,9 +43,12 @@ public:
     explicit Browser(QWidget *parent = nullptr);
     ~Browser() override;
 
-    // Goes to an http or https address. Anything else (other schemes, no host, not an address) is ignored.
+    // Goes to an http or https address. Anything else (other schemes, no host, not an address) is refused, and
+    // the browser says so in place of the page.
     bool navigate(const QString &address);
     QList<QUrl> requestedUrls() const { return m_requested; }
+    // Why the last address was refused; empty when it was opened.
+    QString refusal() const;
 
     // False when the engine could not be loaded and a message stands in for the pages.
     bool hasWebEngine() const { return m_view != nullptr; }
@@ -52,6 +65,7 @@ signals:
 private:
     WebView *m_view = nullptr; // its widget is our child and takes it along
     QLabel *m_unavailable = nullptr;
+    QLabel *m_refused = nullptr; // why the last address was not opened
     QList<QUrl> m_requested;
 };
 

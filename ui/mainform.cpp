@@ -217,11 +217,13 @@ void Tmainform::setupTopBar(QFrame *bar)
     m_label4->move(200, 20);
     m_label19->setGeometry(qMax(340, m_label4->geometry().right() + 7), 20, 160, m_label4->height());
     m_label20->hide();
-    // Why the selection panel below shows no split; the design leaves this corner free.
-    m_splitNote = makeLabel(bar, "splitNote", QString());
-    setTextColour(m_splitNote, alertColour());
-    m_splitNote->setGeometry(6, 3, 190, m_label3->height());
-    m_splitNote->hide();
+    // A one-line note on the selection panel below (why it shows no split, why a link did not open); the
+    // design leaves this corner free.
+    m_panelNote = new ElidedLabel(QString(), bar); // the whole note on hover when it is cut
+    m_panelNote->setObjectName(QStringLiteral("panelNote"));
+    setTextColour(m_panelNote, alertColour());
+    m_panelNote->setGeometry(6, 3, 190, m_label3->height());
+    m_panelNote->hide();
     m_sbtnOptions->setGeometry(604, 8, 83, 26);
     m_bsSkinButton1->setGeometry(700, 8, 83, 26);
 }
@@ -512,7 +514,7 @@ void Tmainform::ADOQryArbitAfterScroll()
         m_label6->setText(line.text(Column::BookmakerA));
         m_label7->setText(line.text(Column::BookmakerB));
         a11y::updateMainWindowNames(*this, line.text(Column::PlayerA), line.text(Column::PlayerB));
-        showSplitNote(QString());
+        showPanelNote(QString());
     });
 }
 
@@ -529,23 +531,24 @@ void Tmainform::clearPanel(const QString &why)
     for (QLabel *profit : {m_label16, m_label17, m_label18})
         profit->setText(QStringLiteral("0"));
     a11y::updateMainWindowNames(*this, QString(), QString()); // the names of no line yet
-    showSplitNote(why);
+    showPanelNote(why);
 }
 
-void Tmainform::showSplitNote(const QString &note)
+void Tmainform::showPanelNote(const QString &note)
 {
-    m_splitNote->setText(note);
-    m_splitNote->setVisible(!note.isEmpty());
+    m_panelNote->setText(note);
+    m_panelNote->setVisible(!note.isEmpty());
 }
 
 void Tmainform::openCurrentLink(Column column)
 {
-    const QString address = currentText(column).trimmed();
-    if (address.isEmpty())
+    const WebAddress address = readWebAddress(currentText(column));
+    if (address.url.isEmpty()) {
+        showPanelNote(address.refusal);
         return;
-    const QUrl url(address, QUrl::StrictMode);
-    if (isWebAddress(url) && m_openUrl)
-        m_openUrl(url);
+    }
+    if (m_openUrl)
+        m_openUrl(address.url);
 }
 
 void Tmainform::Label6Click()

@@ -108,7 +108,7 @@ private:
 
     // Back to the design texts, saying why in one line (nothing when why is empty).
     void clearPanel(const QString &why);
-    void showSplitNote(const QString &note);
+    void showPanelNote(const QString &note);
     void openLines(const std::shared_ptr<const feed::LineSnapshot> &lines);
     void closeLines();
     QString currentText(feed::Column column) const;
@@ -127,7 +127,7 @@ private:
     QLabel *m_label20 = nullptr;
     QLabel *m_label4 = nullptr;
     QLabel *m_label19 = nullptr;
-    QLabel *m_splitNote = nullptr; // why the panel shows no split
+    QLabel *m_panelNote = nullptr; // a note on the panel: why it shows no split, why a link did not open
     QPushButton *m_sbtnOptions = nullptr;
     QPushButton *m_bsSkinButton1 = nullptr;
     // Grid

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
 #include <QOpenGLContext>
 #include <QSignalSpy>
 #include <QTest>
@@ -109,6 +110,16 @@ void TestBrowser::onlyWebAddressesAreNavigatedTo()
 
     const QList<QUrl> expected = requested.isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl(requested)};
     QCOMPARE(browser.requestedUrls(), expected);
+    // A refused address says so in place of the page, in one line naming it; an opened one leaves no note.
+    QCOMPARE(browser.refusal().isEmpty(), !requested.isEmpty());
+    if (!requested.isEmpty())
+        return;
+    const auto *note = browser.findChild<QLabel *>(u"addressRefused"_s);
+    QVERIFY(note && note->isVisibleTo(&browser));
+    QCOMPARE(note->textFormat(), Qt::PlainText);
+    QVERIFY(!note->text().contains(u'\n'));
+    if (!address.trimmed().isEmpty())
+        QVERIFY(note->text().endsWith(address.trimmed()));
 }
 
 void TestBrowser::showsAPageFromTheNetwork()

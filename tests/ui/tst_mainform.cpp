@@ -222,7 +222,7 @@ void TestMainForm::guardSkipsLowFigures()
     w.serve({probe, earlier});
     w.refresh();
     QCOMPARE(w.listed(), 2);
-    auto *note = w.mainChild<QLabel>("splitNote");
+    auto *note = w.mainChild<QLabel>("panelNote");
 
     // The first line is current after the download: a skipped one shows the design texts and says why.
     comparePanel(w, computed ? twoWayPanel : designPanel.mid(0, 12));
@@ -267,11 +267,11 @@ void TestMainForm::failedSplitClearsThePanel()
     w.select(1);
     QCOMPARE(w.boxes.errors, QStringList{failure});
     comparePanel(w, designPanel.mid(0, 12));
-    QCOMPARE(w.text("splitNote"), u"No split: "_s + failure);
+    QCOMPARE(w.text("panelNote"), u"No split: "_s + failure);
 
     w.select(0);
     comparePanel(w, twoWayPanel);
-    QVERIFY(!w.mainChild<QLabel>("splitNote")->isVisible());
+    QVERIFY(!w.mainChild<QLabel>("panelNote")->isVisible());
 }
 
 void TestMainForm::emptiedAmountOnAFailingLineReportsOnce()
@@ -320,6 +320,7 @@ void TestMainForm::bookmakerLinks_data()
 {
     QTest::addColumn<QString>("addressB");
     QTest::addColumn<bool>("opened");
+    QTest::newRow("a space in the path, as a browser reads it") << "http://omega.example/a b" << true;
     QTest::newRow("https with a query") << "https://omega.example/bet?x=1" << true;
     QTest::newRow("http, padded") << " http://omega.example/ " << true;
     QTest::newRow("javascript: ignored") << "javascript:alert(1)" << false;
@@ -350,7 +351,11 @@ void TestMainForm::bookmakerLinks()
     QCOMPARE(w.opened, QList<QUrl>{QUrl(QStringLiteral("http://alpha.example/"))});
     w.opened.clear();
     clickLabel(w, "Label7");
-    QCOMPARE(w.opened, opened ? QList<QUrl>{QUrl(addressB.trimmed())} : QList<QUrl>{});
+    QCOMPARE(w.opened, opened ? QList<QUrl>{QUrl(addressB.trimmed(), QUrl::TolerantMode)} : QList<QUrl>{});
+    // The panel's link and the bookmaker window read an address alike, and a refusal says so.
+    QCOMPARE(ui::readWebAddress(addressB).url.isEmpty(), !opened);
+    QCOMPARE(w.text("panelNote"), opened ? QString() : ui::readWebAddress(addressB).refusal);
+    QCOMPARE(w.mainChild<QLabel>("panelNote")->isVisible(), !opened);
     clickLabel(w, "Label8"); // lights up, links nowhere
     QCOMPARE(w.opened.size(), opened ? 1 : 0);
     QVERIFY(w.boxes.errors.isEmpty());
