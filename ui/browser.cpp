@@ -17,8 +17,7 @@
 #include <unistd.h>
 
 // QtGui exports the setter of its global share context but declares it only in a private header, which is not
-// installed; this is that declaration. Qt otherwise makes the context only with the QApplication, when
-// Qt::AA_ShareOpenGLContexts is set before it, and under X that loads GL into every start.
+// installed; this is that declaration, used by setGlobalShareContext() alone.
 QT_BEGIN_NAMESPACE
 Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
 QT_END_NAMESPACE
@@ -67,7 +66,7 @@ void dropLateAttributeWarning(QtMsgType type, const QMessageLogContext &context,
 void deleteOwnShareContext()
 {
     if (QOpenGLContext::globalShareContext() == ownShareContext)
-        qt_gl_set_global_share_context(nullptr);
+        setGlobalShareContext(nullptr);
     delete ownShareContext;
     ownShareContext = nullptr;
 }
@@ -83,7 +82,7 @@ void ensureShareContext()
     // As Qt does at start, the context is shared even if it cannot be made (no GL here): the engine then draws
     // in software.
     ownShareContext->create();
-    qt_gl_set_global_share_context(ownShareContext);
+    setGlobalShareContext(ownShareContext);
     // Before the application's platform goes; the engine, loaded later, cleans up before this runs.
     qAddPostRoutine(deleteOwnShareContext);
     // The attribute also keeps a Qt Quick widget's scene, the engine's view among them, when it moves to another
@@ -115,6 +114,11 @@ WebViewFactory *webViewFactory()
 }
 
 } // namespace
+
+void setGlobalShareContext(QOpenGLContext *context)
+{
+    qt_gl_set_global_share_context(context);
+}
 
 void prepareWebEngine()
 {

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class QLabel;
+class QOpenGLContext;
 
 namespace ui {
 
@@ -20,6 +21,14 @@ class WebView;
 // does the same for a program that did not call it. The OpenGL context the engine shares is made by that browser
 // too, so that no start pays for loading GL.
 void prepareWebEngine();
+
+// Makes context Qt's global share context, the one the web engine's views share their drawing with. The public
+// way, Qt::AA_ShareOpenGLContexts before the QApplication, makes the context at start, which loads GL into every
+// start under X (about 120 ms more to the login window under Xvfb, measured with ./benchmark's start-up rows); so
+// the first browser makes it, through Qt's own setter qt_gl_set_global_share_context. QtGui exports that setter
+// but declares it only in a private header; tst_browser fails if a Qt stops exporting it or it stops setting the
+// context.
+void setGlobalShareContext(QOpenGLContext *context);
 
 // An absolute http or https address with a host: the only kind the program opens or navigates to.
 bool isWebAddress(const QUrl &url);

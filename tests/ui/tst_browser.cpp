@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -49,6 +50,7 @@ private slots:
     void onlyWebAddressesAreNavigatedTo_data();
     void onlyWebAddressesAreNavigatedTo();
     void showsAPageFromTheNetwork();
+    void qtStillExportsTheShareContextSetter();
 };
 
 void TestBrowser::webEngineLoadsWithTheFirstBrowser()
@@ -141,6 +143,20 @@ void TestBrowser::showsAPageFromTheNetwork()
     QCOMPARE(finished.first().first().toBool(), true);
     QCOMPARE(browser.pageTitle(), u"Omega Sports"_s);
     QCOMPARE(server.requestCount("/omega.html"), 1);
+}
+
+void TestBrowser::qtStillExportsTheShareContextSetter()
+{
+    // The symbol by its exported name, as the dynamic linker resolves it for setGlobalShareContext().
+    QVERIFY(dlsym(RTLD_DEFAULT, "_Z30qt_gl_set_global_share_contextP14QOpenGLContext") != nullptr);
+
+    // And it still does what it is used for.
+    QOpenGLContext *const before = QOpenGLContext::globalShareContext();
+    QOpenGLContext probe;
+    setGlobalShareContext(&probe);
+    QCOMPARE(QOpenGLContext::globalShareContext(), &probe);
+    setGlobalShareContext(before);
+    QCOMPARE(QOpenGLContext::globalShareContext(), before);
 }
 
 QTEST_MAIN(TestBrowser)
