@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -53,22 +54,24 @@ struct Header
     const char *text;
     Tone tone;
     int minimumWidth;
+    const char *widest; // the widest figure the column must show whole, or nullptr for names that may be cut
 };
 
-// The first column is the bookmaker; then one per Cell up to Return, the MAX box, and the two MAX cells.
+// The first column is the bookmaker; then one per Cell up to Return, the MAX box, and the two MAX cells. Names
+// and players may be cut (their tooltips hold them whole); figures and odds are shown whole.
 constexpr std::array<Header, 12> Headers = {{
-    {"Bookmaker", Tone::Olive, 114},
-    {"Player", Tone::Olive, 80},
-    {"Europe", Tone::Blue, 44},
-    {"Italy", Tone::Blue, 44},
-    {"America", Tone::Blue, 62},  // room for -6666.67
-    {"British", Tone::Blue, 54},  // room for 187/50
-    {"Place", Tone::Green, 58},
-    {"Profit", Tone::Green, 50},
-    {"Return", Tone::Green, 60},
-    {"", Tone::Plain, 48},
-    {"Max Place", Tone::Plain, 58},
-    {"Max Profit", Tone::Plain, 58},
+    {"Bookmaker", Tone::Olive, 86, nullptr},
+    {"Player", Tone::Olive, 56, nullptr},
+    {"Europe", Tone::Blue, 44, "100.25"},
+    {"Italy", Tone::Blue, 44, "9925"},
+    {"America", Tone::Blue, 54, "-6666.67"},
+    {"British", Tone::Blue, 54, "9999/100"},
+    {"Place", Tone::Green, 50, "99999.99"},
+    {"Profit", Tone::Green, 50, "9999.99"},
+    {"Return", Tone::Green, 50, "99999.99"},
+    {"", Tone::Plain, 48, nullptr},
+    {"Max Place", Tone::Plain, 50, "99999.99"},
+    {"Max Profit", Tone::Plain, 50, "9999.99"},
 }};
 constexpr int MaxBoxColumn = 9;
 
@@ -103,6 +106,7 @@ QLabel[role="value"] { background: white; border: 1px solid #cdd5e0; border-radi
 )");
 
 constexpr int CellPadding = 3;
+constexpr int ValueFrame = 10; // a value cell's border and padding, both sides, as PanelStyle draws them, and a pixel of air
 
 QLabel *newLabel(const QString &text, QWidget *parent, bool cell = false)
 {
@@ -124,11 +128,6 @@ void showText(QLabel *label, const QString &text, bool elastic)
 QString buttonCaption(const QString &name)
 {
     return QString(name).replace(u'&', QStringLiteral("&&")); // no mnemonics in bookmaker names
-}
-
-QString withoutMnemonics(const QString &caption)
-{
-    return QString(caption).replace(QStringLiteral("&&"), QStringLiteral("&"));
 }
 
 std::pair<Cell, Side> tradeCell(calc::TradeField field)
@@ -261,7 +260,10 @@ QLayout *BookmakerForm::setupGrid(QWidget *panel)
         applyTone(label, header.tone);
         label->setAlignment(column == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
         grid->addWidget(label, 0, column);
-        grid->setColumnMinimumWidth(column, header.minimumWidth);
+        int width = qMax(header.minimumWidth, label->sizeHint().width());
+        if (header.widest) // a value cell's frame and padding around the figure
+            width = qMax(width, panel->fontMetrics().horizontalAdvance(QLatin1String(header.widest)) + ValueFrame);
+        grid->setColumnMinimumWidth(column, width);
     }
     grid->setColumnStretch(1, 1);
 
@@ -277,6 +279,7 @@ QLayout *BookmakerForm::setupGrid(QWidget *panel)
     m_twinButton->setObjectName(QStringLiteral("btnBook") + (bottom == Side::A ? u'a' : u'b'));
     m_twinButton->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_twinButton->setCursor(Qt::PointingHandCursor);
+    m_twinButton->installEventFilter(this);
     grid->addWidget(m_twinButton, 2, 0);
 
     for (Side side : {Side::A, Side::B}) {
@@ -342,14 +345,31 @@ void BookmakerForm::setOwnBookmaker(const QString &name)
 
 QString BookmakerForm::twinBookmaker() const
 {
-    return withoutMnemonics(m_twinButton->text());
+    return m_twinName;
 }
 
 void BookmakerForm::setTwinBookmaker(const QString &name)
 {
-    m_twinButton->setText(buttonCaption(name));
+    m_twinName = name;
     m_twinButton->setToolTip(plainToolTip(name));
+    showTwinCaption();
     a11y::updateBookmakerWindowNames(*this);
+}
+
+void BookmakerForm::showTwinCaption()
+{
+    // A long name is cut with an ellipsis rather than clipped at the button's edges; the whole name stays in the
+    // tooltip and is what the twin is found by.
+    const int room = m_twinButton->width() - 2 * m_twinButton->style()->pixelMetric(QStyle::PM_ButtonMargin) - 4;
+    const QString shown = m_twinButton->fontMetrics().elidedText(m_twinName, Qt::ElideRight, qMax(room, 0));
+    m_twinButton->setText(buttonCaption(shown));
+}
+
+bool BookmakerForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_twinButton && event->type() == QEvent::Resize)
+        showTwinCaption();
+    return QWidget::eventFilter(watched, event);
 }
 
 void BookmakerForm::suspendChangeHandling()

@@ -95,6 +95,7 @@ signals:
 
 protected:
     BookmakerForm(Side side, TradeWindows &windows);
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // btnBookbClick / btnBookaClick: bring the twin window forward.
     void twinButtonClick();
     QPushButton *twinButton() const { return m_twinButton; }
@@ -104,6 +105,7 @@ private:
     QLayout *setupStatusLine(QWidget *panel);
     QLayout *setupGrid(QWidget *panel);
     void attachChangeHandler();
+    void showTwinCaption();
     void recalculate();
     void maxSplit(Side profitSide);
 
@@ -113,6 +115,7 @@ private:
     NumericEdit *m_total = nullptr;
     QLabel *m_ownName = nullptr;
     QPushButton *m_twinButton = nullptr;
+    QString m_twinName; // the whole name; the button may show it cut
     std::array<std::array<QLabel *, CellCount>, 2> m_cells{};
     QButtonGroup *m_maxGroup = nullptr;
     QRadioButton *m_maxTop = nullptr;

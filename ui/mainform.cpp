@@ -266,6 +266,20 @@ void Tmainform::applyColumns()
     }
 }
 
+void Tmainform::fitFigureColumns()
+{
+    // Dates, figures and odds show whole: a column too narrow for the texts now listed grows to fit them. Names
+    // and sports keep their widths and are cut with an ellipsis.
+    QHeaderView *header = m_bsSkinDBGrid1->horizontalHeader();
+    if (header->count() != feed::ColumnCount)
+        return;
+    for (Column column : {Column::Arbitrage, Column::aDate, Column::OddsA, Column::OddsB, Column::OddsD}) {
+        const int needed = static_cast<const QAbstractItemView *>(m_bsSkinDBGrid1)->sizeHintForColumn(int(column));
+        if (header->sectionSize(int(column)) < needed)
+            header->resizeSection(int(column), needed);
+    }
+}
+
 void Tmainform::setupSelectionPanel(QFrame *panel)
 {
     OutcomeBox a = makeOutcomeBox(panel,
@@ -431,6 +445,7 @@ void Tmainform::openLines(const std::shared_ptr<const feed::LineSnapshot> &lines
 {
     guarded([&] {
         m_lines->setSnapshot(lines);
+        fitFigureColumns();
         if (m_lines->rowCount() == 0) {
             ADOQryArbitAfterScroll(); // no line is current: the panel goes back to its placeholders
             return;

@@ -104,6 +104,7 @@ private:
     void setupSelectionPanel(QFrame *panel);
     void setupPlanner(QFrame *bar);
     void applyColumns();
+    void fitFigureColumns();
     void connectCycle();
 
     // Back to the design texts, saying why in one line (nothing when why is empty).

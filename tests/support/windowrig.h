@@ -32,6 +32,7 @@ namespace rig {
 struct Line
 {
     QString arbitrage = QStringLiteral("1.5");
+    QString date = QStringLiteral("01/02");
     QString bookmakerA = QStringLiteral("Alpha Bet");
     QString playerA = QStringLiteral("Team A");
     QString oddsA = QStringLiteral("2.1");
@@ -49,7 +50,7 @@ struct Line
         };
         const QStringList values{arbitrage,
                                  quoted(QStringLiteral("Soccer")),
-                                 quoted(QStringLiteral("01/02")),
+                                 quoted(date),
                                  quoted(bookmakerA),
                                  quoted(playerA),
                                  quoted(oddsA),

@@ -86,6 +86,8 @@ private slots:
     void twinButtonBringsTheTwinForward_data();
     void twinButtonBringsTheTwinForward();
     void twinButtonWithoutTwinDoesNothing();
+    void figuresShowWholeNamesMayBeCut_data();
+    void figuresShowWholeNamesMayBeCut();
     void windowsOpenSideBySideClearOfThePanel_data();
     void windowsOpenSideBySideClearOfThePanel();
     void placeTradesOpensTheTwoWindowsApart();
@@ -467,6 +469,48 @@ void TestBookmaker::placeTradesOpensTheTwoWindowsApart()
     const QRect screen = a->screen()->availableGeometry();
     QVERIFY(screen.contains(a->frameGeometry().topLeft()));
     QVERIFY(screen.contains(b->frameGeometry().topLeft()));
+}
+
+void TestBookmaker::figuresShowWholeNamesMayBeCut_data()
+{
+    QTest::addColumn<QString>("oddsA");
+    QTest::addColumn<QString>("oddsB");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("British hundredths: 269/100 and 501/100") << u"3.69"_s << u"6.01"_s << u"500"_s;
+    QTest::newRow("long odds, large total") << u"1.013"_s << u"81.5"_s << u"50000"_s;
+    QTest::newRow("below even money, large total") << u"1.333"_s << u"4.6"_s << u"25000"_s;
+}
+
+void TestBookmaker::figuresShowWholeNamesMayBeCut()
+{
+    QFETCH(QString, oddsA);
+    QFETCH(QString, oddsB);
+    QFETCH(QString, total);
+    const QString longName = u"Kestrel Bookmakers International"_s;
+    placeTrades(tradeInput(u"Alpha Bet"_s, longName, oddsA, oddsB), *m_windows);
+    BookmakerForm *a = m_windows->find(u"AlphaBet"_s, Side::A);
+    QVERIFY(a);
+    QVERIFY(QTest::qWaitForWindowExposed(a));
+    totalField(*a)->setText(total);
+    maxBox(*a, Side::A)->click();
+    QVERIFY(m_boxes->errors.isEmpty());
+
+    for (Side side : {Side::A, Side::B}) {
+        for (Cell cell : {Cell::Euro, Cell::Italian, Cell::American, Cell::British, Cell::Place, Cell::Profit,
+                          Cell::Return, Cell::MaxPlace, Cell::MaxProfit}) {
+            const auto *label = a->findChild<QLabel *>(cellName(cell, side));
+            QVERIFY2(label->sizeHint().width() <= label->width(),
+                     qPrintable(cellName(cell, side) + u" cuts "_s + label->text()));
+        }
+    }
+    QCOMPARE(a->width(), 792); // all of that in the window's design width
+
+    // The twin's long name is cut with an ellipsis on its button; the window still knows it whole.
+    auto *twin = a->findChild<QPushButton *>(u"btnBookb"_s);
+    QVERIFY(twin->text().endsWith(u'…'));
+    QVERIFY(twin->fontMetrics().horizontalAdvance(twin->text()) < twin->width());
+    QCOMPARE(a->twinBookmaker(), longName);
+    QCOMPARE(m_windows->twinOf(*a), m_windows->find(bookmakerWindowName(longName), Side::B));
 }
 
 QTEST_MAIN(TestBookmaker)

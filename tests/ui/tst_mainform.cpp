@@ -91,6 +91,7 @@ private slots:
     void namesLightUpUnderTheMouse_data();
     void namesLightUpUnderTheMouse();
     void feedFillsTheGrid();
+    void gridShowsDatesAndFiguresWhole();
     void wheelDoesNotScrollTheGrid();
     void optionsButtonBringsTheOptionsWindow();
     void placeTradesTakesThePanelAndTheLine();
@@ -493,6 +494,30 @@ void TestMainForm::feedFillsTheGrid()
     comparePanel(w, threeWayPanel);
     QVERIFY(w.boxes.errors.isEmpty());
     QVERIFY(w.boxes.shown.isEmpty());
+}
+
+void TestMainForm::gridShowsDatesAndFiguresWhole()
+{
+    rig::Windows w;
+    Line line = rig::threeWay();
+    line.date = u"23/12 17:30"_s;
+    line.arbitrage = u"12.3456789012345"_s;
+    line.oddsA = u"101.255"_s;
+    line.oddsB = u"1.0125"_s;
+    line.oddsD = u"12.3456"_s;
+    w.serve({line, rig::twoWay()});
+    w.refresh();
+    QVERIFY(QTest::qWaitForWindowExposed(w.main.get()));
+
+    QTableView *grid = w.grid();
+    for (int row = 0; row < w.listed(); ++row) {
+        for (feed::Column column : {feed::Column::Arbitrage, feed::Column::aDate, feed::Column::OddsA,
+                                    feed::Column::OddsB, feed::Column::OddsD}) {
+            const QModelIndex index = grid->model()->index(row, int(column));
+            QVERIFY2(grid->sizeHintForIndex(index).width() <= grid->columnWidth(int(column)),
+                     qPrintable(index.data().toString() + u" is cut"_s));
+        }
+    }
 }
 
 void TestMainForm::wheelDoesNotScrollTheGrid()
