@@ -13,6 +13,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace a11ytest;
 
 namespace {
@@ -196,17 +198,17 @@ void TestAccessibleNames::tabFollowsTheLayout_data()
     QTest::addColumn<QString>("window");
     QTest::addColumn<QStringList>("order");
 
-    QTest::newRow("login") << "login" << QStringList{"Edit1", "Edit2", "sButton1", "sButton2"};
+    QTest::newRow("login") << u"login"_s << QStringList{u"Edit1"_s, u"Edit2"_s, u"sButton1"_s, u"sButton2"_s};
     QTest::newRow("main") << "main"
-                          << QStringList{"sbtnOptions", "bsSkinButton1", "bsSkinDBGrid1", "Edit2",
-                                         "Edit3",       "Edit4",         "Edit1",         "bsSkinSpeedButton1"};
+                          << QStringList{u"sbtnOptions"_s, u"bsSkinButton1"_s, u"bsSkinDBGrid1"_s, u"Edit2"_s,
+                                         u"Edit3"_s,       u"Edit4"_s,         u"Edit1"_s,         u"bsSkinSpeedButton1"_s};
     QTest::newRow("options: the moves sit between the lists")
-        << "options" << QStringList{"DBEdit1",       "DBEdit2", "DBEdit3",       "DBGrid1",      "bsSkinButton1",
-                                    "bsSkinButton2", "DBGrid2", "bsSkinButton3", "bsSkinButton4"};
+        << "options" << QStringList{u"DBEdit1"_s,       u"DBEdit2"_s, u"DBEdit3"_s,       u"DBGrid1"_s,      u"bsSkinButton1"_s,
+                                    u"bsSkinButton2"_s, u"DBGrid2"_s, u"bsSkinButton3"_s, u"bsSkinButton4"_s};
     QTest::newRow("bookmaker A: top row, then bottom row")
-        << "bookmaker A" << QStringList{"Edit1", "bsSkinCheckRadioBox1", "btnBookb", "bsSkinCheckRadioBox2"};
+        << u"bookmaker A"_s << QStringList{u"Edit1"_s, u"bsSkinCheckRadioBox1"_s, u"btnBookb"_s, u"bsSkinCheckRadioBox2"_s};
     QTest::newRow("bookmaker B") << "bookmaker B"
-                                 << QStringList{"Edit1", "bsSkinCheckRadioBox1", "btnBooka", "bsSkinCheckRadioBox2"};
+                                 << QStringList{u"Edit1"_s, u"bsSkinCheckRadioBox1"_s, u"btnBooka"_s, u"bsSkinCheckRadioBox2"_s};
 }
 
 void TestAccessibleNames::tabFollowsTheLayout()

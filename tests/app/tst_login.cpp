@@ -11,11 +11,11 @@
 #include <QTimer>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 using testsupport::TestResponse;
 using testsupport::TestServer;
 using ui::ShownMessage;
-
-using namespace Qt::StringLiterals;
 
 class TestLogin final : public QObject
 {
@@ -231,7 +231,7 @@ void TestLogin::waitingForTheAnswer()
     QTest::mouseClick(login, Qt::LeftButton);
     probe.stop();
 
-    QCOMPARE(whileWaiting, (QStringList{"Login disabled", "Cancel disabled", "open", "demo2"}));
+    QCOMPARE(whileWaiting, (QStringList{u"Login disabled"_s, u"Cancel disabled"_s, u"open"_s, u"demo2"_s}));
     QCOMPARE(server.requestCount("/login.php"), 1);
     QCOMPARE(server.requests().first().queryItems().queryItemValue(u"username"_s), u"demo"_s);
     QCOMPARE(form.loggedIn(), loggedIn);

@@ -42,7 +42,7 @@ QString textOf(const QWidget *window, const QString &name)
         return edit->text();
     if (auto *button = window->findChild<QPushButton *>(name))
         return button->text();
-    return "<no " + name + ">";
+    return u"<no "_s + name + u">"_s;
 }
 
 // Steps taken one after the other from the event loop, each when its condition holds; the program's own
@@ -139,31 +139,31 @@ void TestRegional::figuresReadTheSameUnderEveryLocale()
     QStringList seen;
     const auto note = [&](const QWidget *window, const QStringList &names) {
         for (const QString &name : names)
-            seen << name + ' ' + textOf(window, name);
+            seen << name + u' ' + textOf(window, name);
     };
-    const QStringList panel{"Label1", "Label2", "Edit1", "Edit2", "Label16", "Edit3", "Label17"};
-    const QStringList cells{"euroa", "itaa", "amca", "btsa", "placea", "profita", "returna",
-                            "eurob", "itab", "amcb", "btsb", "placeb", "profitb", "returnb"};
+    const QStringList panel{u"Label1"_s, u"Label2"_s, u"Edit1"_s, u"Edit2"_s, u"Label16"_s, u"Edit3"_s, u"Label17"_s};
+    const QStringList cells{u"euroa"_s, u"itaa"_s, u"amca"_s, u"btsa"_s, u"placea"_s, u"profita"_s, u"returna"_s,
+                            u"eurob"_s, u"itab"_s, u"amcb"_s, u"btsb"_s, u"placeb"_s, u"profitb"_s, u"returnb"_s};
     ui::Tmainform *mainform = nullptr;
     ui::TBookmakera *windowA = nullptr;
 
     Script script({
-        {"login window", [] { return topLevel<app::Tloginform>() != nullptr; },
+        {u"login window"_s, [] { return topLevel<app::Tloginform>() != nullptr; },
          [] {
              auto *login = topLevel<app::Tloginform>();
              QTest::keyClicks(login->findChild<QLineEdit *>(u"Edit1"_s), u"demo"_s);
              QTest::keyClicks(login->findChild<QLineEdit *>(u"Edit2"_s), u"secret"_s);
              QTest::mouseClick(login->findChild<QPushButton *>(u"sButton1"_s), Qt::LeftButton);
          }},
-        {"a computed line",
+        {u"a computed line"_s,
          [&] {
              mainform = topLevel<ui::Tmainform>();
              // The download handled: the countdown runs again.
-             return mainform && mainform->lines().rowCount() == 1 && textOf(mainform, "Label19") == "60";
+             return mainform && mainform->lines().rowCount() == 1 && textOf(mainform, u"Label19"_s) == u"60"_s;
          },
          [&] {
-             seen << "grid " + mainform->lines().index(0, 0).data().toString();
-             note(topLevel<ui::TOptForm>(false), {"DBEdit2", "DBEdit3"});
+             seen << u"grid "_s + mainform->lines().index(0, 0).data().toString();
+             note(topLevel<ui::TOptForm>(false), {u"DBEdit2"_s, u"DBEdit3"_s});
              note(mainform, panel);
              QTest::mouseClick(mainform->findChild<QPushButton *>(u"bsSkinSpeedButton1"_s), Qt::LeftButton);
              windowA = topLevel<ui::TBookmakera>();
@@ -178,7 +178,7 @@ void TestRegional::figuresReadTheSameUnderEveryLocale()
              total->setFocus();
              total->end(false);
              QTest::keyClick(total, Qt::Key_Backspace);
-             note(topLevel<ui::TBookmakerb>(), {"Edit1", "placea", "placeb", "returna", "returnb"});
+             note(topLevel<ui::TBookmakerb>(), {u"Edit1"_s, u"placea"_s, u"placeb"_s, u"returna"_s, u"returnb"_s});
              mainform->close();
          }},
     });
@@ -186,17 +186,17 @@ void TestRegional::figuresReadTheSameUnderEveryLocale()
     QApplication *application = qApp;
     app::runVelmora(*application, config);
 
-    QVERIFY2(script.stuckAt.isEmpty(), qPrintable("never reached: " + script.stuckAt));
+    QVERIFY2(script.stuckAt.isEmpty(), qPrintable(u"never reached: "_s + script.stuckAt));
     QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(u" | "_s)));
     // clang-format off
     QCOMPARE(seen, (QStringList{
-        "grid 4.91",
-        "DBEdit2 500", "DBEdit3 99.5",
-        "Label1 Odds: Lions (2.1)", "Label2 Odds: Tigers (2.05)", "Edit1 500",
-        "Edit2 246.99", "Label16 18.68", "Edit3 253.01", "Label17 18.67",
-        "euroa 2.1", "itaa 110", "amca +110", "btsa 11/10", "placea 246.99", "profita 18.68", "returna 518.68",
-        "eurob 2.05", "itab 105", "amcb +105", "btsb 21/20", "placeb 253.01", "profitb 18.67", "returnb 518.67",
-        "Edit1 50", "placea 24.7", "placeb 25.3", "returna 51.87", "returnb 51.86",
+        u"grid 4.91"_s,
+        u"DBEdit2 500"_s, u"DBEdit3 99.5"_s,
+        u"Label1 Odds: Lions (2.1)"_s, u"Label2 Odds: Tigers (2.05)"_s, u"Edit1 500"_s,
+        u"Edit2 246.99"_s, u"Label16 18.68"_s, u"Edit3 253.01"_s, u"Label17 18.67"_s,
+        u"euroa 2.1"_s, u"itaa 110"_s, u"amca +110"_s, u"btsa 11/10"_s, u"placea 246.99"_s, u"profita 18.68"_s, u"returna 518.68"_s,
+        u"eurob 2.05"_s, u"itab 105"_s, u"amcb +105"_s, u"btsb 21/20"_s, u"placeb 253.01"_s, u"profitb 18.67"_s, u"returnb 518.67"_s,
+        u"Edit1 50"_s, u"placea 24.7"_s, u"placeb 25.3"_s, u"returna 51.87"_s, u"returnb 51.86"_s,
     }));
     // clang-format on
 }

@@ -159,7 +159,7 @@ void TestSplit::firstBadTextInReadingOrder()
         calc::SplitStakes(oddsA.toStdString(), oddsB.toStdString(), oddsD.toStdString(), amount.toStdString(), sink);
     });
     QCOMPARE(recorder.calls, QStringList());
-    QCOMPARE(recorder.failure, "'" + reported + "' is not a valid floating point value");
+    QCOMPARE(recorder.failure, u"'"_s + reported + u"' is not a valid floating point value"_s);
 }
 
 void TestSplit::guard_data()

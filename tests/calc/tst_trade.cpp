@@ -191,9 +191,9 @@ void TestTrade::firstBadTextInReadingOrder()
     QString failure;
     bool shownAny = false;
     try {
-        if (formula == "return")
+        if (formula == u"return"_s)
             calc::TradeReturn(a, b);
-        else if (formula == "recalculate")
+        else if (formula == u"recalculate"_s)
             calc::RecalculateTrade(a, b, c, [&](calc::TradeField, const std::string &) { shownAny = true; });
         else
             calc::MaxSplit(a, b, c, [&](calc::MaxField, const std::string &) { shownAny = true; });
@@ -201,7 +201,7 @@ void TestTrade::firstBadTextInReadingOrder()
         failure = QString::fromUtf8(caught.what());
     }
     QVERIFY(!shownAny);
-    QCOMPARE(failure, "'" + reported + "' is not a valid floating point value");
+    QCOMPARE(failure, u"'"_s + reported + u"' is not a valid floating point value"_s);
 }
 
 QTEST_APPLESS_MAIN(TestTrade)

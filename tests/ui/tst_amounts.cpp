@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QClipboard>
 
+using namespace Qt::StringLiterals;
+
 class TestAmounts final : public QObject
 {
     Q_OBJECT
@@ -93,7 +95,7 @@ void TestAmounts::storedDefaultAmountBeyondRange()
     rig::Settings settings;
     settings.defamount = 99999999999999999999.0;
     rig::Windows w(settings);
-    QCOMPARE(w.boxes.texts(), QStringList{"Please enter a valid number for the [Default Amount to Trade]"});
+    QCOMPARE(w.boxes.texts(), QStringList{u"Please enter a valid number for the [Default Amount to Trade]"_s});
     QCOMPARE(w.optionsChild<QLineEdit>("DBEdit2")->text(), QStringLiteral("500"));
 
     w.boxes.shown.clear();

@@ -17,6 +17,8 @@
 
 using namespace Qt::StringLiterals;
 
+using namespace Qt::StringLiterals;
+
 using namespace ui;
 
 namespace {
@@ -161,5 +163,3 @@ void TestBrowser::qtStillExportsTheShareContextSetter()
 
 QTEST_MAIN(TestBrowser)
 #include "tst_browser.moc"
-
-using namespace Qt::StringLiterals;
