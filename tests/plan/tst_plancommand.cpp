@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct Run
@@ -39,19 +41,19 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("json");
         QTest::newRow("two-way, whole units")
-            << QStringList{"--odds", "3.66,1.38", "--total", "100", "--step", "1", "--json"}
+            << QStringList{u"--odds"_s, u"3.66,1.38"_s, u"--total"_s, u"100"_s, u"--step"_s, u"1"_s, u"--json"_s}
             << R"({"stakes": ["23", "61"], "returns": ["84.18", "84.18"], "profits": ["0.18", "0.18"], "total": "84", "worst": "0.18", "sure": true})";
         QTest::newRow("three-way, a step per outcome")
-            << QStringList{"--odds", "5.21,1.79,4.94", "--total", "200", "--step", "1,1,1", "--json"}
+            << QStringList{u"--odds"_s, u"5.21,1.79,4.94"_s, u"--total"_s, u"200"_s, u"--step"_s, u"1,1,1"_s, u"--json"_s}
             << R"({"stakes": ["40", "116", "42"], "returns": ["208.4", "207.64", "207.48"], "profits": ["10.4", "9.64", "9.48"], "total": "198", "worst": "9.48", "sure": true})";
         QTest::newRow("locked, no total needed")
-            << QStringList{"--odds", "2.10,1.90", "--lock", "1=50", "--json"}
+            << QStringList{u"--odds"_s, u"2.10,1.90"_s, u"--lock"_s, u"1=50"_s, u"--json"_s}
             << R"({"stakes": ["50", "55.26"], "returns": ["105", "104.99"], "profits": ["-0.26", "-0.27"], "total": "105.26", "worst": "-0.27", "sure": false})";
         QTest::newRow("all on A: worst is A's profit")
-            << QStringList{"--json", "--odds", "2.10,2.05", "--total", "100", "--max", "1"}
+            << QStringList{u"--json"_s, u"--odds"_s, u"2.10,2.05"_s, u"--total"_s, u"100"_s, u"--max"_s, u"1"_s}
             << R"({"stakes": ["51.21", "48.78"], "returns": ["107.54", "100"], "profits": ["7.55", "0.01"], "total": "99.99", "worst": "7.55", "sure": true})";
         QTest::newRow("commission on the exchange")
-            << QStringList{"--odds", "2,2.2", "--commission", "0,5", "--total", "100", "--step", "1", "--json"}
+            << QStringList{u"--odds"_s, u"2,2.2"_s, u"--commission"_s, u"0,5"_s, u"--total"_s, u"100"_s, u"--step"_s, u"1"_s, u"--json"_s}
             << R"({"stakes": ["46", "43"], "returns": ["92", "92.02"], "profits": ["3", "3.02"], "total": "89", "worst": "3", "sure": true})";
     }
     void jsonAnswersOneObject()
@@ -67,14 +69,14 @@ private slots:
 
     void tableShowsTheStakesAndTheVerdict()
     {
-        const Run run = plan({"--odds", "3.66,1.38", "--total", "100", "--step", "1"});
+        const Run run = plan({u"--odds"_s, u"3.66,1.38"_s, u"--total"_s, u"100"_s, u"--step"_s, u"1"_s});
         QCOMPARE(run.status, 0);
         const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 6);
         QCOMPARE(lines[1].split(u' ', Qt::SkipEmptyParts),
-                 (QStringList{"1", "3.66", "0", "%", "1", "23", "84.18", "0.18"}));
+                 (QStringList{u"1"_s, u"3.66"_s, u"0"_s, u"%"_s, u"1"_s, u"23"_s, u"84.18"_s, u"0.18"_s}));
         QCOMPARE(lines[2].split(u' ', Qt::SkipEmptyParts),
-                 (QStringList{"2", "1.38", "0", "%", "1", "61", "84.18", "0.18"}));
+                 (QStringList{u"2"_s, u"1.38"_s, u"0"_s, u"%"_s, u"1"_s, u"61"_s, u"84.18"_s, u"0.18"_s}));
         QCOMPARE(lines[3], QStringLiteral("total staked: 84"));
         QCOMPARE(lines.last(), QStringLiteral("Sure profit 0.18 on 84 staked (0.21 %)"));
     }
@@ -84,47 +86,47 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message"); // the first line on stderr
         QTest::newRow("nothing") << QStringList{} << "velmora-plan: --odds is missing";
-        QTest::newRow("unknown option") << QStringList{"--odds", "2,2", "--total", "9", "--stake", "1"}
+        QTest::newRow("unknown option") << QStringList{u"--odds"_s, u"2,2"_s, u"--total"_s, u"9"_s, u"--stake"_s, u"1"_s}
                                         << "velmora-plan: unknown argument '--stake'";
-        QTest::newRow("value missing") << QStringList{"--odds", "2,2", "--total"}
+        QTest::newRow("value missing") << QStringList{u"--odds"_s, u"2,2"_s, u"--total"_s}
                                        << "velmora-plan: --total needs a value";
-        QTest::newRow("given twice") << QStringList{"--odds", "2,2", "--odds", "3,3", "--total", "9"}
+        QTest::newRow("given twice") << QStringList{u"--odds"_s, u"2,2"_s, u"--odds"_s, u"3,3"_s, u"--total"_s, u"9"_s}
                                      << "velmora-plan: --odds is given twice";
-        QTest::newRow("one odds") << QStringList{"--odds", "2", "--total", "9"}
+        QTest::newRow("one odds") << QStringList{u"--odds"_s, u"2"_s, u"--total"_s, u"9"_s}
                                   << "velmora-plan: --odds: give two or three odds, comma-separated";
-        QTest::newRow("four odds") << QStringList{"--odds", "2,2,2,2", "--total", "9"}
+        QTest::newRow("four odds") << QStringList{u"--odds"_s, u"2,2,2,2"_s, u"--total"_s, u"9"_s}
                                    << "velmora-plan: --odds: give two or three odds, comma-separated";
-        QTest::newRow("odds not a number") << QStringList{"--odds", "3.66,abc", "--total", "100"}
+        QTest::newRow("odds not a number") << QStringList{u"--odds"_s, u"3.66,abc"_s, u"--total"_s, u"100"_s}
                                            << "velmora-plan: --odds: Odds on outcome 2: 'abc' is not a valid number";
-        QTest::newRow("odds of one") << QStringList{"--odds", "1,2", "--total", "100"}
+        QTest::newRow("odds of one") << QStringList{u"--odds"_s, u"1,2"_s, u"--total"_s, u"100"_s}
                                      << "velmora-plan: --odds: Odds on outcome 1 must be above 1";
-        QTest::newRow("no total") << QStringList{"--odds", "2,2"}
+        QTest::newRow("no total") << QStringList{u"--odds"_s, u"2,2"_s}
                                   << "velmora-plan: --total is missing (it may be left out only with --lock)";
-        QTest::newRow("total with a comma") << QStringList{"--odds", "2,2", "--total", "1,5"}
+        QTest::newRow("total with a comma") << QStringList{u"--odds"_s, u"2,2"_s, u"--total"_s, u"1,5"_s}
                                             << "velmora-plan: --total: Total: '1,5' is not a valid number";
-        QTest::newRow("negative total") << QStringList{"--odds", "2,2", "--total", "-5"}
+        QTest::newRow("negative total") << QStringList{u"--odds"_s, u"2,2"_s, u"--total"_s, u"-5"_s}
                                         << "velmora-plan: --total: The total must be above 0";
-        QTest::newRow("steps of the wrong count") << QStringList{"--odds", "2,2", "--total", "9", "--step", "1,1,1"}
+        QTest::newRow("steps of the wrong count") << QStringList{u"--odds"_s, u"2,2"_s, u"--total"_s, u"9"_s, u"--step"_s, u"1,1,1"_s}
                                                   << "velmora-plan: --step: give one value or 2, comma-separated";
-        QTest::newRow("zero step") << QStringList{"--odds", "2,2", "--total", "9", "--step", "0"}
+        QTest::newRow("zero step") << QStringList{u"--odds"_s, u"2,2"_s, u"--total"_s, u"9"_s, u"--step"_s, u"0"_s}
                                    << "velmora-plan: --step: Stake step on outcome 1 must be above 0";
-        QTest::newRow("commission over 100") << QStringList{"--odds", "2,2", "--total", "9", "--commission", "0,150"}
+        QTest::newRow("commission over 100") << QStringList{u"--odds"_s, u"2,2"_s, u"--total"_s, u"9"_s, u"--commission"_s, u"0,150"_s}
                                              << "velmora-plan: --commission: Commission on outcome 2 must be from 0 "
                                                 "to 100 %";
-        QTest::newRow("lock without =") << QStringList{"--odds", "2,2", "--lock", "50"}
+        QTest::newRow("lock without =") << QStringList{u"--odds"_s, u"2,2"_s, u"--lock"_s, u"50"_s}
                                         << "velmora-plan: --lock: write OUTCOME=STAKE, as in 1=50";
-        QTest::newRow("lock on outcome 3 of two") << QStringList{"--odds", "2,2", "--lock", "3=50"}
+        QTest::newRow("lock on outcome 3 of two") << QStringList{u"--odds"_s, u"2,2"_s, u"--lock"_s, u"3=50"_s}
                                                   << "velmora-plan: --lock: '3' is not an outcome (1 to 2)";
-        QTest::newRow("lock stake empty") << QStringList{"--odds", "2,2", "--lock", "1="}
+        QTest::newRow("lock stake empty") << QStringList{u"--odds"_s, u"2,2"_s, u"--lock"_s, u"1="_s}
                                           << "velmora-plan: --lock: Enter the locked stake on outcome 1";
-        QTest::newRow("max on outcome 0") << QStringList{"--odds", "2,2", "--total", "9", "--max", "0"}
+        QTest::newRow("max on outcome 0") << QStringList{u"--odds"_s, u"2,2"_s, u"--total"_s, u"9"_s, u"--max"_s, u"0"_s}
                                           << "velmora-plan: --max: '0' is not an outcome (1 to 2)";
     }
     void badArgumentsAreNamedWithStatusTwo()
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, message);
-        const Run run = plan(arguments << "--json");
+        const Run run = plan(arguments << u"--json"_s);
         QCOMPARE(run.status, 2);
         QCOMPARE(run.out, QString());
         QCOMPARE(run.err.section(u'\n', 0, 0), message);
@@ -135,19 +137,19 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("error");
         QTest::newRow("total below the smallest stakes")
-            << QStringList{"--odds", "2,2", "--total", "9", "--step", "5"}
+            << QStringList{u"--odds"_s, u"2,2"_s, u"--total"_s, u"9"_s, u"--step"_s, u"5"_s}
             << "The total 9 is below the smallest stakes (10)";
         QTest::newRow("the others cannot break even")
-            << QStringList{"--odds", "2,1.5,2.5", "--total", "100", "--max", "1"}
+            << QStringList{u"--odds"_s, u"2,1.5,2.5"_s, u"--total"_s, u"100"_s, u"--max"_s, u"1"_s}
             << "No plan lets every other outcome break even at these odds";
     }
     void noPlanIsAnErrorObjectWithStatusOne()
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, error);
-        const Run json = plan(QStringList(arguments) << "--json");
+        const Run json = plan(QStringList(arguments) << u"--json"_s);
         QCOMPARE(json.status, 1);
-        QCOMPARE(QJsonDocument::fromJson(json.out.toUtf8()).object(), (QJsonObject{{"error", error}}));
+        QCOMPARE(QJsonDocument::fromJson(json.out.toUtf8()).object(), (QJsonObject{{u"error"_s, error}}));
         const Run plain = plan(arguments);
         QCOMPARE(plain.status, 1);
         QCOMPARE(plain.err, QStringLiteral("velmora-plan: %1\n").arg(error));

@@ -3,7 +3,7 @@
 
 #include "feed/bookmakerterms.h"
 #include "feed/localdb.h"
-#include "tst_mainform_rig.h"
+#include "tests/support/windowrig.h"
 #include "ui/plannerwindow.h"
 
 #include <QCheckBox>
@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
 
 using ui::PlannerLine;
 using ui::PlannerWindow;
@@ -94,20 +96,20 @@ private slots:
         QTest::addColumn<QStringList>("stakes");
         QTest::addColumn<QString>("verdict");
         QTest::newRow("whole-unit steps")
-            << QStringList{"3.66", "1.38"} << "100" << QStringList{"step1=1", "step2=1"} << QStringList{"23", "61"}
+            << QStringList{u"3.66"_s, u"1.38"_s} << u"100"_s << QStringList{u"step1=1"_s, u"step2=1"_s} << QStringList{u"23"_s, u"61"_s}
             << "Sure profit 0.18 on 84 staked (0.21 %)";
         QTest::newRow("a leg locked at 50")
-            << QStringList{"2.10", "1.90"} << "100" << QStringList{"lock1", "lockedStake1=50"}
-            << QStringList{"50", "55.26"} << "No sure profit at these odds: worst case -0.27";
+            << QStringList{u"2.10"_s, u"1.90"_s} << u"100"_s << QStringList{u"lock1"_s, u"lockedStake1=50"_s}
+            << QStringList{u"50"_s, u"55.26"_s} << u"No sure profit at these odds: worst case -0.27"_s;
         QTest::newRow("all the profit on Home")
-            << QStringList{"2.10", "2.05"} << "100" << QStringList{"mode=1"} << QStringList{"51.21", "48.78"}
+            << QStringList{u"2.10"_s, u"2.05"_s} << u"100"_s << QStringList{u"mode=1"_s} << QStringList{u"51.21"_s, u"48.78"_s}
             << "Profit 7.55 on 99.99 staked if Home wins (7.55 %), no loss otherwise";
         QTest::newRow("a commission on Brisk Bet")
-            << QStringList{"2", "2.2"} << "100" << QStringList{"step1=1", "step2=1", "commission2=5"}
-            << QStringList{"46", "43"} << "Sure profit 3 on 89 staked (3.37 %)";
+            << QStringList{u"2"_s, u"2.2"_s} << u"100"_s << QStringList{u"step1=1"_s, u"step2=1"_s, u"commission2=5"_s}
+            << QStringList{u"46"_s, u"43"_s} << u"Sure profit 3 on 89 staked (3.37 %)"_s;
         QTest::newRow("three-way, odds moved")
-            << QStringList{"5.2", "1.79", "4.94"} << "200" << QStringList{"step1=1", "step2=1", "step3=1", "odds1=5.21"}
-            << QStringList{"40", "116", "42"} << "Sure profit 9.48 on 198 staked (4.79 %)";
+            << QStringList{u"5.2"_s, u"1.79"_s, u"4.94"_s} << u"200"_s << QStringList{u"step1=1"_s, u"step2=1"_s, u"step3=1"_s, u"odds1=5.21"_s}
+            << QStringList{u"40"_s, u"116"_s, u"42"_s} << u"Sure profit 9.48 on 198 staked (4.79 %)"_s;
     }
     void userEditsReplan()
     {
@@ -141,7 +143,7 @@ private slots:
     void figuresAreShownToTheCent()
     {
         Planner planner;
-        planner.window.openFor(line({"3.66", "1.38"}, "100"));
+        planner.window.openFor(line({u"3.66"_s, u"1.38"_s}, u"100"_s));
         planner.type(QStringLiteral("step1"), QStringLiteral("1"));
         planner.type(QStringLiteral("step2"), QStringLiteral("1"));
         QCOMPARE(planner.text(QStringLiteral("return1")), QStringLiteral("84.18"));
@@ -172,7 +174,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, message);
         Planner planner;
-        planner.window.openFor(line({"3.66", "1.38"}, "100"));
+        planner.window.openFor(line({u"3.66"_s, u"1.38"_s}, u"100"_s));
         planner.type(QStringLiteral("step1"), QStringLiteral("1"));
         planner.type(QStringLiteral("step2"), QStringLiteral("1"));
         QLineEdit *edit = planner.window.findChild<QLineEdit *>(control);
@@ -182,11 +184,11 @@ private slots:
         planner.type(control, text);
         QCOMPARE(planner.window.message(), message);
         QCOMPARE(edit->text(), text);
-        QCOMPARE(planner.stakes(), (QStringList{"-", "-"}));
+        QCOMPARE(planner.stakes(), (QStringList{u"-"_s, u"-"_s}));
         QVERIFY(!planner.child<QPushButton>(QStringLiteral("copyStake1"))->isEnabled());
         QVERIFY(planner.boxes.shown.isEmpty());
         planner.type(control, before);
-        QCOMPARE(planner.stakes(), (QStringList{"23", "61"}));
+        QCOMPARE(planner.stakes(), (QStringList{u"23"_s, u"61"_s}));
         QCOMPARE(planner.window.message(), QString());
     }
 
@@ -194,7 +196,7 @@ private slots:
     void oneLegLockedAtATime()
     {
         Planner planner;
-        planner.window.openFor(line({"2.10", "1.95"}, "100"));
+        planner.window.openFor(line({u"2.10"_s, u"1.95"_s}, u"100"_s));
         const QStringList planned = planner.stakes();
         auto *lock1 = planner.child<QCheckBox>(QStringLiteral("lock1"));
         auto *lock2 = planner.child<QCheckBox>(QStringLiteral("lock2"));
@@ -215,7 +217,7 @@ private slots:
     void termsAreRememberedPerBookmaker()
     {
         Planner planner;
-        planner.window.openFor(line({"3.66", "1.38"}, "100"));
+        planner.window.openFor(line({u"3.66"_s, u"1.38"_s}, u"100"_s));
         planner.type(QStringLiteral("commission1"), QStringLiteral("6.5"));
         planner.type(QStringLiteral("step1"), QStringLiteral("5"));
         planner.type(QStringLiteral("step2"), QStringLiteral("0")); // not a step: not kept
@@ -223,7 +225,7 @@ private slots:
                  (feed::BookmakerTerms{QStringLiteral("6.5"), QStringLiteral("5")}));
         QCOMPARE(planner.terms.find(QStringLiteral("Brisk Bet")), std::nullopt);
 
-        PlannerLine other = line({"2", "2"}, "50");
+        PlannerLine other = line({u"2"_s, u"2"_s}, u"50"_s);
         other.legs[0].bookmaker = QStringLiteral("Harbour Sports");
         other.legs[1].bookmaker = QStringLiteral("VELVET ODDS");
         PlannerWindow again(&planner.terms);
@@ -237,7 +239,7 @@ private slots:
     void copyPutsTheStakeOnTheClipboard()
     {
         Planner planner;
-        planner.window.openFor(line({"2.10", "1.95"}, "100"));
+        planner.window.openFor(line({u"2.10"_s, u"1.95"_s}, u"100"_s));
         planner.child<QCheckBox>(QStringLiteral("lock1"))->click();
         planner.type(QStringLiteral("lockedStake1"), QStringLiteral("50"));
         QTest::mouseClick(planner.child<QPushButton>(QStringLiteral("copyStake2")), Qt::LeftButton);
@@ -251,7 +253,7 @@ private slots:
     {
         Planner planner;
         auto *record = planner.child<QPushButton>(QStringLiteral("recordTrade"));
-        planner.window.openFor(line({"3.66", "1.38"}, "100"));
+        planner.window.openFor(line({u"3.66"_s, u"1.38"_s}, u"100"_s));
         QVERIFY(!record->isEnabled());
         QList<std::pair<calc::planner::Plan, PlannerLine>> recorded;
         planner.window.setRecorder(
@@ -273,7 +275,7 @@ private slots:
     void controlsSpeakAndFeedTextsStayPlain()
     {
         Planner planner;
-        PlannerLine hostile = line({"2", "2"}, "100");
+        PlannerLine hostile = line({u"2"_s, u"2"_s}, u"100"_s);
         hostile.legs[0].player = QStringLiteral("<b>Home</b><img src=x>");
         planner.window.openFor(hostile);
         QCOMPARE(planner.child<QLineEdit>(QStringLiteral("odds1"))->accessibleName(), QStringLiteral("Odds on Velvet Odds"));
@@ -300,7 +302,7 @@ private slots:
         QVERIFY(QDir().mkpath(path)); // a folder where the file belongs
         {
             ui::PlannerLauncher launcher;
-            launcher.open(line({"3.66", "1.38"}, "100"));
+            launcher.open(line({u"3.66"_s, u"1.38"_s}, u"100"_s));
             QVERIFY(launcher.window()->isVisible());
             QVERIFY(launcher.window()->plan().has_value());
             QVERIFY2(launcher.window()->message().startsWith(QStringLiteral("Terms are not remembered: ")),
@@ -387,3 +389,4 @@ private slots:
 
 QTEST_MAIN(TestPlannerWindow)
 #include "tst_plannerwindow.moc"
+
