@@ -28,8 +28,18 @@ CREATE TABLE bookmaker_terms (
 ) STRICT;
 )";
 
-// Version 2: the history of the listed lines, to tell new and moved lines from those seen before.
+// Version 2: the history of the listed lines, to tell new and moved lines from those seen before. identity is
+// the line's 64-bit hash (feed/linehistory.h), times are milliseconds since the epoch, gone_at is NULL while
+// the line is listed.
 constexpr std::string_view migration2 = R"(
+CREATE TABLE line_history (
+    identity   INTEGER PRIMARY KEY,
+    first_seen INTEGER NOT NULL,
+    figure     REAL,
+    gone_at    INTEGER,
+    alerted    INTEGER NOT NULL DEFAULT 0 CHECK (alerted IN (0, 1))
+);
+CREATE INDEX line_history_gone ON line_history (gone_at) WHERE gone_at IS NOT NULL;
 )";
 
 // Version 3: the trade journal.

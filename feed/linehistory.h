@@ -1,0 +1,100 @@
+#pragma once
+
+// What each listed line did since the refresh before: new, figure up or down, or unchanged, and when it was
+// first seen; the refresh's summary; the new lines worth an alert. The history behind it lives in the program's
+// own database, so a restart does not make every line new.
+//
+// The same line across refreshes: two rows are the same line when their sport, date, both players and both
+// bookmakers match. Texts compare exactly, except bookmaker names, which compare without regard to the case of
+// ASCII letters, as the store matches them (COLLATE NOCASE). Odds and the figure may change; the line stays the
+// same. A line is remembered by a 64-bit hash of those six texts (lineIdentity).
+//
+// No widgets and no shared state: one LineHistory per connection, and one connection per thread, so it can run
+// wherever the snapshot is made.
+
+#include "feed/lines.h"
+
+#include <QtGlobal>
+
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace feed {
+
+namespace sql {
+class Database;
+}
+
+std::uint64_t lineIdentity(const LineSnapshot &lines, std::size_t row);
+
+enum class LineChange : std::uint8_t
+{
+    Same, // listed at the refresh before with the same figure
+    New,  // not listed at the refresh before
+    Up,   // the figure rose
+    Down, // the figure fell
+};
+
+struct LineMark
+{
+    std::uint64_t identity = 0;
+    LineChange change = LineChange::Same;
+    qint64 firstSeen = 0; // milliseconds since the epoch
+};
+
+struct RefreshSummary
+{
+    std::size_t lines = 0;   // listed now
+    std::size_t added = 0;   // new
+    std::size_t changed = 0; // figure up or down
+    std::size_t gone = 0;    // listed at the refresh before, not now
+    qint64 at = 0;           // milliseconds since the epoch
+};
+
+// What one refresh brings, row for row with its snapshot.
+struct LineMarks
+{
+    std::vector<LineMark> marks;
+    RefreshSummary summary;
+    // Rows of new lines at or above the alert threshold that never alerted before, best figure first.
+    std::vector<std::size_t> alerts;
+
+    const LineMark *mark(std::size_t row) const { return row < marks.size() ? &marks[row] : nullptr; }
+};
+
+class LineHistory final
+{
+    Q_DISABLE_COPY_MOVE(LineHistory)
+
+public:
+    // Lines gone for longer than this are forgotten: back after that, they are new and may alert again.
+    static constexpr qint64 keptAfterGone = 24 * 60 * 60 * 1000;
+
+    // db: the program's own database at schema 2 or later; it must outlive the history.
+    explicit LineHistory(sql::Database &db);
+
+    // Marks `lines` against the refresh before and writes the history in one transaction. alertAtOrAbove empty:
+    // alerts are off. Throws Failure when the database cannot be read or written; the history then reloads.
+    LineMarks record(const LineSnapshot &lines, qint64 now, std::optional<double> alertAtOrAbove);
+
+private:
+    struct Entry
+    {
+        qint64 firstSeen = 0;
+        double figure = 0;   // NaN when the line had no figure
+        qint64 goneAt = -1;  // -1 while listed
+        bool alerted = false;
+        std::uint32_t seenAt = 0; // the record() call that listed it last
+        std::uint32_t row = 0;    // its first row there
+    };
+    void load();
+
+    sql::Database &m_db;
+    std::unordered_map<std::uint64_t, Entry> m_entries;
+    bool m_loaded = false;
+    std::uint32_t m_generation = 0;
+};
+
+} // namespace feed
