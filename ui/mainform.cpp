@@ -5,6 +5,7 @@
 #include "ui/browser.h"
 #include "ui/elidedlabel.h"
 #include "ui/guard.h"
+#include "ui/linewatch.h"
 #include "feed/lines.h"
 #include "ui/messagebox.h"
 #include "calc/numbers.h"
@@ -173,6 +174,11 @@ Tmainform::Tmainform(feed::Store &store, feed::HttpClient &http, const QUrl &fee
     setupTopBar(topBar);
     setupGrid(gridHolder);
     setupSelectionPanel(selection);
+    m_watch = new LineWatch({this, m_bsSkinDBGrid1, m_lines, m_cycle.get(), m_bsSkinSpeedButton1, m_label19,
+                             [this] { bsSkinSpeedButton1Click(); }},
+                            this);
+    gridHolder->layout()->addWidget(m_watch->bar());
+    applyColumns();
     setupPlanner(topBar);
     a11y::nameMainWindow(*this);
 
@@ -426,8 +432,7 @@ int Tmainform::currentRow() const
 {
     if (!m_lines->isOpen())
         return -1;
-    const QModelIndex current = m_bsSkinDBGrid1->selectionModel()->currentIndex();
-    return current.isValid() ? current.row() : -1;
+    return m_watch->sourceRow(m_bsSkinDBGrid1->selectionModel()->currentIndex());
 }
 
 QString Tmainform::currentText(Column column) const
@@ -444,16 +449,14 @@ QString Tmainform::currentText(Column column) const
 void Tmainform::openLines(const std::shared_ptr<const feed::LineSnapshot> &lines)
 {
     guarded([&] {
-        m_lines->setSnapshot(lines);
+        // The history step of the refresh; it needs only the snapshot, so it can run where the snapshot is made.
+        feed::LineMarks marks = lines ? m_watch->recordHistory(*lines) : feed::LineMarks{};
+        // The reset leaves no current row, so making a line current announces it, and the split runs: the
+        // line the user had chosen when it is still listed, else the first line in the user's order.
+        m_watch->openLines(lines, std::move(marks));
         fitFigureColumns();
-        if (m_lines->rowCount() == 0) {
+        if (m_bsSkinDBGrid1->model()->rowCount() == 0)
             ADOQryArbitAfterScroll(); // no line is current: the panel goes back to its placeholders
-            return;
-        }
-        // The reset left no current row, so making the first line current announces it, and the split runs.
-        m_bsSkinDBGrid1->selectionModel()->setCurrentIndex(
-            m_lines->index(0, int(Column::Arbitrage)), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        m_bsSkinDBGrid1->scrollToTop();
     });
 }
 
@@ -489,9 +492,11 @@ void Tmainform::ADOQryArbitAfterScroll()
             return;
         }
         // The highlight follows the current row before anything can open a box, so that both mark one line.
+        // (The grid shows the lines in the user's order: its rows are not the snapshot's.)
         QItemSelectionModel *selection = m_bsSkinDBGrid1->selectionModel();
-        if (!selection->isRowSelected(row, QModelIndex()))
-            selection->select(m_lines->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        const QModelIndex shown = selection->currentIndex();
+        if (!selection->isRowSelected(shown.row(), QModelIndex()))
+            selection->select(shown, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         // The panel always belongs to the current line: Place Trades takes its names and stakes from the panel
         // and the players, odds and addresses from the line.
         if (!calc::SplitGuardPasses(lines->arbitrage(std::size_t(row)))) {

@@ -42,6 +42,7 @@ enum class Column : int;
 
 namespace ui {
 
+class LineWatch;
 class NumericEdit;
 class PlannerLauncher;
 struct PlannerLine;
@@ -82,6 +83,8 @@ public:
 
     feed::RefreshCycle &cycle() { return *m_cycle; }
     feed::LineModel &lines() { return *m_lines; }
+    // Marks, summary, sort and filter, alerts and the keys of the grid.
+    LineWatch &lineWatch() { return *m_watch; }
     // The row of the current line, or -1 when no line is current.
     int currentRow() const;
 
@@ -118,6 +121,7 @@ private:
 
     std::unique_ptr<feed::RefreshCycle> m_cycle;
     feed::LineModel *m_lines = nullptr;
+    LineWatch *m_watch = nullptr;
     QPointer<QWidget> m_optionsWindow;
     TradeWindows *m_tradeWindows = nullptr;
     UrlOpener m_openUrl;

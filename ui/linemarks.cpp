@@ -1,0 +1,105 @@
+#include "ui/linemarks.h"
+
+#include <QPainter>
+#include <QStyleOptionHeader>
+
+namespace ui {
+
+QString ageText(qint64 milliseconds)
+{
+    const qint64 minutes = milliseconds / (60 * 1000);
+    if (minutes < 1)
+        return QStringLiteral("just now");
+    if (minutes < 60)
+        return QStringLiteral("%1 min").arg(minutes);
+    if (minutes < 24 * 60)
+        return QStringLiteral("%1 h").arg(minutes / 60);
+    return QStringLiteral("%1 d").arg(minutes / (24 * 60));
+}
+
+QString markText(const feed::LineMark &mark, qint64 now)
+{
+    const qint64 age = qMax<qint64>(0, now - mark.firstSeen);
+    switch (mark.change) {
+    case feed::LineChange::New:
+        // A line back after a while keeps its first sighting: its age tells it is not brand new.
+        return age < 60 * 1000 ? QStringLiteral("NEW") : QStringLiteral("NEW ") + ageText(age);
+    case feed::LineChange::Up:
+        return QStringLiteral("\u25B2 ") + ageText(age);
+    case feed::LineChange::Down:
+        return QStringLiteral("\u25BC ") + ageText(age);
+    case feed::LineChange::Same:
+        break;
+    }
+    return ageText(age);
+}
+
+QColor risenColour()
+{
+    return {0x1b, 0x7a, 0x3a};
+}
+
+QColor fallenColour()
+{
+    return {0xc6, 0x28, 0x28};
+}
+
+QColor freshColour()
+{
+    return {0xd7, 0xf2, 0xdc};
+}
+
+LineMarkHeader::LineMarkHeader(QWidget *parent) : QHeaderView(Qt::Vertical, parent) {}
+
+void LineMarkHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+{
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    option.rect = rect;
+    option.section = logicalIndex;
+    option.text.clear();
+    painter->save();
+    style()->drawControl(QStyle::CE_Header, &option, painter, this);
+    painter->restore();
+    if (!model())
+        return;
+
+    const QVariant background = model()->headerData(logicalIndex, Qt::Vertical, Qt::BackgroundRole);
+    if (background.canConvert<QColor>())
+        painter->fillRect(rect.adjusted(1, 1, -1, -1), background.value<QColor>());
+
+    const int arrowWidth = 14;
+    if (selectionModel() && selectionModel()->currentIndex().row() == logicalIndex) {
+        const QRectF cell(rect.left(), rect.top(), arrowWidth, rect.height());
+        const qreal size = qMin(cell.height(), cell.width()) * 0.5;
+        const QPointF centre = cell.center();
+        const QPointF arrow[] = {{centre.x() - size / 3, centre.y() - size / 2},
+                                 {centre.x() - size / 3, centre.y() + size / 2},
+                                 {centre.x() + size / 2, centre.y()}};
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(palette().color(QPalette::WindowText));
+        painter->drawPolygon(arrow, 3);
+        painter->restore();
+    }
+
+    const QString text = model()->headerData(logicalIndex, Qt::Vertical, Qt::DisplayRole).toString();
+    if (text.isEmpty())
+        return;
+    const QVariant foreground = model()->headerData(logicalIndex, Qt::Vertical, Qt::ForegroundRole);
+    QFont font = this->font();
+    const QVariant fontData = model()->headerData(logicalIndex, Qt::Vertical, Qt::FontRole);
+    if (fontData.canConvert<QFont>())
+        font = fontData.value<QFont>();
+    painter->save();
+    painter->setFont(font);
+    painter->setPen(foreground.canConvert<QColor>() ? foreground.value<QColor>()
+                                                    : palette().color(QPalette::WindowText));
+    const QRect textRect = rect.adjusted(arrowWidth, 0, -3, 0);
+    painter->drawText(textRect, int(Qt::AlignLeft | Qt::AlignVCenter),
+                      fontMetrics().elidedText(text, Qt::ElideRight, textRect.width()));
+    painter->restore();
+}
+
+} // namespace ui

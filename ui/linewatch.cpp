@@ -1,0 +1,280 @@
+#include "ui/linewatch.h"
+
+#include "feed/lines.h"
+#include "feed/localdb.h"
+#include "feed/refreshcycle.h"
+#include "ui/alerts.h"
+#include "ui/guard.h"
+#include "ui/linemarks.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSettings>
+#include <QShortcut>
+#include <QTableView>
+#include <QToolButton>
+
+namespace ui {
+
+namespace {
+
+using feed::Column;
+
+// Adds the key to a control's tooltip, after whatever the tooltip already says.
+void tellKey(QWidget *widget, const QString &text)
+{
+    if (!widget)
+        return;
+    const QString tip = widget->toolTip();
+    widget->setToolTip(tip.isEmpty() ? text : tip + QChar(10) + text);
+}
+
+} // namespace
+
+LineWatch::LineWatch(const Controls &controls, QObject *parent)
+    : QObject(parent), m_window(controls.window), m_grid(controls.grid), m_lines(*controls.lines),
+      m_cycle(controls.cycle), m_runPlaceTrades(controls.runPlaceTrades)
+{
+    // Until the program names its own database, the history lives in memory for this run.
+    m_local = std::make_unique<feed::LocalDatabase>(QStringLiteral(":memory:"));
+    m_history = std::make_unique<feed::LineHistory>(m_local->db());
+
+    m_filter = new LineFilter(m_lines, this);
+    m_grid->setModel(m_filter);
+    // The row indicator carries the marks: as wide as "▼ 59 min" beside the current row's arrow.
+    QHeaderView *former = m_grid->verticalHeader();
+    auto *rows = new LineMarkHeader(m_grid);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setMinimumSectionSize(former->minimumSectionSize());
+    rows->setDefaultSectionSize(former->defaultSectionSize());
+    rows->setFixedWidth(14 + rows->fontMetrics().horizontalAdvance(QStringLiteral("NEW 59 min")) + 8);
+    rows->setObjectName(QStringLiteral("lineMarks"));
+    m_grid->setVerticalHeader(rows);
+    m_grid->setSortingEnabled(true);
+    m_grid->horizontalHeader()->setSortIndicator(int(Column::Arbitrage), Qt::AscendingOrder);
+    m_grid->horizontalHeader()->setSortIndicatorShown(true);
+
+    setupBar();
+    setupKeys(controls);
+
+    m_ageTimer.setInterval(5000);
+    connect(&m_ageTimer, &QTimer::timeout, this, [this] {
+        m_grid->viewport()->update();
+        m_grid->verticalHeader()->viewport()->update();
+    });
+    m_ageTimer.start();
+}
+
+LineWatch::~LineWatch() = default;
+
+void LineWatch::setupBar()
+{
+    m_bar = new QWidget;
+    m_bar->setObjectName(QStringLiteral("lineBar"));
+    m_filterEdit = new QLineEdit(m_bar);
+    m_filterEdit->setObjectName(QStringLiteral("lineFilter"));
+    m_filterEdit->setPlaceholderText(QStringLiteral("Filter: sport, player, bookmaker"));
+    m_filterEdit->setClearButtonEnabled(true);
+    m_filterEdit->setAccessibleName(QStringLiteral("Filter the lines by sport, player or bookmaker"));
+    m_filterEdit->setToolTip(QStringLiteral("Keeps the lines whose sport, players or bookmakers contain the text "
+                                            "(Ctrl+F)"));
+    m_filterEdit->setFixedWidth(230);
+    m_settingsButton = new QToolButton(m_bar);
+    m_settingsButton->setObjectName(QStringLiteral("lineSettings"));
+    m_settingsButton->setText(QStringLiteral("Alerts..."));
+    m_settingsButton->setAccessibleName(QStringLiteral("Alerts and hidden lines"));
+    m_settingsButton->setToolTip(QStringLiteral("Alert on new lines at or above a figure; hide lines below one"));
+    m_summary = new QLabel(m_bar);
+    m_summary->setObjectName(QStringLiteral("lineSummary"));
+    m_summary->setTextFormat(Qt::PlainText);
+    m_summary->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    auto *layout = new QHBoxLayout(m_bar);
+    layout->setContentsMargins(4, 2, 6, 2);
+    layout->setSpacing(6);
+    layout->addWidget(m_filterEdit);
+    layout->addWidget(m_settingsButton);
+    layout->addWidget(m_summary, 1);
+
+    connect(m_filterEdit, &QLineEdit::textChanged, this, [this](const QString &text) {
+        guarded([&] {
+            m_filter->setFilterText(text);
+            keepACurrentLine();
+        });
+    });
+    connect(m_settingsButton, &QToolButton::clicked, this, [this] { guarded([&] { showSettings(); }); });
+}
+
+void LineWatch::setupKeys(const Controls &controls)
+{
+    QWidget *window = controls.window;
+    auto *find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), window);
+    connect(find, &QShortcut::activated, this, [this] {
+        m_filterEdit->setFocus(Qt::ShortcutFocusReason);
+        m_filterEdit->selectAll();
+    });
+    auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), window);
+    connect(refresh, &QShortcut::activated, this, [this] { guarded([&] { refreshNow(); }); });
+    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+        auto *enter = new QShortcut(QKeySequence(key), m_grid, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(enter, &QShortcut::activated, this, [this] {
+            if (m_grid->selectionModel()->currentIndex().isValid() && m_runPlaceTrades)
+                m_runPlaceTrades();
+        });
+    }
+    tellKey(controls.placeTrades, QStringLiteral("Enter on a line places its trades"));
+    tellKey(controls.countdown, QStringLiteral("F5 requests the lines now"));
+}
+
+void LineWatch::openHistory(const QString &localDatabasePath)
+{
+    auto local = std::make_unique<feed::LocalDatabase>(localDatabasePath);
+    auto history = std::make_unique<feed::LineHistory>(local->db());
+    m_history = std::move(history);
+    m_local = std::move(local);
+}
+
+void LineWatch::setSettings(std::unique_ptr<QSettings> settings)
+{
+    m_store = std::move(settings);
+    const MarkSettings loaded = m_store ? MarkSettings::load(*m_store) : MarkSettings{};
+    m_settings = loaded;
+    m_filter->setHideBelow(m_settings.hideBelow);
+    keepACurrentLine();
+}
+
+void LineWatch::setNotifier(std::unique_ptr<DesktopNotifier> notifier)
+{
+    m_notifier = std::move(notifier);
+}
+
+void LineWatch::setClock(LineFilter::Clock clock)
+{
+    m_filter->setClock(std::move(clock));
+}
+
+void LineWatch::applySettings(const MarkSettings &settings)
+{
+    m_settings = settings;
+    if (m_store)
+        m_settings.save(*m_store);
+    m_filter->setHideBelow(m_settings.hideBelow);
+    keepACurrentLine();
+}
+
+feed::LineMarks LineWatch::recordHistory(const feed::LineSnapshot &lines)
+{
+    try {
+        feed::LineMarks marks = m_history->record(lines, m_filter->now(), m_settings.alertThreshold());
+        m_historyFailure.clear();
+        return marks;
+    } catch (const feed::Failure &failure) {
+        // The lines still show, unmarked; the failure is told once, not at every refresh.
+        if (failure.message() != m_historyFailure) {
+            m_historyFailure = failure.message();
+            ErrorHandler::report(QStringLiteral("The line history could not be saved: ") + failure.message());
+        }
+        feed::LineMarks unmarked;
+        unmarked.summary.lines = lines.size();
+        unmarked.summary.at = m_filter->now();
+        return unmarked;
+    }
+}
+
+void LineWatch::openLines(std::shared_ptr<const feed::LineSnapshot> lines, feed::LineMarks marks)
+{
+    // Which line was current, by identity, before the new list replaces the rows.
+    std::optional<std::uint64_t> kept;
+    if (const feed::LineMark *mark = m_filter->markOfSourceRow(sourceRow(m_grid->selectionModel()->currentIndex())))
+        kept = mark->identity;
+
+    auto shared = std::make_shared<const feed::LineMarks>(std::move(marks));
+    m_marks = shared;
+    m_filter->setMarks(shared);
+    m_lines.setSnapshot(lines);
+    m_summary->setText(summaryText());
+
+    if (lines && !shared->alerts.empty())
+        alert(*lines, shared->alerts);
+
+    if (m_filter->rowCount() == 0)
+        return;
+    const int row = kept ? m_filter->rowOfIdentity(*kept) : -1;
+    if (row >= 0) {
+        selectRow(row, true);
+    } else {
+        selectRow(0, false);
+        m_grid->scrollToTop();
+    }
+}
+
+int LineWatch::sourceRow(const QModelIndex &gridIndex) const
+{
+    if (!gridIndex.isValid() || gridIndex.model() != m_filter)
+        return -1;
+    return m_filter->mapToSource(gridIndex).row();
+}
+
+QString LineWatch::summaryText() const
+{
+    if (!m_marks)
+        return {};
+    const feed::RefreshSummary &summary = m_marks->summary;
+    const QString dot = QStringLiteral(" \u00B7 ");
+    return QStringLiteral("%1 lines").arg(summary.lines) + dot + QStringLiteral("%1 new").arg(summary.added) + dot +
+           QStringLiteral("%1 changed").arg(summary.changed) + dot + QStringLiteral("%1 gone").arg(summary.gone) +
+           dot + QStringLiteral("updated ") +
+           QDateTime::fromMSecsSinceEpoch(summary.at).toString(QStringLiteral("HH:mm:ss"));
+}
+
+void LineWatch::showSettings()
+{
+    MarkSettingsDialog dialog(m_settings, m_window);
+    if (dialog.exec() == QDialog::Accepted)
+        applySettings(dialog.settings());
+}
+
+void LineWatch::refreshNow()
+{
+    if (!m_cycle || m_cycle->isRequesting())
+        return;
+    m_cycle->restart();
+    m_cycle->tick();
+}
+
+void LineWatch::keepACurrentLine()
+{
+    const QModelIndex current = m_grid->selectionModel()->currentIndex();
+    if (current.isValid()) {
+        m_grid->scrollTo(current);
+        return;
+    }
+    if (m_filter->rowCount() > 0)
+        selectRow(0, true);
+}
+
+void LineWatch::selectRow(int row, bool scrollToIt)
+{
+    const QModelIndex index = m_filter->index(row, int(Column::Arbitrage));
+    m_grid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (scrollToIt)
+        m_grid->scrollTo(index);
+}
+
+void LineWatch::alert(const feed::LineSnapshot &lines, const std::vector<std::size_t> &rows)
+{
+    const QString text = alertText(lines, rows);
+    if (m_window)
+        QApplication::alert(m_window);
+    if (!m_notifier)
+        m_notifier = std::make_unique<DesktopNotifier>();
+    m_notifier->notify(QStringLiteral("New arbitrage lines"), text);
+    emit alerted(text);
+}
+
+} // namespace ui

@@ -1,0 +1,117 @@
+#pragma once
+
+// What the main window adds to its grid so the trader sees what matters at a glance: the marks of each refresh
+// (ui/linemarks.h), the summary ("80 lines · 5 new · 3 changed · 2 gone · updated 10:42:07"), the user's sort and
+// filter (ui/linefilter.h), the line the user chose kept current across refreshes, alerts on new lines
+// (ui/alerts.h) and the keys: Enter on a line runs Place Trades, F5 requests the lines now, Ctrl+F goes to the
+// filter.
+//
+// The history is kept in memory until openHistory() names the program's own database; the preferences likewise
+// until setSettings() hands in the program's QSettings.
+
+#include "feed/linehistory.h"
+#include "ui/linefilter.h"
+#include "ui/markssettings.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QSettings;
+class QTableView;
+class QToolButton;
+
+namespace feed {
+class LineModel;
+class LocalDatabase;
+class RefreshCycle;
+} // namespace feed
+
+namespace ui {
+
+class DesktopNotifier;
+
+class LineWatch final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(LineWatch)
+
+public:
+    struct Controls
+    {
+        QWidget *window = nullptr;           // asks for attention on an alert
+        QTableView *grid = nullptr;          // gets the filter as its model and the marks as its row indicator
+        feed::LineModel *lines = nullptr;    // the snapshot's model
+        feed::RefreshCycle *cycle = nullptr; // F5
+        QWidget *placeTrades = nullptr;      // its tooltip names Enter
+        QWidget *countdown = nullptr;        // its tooltip names F5
+        std::function<void()> runPlaceTrades;
+    };
+    explicit LineWatch(const Controls &controls, QObject *parent = nullptr);
+    ~LineWatch() override;
+
+    // The strip under the grid: the filter field, the settings button and the summary.
+    QWidget *bar() const { return m_bar; }
+    LineFilter &filter() { return *m_filter; }
+
+    // Keeps the history in the program's own database from now on; throws feed::Failure when it cannot be opened.
+    void openHistory(const QString &localDatabasePath);
+    void setSettings(std::unique_ptr<QSettings> settings);
+    void setNotifier(std::unique_ptr<DesktopNotifier> notifier);
+    void setClock(LineFilter::Clock clock);
+
+    MarkSettings settings() const { return m_settings; }
+    void applySettings(const MarkSettings &settings); // and keeps them
+
+    // The refresh's history step: marks the lines and writes the history. It needs only the snapshot and the
+    // history's own connection, so it can move to wherever the snapshot is made.
+    feed::LineMarks recordHistory(const feed::LineSnapshot &lines);
+    // Shows a new snapshot with its marks: the summary, an alert for new good lines, and the line that was
+    // current stays current (and in view) when it is still shown, else the first shown line becomes current.
+    void openLines(std::shared_ptr<const feed::LineSnapshot> lines, feed::LineMarks marks);
+
+    // The snapshot's row of a grid index; -1 for none.
+    int sourceRow(const QModelIndex &gridIndex) const;
+    QString summaryText() const;
+
+    void showSettings(); // the small settings dialog, modal over the window
+    void refreshNow();   // F5: a request now, as a tick at count 1 makes, never while one runs
+
+signals:
+    void alerted(const QString &text);
+
+private:
+    void setupBar();
+    void setupKeys(const Controls &controls);
+    void keepACurrentLine();
+    void selectRow(int row, bool scrollToIt);
+    void alert(const feed::LineSnapshot &lines, const std::vector<std::size_t> &rows);
+
+    QPointer<QWidget> m_window;
+    QTableView *m_grid = nullptr;
+    feed::LineModel &m_lines;
+    feed::RefreshCycle *m_cycle = nullptr;
+    std::function<void()> m_runPlaceTrades;
+    LineFilter *m_filter = nullptr;
+
+    std::unique_ptr<feed::LocalDatabase> m_local;
+    std::unique_ptr<feed::LineHistory> m_history;
+    std::unique_ptr<QSettings> m_store; // null: preferences for this run only
+    MarkSettings m_settings;
+    std::unique_ptr<DesktopNotifier> m_notifier;
+    std::shared_ptr<const feed::LineMarks> m_marks;
+    QString m_historyFailure; // the last failure reported, so a failing disk does not box every minute
+
+    QWidget *m_bar = nullptr;
+    QLineEdit *m_filterEdit = nullptr;
+    QToolButton *m_settingsButton = nullptr;
+    QLabel *m_summary = nullptr;
+    QTimer m_ageTimer; // ages and the fresh colour follow the clock between refreshes
+};
+
+} // namespace ui

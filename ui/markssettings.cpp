@@ -1,0 +1,97 @@
+#include "ui/markssettings.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QSettings>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+
+const QString AlertOnKey = QStringLiteral("lines/alertOnNew");
+const QString AlertAtKey = QStringLiteral("lines/alertAtOrAbove");
+const QString HideBelowKey = QStringLiteral("lines/hideBelow");
+
+double percentOr(const QSettings &settings, const QString &key, double fallback)
+{
+    bool ok = false;
+    const double value = settings.value(key).toDouble(&ok);
+    return ok && value >= 0 && value <= 100 ? value : fallback;
+}
+
+QDoubleSpinBox *percentBox(QWidget *parent, const char *name, double value)
+{
+    auto *box = new QDoubleSpinBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setRange(0, 100);
+    box->setDecimals(2);
+    box->setSingleStep(0.1);
+    box->setSuffix(QStringLiteral(" %"));
+    box->setValue(value);
+    return box;
+}
+
+} // namespace
+
+MarkSettings MarkSettings::load(QSettings &settings)
+{
+    MarkSettings result;
+    result.alertOn = settings.value(AlertOnKey, false).toBool();
+    result.alertAtOrAbove = percentOr(settings, AlertAtKey, result.alertAtOrAbove);
+    result.hideBelow = percentOr(settings, HideBelowKey, result.hideBelow);
+    return result;
+}
+
+void MarkSettings::save(QSettings &settings) const
+{
+    settings.setValue(AlertOnKey, alertOn);
+    settings.setValue(AlertAtKey, alertAtOrAbove);
+    settings.setValue(HideBelowKey, hideBelow);
+    settings.sync();
+}
+
+MarkSettingsDialog::MarkSettingsDialog(const MarkSettings &settings, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("markSettings"));
+    setWindowTitle(QStringLiteral("Alerts and hidden lines"));
+    m_alertOn = new QCheckBox(QStringLiteral("Alert on new lines at or above"), this);
+    m_alertOn->setObjectName(QStringLiteral("alertOn"));
+    m_alertOn->setChecked(settings.alertOn);
+    m_alertAtOrAbove = percentBox(this, "alertAtOrAbove", settings.alertAtOrAbove);
+    m_alertAtOrAbove->setAccessibleName(QStringLiteral("Alert on new lines at or above, percent"));
+    m_alertAtOrAbove->setEnabled(settings.alertOn);
+    m_hideBelow = percentBox(this, "hideBelow", settings.hideBelow);
+    m_hideBelow->setAccessibleName(QStringLiteral("Hide lines below, percent"));
+    m_hideBelow->setToolTip(QStringLiteral("0 hides no line"));
+    auto *hideLabel = new QLabel(QStringLiteral("Hide lines below"), this);
+    hideLabel->setBuddy(m_hideBelow);
+    connect(m_alertOn, &QCheckBox::toggled, m_alertAtOrAbove, &QWidget::setEnabled);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->setObjectName(QStringLiteral("buttons"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto *form = new QFormLayout;
+    form->addRow(m_alertOn, m_alertAtOrAbove);
+    form->addRow(hideLabel, m_hideBelow);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(new QLabel(QStringLiteral("An alert names the best of the new lines; each line alerts once."), this));
+    layout->addWidget(buttons);
+}
+
+MarkSettings MarkSettingsDialog::settings() const
+{
+    MarkSettings result;
+    result.alertOn = m_alertOn->isChecked();
+    result.alertAtOrAbove = m_alertAtOrAbove->value();
+    result.hideBelow = m_hideBelow->value();
+    return result;
+}
+
+} // namespace ui

@@ -1,0 +1,47 @@
+#pragma once
+
+// The preferences of the marks and alerts, kept with the program's other preferences (QSettings), never in
+// main.mdb: alert on new lines at or above N % (off until turned on) and hide lines below N % (0 hides none).
+
+#include <QDialog>
+
+#include <optional>
+
+class QCheckBox;
+class QDoubleSpinBox;
+class QSettings;
+
+namespace ui {
+
+struct MarkSettings
+{
+    bool alertOn = false;
+    double alertAtOrAbove = 1.0; // percent
+    double hideBelow = 0;        // percent; 0 hides none
+
+    std::optional<double> alertThreshold() const
+    {
+        return alertOn ? std::optional<double>(alertAtOrAbove) : std::nullopt;
+    }
+    // Values that are missing or out of range read as the defaults.
+    static MarkSettings load(QSettings &settings);
+    void save(QSettings &settings) const;
+    bool operator==(const MarkSettings &) const = default;
+};
+
+class MarkSettingsDialog final : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MarkSettingsDialog)
+
+public:
+    explicit MarkSettingsDialog(const MarkSettings &settings, QWidget *parent = nullptr);
+    MarkSettings settings() const;
+
+private:
+    QCheckBox *m_alertOn = nullptr;
+    QDoubleSpinBox *m_alertAtOrAbove = nullptr;
+    QDoubleSpinBox *m_hideBelow = nullptr;
+};
+
+} // namespace ui
