@@ -10,9 +10,12 @@
 #include "ui/bookmakerform.h"
 #include "ui/browser.h"
 #include "feed/store.h"
+#include "feed/localdb.h"
+#include "ui/linewatch.h"
 #include "ui/style.h"
 
 #include <QApplication>
+#include <QSettings>
 
 namespace app {
 
@@ -22,6 +25,7 @@ AppConfig builtInConfig()
     config.serverBaseUrl = QString::fromUtf8(config::ServerBaseUrl);
     config.supportContact = QString::fromUtf8(config::SupportContact);
     config.serviceName = QString::fromUtf8(config::ServiceName);
+    config.userDataFolders = true;
     return config;
 }
 
@@ -52,6 +56,18 @@ Session::Session(const AppConfig &config, const QString &memberName, feed::HttpC
     m_optForm = std::make_unique<ui::TOptForm>(*m_store, m_mainform->cycle());
     m_mainform->setOptionsWindow(m_optForm.get());
     m_mainform->setTradeWindows(m_tradeWindows.get());
+    if (config.userDataFolders) {
+        ui::LineWatch &watch = m_mainform->lineWatch();
+        watch.setSettings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                                      ui::ApplicationTitle, ui::ApplicationTitle));
+        try {
+            watch.openHistory(feed::LocalDatabase::defaultPath());
+        } catch (const std::exception &e) {
+            ui::ErrorHandler::report(QStringLiteral("The line history cannot be kept, so the lines are marked for "
+                                                    "this run only: ") +
+                                     QString::fromUtf8(e.what()));
+        }
+    }
 }
 
 Session::~Session()

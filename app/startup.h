@@ -25,6 +25,9 @@ struct AppConfig
     QString supportContact; // shown under every error
     QString serviceName;    // in the main window's caption
     QString databasePath = QStringLiteral("main.mdb");
+    // Keep the line history in the program's own database and the preferences in the user's settings; off, both
+    // last for the run only (tests).
+    bool userDataFolders = false;
 };
 
 // The configuration baked in at build time.
