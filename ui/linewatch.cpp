@@ -14,6 +14,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QSettings>
 #include <QShortcut>
 #include <QTableView>
@@ -61,6 +62,16 @@ LineWatch::LineWatch(const Controls &controls, QObject *parent)
 
     setupBar();
     setupKeys(controls);
+
+    // The line the user made current, by identity: the refresh empties the list before the new one arrives, so
+    // it is noted as it changes, not read when the new list comes. A line the program made current is not a
+    // choice: without one, each refresh makes the first line current.
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+        if (m_selecting)
+            return;
+        if (const feed::LineMark *mark = m_filter->markOfSourceRow(sourceRow(current)))
+            m_kept = mark->identity;
+    });
 
     m_ageTimer.setInterval(5000);
     connect(&m_ageTimer, &QTimer::timeout, this, [this] {
@@ -188,11 +199,7 @@ feed::LineMarks LineWatch::recordHistory(const feed::LineSnapshot &lines)
 
 void LineWatch::openLines(std::shared_ptr<const feed::LineSnapshot> lines, feed::LineMarks marks)
 {
-    // Which line was current, by identity, before the new list replaces the rows.
-    std::optional<std::uint64_t> kept;
-    if (const feed::LineMark *mark = m_filter->markOfSourceRow(sourceRow(m_grid->selectionModel()->currentIndex())))
-        kept = mark->identity;
-
+    const std::optional<std::uint64_t> kept = m_kept;
     auto shared = std::make_shared<const feed::LineMarks>(std::move(marks));
     m_marks = shared;
     m_filter->setMarks(shared);
@@ -208,6 +215,7 @@ void LineWatch::openLines(std::shared_ptr<const feed::LineSnapshot> lines, feed:
     if (row >= 0) {
         selectRow(row, true);
     } else {
+        m_kept.reset();
         selectRow(0, false);
         m_grid->scrollToTop();
     }
@@ -261,6 +269,7 @@ void LineWatch::keepACurrentLine()
 void LineWatch::selectRow(int row, bool scrollToIt)
 {
     const QModelIndex index = m_filter->index(row, int(Column::Arbitrage));
+    const QScopedValueRollback selecting(m_selecting, true);
     m_grid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     if (scrollToIt)
         m_grid->scrollTo(index);

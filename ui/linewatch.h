@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 class QLabel;
@@ -105,6 +106,8 @@ private:
     MarkSettings m_settings;
     std::unique_ptr<DesktopNotifier> m_notifier;
     std::shared_ptr<const feed::LineMarks> m_marks;
+    std::optional<std::uint64_t> m_kept; // the line the user made current
+    bool m_selecting = false;             // the program is making a line current
     QString m_historyFailure; // the last failure reported, so a failing disk does not box every minute
 
     QWidget *m_bar = nullptr;
