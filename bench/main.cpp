@@ -138,12 +138,13 @@ int runRefresh(bool quick, int onlyLines)
             throw std::runtime_error("the program and the floor disagree: " + std::to_string(first.listed) +
                                      " against " + std::to_string(floorFirst.listed) + " lines listed");
 
-        std::vector<double> ourTotals, floorTotals, rewrite, query, model, floorRewrite, floorQuery;
+        std::vector<double> ourTotals, floorTotals, rewrite, query, history, model, floorRewrite, floorQuery;
         const auto runOurs = [&] {
             const bench::RefreshStages stages = ours.refresh(body, level);
             ourTotals.push_back(stages.total());
             rewrite.push_back(stages.rewriteSeconds);
             query.push_back(stages.querySeconds);
+            history.push_back(stages.historySeconds);
             model.push_back(stages.modelSeconds);
         };
         const auto runFloor = [&] {
@@ -172,11 +173,12 @@ int runRefresh(bool quick, int onlyLines)
             fixed(ratio, 2), size.goal > 0 ? QStringLiteral("<= %1").arg(fixed(size.goal, 2)) : QStringLiteral("-"),
             size.goal > 0 ? verdict(ratio, size.goal) : QStringLiteral("info"));
         note(QStringLiteral("Refresh, %1 lines, stages (medians of %2 runs): ours rewrite %3 s, line query %4 s, "
-                            "model %5 s; floor rewrite %6 s, line query %7 s; %8 lines listed.")
+                            "line history %9 s, model %5 s; floor rewrite %6 s, line query %7 s; %8 lines listed.")
                  .arg(grouped(size.lines))
                  .arg(size.runs)
                  .arg(fixed(median(rewrite), 3), fixed(median(query), 3), fixed(median(model), 4),
-                      fixed(median(floorRewrite), 3), fixed(median(floorQuery), 3), grouped(first.listed)));
+                      fixed(median(floorRewrite), 3), fixed(median(floorQuery), 3), grouped(first.listed),
+                      fixed(median(history), 4)));
         progress(QStringLiteral("refresh %1 lines: ours %2 s, floor %3 s")
                      .arg(size.lines)
                      .arg(ourSeconds)

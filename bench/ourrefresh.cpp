@@ -1,6 +1,8 @@
 #include "bench/ourrefresh.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -17,7 +19,9 @@ double secondsSince(QElapsedTimer &timer)
 
 } // namespace
 
-OurRefresh::OurRefresh(const QString &databasePath) : m_store(databasePath, QStringLiteral("velmora-bench"))
+OurRefresh::OurRefresh(const QString &databasePath)
+    : m_store(databasePath, QStringLiteral("velmora-bench")),
+      m_local(QFileInfo(databasePath).dir().filePath(QStringLiteral("local.sqlite"))), m_history(m_local.db())
 {
     m_store.open();
 }
@@ -35,6 +39,11 @@ RefreshStages OurRefresh::refresh(const QByteArray &body, double level)
 
     std::shared_ptr<const feed::LineSnapshot> lines = m_store.queryLines(level);
     stages.querySeconds = secondsSince(timer);
+
+    m_clock += 60 * 1000;
+    const feed::LineMarks marks = m_history.record(*lines, m_clock, 1.0);
+    stages.historySeconds = secondsSince(timer);
+    stages.changedLines = marks.summary.added + marks.summary.changed + marks.summary.gone;
 
     m_model.setSnapshot(std::move(lines));
     // What the grid asks for to paint its first screen.

@@ -1,9 +1,12 @@
 #pragma once
 
 // The program's own refresh, the body already received: the rewrite of arbit (decoding the body on the way), the
-// line query and the grid's model, through the same calls the refresh cycle makes.
+// line query, the line history (marks and its write to the program's own database) and the grid's model, through
+// the same calls the refresh cycle and the main window make.
 
 #include "feed/lines.h"
+#include "feed/linehistory.h"
+#include "feed/localdb.h"
 #include "feed/store.h"
 
 #include <QByteArray>
@@ -15,11 +18,13 @@ struct RefreshStages
 {
     double rewriteSeconds = 0; // decoding, parsing, the delete and the inserts
     double querySeconds = 0;
+    double historySeconds = 0; // marking the lines and writing what changed
     double modelSeconds = 0;
     int listed = 0;
+    std::size_t changedLines = 0; // new, moved and gone, as the history counted them
     qsizetype firstScreenChars = 0; // what the first screen shows, so the reads cannot be skipped
 
-    double total() const { return rewriteSeconds + querySeconds + modelSeconds; }
+    double total() const { return rewriteSeconds + querySeconds + historySeconds + modelSeconds; }
 };
 
 class OurRefresh final
@@ -35,7 +40,10 @@ public:
 
 private:
     feed::Store m_store;
+    feed::LocalDatabase m_local; // beside the main database
+    feed::LineHistory m_history;
     feed::LineModel m_model;
+    qint64 m_clock = 1'800'000'000'000; // a minute passes per refresh
 };
 
 } // namespace bench
