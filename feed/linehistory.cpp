@@ -3,6 +3,7 @@
 #include "feed/sqlite.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -10,20 +11,55 @@ namespace feed {
 
 namespace {
 
-// FNV-1a, 64 bits: stable across runs and builds, which the stored history needs (qHash is seeded per process).
-constexpr std::uint64_t FnvOffset = 0xcbf29ce484222325ULL;
-constexpr std::uint64_t FnvPrime = 0x100000001b3ULL;
-
-void hashBytes(std::uint64_t &hash, QByteArrayView bytes, bool foldAsciiCase)
+// A 64-bit hash over whole words (MurmurHash3's mixing), stable across runs and builds, which the stored history
+// needs (qHash is seeded per process).
+constexpr std::uint64_t rotl(std::uint64_t x, int r)
 {
-    for (const char c : bytes) {
-        auto byte = static_cast<unsigned char>(c);
-        if (foldAsciiCase && byte >= 'A' && byte <= 'Z')
-            byte = static_cast<unsigned char>(byte - 'A' + 'a');
-        hash = (hash ^ byte) * FnvPrime;
+    return (x << r) | (x >> (64 - r));
+}
+
+std::uint64_t mixWord(std::uint64_t hash, std::uint64_t word)
+{
+    word *= 0x87c37b91114253d5ULL;
+    word = rotl(word, 31);
+    word *= 0x4cf5ad432745937fULL;
+    hash ^= word;
+    return rotl(hash, 27) * 5 + 0x52dce729;
+}
+
+std::uint64_t finish(std::uint64_t hash)
+{
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdULL;
+    hash ^= hash >> 33;
+    hash *= 0xc4ceb9fe1a85ec53ULL;
+    return hash ^ (hash >> 33);
+}
+
+// Turns the ASCII capitals among eight bytes into small letters; other bytes (UTF-8 included) stay.
+std::uint64_t foldAsciiCase(std::uint64_t word)
+{
+    const std::uint64_t low7 = word & 0x7f7f7f7f7f7f7f7fULL;
+    const std::uint64_t aboveZ = low7 + 0x2525252525252525ULL; // high bit set where the byte is above 'Z'
+    const std::uint64_t fromA = low7 + 0x3f3f3f3f3f3f3f3fULL;  // high bit set where the byte is 'A' or above
+    const std::uint64_t capital = ~word & (fromA ^ aboveZ) & 0x8080808080808080ULL;
+    return word | (capital >> 2);
+}
+
+void hashText(std::uint64_t &hash, QByteArrayView text, bool foldCase)
+{
+    const char *bytes = text.data();
+    qsizetype left = text.size();
+    while (left > 0) {
+        std::uint64_t word = 0;
+        const auto take = std::size_t(std::min<qsizetype>(left, 8));
+        std::memcpy(&word, bytes, take);
+        hash = mixWord(hash, foldCase ? foldAsciiCase(word) : word);
+        bytes += take;
+        left -= qsizetype(take);
     }
-    // A separator that UTF-8 text never holds, so "ab"+"c" and "a"+"bc" differ.
-    hash = (hash ^ 0xffU) * FnvPrime;
+    // The length ends each text, so "ab"+"c" and "a"+"bc" differ.
+    hash = mixWord(hash, std::uint64_t(text.size()) | 0x8000000000000000ULL);
 }
 
 double figureOf(const LineSnapshot &lines, std::size_t row)
@@ -45,15 +81,15 @@ std::optional<double> storedFigure(double figure)
 
 std::uint64_t lineIdentity(const LineSnapshot &lines, std::size_t row)
 {
-    const std::array<QByteArrayView, ColumnCount> texts = lines.utf8Texts(row);
-    std::uint64_t hash = FnvOffset;
-    hashBytes(hash, texts[std::size_t(Column::Sport)], false);
-    hashBytes(hash, texts[std::size_t(Column::aDate)], false);
-    hashBytes(hash, texts[std::size_t(Column::PlayerA)], false);
-    hashBytes(hash, texts[std::size_t(Column::PlayerB)], false);
-    hashBytes(hash, texts[std::size_t(Column::BookmakerA)], true);
-    hashBytes(hash, texts[std::size_t(Column::BookmakerB)], true);
-    return hash;
+    const std::array<QByteArrayView, ColumnCount> texts = lines.utf8Texts(row, Column::PlayerB);
+    std::uint64_t hash = 0x5645'4c4d'4f52'4131ULL;
+    hashText(hash, texts[std::size_t(Column::Sport)], false);
+    hashText(hash, texts[std::size_t(Column::aDate)], false);
+    hashText(hash, texts[std::size_t(Column::PlayerA)], false);
+    hashText(hash, texts[std::size_t(Column::PlayerB)], false);
+    hashText(hash, texts[std::size_t(Column::BookmakerA)], true);
+    hashText(hash, texts[std::size_t(Column::BookmakerB)], true);
+    return finish(hash);
 }
 
 LineHistory::LineHistory(sql::Database &db) : m_db(db) {}
@@ -61,16 +97,20 @@ LineHistory::LineHistory(sql::Database &db) : m_db(db) {}
 void LineHistory::load()
 {
     m_entries.clear();
-    sql::Statement select = m_db.prepare("SELECT identity, first_seen, figure, gone_at, alerted FROM line_history");
+    sql::Statement select =
+        m_db.prepare("SELECT identity, first_seen, figure, gone_at, alerted FROM line_history ORDER BY identity");
     while (select.step()) {
         Entry entry;
+        entry.identity = static_cast<std::uint64_t>(select.int64(0));
         entry.firstSeen = select.int64(1);
         entry.figure = select.isNull(2) ? std::numeric_limits<double>::quiet_NaN() : select.real(2);
         entry.goneAt = select.isNull(3) ? -1 : select.int64(3);
         entry.alerted = select.int64(4) != 0;
-        m_entries.emplace(static_cast<std::uint64_t>(select.int64(0)), entry);
+        m_entries.push_back(entry);
     }
-    m_generation = 0;
+    // The file orders by the signed value; the merge below by the unsigned one.
+    std::sort(m_entries.begin(), m_entries.end(),
+              [](const Entry &a, const Entry &b) { return a.identity < b.identity; });
     m_loaded = true;
 }
 
@@ -78,29 +118,60 @@ LineMarks LineHistory::record(const LineSnapshot &lines, qint64 now, std::option
 {
     if (!m_loaded)
         load();
-    ++m_generation;
 
     LineMarks result;
     result.marks.resize(lines.size());
     result.summary.lines = lines.size();
     result.summary.at = now;
-    std::vector<std::uint64_t> written;
 
-    for (std::size_t row = 0; row < lines.size(); ++row) {
-        const std::uint64_t identity = lineIdentity(lines, row);
-        const double figure = figureOf(lines, row);
-        auto [found, added] = m_entries.try_emplace(identity);
-        Entry &entry = found->second;
-        LineMark &mark = result.marks[row];
-        if (!added && entry.seenAt == m_generation) {
-            mark = result.marks[entry.row]; // the same line twice in one list (a bookmaker with two rows)
-            continue;
+    // The rows by identity; the same line twice (a bookmaker with two provider rows) sits together, its first
+    // row in list order first.
+    struct Keyed
+    {
+        std::uint64_t identity;
+        std::uint32_t row;
+    };
+    std::vector<Keyed> keyed(lines.size());
+    for (std::size_t row = 0; row < lines.size(); ++row)
+        keyed[row] = {lineIdentity(lines, row), std::uint32_t(row)};
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+        return a.identity < b.identity || (a.identity == b.identity && a.row < b.row);
+    });
+
+    std::vector<Entry> merged;
+    merged.reserve(m_entries.size() + keyed.size());
+    std::vector<std::size_t> written; // indexes into merged
+    std::vector<std::uint64_t> gone;
+    bool pruned = false;
+
+    // A line of the history that this list does not hold: gone now, or forgotten once gone for long.
+    const auto absent = [&](const Entry &entry) {
+        if (entry.goneAt < 0) {
+            Entry goneEntry = entry;
+            goneEntry.goneAt = now;
+            gone.push_back(entry.identity);
+            merged.push_back(goneEntry);
+        } else if (now - entry.goneAt > keptAfterGone) {
+            pruned = true;
+        } else {
+            merged.push_back(entry);
         }
+    };
+
+    std::size_t old = 0;
+    for (std::size_t k = 0; k < keyed.size();) {
+        const std::uint64_t identity = keyed[k].identity;
+        while (old < m_entries.size() && m_entries[old].identity < identity)
+            absent(m_entries[old++]);
+        const bool known = old < m_entries.size() && m_entries[old].identity == identity;
+        Entry entry = known ? m_entries[old++] : Entry{identity, now, 0, -1, false};
+
+        const std::size_t row = keyed[k].row;
+        const double figure = figureOf(lines, row);
+        LineMark mark;
         mark.identity = identity;
         bool dirty = false;
-        if (added || entry.goneAt >= 0) {
-            if (added)
-                entry.firstSeen = now;
+        if (!known || entry.goneAt >= 0) {
             mark.change = LineChange::New;
             entry.goneAt = -1;
             entry.figure = figure;
@@ -112,9 +183,6 @@ LineMarks LineHistory::record(const LineSnapshot &lines, qint64 now, std::option
             dirty = true;
         }
         mark.firstSeen = entry.firstSeen;
-        entry.seenAt = m_generation;
-        entry.row = std::uint32_t(row);
-
         if (mark.change == LineChange::New && alertAtOrAbove && !std::isnan(figure) && figure >= *alertAtOrAbove &&
             !entry.alerted) {
             entry.alerted = true;
@@ -125,71 +193,58 @@ LineMarks LineHistory::record(const LineSnapshot &lines, qint64 now, std::option
         else if (mark.change != LineChange::Same)
             ++result.summary.changed;
         if (dirty)
-            written.push_back(identity);
+            written.push_back(merged.size());
+        merged.push_back(entry);
+        // Every row of the same line carries the mark of its first.
+        for (; k < keyed.size() && keyed[k].identity == identity; ++k)
+            result.marks[keyed[k].row] = mark;
     }
-
-    std::vector<std::uint64_t> gone;
-    bool pruned = false;
-    for (auto it = m_entries.begin(); it != m_entries.end();) {
-        Entry &entry = it->second;
-        if (entry.seenAt != m_generation) {
-            if (entry.goneAt < 0) {
-                entry.goneAt = now;
-                gone.push_back(it->first);
-            } else if (now - entry.goneAt > keptAfterGone) {
-                it = m_entries.erase(it);
-                pruned = true;
-                continue;
-            }
-        }
-        ++it;
-    }
+    while (old < m_entries.size())
+        absent(m_entries[old++]);
     result.summary.gone = gone.size();
-    // The list is in ascending figure order, so the best come last.
-    std::reverse(result.alerts.begin(), result.alerts.end());
-    std::stable_sort(result.alerts.begin(), result.alerts.end(), [&lines](std::size_t a, std::size_t b) {
-        return figureOf(lines, a) > figureOf(lines, b);
+    std::sort(result.alerts.begin(), result.alerts.end(), [&lines](std::size_t a, std::size_t b) {
+        const double figureA = figureOf(lines, a);
+        const double figureB = figureOf(lines, b);
+        return figureA > figureB || (figureA == figureB && a > b);
     });
 
-    if (written.empty() && gone.empty() && !pruned)
-        return result;
-    try {
-        sql::Transaction transaction(m_db, sql::Transaction::Kind::Immediate);
-        if (!written.empty()) {
-            sql::Statement upsert = m_db.prepare(
-                "INSERT INTO line_history (identity, first_seen, figure, gone_at, alerted) VALUES (?1, ?2, ?3, NULL, ?4) "
-                "ON CONFLICT (identity) DO UPDATE SET first_seen = excluded.first_seen, figure = excluded.figure, "
-                "gone_at = NULL, alerted = excluded.alerted");
-            for (const std::uint64_t identity : written) {
-                const Entry &entry = m_entries.at(identity);
-                upsert.bind(1, static_cast<std::int64_t>(identity));
-                upsert.bind(2, std::int64_t{entry.firstSeen});
-                upsert.bind(3, storedFigure(entry.figure));
-                upsert.bind(4, entry.alerted ? 1 : 0);
-                upsert.run();
-                upsert.reset();
+    if (!written.empty() || !gone.empty() || pruned) {
+        {
+            // The file and the history in memory move together: on a failure both keep the refresh before.
+            sql::Transaction transaction(m_db, sql::Transaction::Kind::Immediate);
+            if (!written.empty()) {
+                sql::Statement upsert = m_db.prepare(
+                    "INSERT INTO line_history (identity, first_seen, figure, gone_at, alerted) "
+                    "VALUES (?1, ?2, ?3, NULL, ?4) ON CONFLICT (identity) DO UPDATE SET first_seen = "
+                    "excluded.first_seen, figure = excluded.figure, gone_at = NULL, alerted = excluded.alerted");
+                for (const std::size_t index : written) {
+                    const Entry &entry = merged[index];
+                    upsert.bind(1, static_cast<std::int64_t>(entry.identity));
+                    upsert.bind(2, std::int64_t{entry.firstSeen});
+                    upsert.bind(3, storedFigure(entry.figure));
+                    upsert.bind(4, entry.alerted ? 1 : 0);
+                    upsert.run();
+                    upsert.reset();
+                }
             }
-        }
-        if (!gone.empty()) {
-            sql::Statement markGone = m_db.prepare("UPDATE line_history SET gone_at = ?2 WHERE identity = ?1");
-            markGone.bind(2, std::int64_t{now});
-            for (const std::uint64_t identity : gone) {
-                markGone.bind(1, static_cast<std::int64_t>(identity));
-                markGone.run();
-                markGone.reset();
+            if (!gone.empty()) {
+                sql::Statement markGone = m_db.prepare("UPDATE line_history SET gone_at = ?2 WHERE identity = ?1");
+                markGone.bind(2, std::int64_t{now});
+                for (const std::uint64_t identity : gone) {
+                    markGone.bind(1, static_cast<std::int64_t>(identity));
+                    markGone.run();
+                    markGone.reset();
+                }
             }
+            if (pruned) {
+                sql::Statement prune = m_db.prepare("DELETE FROM line_history WHERE gone_at < ?1");
+                prune.bind(1, std::int64_t{now - keptAfterGone});
+                prune.run();
+            }
+            transaction.commit();
         }
-        if (pruned) {
-            sql::Statement prune = m_db.prepare("DELETE FROM line_history WHERE gone_at < ?1");
-            prune.bind(1, std::int64_t{now - keptAfterGone});
-            prune.run();
-        }
-        transaction.commit();
-    } catch (...) {
-        m_loaded = false; // what is in memory ran ahead of the file: read the file again next time
-        m_entries.clear();
-        throw;
     }
+    m_entries = std::move(merged);
     return result;
 }
 

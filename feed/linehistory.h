@@ -18,7 +18,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 namespace feed {
@@ -76,25 +75,24 @@ public:
     explicit LineHistory(sql::Database &db);
 
     // Marks `lines` against the refresh before and writes the history in one transaction. alertAtOrAbove empty:
-    // alerts are off. Throws Failure when the database cannot be read or written; the history then reloads.
+    // alerts are off. Throws Failure when the database cannot be read or written; the history then stays as it
+    // was before the call.
     LineMarks record(const LineSnapshot &lines, qint64 now, std::optional<double> alertAtOrAbove);
 
 private:
     struct Entry
     {
+        std::uint64_t identity = 0;
         qint64 firstSeen = 0;
-        double figure = 0;   // NaN when the line had no figure
-        qint64 goneAt = -1;  // -1 while listed
+        double figure = 0;  // NaN when the line had no figure
+        qint64 goneAt = -1; // -1 while listed
         bool alerted = false;
-        std::uint32_t seenAt = 0; // the record() call that listed it last
-        std::uint32_t row = 0;    // its first row there
     };
     void load();
 
     sql::Database &m_db;
-    std::unordered_map<std::uint64_t, Entry> m_entries;
+    std::vector<Entry> m_entries; // ascending by identity, so a refresh is one merge with its sorted rows
     bool m_loaded = false;
-    std::uint32_t m_generation = 0;
 };
 
 } // namespace feed

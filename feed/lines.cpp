@@ -214,11 +214,11 @@ ArbitrageLine LineSnapshot::line(std::size_t row) const
     return result;
 }
 
-std::array<QByteArrayView, ColumnCount> LineSnapshot::utf8Texts(std::size_t row) const
+std::array<QByteArrayView, ColumnCount> LineSnapshot::utf8Texts(std::size_t row, Column last) const
 {
     std::array<QByteArrayView, ColumnCount> texts;
     const char *cursor = rowData(row);
-    for (std::size_t c = 1; c < std::size_t(ColumnCount); ++c)
+    for (std::size_t c = 1; c <= std::size_t(last); ++c)
         texts[c] = nextText(cursor, c);
     return texts;
 }

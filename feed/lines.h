@@ -69,9 +69,9 @@ public:
     std::optional<double> arbitrage(std::size_t row) const;
     QString text(std::size_t row, Column column) const; // Arbitrage gives the figure as the grid shows it
     ArbitrageLine line(std::size_t row) const;
-    // The row's texts as stored, UTF-8, without decoding (index 0, the figure, is empty); valid while the
-    // snapshot lives.
-    std::array<QByteArrayView, ColumnCount> utf8Texts(std::size_t row) const;
+    // The row's texts as stored, UTF-8, without decoding (index 0, the figure, is empty), up to and including
+    // column `last` (the rest stay empty); valid while the snapshot lives.
+    std::array<QByteArrayView, ColumnCount> utf8Texts(std::size_t row, Column last = Column::bmburl) const;
 
     // Building; used by the store while it steps over the query.
     void reserve(std::size_t rows);

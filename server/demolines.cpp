@@ -254,10 +254,10 @@ std::string percentOf(const std::string &odds)
 
 } // namespace
 
-std::int64_t sliceAt(std::time_t now)
+std::int64_t sliceAt(std::time_t now, int sliceSeconds)
 {
     const auto seconds = static_cast<std::int64_t>(now);
-    return seconds >= 0 ? seconds / SliceSeconds : (seconds - SliceSeconds + 1) / SliceSeconds;
+    return seconds >= 0 ? seconds / sliceSeconds : (seconds - sliceSeconds + 1) / sliceSeconds;
 }
 
 std::vector<FeedLine> linesAt(const std::vector<Bookmaker> &bookmakers, std::uint64_t seed, std::int64_t slice)

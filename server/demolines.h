@@ -38,7 +38,8 @@ struct FeedLine
     bool threeWay() const { return oddsD != "NA"; }
 };
 
-std::int64_t sliceAt(std::time_t now);
+// The slice a moment falls in; the demo service may run at a faster pace for trials.
+std::int64_t sliceAt(std::time_t now, int sliceSeconds = SliceSeconds);
 
 // The lines on offer during one slice, in no particular order. The same bookmakers, seed and slice always give
 // the same lines; neighbouring slices share most of them.

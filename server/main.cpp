@@ -29,6 +29,7 @@ struct Options
     std::string user = "demo";
     std::string password = "velmora-demo";
     std::uint64_t seed = 0;
+    int sliceSeconds = dataserver::SliceSeconds;
     std::string data = VELMORA_SEED_FILE;
 };
 
@@ -38,6 +39,7 @@ constexpr char Usage[] = R"(Usage: velmora-dataserver [options]
   --user NAME      the demo member's user name (default "demo")
   --password TEXT  the demo member's password (default "velmora-demo")
   --seed N         varies the invented lines (default 0)
+  --pace SECONDS   how often the lines change, 1 to 3600 (default 60)
   --data FILE      the seed script with the provider rows (default: the source tree's data/seed.sql)
   --help           this text
 )";
@@ -75,6 +77,8 @@ int parseOptions(int argc, char **argv, Options &options)
             options.port = static_cast<int>(number);
         } else if (arg == "--seed" && parseNumber(value, UINT64_MAX, number)) {
             options.seed = number;
+        } else if (arg == "--pace" && parseNumber(value, 3600, number) && number >= 1) {
+            options.sliceSeconds = static_cast<int>(number);
         } else if (arg == "--bind" && !value.empty()) {
             options.bind = value;
         } else if (arg == "--user" && !value.empty()) {
@@ -129,7 +133,7 @@ void addRoutes(httplib::Server &server, const Options &options, const std::vecto
             response.set_content("Unknown member\n", PlainText);
             return;
         }
-        const auto slice = dataserver::sliceAt(std::time(nullptr));
+        const auto slice = dataserver::sliceAt(std::time(nullptr), options.sliceSeconds);
         response.set_content(dataserver::feedBody(dataserver::linesAt(bookmakers, options.seed, slice)), PlainText);
     });
 
@@ -141,7 +145,7 @@ void addRoutes(httplib::Server &server, const Options &options, const std::vecto
                 response.set_content(dataserver::notFoundPage(request.path), Html);
                 return;
             }
-            const auto slice = dataserver::sliceAt(std::time(nullptr));
+            const auto slice = dataserver::sliceAt(std::time(nullptr), options.sliceSeconds);
             response.set_content(dataserver::bookPage(*bookmaker, dataserver::linesAt(bookmakers, options.seed, slice)),
                                  Html);
         });

@@ -154,6 +154,12 @@ private slots:
         shouted.bookmakerB = u"omega"_s;
         QTest::newRow("bookmakers spelled in another letter case: the same line")
             << QList{a} << QList{shouted} << QStringList{u"A:same"_s} << u"1 lines, 0 new, 0 changed, 0 gone"_s;
+        Line accented = a;
+        accented.bookmakerA = u"\u00C9lan"_s;
+        Line accentedSmall = a;
+        accentedSmall.bookmakerA = u"\u00E9LAN"_s;
+        QTest::newRow("bookmakers differing in a non-ASCII letter's case: another line, as the store sees it")
+            << QList{accented} << QList{accentedSmall} << QStringList{u"A:new"_s} << u"1 lines, 1 new, 0 changed, 1 gone"_s;
         Line otherPlayerCase = a;
         otherPlayerCase.playerA = u"a"_s;
         QTest::newRow("a player in another letter case: another line")

@@ -523,6 +523,19 @@ private slots:
         QCOMPARE(dataserver::sliceAt(FirstSlice * dataserver::SliceSeconds + dataserver::SliceSeconds - 1), FirstSlice);
     }
 
+    void aFasterPaceChangesTheLinesSooner()
+    {
+        // --pace 5: a new slice every five seconds, so a trial sees the lines move without waiting minutes.
+        QCOMPARE(dataserver::sliceAt(1004, 5), 200);
+        QCOMPARE(dataserver::sliceAt(1005, 5), 201);
+        QCOMPARE(dataserver::sliceAt(-1, 5), -1);
+        QProcess process;
+        process.start(QStringLiteral(DATASERVER_PATH), {QStringLiteral("--pace"), QStringLiteral("0")});
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitCode(), 2);
+        QVERIFY(process.readAllStandardError().contains("bad option --pace 0"));
+    }
+
     void stopsCleanly_data()
     {
         QTest::addColumn<int>("signal");
