@@ -36,30 +36,33 @@ std::uint64_t finish(std::uint64_t hash)
     return hash ^ (hash >> 33);
 }
 
-// Turns the ASCII capitals among eight bytes into small letters; other bytes (UTF-8 included) stay.
-std::uint64_t foldAsciiCase(std::uint64_t word)
+// Appends a text and then its length, so "ab"+"c" and "a"+"bc" differ.
+void appendText(std::vector<char> &bytes, QByteArrayView text, bool foldAsciiCase)
 {
-    const std::uint64_t low7 = word & 0x7f7f7f7f7f7f7f7fULL;
-    const std::uint64_t aboveZ = low7 + 0x2525252525252525ULL; // high bit set where the byte is above 'Z'
-    const std::uint64_t fromA = low7 + 0x3f3f3f3f3f3f3f3fULL;  // high bit set where the byte is 'A' or above
-    const std::uint64_t capital = ~word & (fromA ^ aboveZ) & 0x8080808080808080ULL;
-    return word | (capital >> 2);
+    const std::size_t start = bytes.size();
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    if (foldAsciiCase) {
+        for (std::size_t i = start; i < bytes.size(); ++i) {
+            if (bytes[i] >= 'A' && bytes[i] <= 'Z')
+                bytes[i] = char(bytes[i] - 'A' + 'a');
+        }
+    }
+    const auto length = std::uint32_t(text.size());
+    const auto *lengthBytes = reinterpret_cast<const char *>(&length);
+    bytes.insert(bytes.end(), lengthBytes, lengthBytes + sizeof length);
 }
 
-void hashText(std::uint64_t &hash, QByteArrayView text, bool foldCase)
+std::uint64_t hashWords(std::vector<char> &bytes)
 {
-    const char *bytes = text.data();
-    qsizetype left = text.size();
-    while (left > 0) {
-        std::uint64_t word = 0;
-        const auto take = std::size_t(std::min<qsizetype>(left, 8));
-        std::memcpy(&word, bytes, take);
-        hash = mixWord(hash, foldCase ? foldAsciiCase(word) : word);
-        bytes += take;
-        left -= qsizetype(take);
+    const std::size_t used = bytes.size();
+    bytes.resize((used + 7) / 8 * 8, 0);
+    std::uint64_t hash = 0x5645'4c4d'4f52'4131ULL;
+    for (std::size_t at = 0; at < bytes.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + at, 8);
+        hash = mixWord(hash, word);
     }
-    // The length ends each text, so "ab"+"c" and "a"+"bc" differ.
-    hash = mixWord(hash, std::uint64_t(text.size()) | 0x8000000000000000ULL);
+    return finish(hash ^ used);
 }
 
 double figureOf(const LineSnapshot &lines, std::size_t row)
@@ -82,14 +85,15 @@ std::optional<double> storedFigure(double figure)
 std::uint64_t lineIdentity(const LineSnapshot &lines, std::size_t row)
 {
     const std::array<QByteArrayView, ColumnCount> texts = lines.utf8Texts(row, Column::PlayerB);
-    std::uint64_t hash = 0x5645'4c4d'4f52'4131ULL;
-    hashText(hash, texts[std::size_t(Column::Sport)], false);
-    hashText(hash, texts[std::size_t(Column::aDate)], false);
-    hashText(hash, texts[std::size_t(Column::PlayerA)], false);
-    hashText(hash, texts[std::size_t(Column::PlayerB)], false);
-    hashText(hash, texts[std::size_t(Column::BookmakerA)], true);
-    hashText(hash, texts[std::size_t(Column::BookmakerB)], true);
-    return finish(hash);
+    thread_local std::vector<char> bytes; // reused: one line's texts, hashed in words of eight bytes
+    bytes.clear();
+    appendText(bytes, texts[std::size_t(Column::Sport)], false);
+    appendText(bytes, texts[std::size_t(Column::aDate)], false);
+    appendText(bytes, texts[std::size_t(Column::PlayerA)], false);
+    appendText(bytes, texts[std::size_t(Column::PlayerB)], false);
+    appendText(bytes, texts[std::size_t(Column::BookmakerA)], true);
+    appendText(bytes, texts[std::size_t(Column::BookmakerB)], true);
+    return hashWords(bytes);
 }
 
 LineHistory::LineHistory(sql::Database &db) : m_db(db) {}
