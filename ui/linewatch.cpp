@@ -57,8 +57,13 @@ LineWatch::LineWatch(const Controls &controls, QObject *parent)
     rows->setObjectName(QStringLiteral("lineMarks"));
     m_grid->setVerticalHeader(rows);
     m_grid->setSortingEnabled(true);
-    m_grid->horizontalHeader()->setSortIndicator(int(Column::Arbitrage), Qt::AscendingOrder);
-    m_grid->horizontalHeader()->setSortIndicatorShown(true);
+    // The arrow of a sorted column takes room from its title: shown only for an order the user chose.
+    QHeaderView *columns = m_grid->horizontalHeader();
+    columns->setSortIndicator(int(Column::Arbitrage), Qt::AscendingOrder);
+    columns->setSortIndicatorShown(false);
+    connect(columns, &QHeaderView::sortIndicatorChanged, this, [columns](int section, Qt::SortOrder order) {
+        columns->setSortIndicatorShown(section != int(Column::Arbitrage) || order != Qt::AscendingOrder);
+    });
 
     setupBar();
     setupKeys(controls);
