@@ -36,33 +36,42 @@ std::uint64_t finish(std::uint64_t hash)
     return hash ^ (hash >> 33);
 }
 
-// Appends a text and then its length, so "ab"+"c" and "a"+"bc" differ.
-void appendText(std::vector<char> &bytes, QByteArrayView text, bool foldAsciiCase)
+// The six texts one after the other, each followed by its length (so "ab"+"c" and "a"+"bc" differ), bookmakers
+// in small ASCII letters, hashed in words of eight bytes.
+std::uint64_t hashTexts(const std::array<QByteArrayView, 6> &texts)
 {
-    const std::size_t start = bytes.size();
-    bytes.insert(bytes.end(), text.begin(), text.end());
-    if (foldAsciiCase) {
-        for (std::size_t i = start; i < bytes.size(); ++i) {
-            if (bytes[i] >= 'A' && bytes[i] <= 'Z')
-                bytes[i] = char(bytes[i] - 'A' + 'a');
-        }
+    std::size_t total = 0;
+    for (const QByteArrayView text : texts)
+        total += std::size_t(text.size()) + sizeof(std::uint32_t);
+    std::array<char, 512> small;
+    std::vector<char> large;
+    char *bytes = small.data();
+    if (total + 8 > small.size()) {
+        large.resize(total + 8);
+        bytes = large.data();
     }
-    const auto length = std::uint32_t(text.size());
-    const auto *lengthBytes = reinterpret_cast<const char *>(&length);
-    bytes.insert(bytes.end(), lengthBytes, lengthBytes + sizeof length);
-}
-
-std::uint64_t hashWords(std::vector<char> &bytes)
-{
-    const std::size_t used = bytes.size();
-    bytes.resize((used + 7) / 8 * 8, 0);
+    char *out = bytes;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const auto size = std::size_t(texts[i].size());
+        std::memcpy(out, texts[i].data(), size);
+        if (i >= 4) { // the bookmakers
+            for (std::size_t c = 0; c < size; ++c) {
+                if (out[c] >= 'A' && out[c] <= 'Z')
+                    out[c] = char(out[c] - 'A' + 'a');
+            }
+        }
+        const auto length = std::uint32_t(size);
+        std::memcpy(out + size, &length, sizeof length);
+        out += size + sizeof length;
+    }
+    std::memset(out, 0, 8);
     std::uint64_t hash = 0x5645'4c4d'4f52'4131ULL;
-    for (std::size_t at = 0; at < bytes.size(); at += 8) {
+    for (std::size_t at = 0; at < total; at += 8) {
         std::uint64_t word;
-        std::memcpy(&word, bytes.data() + at, 8);
+        std::memcpy(&word, bytes + at, 8);
         hash = mixWord(hash, word);
     }
-    return finish(hash ^ used);
+    return finish(hash ^ total);
 }
 
 double figureOf(const LineSnapshot &lines, std::size_t row)
@@ -85,15 +94,9 @@ std::optional<double> storedFigure(double figure)
 std::uint64_t lineIdentity(const LineSnapshot &lines, std::size_t row)
 {
     const std::array<QByteArrayView, ColumnCount> texts = lines.utf8Texts(row, Column::PlayerB);
-    thread_local std::vector<char> bytes; // reused: one line's texts, hashed in words of eight bytes
-    bytes.clear();
-    appendText(bytes, texts[std::size_t(Column::Sport)], false);
-    appendText(bytes, texts[std::size_t(Column::aDate)], false);
-    appendText(bytes, texts[std::size_t(Column::PlayerA)], false);
-    appendText(bytes, texts[std::size_t(Column::PlayerB)], false);
-    appendText(bytes, texts[std::size_t(Column::BookmakerA)], true);
-    appendText(bytes, texts[std::size_t(Column::BookmakerB)], true);
-    return hashWords(bytes);
+    return hashTexts({texts[std::size_t(Column::Sport)], texts[std::size_t(Column::aDate)],
+                      texts[std::size_t(Column::PlayerA)], texts[std::size_t(Column::PlayerB)],
+                      texts[std::size_t(Column::BookmakerA)], texts[std::size_t(Column::BookmakerB)]});
 }
 
 LineHistory::LineHistory(sql::Database &db) : m_db(db) {}
@@ -130,19 +133,17 @@ LineMarks LineHistory::record(const LineSnapshot &lines, qint64 now, std::option
 
     // The rows by identity; the same line twice (a bookmaker with two provider rows) sits together, its first
     // row in list order first.
-    struct Keyed
-    {
-        std::uint64_t identity;
-        std::uint32_t row;
-    };
-    std::vector<Keyed> keyed(lines.size());
+    std::vector<Keyed> &keyed = m_keyed;
+    keyed.resize(lines.size());
     for (std::size_t row = 0; row < lines.size(); ++row)
         keyed[row] = {lineIdentity(lines, row), std::uint32_t(row)};
     std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
         return a.identity < b.identity || (a.identity == b.identity && a.row < b.row);
     });
 
-    std::vector<Entry> merged;
+    // Built in the former list's spare buffer, so a steady refresh allocates nothing here.
+    std::vector<Entry> &merged = m_spare;
+    merged.clear();
     merged.reserve(m_entries.size() + keyed.size());
     std::vector<std::size_t> written; // indexes into merged
     std::vector<std::uint64_t> gone;
@@ -248,7 +249,7 @@ LineMarks LineHistory::record(const LineSnapshot &lines, qint64 now, std::option
             transaction.commit();
         }
     }
-    m_entries = std::move(merged);
+    std::swap(m_entries, m_spare);
     return result;
 }
 

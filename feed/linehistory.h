@@ -88,10 +88,17 @@ private:
         qint64 goneAt = -1; // -1 while listed
         bool alerted = false;
     };
+    struct Keyed
+    {
+        std::uint64_t identity;
+        std::uint32_t row;
+    };
     void load();
 
     sql::Database &m_db;
     std::vector<Entry> m_entries; // ascending by identity, so a refresh is one merge with its sorted rows
+    std::vector<Entry> m_spare;   // the buffer the next refresh merges into
+    std::vector<Keyed> m_keyed;   // a refresh's rows by identity
     bool m_loaded = false;
 };
 
