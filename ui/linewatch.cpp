@@ -187,12 +187,12 @@ feed::LineMarks LineWatch::recordHistory(const feed::LineSnapshot &lines)
 {
     try {
         feed::LineMarks marks = m_history->record(lines, m_filter->now(), m_settings.alertThreshold());
-        m_historyFailure.clear();
+        m_historyFailing = false;
         return marks;
     } catch (const feed::Failure &failure) {
-        // The lines still show, unmarked; the failure is told once, not at every refresh.
-        if (failure.message() != m_historyFailure) {
-            m_historyFailure = failure.message();
+        // The lines still show, unmarked; the failure is told once, not at every refresh until one succeeds.
+        if (!m_historyFailing) {
+            m_historyFailing = true;
             ErrorHandler::report(QStringLiteral("The line history could not be saved: ") + failure.message());
         }
         feed::LineMarks unmarked;

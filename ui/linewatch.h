@@ -108,7 +108,7 @@ private:
     std::shared_ptr<const feed::LineMarks> m_marks;
     std::optional<std::uint64_t> m_kept; // the line the user made current
     bool m_selecting = false;             // the program is making a line current
-    QString m_historyFailure; // the last failure reported, so a failing disk does not box every minute
+    bool m_historyFailing = false; // told once, so a failing disk does not box every minute
 
     QWidget *m_bar = nullptr;
     QLineEdit *m_filterEdit = nullptr;

@@ -7,8 +7,11 @@
 #include "ui/linemarks.h"
 #include "ui/linewatch.h"
 #include "ui/markssettings.h"
+#include "feed/sqlite.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QDir>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QPushButton>
@@ -141,6 +144,7 @@ private slots:
         Line abeLow = line(u"Abe"_s, u"0.7"_s);
         abeLow.bookmakerB = u"Zeta"_s;
         const QList<Line> feed{line(u"Cara"_s, u"1"_s), line(u"Abe"_s, u"2"_s), abeLow, line(u"Bo"_s, u"1.5"_s)};
+        QAbstractItemModelTester tester(w.grid()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         w.serve(feed);
         w.refresh();
         QCOMPARE(column(w, Column::Arbitrage), (QStringList{u"0.7"_s, u"1"_s, u"1.5"_s, u"2"_s}));
@@ -353,6 +357,35 @@ private slots:
         QVERIFY(chosen.alertOn);
         QCOMPARE(chosen.alertThreshold(), std::optional<double>(2.4));
         QCOMPARE(chosen.hideBelow, 0.0);
+    }
+
+    void historyFailureIsToldOnceAndTheLinesStillShow()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"local.sqlite"_s);
+        rig::Windows w;
+        w.main->lineWatch().openHistory(path);
+        {
+            feed::sql::Database other(path, feed::sql::Database::OpenMode::ReadWrite);
+            other.execute("DROP TABLE line_history");
+        }
+        w.serve({rig::twoWay()});
+        w.refresh();
+        w.refresh();
+        QCOMPARE(w.listed(), 1);
+        QCOMPARE(w.boxes.errors.size(), 1);
+        QVERIFY2(w.boxes.errors[0].contains(u"line history"_s) && w.boxes.errors[0].contains(u"line_history"_s),
+                 qPrintable(w.boxes.errors[0]));
+        QCOMPARE(w.main->currentRow(), 0);
+
+        // A folder where the file should be: opening fails with the path named, and the marks go on in memory.
+        QVERIFY(QDir(dir.path()).mkdir(u"taken"_s));
+        try {
+            w.main->lineWatch().openHistory(dir.filePath(u"taken"_s));
+            QFAIL("opened a folder as the history");
+        } catch (const feed::Failure &failure) {
+            QVERIFY2(failure.message().contains(u"taken"_s), qPrintable(failure.message()));
+        }
     }
 
     void keysRefreshPlaceTradesAndHide()
