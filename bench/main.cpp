@@ -11,6 +11,7 @@
 #include "bench/child.h"
 #include "bench/feedbody.h"
 #include "bench/floor.h"
+#include "bench/historychurn.h"
 #include "bench/memorychild.h"
 #include "bench/ourrefresh.h"
 #include "bench/planner.h"
@@ -179,6 +180,18 @@ int runRefresh(bool quick, int onlyLines)
                  .arg(fixed(median(rewrite), 3), fixed(median(query), 3), fixed(median(model), 4),
                       fixed(median(floorRewrite), 3), fixed(median(floorQuery), 3), grouped(first.listed),
                       fixed(median(history), 4)));
+        // The history's own share when the lines move, so that every round writes (the rounds above list the same
+        // body each time, so after the first they find nothing to write).
+        if (const auto listed = ours.model().snapshot(); listed && size.lines >= 10000) {
+            const bench::HistoryChurn churn = bench::measureHistoryChurn(*listed, dir.path(), quick ? 4 : 10);
+            row(QStringLiteral("Line history, %1 lines, %2 written").arg(grouped(size.lines), grouped(qint64(churn.written))),
+                QStringLiteral("%1 s").arg(fixed(churn.seconds, 4)), QStringLiteral("%1 s").arg(fixed(floorSeconds, 3)),
+                fixed(churn.seconds / floorSeconds, 2), QStringLiteral("-"), QStringLiteral("info"));
+            note(QStringLiteral("Line history, %1 lines: a tenth of the figures moved and a twentieth of the lines new "
+                                "(as many gone) at each round, written in one transaction; the floor column is the "
+                                "refresh floor above, so the ratio is the history's share of a whole refresh.")
+                     .arg(grouped(size.lines)));
+        }
         progress(QStringLiteral("refresh %1 lines: ours %2 s, floor %3 s")
                      .arg(size.lines)
                      .arg(ourSeconds)
