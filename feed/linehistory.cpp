@@ -3,8 +3,8 @@
 #include "feed/sqlite.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace feed {

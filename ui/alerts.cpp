@@ -25,7 +25,8 @@ QString alertText(const feed::LineSnapshot &lines, const std::vector<std::size_t
     if (rows.empty())
         return {};
     const std::size_t best = rows.front();
-    const QString count = rows.size() == 1 ? QStringLiteral("1 new line") : QStringLiteral("%1 new lines").arg(rows.size());
+    const QString count =
+        rows.size() == 1 ? QStringLiteral("1 new line") : QStringLiteral("%1 new lines").arg(rows.size());
     return QStringLiteral("%1, best %2 %: %3, %4 / %5")
         .arg(count, lines.text(best, feed::Column::Arbitrage), lines.text(best, feed::Column::Sport),
              lines.text(best, feed::Column::BookmakerA), lines.text(best, feed::Column::BookmakerB));
@@ -73,7 +74,8 @@ void DesktopNotifier::notify(const QString &summary, const QString &body)
     }
     // Some services read the body as markup: ask first, so that a name with "<" or "&" shows as it is.
     QDBusConnection bus(m_connectionName);
-    const QDBusMessage ask = QDBusMessage::createMethodCall(Service, Path, Interface, QStringLiteral("GetCapabilities"));
+    const QDBusMessage ask =
+        QDBusMessage::createMethodCall(Service, Path, Interface, QStringLiteral("GetCapabilities"));
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(ask), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, summary, body](QDBusPendingCallWatcher *call) {
         call->deleteLater();

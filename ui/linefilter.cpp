@@ -95,7 +95,7 @@ QVariant LineFilter::data(const QModelIndex &index, int role) const
             return {};
         if (role == Qt::BackgroundRole)
             return mark->change == feed::LineChange::New && now() - mark->firstSeen < FreshFor ? QVariant(freshColour())
-                                                                                              : QVariant();
+                                                                                               : QVariant();
         if (mark->change == feed::LineChange::New || mark->change == feed::LineChange::Up)
             return risenColour();
         if (mark->change == feed::LineChange::Down)
@@ -125,7 +125,7 @@ QVariant LineFilter::headerData(int section, Qt::Orientation orientation, int ro
         return {};
     case Qt::BackgroundRole:
         return mark->change == feed::LineChange::New && now() - mark->firstSeen < FreshFor ? QVariant(freshColour())
-                                                                                          : QVariant();
+                                                                                           : QVariant();
     default:
         return {};
     }
@@ -145,7 +145,8 @@ bool LineFilter::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent
     if (m_text.isEmpty())
         return true;
     const auto texts = lines->utf8Texts(row);
-    for (const Column column : {Column::Sport, Column::PlayerA, Column::PlayerB, Column::BookmakerA, Column::BookmakerB}) {
+    for (const Column column :
+         {Column::Sport, Column::PlayerA, Column::PlayerB, Column::BookmakerA, Column::BookmakerB}) {
         if (QString::fromUtf8(texts[std::size_t(column)]).contains(m_text, Qt::CaseInsensitive))
             return true;
     }

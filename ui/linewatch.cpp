@@ -71,12 +71,13 @@ LineWatch::LineWatch(const Controls &controls, QObject *parent)
     // The line the user made current, by identity: the refresh empties the list before the new one arrives, so
     // it is noted as it changes, not read when the new list comes. A line the program made current is not a
     // choice: without one, each refresh makes the first line current.
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
-        if (m_selecting)
-            return;
-        if (const feed::LineMark *mark = m_filter->markOfSourceRow(sourceRow(current)))
-            m_kept = mark->identity;
-    });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (m_selecting)
+                    return;
+                if (const feed::LineMark *mark = m_filter->markOfSourceRow(sourceRow(current)))
+                    m_kept = mark->identity;
+            });
 
     m_ageTimer.setInterval(5000);
     connect(&m_ageTimer, &QTimer::timeout, this, [this] {
@@ -240,9 +241,8 @@ QString LineWatch::summaryText() const
     const feed::RefreshSummary &summary = m_marks->summary;
     const QString dot = QStringLiteral(" \u00B7 ");
     return QStringLiteral("%1 lines").arg(summary.lines) + dot + QStringLiteral("%1 new").arg(summary.added) + dot +
-           QStringLiteral("%1 changed").arg(summary.changed) + dot + QStringLiteral("%1 gone").arg(summary.gone) +
-           dot + QStringLiteral("updated ") +
-           QDateTime::fromMSecsSinceEpoch(summary.at).toString(QStringLiteral("HH:mm:ss"));
+           QStringLiteral("%1 changed").arg(summary.changed) + dot + QStringLiteral("%1 gone").arg(summary.gone) + dot +
+           QStringLiteral("updated ") + QDateTime::fromMSecsSinceEpoch(summary.at).toString(QStringLiteral("HH:mm:ss"));
 }
 
 void LineWatch::showSettings()

@@ -18,8 +18,8 @@
 #include <QTimer>
 
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -107,8 +107,8 @@ private:
     std::unique_ptr<DesktopNotifier> m_notifier;
     std::shared_ptr<const feed::LineMarks> m_marks;
     std::optional<std::uint64_t> m_kept; // the line the user made current
-    bool m_selecting = false;             // the program is making a line current
-    bool m_historyFailing = false; // told once, so a failing disk does not box every minute
+    bool m_selecting = false;            // the program is making a line current
+    bool m_historyFailing = false;       // told once, so a failing disk does not box every minute
 
     QWidget *m_bar = nullptr;
     QLineEdit *m_filterEdit = nullptr;

@@ -81,7 +81,8 @@ MarkSettingsDialog::MarkSettingsDialog(const MarkSettings &settings, QWidget *pa
     form->addRow(hideLabel, m_hideBelow);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(new QLabel(QStringLiteral("An alert names the best of the new lines; each line alerts once."), this));
+    layout->addWidget(
+        new QLabel(QStringLiteral("An alert names the best of the new lines; each line alerts once."), this));
     layout->addWidget(buttons);
 }
 

@@ -159,7 +159,8 @@ private slots:
         Line accentedSmall = a;
         accentedSmall.bookmakerA = u"\u00E9LAN"_s;
         QTest::newRow("bookmakers differing in a non-ASCII letter's case: another line, as the store sees it")
-            << QList{accented} << QList{accentedSmall} << QStringList{u"A:new"_s} << u"1 lines, 1 new, 0 changed, 1 gone"_s;
+            << QList{accented} << QList{accentedSmall} << QStringList{u"A:new"_s}
+            << u"1 lines, 1 new, 0 changed, 1 gone"_s;
         Line otherPlayerCase = a;
         otherPlayerCase.playerA = u"a"_s;
         QTest::newRow("a player in another letter case: another line")
@@ -266,20 +267,21 @@ private slots:
         QTest::addColumn<QStringList>("firstFeed");
         QTest::addColumn<QStringList>("secondFeed");
         QTest::addColumn<double>("level");
-        QTest::addColumn<double>("threshold"); // negative: alerts off
+        QTest::addColumn<double>("threshold");    // negative: alerts off
         QTest::addColumn<QStringList>("alerted"); // players A of the second refresh's alerts, best first
 
         const QString alpha = u"Alpha Bet"_s;
         const QString omega = u"Omega"_s;
         const QString zeta = u"Zeta"_s; // excluded in every row
         QTest::newRow("new lines at or above the threshold, best first")
-            << QStringList{} << QStringList{record(u"1.5"_s, u"P"_s, alpha, omega), record(u"2.4"_s, u"Q"_s, alpha, omega),
-                                            record(u"2"_s, u"R"_s, alpha, omega), record(u"0.9"_s, u"S"_s, alpha, omega)}
+            << QStringList{}
+            << QStringList{record(u"1.5"_s, u"P"_s, alpha, omega), record(u"2.4"_s, u"Q"_s, alpha, omega),
+                           record(u"2"_s, u"R"_s, alpha, omega), record(u"0.9"_s, u"S"_s, alpha, omega)}
             << 100.0 << 1.5 << QStringList{u"Q"_s, u"R"_s, u"P"_s};
         QTest::newRow("below the threshold")
             << QStringList{} << QStringList{record(u"1.49"_s, u"P"_s, alpha, omega)} << 100.0 << 1.5 << QStringList{};
-        QTest::newRow("alerts off")
-            << QStringList{} << QStringList{record(u"9"_s, u"P"_s, alpha, omega)} << 100.0 << -1.0 << QStringList{};
+        QTest::newRow("alerts off") << QStringList{} << QStringList{record(u"9"_s, u"P"_s, alpha, omega)} << 100.0
+                                    << -1.0 << QStringList{};
         QTest::newRow("bookmaker A excluded")
             << QStringList{} << QStringList{record(u"3"_s, u"P"_s, zeta, omega), record(u"2"_s, u"Q"_s, omega, zeta)}
             << 100.0 << 1.0 << QStringList{u"Q"_s};

@@ -3,20 +3,20 @@
 
 #include "tests/support/windowrig.h"
 
+#include "feed/sqlite.h"
 #include "ui/bookmakerform.h"
 #include "ui/linemarks.h"
 #include "ui/linewatch.h"
 #include "ui/markssettings.h"
-#include "feed/sqlite.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
-#include <QDir>
 #include <QCheckBox>
-#include <QDoubleSpinBox>
-#include <QPushButton>
 #include <QDateTime>
+#include <QDir>
+#include <QDoubleSpinBox>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
