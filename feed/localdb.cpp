@@ -38,7 +38,7 @@ CREATE TABLE line_history (
     figure     REAL,
     gone_at    INTEGER,
     alerted    INTEGER NOT NULL DEFAULT 0 CHECK (alerted IN (0, 1))
-);
+) STRICT;
 CREATE INDEX line_history_gone ON line_history (gone_at) WHERE gone_at IS NOT NULL;
 )";
 

@@ -97,6 +97,8 @@ void LineWatch::setupBar()
     m_filterEdit->setObjectName(QStringLiteral("lineFilter"));
     m_filterEdit->setPlaceholderText(QStringLiteral("Filter: sport, player, bookmaker"));
     m_filterEdit->setClearButtonEnabled(true);
+    for (QToolButton *clear : m_filterEdit->findChildren<QToolButton *>())
+        clear->setAccessibleName(QStringLiteral("Clear the filter"));
     m_filterEdit->setAccessibleName(QStringLiteral("Filter the lines by sport, player or bookmaker"));
     m_filterEdit->setToolTip(QStringLiteral("Keeps the lines whose sport, players or bookmakers contain the text "
                                             "(Ctrl+F)"));
