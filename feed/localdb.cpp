@@ -42,8 +42,38 @@ CREATE TABLE line_history (
 CREATE INDEX line_history_gone ON line_history (gone_at) WHERE gone_at IS NOT NULL;
 )";
 
-// Version 3: the trade journal.
+// Version 3: the trade journal. Amounts and odds are the exact decimal texts the user saw, never REAL; times are
+// milliseconds since the epoch, UTC. A deleted trade keeps its rows (deleted_at set) until the next deletion,
+// so the latest one can be undone.
 constexpr std::string_view migration3 = R"(
+CREATE TABLE journal_trade (
+    id INTEGER PRIMARY KEY,
+    recorded_at INTEGER NOT NULL,
+    sport TEXT NOT NULL,
+    event_date TEXT NOT NULL,
+    players TEXT NOT NULL,
+    state TEXT NOT NULL CHECK (state IN ('open', 'settled', 'void')),
+    winning_outcome TEXT,
+    recorded_profit TEXT NOT NULL,
+    expected_profit TEXT NOT NULL,
+    realised_profit TEXT,
+    settled_at INTEGER,
+    deleted_at INTEGER
+);
+CREATE INDEX journal_trade_deleted ON journal_trade (deleted_at) WHERE deleted_at IS NOT NULL;
+CREATE TABLE journal_leg (
+    id INTEGER PRIMARY KEY,
+    trade_id INTEGER NOT NULL REFERENCES journal_trade (id) ON DELETE CASCADE,
+    position INTEGER NOT NULL,
+    bookmaker TEXT NOT NULL,
+    outcome TEXT NOT NULL,
+    odds TEXT NOT NULL,
+    commission TEXT NOT NULL,
+    stake TEXT NOT NULL,
+    state TEXT NOT NULL CHECK (state IN ('open', 'won', 'lost', 'void')),
+    result TEXT,
+    UNIQUE (trade_id, position)
+);
 )";
 
 constexpr std::array migrations{

@@ -1,0 +1,508 @@
+#include "feed/journal.h"
+
+#include "feed/localdb.h"
+
+#include <QHash>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+namespace feed {
+
+namespace st = calc::settlement;
+
+namespace {
+
+std::string utf8(const QString &text)
+{
+    return text.toStdString();
+}
+
+QString fromStd(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+
+// The failures of calc speak of the texts; the journal's callers expect feed::Failure.
+template <typename F>
+auto translated(F &&work)
+{
+    try {
+        return work();
+    } catch (const calc::Failure &failure) {
+        throw Failure(QString::fromUtf8(failure.what()));
+    }
+}
+
+const char *stateKey(TradeState state)
+{
+    switch (state) {
+    case TradeState::Open:
+        return "open";
+    case TradeState::Settled:
+        return "settled";
+    case TradeState::Void:
+        return "void";
+    }
+    return "open";
+}
+
+const char *stateKey(LegState state)
+{
+    switch (state) {
+    case LegState::Open:
+        return "open";
+    case LegState::Won:
+        return "won";
+    case LegState::Lost:
+        return "lost";
+    case LegState::Void:
+        return "void";
+    }
+    return "open";
+}
+
+TradeState tradeStateFrom(std::string_view key)
+{
+    if (key == "settled")
+        return TradeState::Settled;
+    if (key == "void")
+        return TradeState::Void;
+    return TradeState::Open;
+}
+
+LegState legStateFrom(std::string_view key)
+{
+    if (key == "won")
+        return LegState::Won;
+    if (key == "lost")
+        return LegState::Lost;
+    if (key == "void")
+        return LegState::Void;
+    return LegState::Open;
+}
+
+QString commissionOrZero(const QString &text)
+{
+    return text.trimmed().isEmpty() ? QStringLiteral("0") : text.trimmed();
+}
+
+st::Leg calcLeg(const QString &outcome, const QString &odds, const QString &commission, const QString &stake,
+                LegState state = LegState::Open)
+{
+    return st::Leg{utf8(outcome), utf8(odds.trimmed()), utf8(commissionOrZero(commission)), utf8(stake.trimmed()),
+                   state};
+}
+
+void checkLeg(const st::Leg &leg, int number)
+{
+    try {
+        st::CheckLeg(leg);
+    } catch (const calc::Failure &failure) {
+        throw Failure(QStringLiteral("Leg %1: %2").arg(number).arg(QString::fromUtf8(failure.what())));
+    }
+}
+
+// Local day and month of a UTC instant. Offsets change on quarter hours at most, so one conversion serves every
+// recording within the same quarter hour: opening the journal converts far fewer times than it has trades.
+class LocalCalendar
+{
+public:
+    QDate dateOf(std::int64_t msecsSinceEpoch)
+    {
+        const std::int64_t quarter = msecsSinceEpoch / (15 * 60 * 1000) - (msecsSinceEpoch < 0 ? 1 : 0);
+        auto found = m_offsets.find(quarter);
+        if (found == m_offsets.end()) {
+            const QDateTime instant = QDateTime::fromMSecsSinceEpoch(quarter * 15 * 60 * 1000, Qt::UTC);
+            found = m_offsets.emplace(quarter, instant.toLocalTime().offsetFromUtc()).first;
+        }
+        return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch + std::int64_t{found->second} * 1000, Qt::UTC).date();
+    }
+
+private:
+    std::unordered_map<std::int64_t, int> m_offsets;
+};
+
+} // namespace
+
+QStringList JournalTrade::outcomes() const
+{
+    QStringList names;
+    for (const JournalLeg &leg : legs) {
+        if (!names.contains(leg.outcome))
+            names << leg.outcome;
+    }
+    return names;
+}
+
+QString stateText(TradeState state)
+{
+    return QString::fromLatin1(stateKey(state));
+}
+
+QString stateText(LegState state)
+{
+    return QString::fromLatin1(stateKey(state));
+}
+
+bool JournalFilter::matches(const JournalTrade &trade) const
+{
+    if (from.isValid() && trade.localDay < from.toJulianDay())
+        return false;
+    if (to.isValid() && trade.localDay > to.toJulianDay())
+        return false;
+    if (state && trade.state != *state)
+        return false;
+    if (!bookmaker.isEmpty()) {
+        return std::any_of(trade.legs.begin(), trade.legs.end(), [this](const JournalLeg &leg) {
+            return leg.bookmaker.compare(bookmaker, Qt::CaseInsensitive) == 0;
+        });
+    }
+    return true;
+}
+
+JournalTotals totalsOf(const std::vector<const JournalTrade *> &trades)
+{
+    JournalTotals totals;
+    QHash<QString, std::size_t> bookmakerRows;
+    std::map<qint32, JournalTotals::Month> months;
+    for (const JournalTrade *trade : trades) {
+        ++totals.trades;
+        JournalTotals::Month &month = months[trade->localMonth];
+        ++month.trades;
+        if (trade->state != TradeState::Open) {
+            totals.realisedCents += trade->realisedCents;
+            month.realisedCents += trade->realisedCents;
+        }
+        for (const JournalLeg &leg : trade->legs) {
+            ++totals.legs;
+            const QString key = leg.bookmaker.toCaseFolded();
+            auto row = bookmakerRows.constFind(key);
+            if (row == bookmakerRows.constEnd()) {
+                row = bookmakerRows.insert(key, totals.bookmakers.size());
+                totals.bookmakers.push_back({leg.bookmaker, 0, 0});
+            }
+            JournalTotals::Bookmaker &bookmaker = totals.bookmakers[*row];
+            if (leg.state == LegState::Open)
+                totals.openStakeCents += leg.stakeCents;
+            if (leg.state != LegState::Void) {
+                bookmaker.turnoverCents += leg.stakeCents;
+                month.turnoverCents += leg.stakeCents;
+            }
+            if (leg.state == LegState::Won || leg.state == LegState::Lost)
+                bookmaker.netCents += leg.resultCents;
+        }
+    }
+    std::sort(totals.bookmakers.begin(), totals.bookmakers.end(), [](const auto &a, const auto &b) {
+        return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
+    });
+    for (auto &[key, month] : months) {
+        month.month = QDate(key / 12, key % 12 + 1, 1);
+        totals.months.push_back(month);
+    }
+    return totals;
+}
+
+Journal::Journal(LocalDatabase &database, Clock clock) : m_database(database), m_clock(std::move(clock)) {}
+
+QDateTime Journal::now() const
+{
+    return m_clock ? m_clock() : QDateTime::currentDateTimeUtc();
+}
+
+std::int64_t Journal::record(const RecordedTrade &trade)
+{
+    if (trade.legs.empty())
+        throw Failure(QStringLiteral("A trade needs at least one leg"));
+    std::vector<st::Leg> legs;
+    for (std::size_t i = 0; i < trade.legs.size(); ++i) {
+        const RecordedLeg &leg = trade.legs[i];
+        const int number = static_cast<int>(i) + 1;
+        if (leg.bookmaker.trimmed().isEmpty())
+            throw Failure(QStringLiteral("Leg %1: the bookmaker is missing").arg(number));
+        legs.push_back(calcLeg(leg.outcome, leg.odds, leg.commission, leg.stake));
+        checkLeg(legs.back(), number);
+    }
+    const QString expected = fromStd(calc::exact::FormatRounded(*st::WorstCaseProfit(legs), 2));
+    QString recorded = expected;
+    if (!trade.worstCaseProfit.trimmed().isEmpty()) {
+        recorded = translated([&] {
+            return fromStd(calc::exact::FormatExact(calc::exact::ParseDecimal(utf8(trade.worstCaseProfit))));
+        });
+    }
+    const QDateTime when = trade.when.isValid() ? trade.when : now();
+
+    sql::Database &db = m_database.db();
+    sql::Transaction transaction(db, sql::Transaction::Kind::Immediate);
+    sql::Statement insertTrade = db.prepare(
+        "INSERT INTO journal_trade (recorded_at, sport, event_date, players, state, recorded_profit, expected_profit) "
+        "VALUES (?1, ?2, ?3, ?4, 'open', ?5, ?6)");
+    insertTrade.bind(1, std::int64_t{when.toMSecsSinceEpoch()});
+    insertTrade.bind(2, trade.sport);
+    insertTrade.bind(3, trade.eventDate);
+    insertTrade.bind(4, trade.players);
+    insertTrade.bind(5, recorded);
+    insertTrade.bind(6, expected);
+    insertTrade.run();
+    const std::int64_t id = db.lastInsertRowId();
+    sql::Statement insertLeg = db.prepare(
+        "INSERT INTO journal_leg (trade_id, position, bookmaker, outcome, odds, commission, stake, state) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'open')");
+    for (std::size_t i = 0; i < legs.size(); ++i) {
+        insertLeg.reset();
+        insertLeg.bind(1, id);
+        insertLeg.bind(2, static_cast<int>(i));
+        insertLeg.bind(3, trade.legs[i].bookmaker);
+        insertLeg.bindUtf8(4, legs[i].outcome);
+        insertLeg.bindUtf8(5, legs[i].odds);
+        insertLeg.bindUtf8(6, legs[i].commission);
+        insertLeg.bindUtf8(7, legs[i].stake);
+        insertLeg.run();
+    }
+    transaction.commit();
+    return id;
+}
+
+void Journal::rewriteFigures(std::int64_t tradeId, const std::optional<QString> &winningOutcome)
+{
+    sql::Database &db = m_database.db();
+    sql::Statement readLegs = db.prepare(
+        "SELECT id, outcome, odds, commission, stake, state FROM journal_leg WHERE trade_id = ?1 ORDER BY position");
+    readLegs.bind(1, tradeId);
+    std::vector<std::int64_t> ids;
+    std::vector<st::Leg> legs;
+    while (readLegs.step()) {
+        ids.push_back(readLegs.int64(0));
+        legs.push_back(st::Leg{std::string(readLegs.utf8(1)), std::string(readLegs.utf8(2)),
+                               std::string(readLegs.utf8(3)), std::string(readLegs.utf8(4)),
+                               legStateFrom(readLegs.utf8(5))});
+    }
+    sql::Statement readTrade = db.prepare("SELECT winning_outcome FROM journal_trade WHERE id = ?1");
+    readTrade.bind(1, tradeId);
+    if (!readTrade.step())
+        throw Failure(QStringLiteral("Trade %1 is no longer in the journal").arg(tradeId));
+    std::optional<std::string> winner;
+    if (winningOutcome)
+        winner = utf8(*winningOutcome);
+    else if (!readTrade.isNull(0))
+        winner = std::string(readTrade.utf8(0));
+    readTrade.reset();
+
+    if (winner) {
+        const std::vector<LegState> states = st::StatesForWinner(legs, *winner);
+        for (std::size_t i = 0; i < legs.size(); ++i)
+            legs[i].state = states[i];
+    }
+    const bool allVoid =
+        std::all_of(legs.begin(), legs.end(), [](const st::Leg &leg) { return leg.state == LegState::Void; });
+    const TradeState state = allVoid ? TradeState::Void : winner ? TradeState::Settled : TradeState::Open;
+
+    sql::Statement writeLeg = db.prepare("UPDATE journal_leg SET state = ?2, result = ?3 WHERE id = ?1");
+    for (std::size_t i = 0; i < legs.size(); ++i) {
+        writeLeg.reset();
+        writeLeg.bind(1, ids[i]);
+        writeLeg.bindUtf8(2, stateKey(legs[i].state));
+        if (legs[i].state == LegState::Open)
+            writeLeg.bindNull(3);
+        else
+            writeLeg.bind(3, fromStd(calc::exact::FormatRounded(st::LegResult(legs[i], legs[i].state), 2)));
+        writeLeg.run();
+    }
+    sql::Statement writeTrade = db.prepare("UPDATE journal_trade SET state = ?2, winning_outcome = ?3, "
+                                           "expected_profit = ?4, realised_profit = ?5, settled_at = ?6 WHERE id = ?1");
+    writeTrade.bind(1, tradeId);
+    writeTrade.bindUtf8(2, stateKey(state));
+    if (winner)
+        writeTrade.bindUtf8(3, *winner);
+    else
+        writeTrade.bindNull(3);
+    writeTrade.bind(4, fromStd(calc::exact::FormatRounded(*st::WorstCaseProfit(legs), 2)));
+    if (state == TradeState::Open) {
+        writeTrade.bindNull(5);
+        writeTrade.bindNull(6);
+    } else {
+        writeTrade.bind(5, fromStd(calc::exact::FormatRounded(st::RealisedProfit(legs), 2)));
+        writeTrade.bind(6, std::int64_t{now().toMSecsSinceEpoch()});
+    }
+    writeTrade.run();
+}
+
+void Journal::editLeg(std::int64_t legId, const QString &odds, const QString &commission, const QString &stake)
+{
+    const st::Leg leg = calcLeg(QStringLiteral("-"), odds, commission, stake);
+    checkLeg(leg, 1);
+    sql::Database &db = m_database.db();
+    sql::Transaction transaction(db, sql::Transaction::Kind::Immediate);
+    sql::Statement find = db.prepare("SELECT l.trade_id FROM journal_leg l JOIN journal_trade t ON t.id = l.trade_id "
+                                     "WHERE l.id = ?1 AND t.deleted_at IS NULL");
+    find.bind(1, legId);
+    if (!find.step())
+        throw Failure(QStringLiteral("That leg is no longer in the journal"));
+    const std::int64_t tradeId = find.int64(0);
+    find.reset();
+    sql::Statement update = db.prepare("UPDATE journal_leg SET odds = ?2, commission = ?3, stake = ?4 WHERE id = ?1");
+    update.bind(1, legId);
+    update.bindUtf8(2, leg.odds);
+    update.bindUtf8(3, leg.commission);
+    update.bindUtf8(4, leg.stake);
+    update.run();
+    rewriteFigures(tradeId, std::nullopt);
+    transaction.commit();
+}
+
+void Journal::settle(std::int64_t tradeId, const QString &winningOutcome)
+{
+    sql::Database &db = m_database.db();
+    sql::Transaction transaction(db, sql::Transaction::Kind::Immediate);
+    sql::Statement find = db.prepare("SELECT 1 FROM journal_leg l JOIN journal_trade t ON t.id = l.trade_id "
+                                     "WHERE t.id = ?1 AND t.deleted_at IS NULL AND l.outcome = ?2");
+    find.bind(1, tradeId);
+    find.bind(2, winningOutcome);
+    if (!find.step())
+        throw Failure(QStringLiteral("'%1' is not an outcome of trade %2").arg(winningOutcome).arg(tradeId));
+    find.reset();
+    rewriteFigures(tradeId, winningOutcome);
+    transaction.commit();
+}
+
+void Journal::voidLeg(std::int64_t legId)
+{
+    sql::Database &db = m_database.db();
+    sql::Transaction transaction(db, sql::Transaction::Kind::Immediate);
+    sql::Statement find = db.prepare("SELECT l.trade_id FROM journal_leg l JOIN journal_trade t ON t.id = l.trade_id "
+                                     "WHERE l.id = ?1 AND t.deleted_at IS NULL");
+    find.bind(1, legId);
+    if (!find.step())
+        throw Failure(QStringLiteral("That leg is no longer in the journal"));
+    const std::int64_t tradeId = find.int64(0);
+    find.reset();
+    sql::Statement update = db.prepare("UPDATE journal_leg SET state = 'void' WHERE id = ?1");
+    update.bind(1, legId);
+    update.run();
+    rewriteFigures(tradeId, std::nullopt);
+    transaction.commit();
+}
+
+void Journal::deleteTrade(std::int64_t tradeId)
+{
+    sql::Database &db = m_database.db();
+    sql::Transaction transaction(db, sql::Transaction::Kind::Immediate);
+    // Only the latest deletion can be undone: the one before it goes for good now.
+    db.execute("DELETE FROM journal_trade WHERE deleted_at IS NOT NULL");
+    sql::Statement mark = db.prepare("UPDATE journal_trade SET deleted_at = ?2 WHERE id = ?1 AND deleted_at IS NULL");
+    mark.bind(1, tradeId);
+    mark.bind(2, std::int64_t{now().toMSecsSinceEpoch()});
+    mark.run();
+    if (db.changes() != 1)
+        throw Failure(QStringLiteral("Trade %1 is no longer in the journal").arg(tradeId));
+    transaction.commit();
+}
+
+bool Journal::canUndoDelete()
+{
+    sql::Statement query = m_database.db().prepare("SELECT 1 FROM journal_trade WHERE deleted_at IS NOT NULL");
+    return query.step();
+}
+
+std::int64_t Journal::undoDelete()
+{
+    sql::Database &db = m_database.db();
+    sql::Transaction transaction(db, sql::Transaction::Kind::Immediate);
+    sql::Statement find = db.prepare("SELECT id FROM journal_trade WHERE deleted_at IS NOT NULL");
+    if (!find.step())
+        return 0;
+    const std::int64_t id = find.int64(0);
+    find.reset();
+    db.execute("UPDATE journal_trade SET deleted_at = NULL WHERE deleted_at IS NOT NULL");
+    transaction.commit();
+    return id;
+}
+
+std::vector<JournalTrade> Journal::trades()
+{
+    return load(std::nullopt);
+}
+
+std::optional<JournalTrade> Journal::trade(std::int64_t id)
+{
+    std::vector<JournalTrade> found = load(id);
+    if (found.empty())
+        return std::nullopt;
+    return std::move(found.front());
+}
+
+std::vector<JournalTrade> Journal::load(std::optional<std::int64_t> id)
+{
+    sql::Database &db = m_database.db();
+    // One read transaction: the trades and their legs as of one moment.
+    sql::Transaction transaction(db);
+    sql::Statement query = db.prepare(
+        "SELECT t.id, t.recorded_at, t.sport, t.event_date, t.players, t.state, t.winning_outcome, "
+        "t.recorded_profit, t.expected_profit, t.realised_profit, "
+        "l.id, l.bookmaker, l.outcome, l.odds, l.commission, l.stake, l.state, l.result "
+        "FROM journal_trade t JOIN journal_leg l ON l.trade_id = t.id "
+        "WHERE t.deleted_at IS NULL AND (?1 IS NULL OR t.id = ?1) ORDER BY t.id, l.position");
+    if (id)
+        query.bind(1, *id);
+    else
+        query.bindNull(1);
+    std::vector<JournalTrade> trades;
+    LocalCalendar calendar;
+    // Bookmakers and outcomes repeat across thousands of legs: one copy each.
+    QHash<QByteArray, QString> shared;
+    const auto sharedText = [&shared](std::string_view bytes) {
+        const QByteArray key = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        auto found = shared.constFind(key);
+        if (found != shared.constEnd())
+            return *found;
+        const QString text = QString::fromUtf8(key);
+        shared.insert(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), text);
+        return text;
+    };
+    while (query.step()) {
+        const std::int64_t tradeId = query.int64(0);
+        if (trades.empty() || trades.back().id != tradeId) {
+            JournalTrade &trade = trades.emplace_back();
+            trade.id = tradeId;
+            const std::int64_t msecs = query.int64(1);
+            trade.when = QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
+            const QDate day = calendar.dateOf(msecs);
+            trade.localDay = static_cast<qint32>(day.toJulianDay());
+            trade.localMonth = day.year() * 12 + day.month() - 1;
+            trade.sport = sharedText(query.utf8(2));
+            trade.eventDate = sharedText(query.utf8(3));
+            trade.players = query.text(4);
+            trade.state = tradeStateFrom(query.utf8(5));
+            trade.winningOutcome = query.isNull(6) ? QString() : sharedText(query.utf8(6));
+            trade.recordedProfit = query.text(7);
+            trade.expectedProfit = query.text(8);
+            if (!query.isNull(9)) {
+                trade.realisedProfit = query.text(9);
+                trade.realisedCents = st::ParseCents(query.utf8(9));
+            }
+        }
+        JournalLeg &leg = trades.back().legs.emplace_back();
+        leg.id = query.int64(10);
+        leg.bookmaker = sharedText(query.utf8(11));
+        leg.outcome = sharedText(query.utf8(12));
+        leg.odds = query.text(13);
+        leg.commission = sharedText(query.utf8(14));
+        leg.stake = query.text(15);
+        leg.stakeCents = st::ParseCents(query.utf8(15));
+        leg.state = legStateFrom(query.utf8(16));
+        if (!query.isNull(17)) {
+            leg.result = query.text(17);
+            leg.resultCents = st::ParseCents(query.utf8(17));
+        }
+    }
+    return trades;
+}
+
+void Journal::backupTo(const QString &filePath)
+{
+    m_database.db().backupTo(filePath);
+}
+
+} // namespace feed
