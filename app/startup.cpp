@@ -12,6 +12,10 @@
 #include "feed/store.h"
 #include "feed/localdb.h"
 #include "ui/linewatch.h"
+#include "feed/journal.h"
+#include "feed/localdb.h"
+#include "ui/journalform.h"
+#include "ui/journalrecorder.h"
 #include "ui/style.h"
 
 #include <QApplication>
@@ -68,6 +72,30 @@ Session::Session(const AppConfig &config, const QString &memberName, feed::HttpC
                                      QString::fromUtf8(e.what()));
         }
     }
+    openJournal();
+}
+
+void Session::openJournal()
+{
+    // The journal lives in the program's own database; without it the program still trades, and says why.
+    try {
+        m_localDatabase = std::make_unique<feed::LocalDatabase>();
+    } catch (const std::exception &e) {
+        ui::ErrorHandler::report(QString::fromUtf8(e.what()));
+        return;
+    }
+    m_journal = std::make_unique<feed::Journal>(*m_localDatabase);
+    m_journalForm = std::make_unique<ui::JournalForm>(*m_journal);
+    m_journalForm->setAttribute(Qt::WA_QuitOnClose, false);
+    const feed::TradeRecorder record = m_journalForm->recorder();
+    m_tradeWindows->setTradeRecorder([record](ui::BookmakerForm &window, ui::BookmakerForm *twin) {
+        ui::recordFromBookmakerWindows(window, twin, record);
+    });
+    m_mainform->setJournalOpener([form = m_journalForm.get()] {
+        form->show();
+        form->raise();
+        form->activateWindow();
+    });
 }
 
 Session::~Session()

@@ -8,10 +8,13 @@ class QApplication;
 
 namespace feed {
 class HttpClient;
+class Journal;
+class LocalDatabase;
 class Store;
 } // namespace feed
 
 namespace ui {
+class JournalForm;
 class Tmainform;
 class TOptForm;
 class TradeWindows;
@@ -52,12 +55,18 @@ public:
     ui::Tmainform &mainWindow() { return *m_mainform; }
     ui::TOptForm &optionsWindow() { return *m_optForm; }
     ui::TradeWindows &tradeWindows() { return *m_tradeWindows; }
+    ui::JournalForm *journalWindow() { return m_journalForm.get(); } // null when the local database failed
 
 private:
+    void openJournal();
+
     std::unique_ptr<feed::Store> m_store;
     std::unique_ptr<ui::TradeWindows> m_tradeWindows;
     std::unique_ptr<ui::Tmainform> m_mainform;
     std::unique_ptr<ui::TOptForm> m_optForm;
+    std::unique_ptr<feed::LocalDatabase> m_localDatabase;
+    std::unique_ptr<feed::Journal> m_journal;
+    std::unique_ptr<ui::JournalForm> m_journalForm;
 };
 
 // The whole run: login, then the main and options windows and the event loop. Returns the exit code.

@@ -6,6 +6,7 @@
 // computed through calc/settlement.
 
 #include "calc/settlement.h"
+#include "feed/failure.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -15,6 +15,7 @@
 #include "calc/trade.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QButtonGroup>
 #include <QFrame>
 #include <QGridLayout>
@@ -208,6 +209,16 @@ BookmakerForm::BookmakerForm(Side side, TradeWindows &windows)
     layout->addWidget(panel);
     setupPanel(panel);
     a11y::nameBookmakerWindow(*this);
+
+    // Recording the trade shown into the journal: a key and the panel's context menu.
+    auto *record = new QAction(tr("Record trade in journal"), this);
+    record->setObjectName(QStringLiteral("recordTradeAction"));
+    record->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    record->setShortcutContext(Qt::WindowShortcut);
+    addAction(record);
+    panel->setContextMenuPolicy(Qt::ActionsContextMenu);
+    panel->addAction(record);
+    connect(record, &QAction::triggered, this, [this] { guarded([this] { m_windows.recordTrade(*this); }); });
 
     attachChangeHandler();
     connect(m_maxTop, &QAbstractButton::toggled, this, [this](bool chosen) {
@@ -554,6 +565,12 @@ QPoint bookmakerWindowPlace(Side side, const QRect &available, const QSize &fram
 BookmakerForm *TradeWindows::twinOf(const BookmakerForm &window) const
 {
     return find(bookmakerWindowName(window.twinBookmaker()), otherSide(window.side()));
+}
+
+void TradeWindows::recordTrade(BookmakerForm &window)
+{
+    if (m_recordTrade)
+        m_recordTrade(window, twinOf(window));
 }
 
 std::vector<BookmakerForm *> TradeWindows::windows() const

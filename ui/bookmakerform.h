@@ -179,9 +179,15 @@ public:
     using KeepClear = std::function<QRect()>;
     void setKeepClear(KeepClear keepClear) { m_keepClear = std::move(keepClear); }
 
+    // What a window's "Record trade in journal" calls, with the window and its twin (null when not open).
+    using TradeRecorder = std::function<void(BookmakerForm &window, BookmakerForm *twin)>;
+    void setTradeRecorder(TradeRecorder recorder) { m_recordTrade = std::move(recorder); }
+    void recordTrade(BookmakerForm &window);
+
 private:
     std::vector<std::unique_ptr<BookmakerForm>> m_windows;
     KeepClear m_keepClear;
+    TradeRecorder m_recordTrade;
 };
 
 // Where a new bookmaker window of this side goes, as the top left of its frame: the two side by side, A on the

@@ -18,6 +18,7 @@
 #include "calc/split.h"
 #include "ui/style.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -416,6 +417,17 @@ void Tmainform::setTradeWindows(TradeWindows *windows)
         const QRect inside(panel->mapToGlobal(QPoint(0, 0)), panel->size());
         return inside;
     });
+}
+
+void Tmainform::setJournalOpener(std::function<void()> opener)
+{
+    auto *action = new QAction(tr("Trade journal…"), this);
+    action->setObjectName(QStringLiteral("journalAction"));
+    action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
+    addAction(action);
+    m_bsSkinDBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_bsSkinDBGrid1->addAction(action);
+    connect(action, &QAction::triggered, this, [opener = std::move(opener)] { guarded(opener); });
 }
 
 void Tmainform::setUrlOpener(UrlOpener opener)

@@ -77,6 +77,8 @@ public:
     PlannerLauncher &planner() { return *m_planner; }
     PlannerLine plannerLine() const;
     void openPlanner();
+    // Opens the trade journal: Ctrl+J and an entry in the grid's context menu. Set once.
+    void setJournalOpener(std::function<void()> opener);
 
     // Starts the countdown with its count at 1, so that the first tick requests the lines.
     void startFeed();

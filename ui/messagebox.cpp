@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <utility>
+
 namespace ui {
 
 namespace {
@@ -15,6 +17,12 @@ MessageBox::Hook &hook()
 {
     static MessageBox::Hook instance;
     return instance;
+}
+
+bool &nextAnswer()
+{
+    static bool yes = false;
+    return yes;
 }
 
 QWidget *ownerFor(QWidget *parent)
@@ -86,6 +94,28 @@ std::unique_ptr<QMessageBox> MessageBox::build(const ShownMessage &message, QWid
     box->setWindowModality(Qt::ApplicationModal);
     box->setWindowFlag(Qt::WindowStaysOnTopHint);
     return box;
+}
+
+bool MessageBox::question(const QString &text, QWidget *parent)
+{
+    const ShownMessage message{ShownMessage::Kind::Question, ApplicationTitle, text};
+    if (hook()) {
+        hook()(message);
+        return std::exchange(nextAnswer(), false);
+    }
+    const std::unique_ptr<QMessageBox> box = build(message, parent);
+    box->setIcon(QMessageBox::Question);
+    box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box->setDefaultButton(QMessageBox::No);
+    box->show();
+    box->raise();
+    box->activateWindow();
+    return box->exec() == QMessageBox::Yes;
+}
+
+void MessageBox::setNextAnswer(bool yes)
+{
+    nextAnswer() = yes;
 }
 
 void MessageBox::show(const ShownMessage &message, QWidget *parent)

@@ -14,7 +14,7 @@ namespace ui {
 
 struct ShownMessage
 {
-    enum class Kind { Plain, Error };
+    enum class Kind { Plain, Error, Question };
     Kind kind;
     QString title;
     QString text;
@@ -29,6 +29,11 @@ public:
     static void error(const QString &text, QWidget *parent = nullptr);
     // A box with a title of its own (the store's open failure before the error handler exists).
     static void errorTitled(const QString &title, const QString &text, QWidget *parent = nullptr);
+
+    // A question titled "Velmora" with Yes and No, No the default: true for Yes. Under a hook, the answer is
+    // the one set by setNextAnswer (No when none was set), used once.
+    static bool question(const QString &text, QWidget *parent = nullptr);
+    static void setNextAnswer(bool yes);
 
     // Tests: every box goes to the hook instead of the screen. An empty hook restores real boxes.
     using Hook = std::function<void(const ShownMessage &)>;

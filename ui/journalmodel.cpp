@@ -1,0 +1,393 @@
+#include "ui/journalmodel.h"
+
+#include <QTextDocument>
+
+#include <algorithm>
+#include <limits>
+
+namespace ui {
+
+namespace {
+
+constexpr quintptr TradeRow = 0; // internal id of a trade row; a leg row's is its trade's row + 1
+
+bool isAmountColumn(int column)
+{
+    switch (column) {
+    case JournalModel::Number:
+    case JournalModel::Odds:
+    case JournalModel::Commission:
+    case JournalModel::Stake:
+    case JournalModel::Expected:
+    case JournalModel::Profit:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString totalStake(const feed::JournalTrade &trade)
+{
+    long long cents = 0;
+    for (const feed::JournalLeg &leg : trade.legs)
+        cents += leg.stakeCents;
+    return QString::fromStdString(calc::settlement::FormatCents(cents));
+}
+
+long long centsOf(const QString &text)
+{
+    return text.isEmpty() ? std::numeric_limits<long long>::min() : calc::settlement::ParseCents(text.toStdString());
+}
+
+} // namespace
+
+JournalModel::JournalModel(QObject *parent) : QAbstractItemModel(parent) {}
+
+void JournalModel::setTrades(std::vector<feed::JournalTrade> trades)
+{
+    beginResetModel();
+    m_trades = std::move(trades);
+    refilter();
+    endResetModel();
+}
+
+void JournalModel::setFilter(const feed::JournalFilter &filter)
+{
+    beginResetModel();
+    m_filter = filter;
+    refilter();
+    endResetModel();
+}
+
+void JournalModel::replaceTrade(feed::JournalTrade trade)
+{
+    const auto found = std::find_if(m_trades.begin(), m_trades.end(),
+                                    [&](const feed::JournalTrade &t) { return t.id == trade.id; });
+    if (found == m_trades.end() || found->legs.size() != trade.legs.size()) {
+        std::vector<feed::JournalTrade> trades = m_trades;
+        if (found == m_trades.end())
+            trades.push_back(std::move(trade));
+        else
+            trades[std::size_t(found - m_trades.begin())] = std::move(trade);
+        setTrades(std::move(trades));
+        return;
+    }
+    *found = std::move(trade);
+    const QModelIndex row = indexOfTrade(found->id);
+    if (!row.isValid())
+        return;
+    emit dataChanged(row, row.siblingAtColumn(ColumnCount - 1));
+    const int legs = static_cast<int>(found->legs.size());
+    emit dataChanged(index(0, 0, row), index(legs - 1, ColumnCount - 1, row));
+}
+
+void JournalModel::removeTrade(std::int64_t tradeId)
+{
+    const QModelIndex row = indexOfTrade(tradeId);
+    const auto found = std::find_if(m_trades.begin(), m_trades.end(),
+                                    [&](const feed::JournalTrade &t) { return t.id == tradeId; });
+    if (found == m_trades.end())
+        return;
+    const int position = static_cast<int>(found - m_trades.begin());
+    if (row.isValid())
+        beginRemoveRows({}, row.row(), row.row());
+    m_trades.erase(found);
+    if (row.isValid())
+        m_visible.erase(m_visible.begin() + row.row());
+    for (int &i : m_visible) {
+        if (i > position)
+            --i;
+    }
+    if (row.isValid())
+        endRemoveRows();
+}
+
+void JournalModel::refilter()
+{
+    m_visible.clear();
+    for (int i = 0; i < static_cast<int>(m_trades.size()); ++i) {
+        if (m_filter.matches(m_trades[std::size_t(i)]))
+            m_visible.push_back(i);
+    }
+    const auto key = [this](int i) -> const feed::JournalTrade & { return m_trades[std::size_t(i)]; };
+    const auto less = [&](int a, int b) {
+        const feed::JournalTrade &x = key(a);
+        const feed::JournalTrade &y = key(b);
+        switch (m_sortColumn) {
+        case Recorded:
+            if (x.when != y.when)
+                return x.when < y.when;
+            break;
+        case Sport:
+        case EventDate:
+        case PlayersOrBookmaker:
+        case Outcome:
+        case State: {
+            const int order = QString::compare(text(x, m_sortColumn), text(y, m_sortColumn), Qt::CaseInsensitive);
+            if (order != 0)
+                return order < 0;
+            break;
+        }
+        case Stake:
+        case Expected:
+        case Profit: {
+            const long long cx = centsOf(text(x, m_sortColumn));
+            const long long cy = centsOf(text(y, m_sortColumn));
+            if (cx != cy)
+                return cx < cy;
+            break;
+        }
+        default:
+            break;
+        }
+        return x.id < y.id;
+    };
+    if (m_sortOrder == Qt::AscendingOrder)
+        std::stable_sort(m_visible.begin(), m_visible.end(), less);
+    else
+        std::stable_sort(m_visible.begin(), m_visible.end(), [&](int a, int b) { return less(b, a); });
+}
+
+void JournalModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= ColumnCount)
+        return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<std::pair<std::int64_t, int>> remembered; // trade id, leg row (-1 for the trade row)
+    for (const QModelIndex &index : before) {
+        const feed::JournalTrade *trade = tradeAt(index);
+        remembered.emplace_back(trade ? trade->id : 0, index.internalId() == TradeRow ? -1 : index.row());
+    }
+    m_sortColumn = column;
+    m_sortOrder = order;
+    refilter();
+    QModelIndexList after;
+    for (std::size_t i = 0; i < remembered.size(); ++i) {
+        const QModelIndex tradeIndex = indexOfTrade(remembered[i].first);
+        const int column0 = before[qsizetype(i)].column();
+        if (!tradeIndex.isValid())
+            after << QModelIndex();
+        else if (remembered[i].second < 0)
+            after << index(tradeIndex.row(), column0);
+        else
+            after << index(remembered[i].second, column0, tradeIndex);
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+std::vector<const feed::JournalTrade *> JournalModel::visibleTrades() const
+{
+    std::vector<const feed::JournalTrade *> trades;
+    trades.reserve(m_visible.size());
+    for (const int i : m_visible)
+        trades.push_back(&m_trades[std::size_t(i)]);
+    return trades;
+}
+
+const feed::JournalTrade *JournalModel::tradeAt(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.model() != this)
+        return nullptr;
+    const int row = index.internalId() == TradeRow ? index.row() : int(index.internalId() - 1);
+    if (row < 0 || row >= static_cast<int>(m_visible.size()))
+        return nullptr;
+    return &m_trades[std::size_t(m_visible[std::size_t(row)])];
+}
+
+const feed::JournalLeg *JournalModel::legAt(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.internalId() == TradeRow)
+        return nullptr;
+    const feed::JournalTrade *trade = tradeAt(index);
+    if (!trade || index.row() >= static_cast<int>(trade->legs.size()))
+        return nullptr;
+    return &trade->legs[std::size_t(index.row())];
+}
+
+QModelIndex JournalModel::indexOfTrade(std::int64_t tradeId) const
+{
+    for (std::size_t row = 0; row < m_visible.size(); ++row) {
+        if (m_trades[std::size_t(m_visible[row])].id == tradeId)
+            return index(int(row), 0);
+    }
+    return {};
+}
+
+QModelIndex JournalModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (row < 0 || column < 0 || column >= ColumnCount)
+        return {};
+    if (!parent.isValid()) {
+        if (row >= static_cast<int>(m_visible.size()))
+            return {};
+        return createIndex(row, column, TradeRow);
+    }
+    if (parent.internalId() != TradeRow || parent.row() >= static_cast<int>(m_visible.size()))
+        return {};
+    const feed::JournalTrade &trade = m_trades[std::size_t(m_visible[std::size_t(parent.row())])];
+    if (row >= static_cast<int>(trade.legs.size()))
+        return {};
+    return createIndex(row, column, quintptr(parent.row()) + 1);
+}
+
+QModelIndex JournalModel::parent(const QModelIndex &child) const
+{
+    if (!child.isValid() || child.internalId() == TradeRow)
+        return {};
+    return createIndex(int(child.internalId() - 1), 0, TradeRow);
+}
+
+int JournalModel::rowCount(const QModelIndex &parent) const
+{
+    if (!parent.isValid())
+        return static_cast<int>(m_visible.size());
+    if (parent.column() != 0 || parent.internalId() != TradeRow)
+        return 0;
+    const feed::JournalTrade *trade = tradeAt(parent);
+    return trade ? static_cast<int>(trade->legs.size()) : 0;
+}
+
+int JournalModel::columnCount(const QModelIndex &) const
+{
+    return ColumnCount;
+}
+
+QString JournalModel::text(const feed::JournalTrade &trade, int column) const
+{
+    switch (column) {
+    case Number:
+        return QString::number(trade.id);
+    case Recorded:
+        return trade.when.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    case Sport:
+        return trade.sport;
+    case EventDate:
+        return trade.eventDate;
+    case PlayersOrBookmaker:
+        return trade.players;
+    case Outcome:
+        return trade.winningOutcome;
+    case Stake:
+        return totalStake(trade);
+    case State:
+        return feed::stateText(trade.state);
+    case Expected:
+        return trade.expectedProfit;
+    case Profit:
+        return trade.realisedProfit;
+    default:
+        return {};
+    }
+}
+
+QString JournalModel::text(const feed::JournalLeg &leg, int position, int column) const
+{
+    switch (column) {
+    case Number:
+        return QStringLiteral("leg %1").arg(position + 1);
+    case PlayersOrBookmaker:
+        return leg.bookmaker;
+    case Outcome:
+        return leg.outcome;
+    case Odds:
+        return leg.odds;
+    case Commission:
+        return leg.commission;
+    case Stake:
+        return leg.stake;
+    case State:
+        return feed::stateText(leg.state);
+    case Profit:
+        return leg.result;
+    default:
+        return {};
+    }
+}
+
+QVariant JournalModel::data(const QModelIndex &index, int role) const
+{
+    const feed::JournalTrade *trade = tradeAt(index);
+    if (!trade)
+        return {};
+    const feed::JournalLeg *leg = legAt(index);
+    if (index.internalId() != TradeRow && !leg)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return leg ? text(*leg, index.row(), index.column()) : text(*trade, index.column());
+    case Qt::ToolTipRole: {
+        // Tooltips take rich text when it looks like markup: the journal's texts are escaped first.
+        const QString shown = leg ? text(*leg, index.row(), index.column()) : text(*trade, index.column());
+        return shown.isEmpty() ? QVariant() : QVariant(Qt::convertFromPlainText(shown, Qt::WhiteSpaceNormal));
+    }
+    case Qt::TextAlignmentRole:
+        return isAmountColumn(index.column()) ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+    case Qt::AccessibleTextRole:
+        return leg ? text(*leg, index.row(), index.column()) : text(*trade, index.column());
+    default:
+        return {};
+    }
+}
+
+QVariant JournalModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
+        return {};
+    switch (section) {
+    case Number:
+        return tr("No.");
+    case Recorded:
+        return tr("Recorded");
+    case Sport:
+        return tr("Sport");
+    case EventDate:
+        return tr("Event date");
+    case PlayersOrBookmaker:
+        return tr("Players / bookmaker");
+    case Outcome:
+        return tr("Outcome");
+    case Odds:
+        return tr("Odds");
+    case Commission:
+        return tr("Comm. %");
+    case Stake:
+        return tr("Stake");
+    case State:
+        return tr("State");
+    case Expected:
+        return tr("Expected");
+    case Profit:
+        return tr("Profit");
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags JournalModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (index.internalId() == TradeRow)
+        flags &= ~Qt::ItemNeverHasChildren;
+    else if (index.column() == Odds || index.column() == Commission || index.column() == Stake)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool JournalModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    const feed::JournalLeg *leg = legAt(index);
+    if (role != Qt::EditRole || !leg || !(flags(index) & Qt::ItemIsEditable) || !m_legEditor)
+        return false;
+    const QString text = value.toString();
+    if (text == data(index, Qt::EditRole).toString())
+        return false;
+    // The editor writes through the journal and reloads the model: `leg` is gone once it returns.
+    return m_legEditor(tradeAt(index)->id, *leg, index.column(), text);
+}
+
+} // namespace ui

@@ -1,0 +1,85 @@
+#pragma once
+
+// The journal as a tree for the journal window: one top-level row per trade that the filter lets through, its
+// legs below it. It holds a snapshot read in one pass; the window reloads it after every action. Figures and
+// texts are shown exactly as the journal stores them, as plain text.
+
+#include "feed/journal.h"
+
+#include <QAbstractItemModel>
+
+#include <functional>
+#include <vector>
+
+namespace ui {
+
+class JournalModel final : public QAbstractItemModel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(JournalModel)
+
+public:
+    enum Column
+    {
+        Number,
+        Recorded,
+        Sport,
+        EventDate,
+        PlayersOrBookmaker, // the trade's players; a leg's bookmaker
+        Outcome,            // the trade's winning outcome; the outcome a leg backs
+        Odds,
+        Commission,
+        Stake, // a trade's total stake
+        State,
+        Expected, // worst case as the legs stand
+        Profit,   // realised: the trade's, or the leg's result
+        ColumnCount
+    };
+
+    explicit JournalModel(QObject *parent = nullptr);
+
+    void setTrades(std::vector<feed::JournalTrade> trades);
+    void setFilter(const feed::JournalFilter &filter);
+    // After an action on one trade: its rows change in place, so the selection and the scrolling stay.
+    void replaceTrade(feed::JournalTrade trade);
+    void removeTrade(std::int64_t tradeId);
+    const feed::JournalFilter &filter() const { return m_filter; }
+
+    // The trades the filter lets through, in the order shown.
+    std::vector<const feed::JournalTrade *> visibleTrades() const;
+    const std::vector<feed::JournalTrade> &allTrades() const { return m_trades; }
+    // The trade of a trade row or of a leg row; null for an invalid index.
+    const feed::JournalTrade *tradeAt(const QModelIndex &index) const;
+    // The leg of a leg row; null for a trade row.
+    const feed::JournalLeg *legAt(const QModelIndex &index) const;
+    QModelIndex indexOfTrade(std::int64_t tradeId) const;
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Editing a leg's odds, commission or stake goes to the editor set here; false leaves the cell as it was.
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    using LegEditor =
+        std::function<bool(std::int64_t tradeId, const feed::JournalLeg &leg, int column, const QString &text)>;
+    void setLegEditor(LegEditor editor) { m_legEditor = std::move(editor); }
+
+private:
+    void refilter();
+    QString text(const feed::JournalTrade &trade, int column) const;
+    QString text(const feed::JournalLeg &leg, int position, int column) const;
+
+    std::vector<feed::JournalTrade> m_trades;
+    std::vector<int> m_visible; // indexes into m_trades
+    feed::JournalFilter m_filter;
+    int m_sortColumn = Number;
+    Qt::SortOrder m_sortOrder = Qt::DescendingOrder; // the latest trade first
+    LegEditor m_legEditor;
+};
+
+} // namespace ui
