@@ -120,7 +120,17 @@ JournalForm::JournalForm(feed::Journal &journal, QWidget *parent)
     layout->addWidget(m_notice);
 
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { updateActions(); });
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { updateActions(); });
+    // Every trade shows its legs.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_view->expandAll();
+        updateActions();
+    });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &under, int first, int last) {
+        if (!under.isValid()) {
+            for (int row = first; row <= last; ++row)
+                m_view->expand(m_model->index(row, 0));
+        }
+    });
     updateActions();
 }
 
