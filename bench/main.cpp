@@ -12,6 +12,7 @@
 #include "bench/feedbody.h"
 #include "bench/floor.h"
 #include "bench/historychurn.h"
+#include "bench/journalbench.h"
 #include "bench/memorychild.h"
 #include "bench/ourrefresh.h"
 #include "bench/planner.h"
@@ -458,6 +459,8 @@ int main(int argc, char *argv[])
         }
         if (command == "table")
             return printTable();
+        if (command == "journal")
+            return bench::runJournalBench(argc, argv, quick);
         QCoreApplication application(argc, argv);
         if (command == "refresh") {
             const auto lines = std::find(args.begin(), args.end(), "--lines");

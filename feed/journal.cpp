@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
 #include <unordered_map>
 
 namespace feed {
@@ -105,24 +106,33 @@ void checkLeg(const st::Leg &leg, int number)
     }
 }
 
-// Local day and month of a UTC instant. Offsets change on quarter hours at most, so one conversion serves every
-// recording within the same quarter hour: opening the journal converts far fewer times than it has trades.
+// Local day and month of a UTC instant. Converting to local time is slow next to everything else opening the
+// journal does, so one UTC day is converted twice, at its start and its end: where both have the same offset
+// from UTC (every day but those of a change of clocks), that offset serves every instant of the day.
 class LocalCalendar
 {
 public:
-    QDate dateOf(std::int64_t msecsSinceEpoch)
+    QDate dateOf(qint64 msecsSinceEpoch)
     {
-        const std::int64_t quarter = msecsSinceEpoch / (15 * 60 * 1000) - (msecsSinceEpoch < 0 ? 1 : 0);
-        auto found = m_offsets.find(quarter);
+        constexpr qint64 day = 24 * 3600 * 1000;
+        const qint64 dayNumber = msecsSinceEpoch / day - (msecsSinceEpoch % day < 0 ? 1 : 0);
+        auto found = m_offsets.find(dayNumber);
         if (found == m_offsets.end()) {
-            const QDateTime instant = QDateTime::fromMSecsSinceEpoch(quarter * 15 * 60 * 1000, Qt::UTC);
-            found = m_offsets.emplace(quarter, instant.toLocalTime().offsetFromUtc()).first;
+            const int first = offsetAt(dayNumber * day);
+            const int last = offsetAt(dayNumber * day + day - 1);
+            found = m_offsets.emplace(dayNumber, first == last ? std::optional<int>(first) : std::nullopt).first;
         }
-        return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch + std::int64_t{found->second} * 1000, Qt::UTC).date();
+        const int offset = found->second ? *found->second : offsetAt(msecsSinceEpoch);
+        return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch + qint64{offset} * 1000, Qt::UTC).date();
     }
 
 private:
-    std::unordered_map<std::int64_t, int> m_offsets;
+    static int offsetAt(qint64 msecsSinceEpoch)
+    {
+        return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, Qt::UTC).toLocalTime().offsetFromUtc();
+    }
+
+    std::unordered_map<qint64, std::optional<int>> m_offsets;
 };
 
 } // namespace
@@ -166,7 +176,8 @@ bool JournalFilter::matches(const JournalTrade &trade) const
 JournalTotals totalsOf(const std::vector<const JournalTrade *> &trades)
 {
     JournalTotals totals;
-    QHash<QString, std::size_t> bookmakerRows;
+    QHash<QString, std::size_t> bookmakerRows; // by the name folded to one case
+    QHash<QString, std::size_t> exactRows;     // by the name as written: most legs spell it as the last one did
     std::map<qint32, JournalTotals::Month> months;
     for (const JournalTrade *trade : trades) {
         ++totals.trades;
@@ -178,13 +189,17 @@ JournalTotals totalsOf(const std::vector<const JournalTrade *> &trades)
         }
         for (const JournalLeg &leg : trade->legs) {
             ++totals.legs;
-            const QString key = leg.bookmaker.toCaseFolded();
-            auto row = bookmakerRows.constFind(key);
-            if (row == bookmakerRows.constEnd()) {
-                row = bookmakerRows.insert(key, totals.bookmakers.size());
-                totals.bookmakers.push_back({leg.bookmaker, 0, 0});
+            auto exact = exactRows.constFind(leg.bookmaker);
+            if (exact == exactRows.constEnd()) {
+                const QString key = leg.bookmaker.toCaseFolded();
+                auto row = bookmakerRows.constFind(key);
+                if (row == bookmakerRows.constEnd()) {
+                    row = bookmakerRows.insert(key, totals.bookmakers.size());
+                    totals.bookmakers.push_back({leg.bookmaker, 0, 0});
+                }
+                exact = exactRows.insert(leg.bookmaker, *row);
             }
-            JournalTotals::Bookmaker &bookmaker = totals.bookmakers[*row];
+            JournalTotals::Bookmaker &bookmaker = totals.bookmakers[*exact];
             if (leg.state == LegState::Open)
                 totals.openStakeCents += leg.stakeCents;
             if (leg.state != LegState::Void) {
@@ -205,7 +220,12 @@ JournalTotals totalsOf(const std::vector<const JournalTrade *> &trades)
     return totals;
 }
 
-Journal::Journal(LocalDatabase &database, Clock clock) : m_database(database), m_clock(std::move(clock)) {}
+Journal::Journal(LocalDatabase &database, Clock clock) : m_database(database), m_clock(std::move(clock))
+{
+    // Opening the journal reads every row: through a memory map, SQLite reads them in place instead of copying
+    // each page into its cache first.
+    m_database.db().execute("PRAGMA mmap_size = 268435456");
+}
 
 QDateTime Journal::now() const
 {
@@ -438,19 +458,9 @@ std::vector<JournalTrade> Journal::load(std::optional<std::int64_t> id)
     sql::Database &db = m_database.db();
     // One read transaction: the trades and their legs as of one moment.
     sql::Transaction transaction(db);
-    sql::Statement query = db.prepare(
-        "SELECT t.id, t.recorded_at, t.sport, t.event_date, t.players, t.state, t.winning_outcome, "
-        "t.recorded_profit, t.expected_profit, t.realised_profit, "
-        "l.id, l.bookmaker, l.outcome, l.odds, l.commission, l.stake, l.state, l.result "
-        "FROM journal_trade t JOIN journal_leg l ON l.trade_id = t.id "
-        "WHERE t.deleted_at IS NULL AND (?1 IS NULL OR t.id = ?1) ORDER BY t.id, l.position");
-    if (id)
-        query.bind(1, *id);
-    else
-        query.bindNull(1);
     std::vector<JournalTrade> trades;
     LocalCalendar calendar;
-    // Bookmakers and outcomes repeat across thousands of legs: one copy each.
+    // Bookmakers, outcomes, odds and the like repeat across thousands of legs: one copy each.
     QHash<QByteArray, QString> shared;
     const auto sharedText = [&shared](std::string_view bytes) {
         const QByteArray key = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -461,40 +471,97 @@ std::vector<JournalTrade> Journal::load(std::optional<std::int64_t> id)
         shared.insert(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), text);
         return text;
     };
-    while (query.step()) {
-        const std::int64_t tradeId = query.int64(0);
-        if (trades.empty() || trades.back().id != tradeId) {
-            JournalTrade &trade = trades.emplace_back();
-            trade.id = tradeId;
-            const std::int64_t msecs = query.int64(1);
-            trade.when = QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
-            const QDate day = calendar.dateOf(msecs);
-            trade.localDay = static_cast<qint32>(day.toJulianDay());
-            trade.localMonth = day.year() * 12 + day.month() - 1;
-            trade.sport = sharedText(query.utf8(2));
-            trade.eventDate = sharedText(query.utf8(3));
-            trade.players = query.text(4);
-            trade.state = tradeStateFrom(query.utf8(5));
-            trade.winningOutcome = query.isNull(6) ? QString() : sharedText(query.utf8(6));
-            trade.recordedProfit = query.text(7);
-            trade.expectedProfit = query.text(8);
-            if (!query.isNull(9)) {
-                trade.realisedProfit = query.text(9);
-                trade.realisedCents = st::ParseCents(query.utf8(9));
-            }
+
+    // Two passes in each table's own order: cheaper than a join that looks every leg up by its trade.
+    sql::Statement tradeQuery = db.prepare(
+        "SELECT id, recorded_at, sport, event_date, players, state, winning_outcome, recorded_profit, "
+        "expected_profit, realised_profit FROM journal_trade "
+        "WHERE deleted_at IS NULL AND (?1 IS NULL OR id = ?1) ORDER BY id");
+    if (id)
+        tradeQuery.bind(1, *id);
+    else
+        tradeQuery.bindNull(1);
+    while (tradeQuery.step()) {
+        JournalTrade &trade = trades.emplace_back();
+        trade.id = tradeQuery.int64(0);
+        trade.legs.reserve(3);
+        const std::int64_t msecs = tradeQuery.int64(1);
+        trade.when = QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
+        const QDate day = calendar.dateOf(msecs);
+        trade.localDay = static_cast<qint32>(day.toJulianDay());
+        trade.localMonth = day.year() * 12 + day.month() - 1;
+        trade.sport = sharedText(tradeQuery.utf8(2));
+        trade.eventDate = sharedText(tradeQuery.utf8(3));
+        trade.players = tradeQuery.text(4);
+        trade.state = tradeStateFrom(tradeQuery.utf8(5));
+        trade.winningOutcome = tradeQuery.isNull(6) ? QString() : sharedText(tradeQuery.utf8(6));
+        trade.recordedProfit = sharedText(tradeQuery.utf8(7));
+        trade.expectedProfit = sharedText(tradeQuery.utf8(8));
+        if (!tradeQuery.isNull(9)) {
+            trade.realisedProfit = tradeQuery.text(9);
+            trade.realisedCents = st::ParseCents(tradeQuery.utf8(9));
         }
-        JournalLeg &leg = trades.back().legs.emplace_back();
-        leg.id = query.int64(10);
-        leg.bookmaker = sharedText(query.utf8(11));
-        leg.outcome = sharedText(query.utf8(12));
-        leg.odds = query.text(13);
-        leg.commission = sharedText(query.utf8(14));
-        leg.stake = query.text(15);
-        leg.stakeCents = st::ParseCents(query.utf8(15));
-        leg.state = legStateFrom(query.utf8(16));
-        if (!query.isNull(17)) {
-            leg.result = query.text(17);
-            leg.resultCents = st::ParseCents(query.utf8(17));
+    }
+
+    sql::Statement legQuery = db.prepare(
+        "SELECT trade_id, position, id, bookmaker, outcome, odds, commission, stake, state, result FROM journal_leg "
+        "WHERE ?1 IS NULL OR trade_id = ?1");
+    if (id)
+        legQuery.bind(1, *id);
+    else
+        legQuery.bindNull(1);
+    std::vector<std::vector<int>> positions(trades.size());
+    bool outOfOrder = false;
+    const auto tradeOf = [&trades](std::int64_t tradeId) -> std::ptrdiff_t {
+        const auto found = std::lower_bound(trades.begin(), trades.end(), tradeId,
+                                            [](const JournalTrade &trade, std::int64_t key) { return trade.id < key; });
+        return found != trades.end() && found->id == tradeId ? found - trades.begin() : -1;
+    };
+    std::ptrdiff_t last = -1;
+    while (legQuery.step()) {
+        const std::int64_t tradeId = legQuery.int64(0);
+        // Legs are written with their trade, so the next leg mostly belongs to the same trade or the next one.
+        std::ptrdiff_t at = -1;
+        if (last >= 0 && trades[std::size_t(last)].id == tradeId)
+            at = last;
+        else if (last + 1 < std::ptrdiff_t(trades.size()) && trades[std::size_t(last + 1)].id == tradeId)
+            at = last + 1;
+        else
+            at = tradeOf(tradeId);
+        if (at < 0)
+            continue; // a deleted trade's leg
+        last = at;
+        JournalTrade &trade = trades[std::size_t(at)];
+        const int position = static_cast<int>(legQuery.int64(1));
+        std::vector<int> &order = positions[std::size_t(at)];
+        if (!order.empty() && order.back() > position)
+            outOfOrder = true;
+        order.push_back(position);
+        JournalLeg &leg = trade.legs.emplace_back();
+        leg.id = legQuery.int64(2);
+        leg.bookmaker = sharedText(legQuery.utf8(3));
+        leg.outcome = sharedText(legQuery.utf8(4));
+        leg.odds = sharedText(legQuery.utf8(5));
+        leg.commission = sharedText(legQuery.utf8(6));
+        leg.stake = legQuery.text(7);
+        leg.stakeCents = st::ParseCents(legQuery.utf8(7));
+        leg.state = legStateFrom(legQuery.utf8(8));
+        if (!legQuery.isNull(9)) {
+            leg.result = legQuery.text(9);
+            leg.resultCents = st::ParseCents(legQuery.utf8(9));
+        }
+    }
+    if (outOfOrder) {
+        for (std::size_t t = 0; t < trades.size(); ++t) {
+            std::vector<std::size_t> order(trades[t].legs.size());
+            std::iota(order.begin(), order.end(), std::size_t{0});
+            std::sort(order.begin(), order.end(),
+                      [&](std::size_t a, std::size_t b) { return positions[t][a] < positions[t][b]; });
+            std::vector<JournalLeg> sorted;
+            sorted.reserve(order.size());
+            for (const std::size_t i : order)
+                sorted.push_back(std::move(trades[t].legs[i]));
+            trades[t].legs = std::move(sorted);
         }
     }
     return trades;

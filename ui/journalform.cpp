@@ -52,9 +52,8 @@ QTableWidget *totalsTable(const QStringList &headers, const QString &name, const
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->horizontalHeader()->setStretchLastSection(false);
     table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int column = 1; column < headers.size(); ++column)
-        table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     return table;
 }
 
@@ -337,11 +336,16 @@ void JournalForm::updateBookmakers()
 {
     const QString chosen = m_bookmaker->currentIndex() > 0 ? m_bookmaker->currentText() : QString();
     QStringList names;
-    QSet<QString> seen;
+    QSet<QString> spellings; // as written: most legs repeat one
+    QSet<QString> seen;      // folded to one case
     for (const feed::JournalTrade &trade : m_model->allTrades()) {
         for (const feed::JournalLeg &leg : trade.legs) {
-            if (!seen.contains(leg.bookmaker.toCaseFolded())) {
-                seen.insert(leg.bookmaker.toCaseFolded());
+            if (spellings.contains(leg.bookmaker))
+                continue;
+            spellings.insert(leg.bookmaker);
+            const QString folded = leg.bookmaker.toCaseFolded();
+            if (!seen.contains(folded)) {
+                seen.insert(folded);
                 names << leg.bookmaker;
             }
         }
@@ -383,6 +387,10 @@ void JournalForm::updateTotals()
                          .arg(m_model->allTrades().size())
                          .arg(totals.legs));
 
+    // Filled with updates off and sized once: a table that sizes its columns to their contents would measure
+    // them again after every cell.
+    m_bookmakerTotals->setUpdatesEnabled(false);
+    m_monthTotals->setUpdatesEnabled(false);
     m_bookmakerTotals->setRowCount(static_cast<int>(totals.bookmakers.size()));
     for (int row = 0; row < static_cast<int>(totals.bookmakers.size()); ++row) {
         const auto &bookmaker = totals.bookmakers[std::size_t(row)];
@@ -397,6 +405,10 @@ void JournalForm::updateTotals()
         setCell(m_monthTotals, row, 1, QString::number(month.trades), true);
         setCell(m_monthTotals, row, 2, centsText(month.turnoverCents), true);
         setCell(m_monthTotals, row, 3, centsText(month.realisedCents), true);
+    }
+    for (QTableWidget *table : {m_bookmakerTotals, m_monthTotals}) {
+        table->resizeColumnsToContents();
+        table->setUpdatesEnabled(true);
     }
 }
 

@@ -65,8 +65,10 @@ void JournalModel::replaceTrade(feed::JournalTrade trade)
                                     [&](const feed::JournalTrade &t) { return t.id == trade.id; });
     if (found == m_trades.end() || found->legs.size() != trade.legs.size()) {
         std::vector<feed::JournalTrade> trades = m_trades;
-        if (found == m_trades.end())
+        if (found == m_trades.end()) {
             trades.push_back(std::move(trade));
+            std::sort(trades.begin(), trades.end(), [](const auto &a, const auto &b) { return a.id < b.id; });
+        }
         else
             trades[std::size_t(found - m_trades.begin())] = std::move(trade);
         setTrades(std::move(trades));
@@ -105,6 +107,7 @@ void JournalModel::removeTrade(std::int64_t tradeId)
 void JournalModel::refilter()
 {
     m_visible.clear();
+    m_visible.reserve(m_trades.size());
     for (int i = 0; i < static_cast<int>(m_trades.size()); ++i) {
         if (m_filter.matches(m_trades[std::size_t(i)]))
             m_visible.push_back(i);
@@ -142,6 +145,12 @@ void JournalModel::refilter()
         }
         return x.id < y.id;
     };
+    // The journal comes in the order of the trades' numbers.
+    if (m_sortColumn == Number) {
+        if (m_sortOrder == Qt::DescendingOrder)
+            std::reverse(m_visible.begin(), m_visible.end());
+        return;
+    }
     if (m_sortOrder == Qt::AscendingOrder)
         std::stable_sort(m_visible.begin(), m_visible.end(), less);
     else
