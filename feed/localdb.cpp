@@ -128,6 +128,10 @@ void LocalDatabase::migrate(sql::Database &db, int targetVersion)
         if (step.version <= current || step.version > targetVersion)
             continue;
         sql::Transaction transaction(db, sql::Transaction::Kind::Immediate);
+        // Read again under the write lock: a second copy of the program opening the file at the same moment may
+        // have taken it past this step already.
+        if (db.userVersion() >= step.version)
+            continue;
         db.execute(step.sql);
         db.setUserVersion(step.version);
         transaction.commit();

@@ -1,6 +1,5 @@
 #include "ui/journalrecorder.h"
 
-#include "calc/numbers.h"
 #include "ui/bookmakerform.h"
 #include "ui/messagebox.h"
 
@@ -8,13 +7,10 @@ namespace ui {
 
 namespace {
 
+// The windows write figures with "." whatever the regional settings, as the journal keeps them.
 QString figure(const QString &shown)
 {
-    QString text = shown.trimmed();
-    const char separator = calc::decimalSeparator();
-    if (separator != '.')
-        text.replace(QLatin1Char(separator), u'.');
-    return text;
+    return shown.trimmed();
 }
 
 } // namespace

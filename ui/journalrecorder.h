@@ -9,8 +9,7 @@ namespace ui {
 
 class BookmakerForm;
 
-// The trade as shown. Figures in the regional decimal separator come out with "."; the windows show no
-// commission, so every leg has none.
+// The trade as shown. The windows show no commission, so every leg has none.
 feed::RecordedTrade tradeFromBookmakerWindows(const BookmakerForm &window, const BookmakerForm *twin);
 
 // Records it and tells the user the trade's number; a trade the journal refuses gets a plain message saying why.

@@ -2,7 +2,6 @@
 // and totals, filters, editing a leg in its cell, settling and voiding, deleting with its question and undo, the
 // export read back and added up, the backup, hostile texts shown plain, and recording from bookmaker windows.
 
-#include "calc/numbers.h"
 #include "feed/csvexport.h"
 #include "feed/journal.h"
 #include "feed/localdb.h"
@@ -373,20 +372,8 @@ private slots:
         QVERIFY(bookmakers->findText(u"O'Brien \"Sports\""_s) > 0);
     }
 
-    void recordingFromBookmakerWindows_data()
-    {
-        QTest::addColumn<char>("separator");
-        QTest::addColumn<QString>("oddsA");
-        QTest::addColumn<QString>("oddsB");
-        QTest::newRow("point") << '.' << u"2.1"_s << u"2.05"_s;
-        QTest::newRow("comma") << ',' << u"2,1"_s << u"2,05"_s;
-    }
     void recordingFromBookmakerWindows()
     {
-        QFETCH(char, separator);
-        QFETCH(QString, oddsA);
-        QFETCH(QString, oddsB);
-        calc::setDecimalSeparator(separator);
         ui::TradeWindows windows;
         windows.setTradeRecorder([record = m_form->recorder()](ui::BookmakerForm &window, ui::BookmakerForm *twin) {
             ui::recordFromBookmakerWindows(window, twin, record);
@@ -397,12 +384,12 @@ private slots:
         in.tradeAmount = u"500"_s;
         in.stakeA = u"246.99"_s;
         in.stakeB = u"253.01"_s;
-        in.profitA = separator == ',' ? u"18,68"_s : u"18.68"_s;
-        in.profitB = separator == ',' ? u"18,67"_s : u"18.67"_s;
+        in.profitA = u"18.68"_s;
+        in.profitB = u"18.67"_s;
         in.playerA = u"Arsenal"_s;
         in.playerB = u"Chelsea"_s;
-        in.oddsA = oddsA;
-        in.oddsB = oddsB;
+        in.oddsA = u"2.1"_s;
+        in.oddsB = u"2.05"_s;
         in.urlA = u"http://127.0.0.1:1/a"_s;
         in.urlB = u"http://127.0.0.1:1/b"_s;
         ui::placeTrades(in, windows);
@@ -413,7 +400,6 @@ private slots:
         QCOMPARE(record->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
         QVERIFY(b->findChild<QWidget *>(u"bsSkinPanel1"_s)->actions().contains(record));
         record->trigger();
-        calc::setDecimalSeparator('.');
 
         QCOMPARE(m_messages.size(), 1);
         QCOMPARE(m_messages[0].text, u"Recorded in the journal as trade 4."_s);
