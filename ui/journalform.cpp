@@ -53,7 +53,9 @@ QTableWidget *totalsTable(const QStringList &headers, const QString &name, const
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::NoSelection);
     table->horizontalHeader()->setStretchLastSection(false);
+    table->horizontalHeader()->setDefaultSectionSize(72);
     table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
     return table;
 }
 
@@ -78,7 +80,7 @@ JournalForm::JournalForm(feed::Journal &journal, QWidget *parent)
     setObjectName(QStringLiteral("journalform"));
     setWindowTitle(tr("Trade journal - Velmora"));
     setAccessibleName(tr("Trade journal"));
-    resize(1280, 720);
+    resize(1480, 760);
 
     m_view = new QTreeView(this);
     m_view->setObjectName(QStringLiteral("journalTrades"));
@@ -92,13 +94,15 @@ JournalForm::JournalForm(feed::Journal &journal, QWidget *parent)
     m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     m_view->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_view->header()->setStretchLastSection(false);
-    m_view->header()->resizeSection(JournalModel::Number, 80);
-    m_view->header()->resizeSection(JournalModel::Recorded, 130);
-    m_view->header()->resizeSection(JournalModel::PlayersOrBookmaker, 220);
-    m_view->header()->resizeSection(JournalModel::Outcome, 140);
+    m_view->header()->resizeSection(JournalModel::Number, 95);
+    m_view->header()->resizeSection(JournalModel::Recorded, 120);
+    m_view->header()->resizeSection(JournalModel::Sport, 100);
+    m_view->header()->resizeSection(JournalModel::EventDate, 75);
+    m_view->header()->resizeSection(JournalModel::PlayersOrBookmaker, 210);
+    m_view->header()->resizeSection(JournalModel::Outcome, 110);
     for (int column : {JournalModel::Odds, JournalModel::Commission, JournalModel::Stake, JournalModel::State,
                        JournalModel::Expected, JournalModel::Profit})
-        m_view->header()->resizeSection(column, 75);
+        m_view->header()->resizeSection(column, 66);
     m_model->setLegEditor([this](std::int64_t tradeId, const feed::JournalLeg &leg, int column, const QString &text) {
         return editLeg(tradeId, leg, column, text);
     });
@@ -106,8 +110,9 @@ JournalForm::JournalForm(feed::Journal &journal, QWidget *parent)
     auto *splitter = new QSplitter(this);
     splitter->addWidget(m_view);
     splitter->addWidget(setupTotals());
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 1);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
+    splitter->setSizes({1120, 320});
 
     m_notice = plainLabel(QString(), this);
     m_notice->setObjectName(QStringLiteral("journalNotice"));
@@ -387,8 +392,7 @@ void JournalForm::updateTotals()
                          .arg(m_model->allTrades().size())
                          .arg(totals.legs));
 
-    // Filled with updates off and sized once: a table that sizes its columns to their contents would measure
-    // them again after every cell.
+    // Filled with updates off, so the tables are laid out once.
     m_bookmakerTotals->setUpdatesEnabled(false);
     m_monthTotals->setUpdatesEnabled(false);
     m_bookmakerTotals->setRowCount(static_cast<int>(totals.bookmakers.size()));
@@ -406,10 +410,8 @@ void JournalForm::updateTotals()
         setCell(m_monthTotals, row, 2, centsText(month.turnoverCents), true);
         setCell(m_monthTotals, row, 3, centsText(month.realisedCents), true);
     }
-    for (QTableWidget *table : {m_bookmakerTotals, m_monthTotals}) {
-        table->resizeColumnsToContents();
+    for (QTableWidget *table : {m_bookmakerTotals, m_monthTotals})
         table->setUpdatesEnabled(true);
-    }
 }
 
 void JournalForm::updateActions()
