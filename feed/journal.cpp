@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <map>
 #include <numeric>
+#include <thread>
 #include <unordered_map>
 
 namespace feed {
@@ -453,117 +454,166 @@ std::optional<JournalTrade> Journal::trade(std::int64_t id)
     return std::move(found.front());
 }
 
-std::vector<JournalTrade> Journal::load(std::optional<std::int64_t> id)
+namespace {
+
+// Bookmakers, outcomes, odds and the like repeat across thousands of legs: one copy each.
+class SharedTexts
 {
-    sql::Database &db = m_database.db();
-    // One read transaction: the trades and their legs as of one moment.
-    sql::Transaction transaction(db);
-    std::vector<JournalTrade> trades;
-    LocalCalendar calendar;
-    // Bookmakers, outcomes, odds and the like repeat across thousands of legs: one copy each.
-    QHash<QByteArray, QString> shared;
-    const auto sharedText = [&shared](std::string_view bytes) {
+public:
+    QString operator()(std::string_view bytes)
+    {
         const QByteArray key = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-        auto found = shared.constFind(key);
-        if (found != shared.constEnd())
+        auto found = m_texts.constFind(key);
+        if (found != m_texts.constEnd())
             return *found;
         const QString text = QString::fromUtf8(key);
-        shared.insert(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), text);
+        m_texts.insert(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), text);
         return text;
-    };
+    }
 
-    // Two passes in each table's own order: cheaper than a join that looks every leg up by its trade.
-    sql::Statement tradeQuery = db.prepare(
+private:
+    QHash<QByteArray, QString> m_texts;
+};
+
+struct LoadedLeg
+{
+    std::int64_t tradeId = 0;
+    int position = 0;
+    JournalLeg leg;
+};
+
+void bindId(sql::Statement &query, std::optional<std::int64_t> id)
+{
+    if (id)
+        query.bind(1, *id);
+    else
+        query.bindNull(1);
+}
+
+std::vector<JournalTrade> readTrades(sql::Database &db, std::optional<std::int64_t> id)
+{
+    std::vector<JournalTrade> trades;
+    LocalCalendar calendar;
+    SharedTexts shared;
+    sql::Statement query = db.prepare(
         "SELECT id, recorded_at, sport, event_date, players, state, winning_outcome, recorded_profit, "
         "expected_profit, realised_profit FROM journal_trade "
         "WHERE deleted_at IS NULL AND (?1 IS NULL OR id = ?1) ORDER BY id");
-    if (id)
-        tradeQuery.bind(1, *id);
-    else
-        tradeQuery.bindNull(1);
-    while (tradeQuery.step()) {
+    bindId(query, id);
+    while (query.step()) {
         JournalTrade &trade = trades.emplace_back();
-        trade.id = tradeQuery.int64(0);
+        trade.id = query.int64(0);
         trade.legs.reserve(3);
-        const std::int64_t msecs = tradeQuery.int64(1);
+        const std::int64_t msecs = query.int64(1);
         trade.when = QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
         const QDate day = calendar.dateOf(msecs);
         trade.localDay = static_cast<qint32>(day.toJulianDay());
         trade.localMonth = day.year() * 12 + day.month() - 1;
-        trade.sport = sharedText(tradeQuery.utf8(2));
-        trade.eventDate = sharedText(tradeQuery.utf8(3));
-        trade.players = tradeQuery.text(4);
-        trade.state = tradeStateFrom(tradeQuery.utf8(5));
-        trade.winningOutcome = tradeQuery.isNull(6) ? QString() : sharedText(tradeQuery.utf8(6));
-        trade.recordedProfit = sharedText(tradeQuery.utf8(7));
-        trade.expectedProfit = sharedText(tradeQuery.utf8(8));
-        if (!tradeQuery.isNull(9)) {
-            trade.realisedProfit = tradeQuery.text(9);
-            trade.realisedCents = st::ParseCents(tradeQuery.utf8(9));
+        trade.sport = shared(query.utf8(2));
+        trade.eventDate = shared(query.utf8(3));
+        trade.players = query.text(4);
+        trade.state = tradeStateFrom(query.utf8(5));
+        trade.winningOutcome = query.isNull(6) ? QString() : shared(query.utf8(6));
+        trade.recordedProfit = shared(query.utf8(7));
+        trade.expectedProfit = shared(query.utf8(8));
+        if (!query.isNull(9)) {
+            trade.realisedProfit = query.text(9);
+            trade.realisedCents = st::ParseCents(query.utf8(9));
         }
     }
+    return trades;
+}
 
-    sql::Statement legQuery = db.prepare(
+// In the table's own order, which is cheaper than a join that looks every leg up by its trade.
+std::vector<LoadedLeg> readLegs(sql::Database &db, std::optional<std::int64_t> id)
+{
+    std::vector<LoadedLeg> legs;
+    SharedTexts shared;
+    sql::Statement query = db.prepare(
         "SELECT trade_id, position, id, bookmaker, outcome, odds, commission, stake, state, result FROM journal_leg "
         "WHERE ?1 IS NULL OR trade_id = ?1");
-    if (id)
-        legQuery.bind(1, *id);
-    else
-        legQuery.bindNull(1);
-    std::vector<std::vector<int>> positions(trades.size());
-    bool outOfOrder = false;
-    const auto tradeOf = [&trades](std::int64_t tradeId) -> std::ptrdiff_t {
-        const auto found = std::lower_bound(trades.begin(), trades.end(), tradeId,
-                                            [](const JournalTrade &trade, std::int64_t key) { return trade.id < key; });
-        return found != trades.end() && found->id == tradeId ? found - trades.begin() : -1;
+    bindId(query, id);
+    while (query.step()) {
+        LoadedLeg &loaded = legs.emplace_back();
+        loaded.tradeId = query.int64(0);
+        loaded.position = static_cast<int>(query.int64(1));
+        JournalLeg &leg = loaded.leg;
+        leg.id = query.int64(2);
+        leg.bookmaker = shared(query.utf8(3));
+        leg.outcome = shared(query.utf8(4));
+        leg.odds = shared(query.utf8(5));
+        leg.commission = shared(query.utf8(6));
+        leg.stake = query.text(7);
+        leg.stakeCents = st::ParseCents(query.utf8(7));
+        leg.state = legStateFrom(query.utf8(8));
+        if (!query.isNull(9)) {
+            leg.result = query.text(9);
+            leg.resultCents = st::ParseCents(query.utf8(9));
+        }
+    }
+    return legs;
+}
+
+void attachLegs(std::vector<JournalTrade> &trades, std::vector<LoadedLeg> &legs)
+{
+    // Legs are written with their trade, so they come mostly in the order of their trades and positions.
+    const auto before = [](const LoadedLeg &a, const LoadedLeg &b) {
+        return a.tradeId != b.tradeId ? a.tradeId < b.tradeId : a.position < b.position;
     };
-    std::ptrdiff_t last = -1;
-    while (legQuery.step()) {
-        const std::int64_t tradeId = legQuery.int64(0);
-        // Legs are written with their trade, so the next leg mostly belongs to the same trade or the next one.
-        std::ptrdiff_t at = -1;
-        if (last >= 0 && trades[std::size_t(last)].id == tradeId)
-            at = last;
-        else if (last + 1 < std::ptrdiff_t(trades.size()) && trades[std::size_t(last + 1)].id == tradeId)
-            at = last + 1;
-        else
-            at = tradeOf(tradeId);
-        if (at < 0)
-            continue; // a deleted trade's leg
-        last = at;
-        JournalTrade &trade = trades[std::size_t(at)];
-        const int position = static_cast<int>(legQuery.int64(1));
-        std::vector<int> &order = positions[std::size_t(at)];
-        if (!order.empty() && order.back() > position)
-            outOfOrder = true;
-        order.push_back(position);
-        JournalLeg &leg = trade.legs.emplace_back();
-        leg.id = legQuery.int64(2);
-        leg.bookmaker = sharedText(legQuery.utf8(3));
-        leg.outcome = sharedText(legQuery.utf8(4));
-        leg.odds = sharedText(legQuery.utf8(5));
-        leg.commission = sharedText(legQuery.utf8(6));
-        leg.stake = legQuery.text(7);
-        leg.stakeCents = st::ParseCents(legQuery.utf8(7));
-        leg.state = legStateFrom(legQuery.utf8(8));
-        if (!legQuery.isNull(9)) {
-            leg.result = legQuery.text(9);
-            leg.resultCents = st::ParseCents(legQuery.utf8(9));
-        }
+    if (!std::is_sorted(legs.begin(), legs.end(), before))
+        std::stable_sort(legs.begin(), legs.end(), before);
+    auto trade = trades.begin();
+    for (LoadedLeg &loaded : legs) {
+        while (trade != trades.end() && trade->id < loaded.tradeId)
+            ++trade;
+        if (trade == trades.end())
+            break;
+        if (trade->id == loaded.tradeId)
+            trade->legs.push_back(std::move(loaded.leg));
+        // otherwise a deleted trade's leg
     }
-    if (outOfOrder) {
-        for (std::size_t t = 0; t < trades.size(); ++t) {
-            std::vector<std::size_t> order(trades[t].legs.size());
-            std::iota(order.begin(), order.end(), std::size_t{0});
-            std::sort(order.begin(), order.end(),
-                      [&](std::size_t a, std::size_t b) { return positions[t][a] < positions[t][b]; });
-            std::vector<JournalLeg> sorted;
-            sorted.reserve(order.size());
-            for (const std::size_t i : order)
-                sorted.push_back(std::move(trades[t].legs[i]));
-            trades[t].legs = std::move(sorted);
-        }
+}
+
+} // namespace
+
+std::vector<JournalTrade> Journal::load(std::optional<std::int64_t> id)
+{
+    sql::Database &db = m_database.db();
+    if (id) {
+        sql::Transaction transaction(db); // the trade and its legs as of one moment
+        std::vector<JournalTrade> trades = readTrades(db, id);
+        std::vector<LoadedLeg> legs = readLegs(db, id);
+        attachLegs(trades, legs);
+        return trades;
     }
+    // The whole journal: the legs on a connection of their own in a second thread while this one reads the
+    // trades. Only this program's window thread writes the journal, and it is busy here, so both read the same
+    // state.
+    std::vector<LoadedLeg> legs;
+    std::exception_ptr legFailure;
+    const QString path = db.filePath();
+    std::thread legReader([&legs, &legFailure, path] {
+        try {
+            sql::Database own(path, sql::Database::OpenMode::ReadWrite);
+            own.execute("PRAGMA mmap_size = 268435456");
+            sql::Transaction transaction(own);
+            legs = readLegs(own, std::nullopt);
+        } catch (...) {
+            legFailure = std::current_exception();
+        }
+    });
+    std::vector<JournalTrade> trades;
+    try {
+        sql::Transaction transaction(db);
+        trades = readTrades(db, std::nullopt);
+    } catch (...) {
+        legReader.join();
+        throw;
+    }
+    legReader.join();
+    if (legFailure)
+        std::rethrow_exception(legFailure);
+    attachLegs(trades, legs);
     return trades;
 }
 
