@@ -16,6 +16,8 @@
 #include "feed/localdb.h"
 #include "ui/journalform.h"
 #include "ui/journalrecorder.h"
+#include "ui/plannerwindow.h"
+#include "calc/planner.h"
 #include "ui/style.h"
 
 #include <QApplication>
@@ -91,6 +93,10 @@ void Session::openJournal()
     m_tradeWindows->setTradeRecorder([record](ui::BookmakerForm &window, ui::BookmakerForm *twin) {
         ui::recordFromBookmakerWindows(window, twin, record);
     });
+    m_mainform->planner().setRecorder(
+        [record, main = m_mainform.get()](const calc::planner::Plan &plan, const ui::PlannerLine &line) {
+            ui::recordTrade(ui::tradeFromPlan(plan, line), record, main->planner().window());
+        });
     m_mainform->setJournalOpener([form = m_journalForm.get()] {
         form->show();
         form->raise();

@@ -1,6 +1,8 @@
 #include "ui/journalrecorder.h"
 
+#include "calc/planner.h"
 #include "ui/bookmakerform.h"
+#include "ui/plannerwindow.h"
 #include "ui/messagebox.h"
 
 namespace ui {
@@ -47,21 +49,55 @@ feed::RecordedTrade tradeFromBookmakerWindows(const BookmakerForm &window, const
     return trade;
 }
 
-void recordFromBookmakerWindows(BookmakerForm &window, const BookmakerForm *twin,
-                                const feed::TradeRecorder &record)
+feed::RecordedTrade tradeFromPlan(const calc::planner::Plan &plan, const PlannerLine &line)
+{
+    feed::RecordedTrade trade;
+    QStringList players;
+    for (std::size_t i = 0; i < line.legs.size(); ++i) {
+        const PlannerLeg &shown = line.legs[i];
+        feed::RecordedLeg leg;
+        leg.bookmaker = shown.bookmaker;
+        leg.outcome = shown.player;
+        leg.odds = figure(shown.odds);
+        // The plan keeps each leg's net odds; the commission it applied follows from them exactly.
+        QString commission = QStringLiteral("0");
+        try {
+            const calc::exact::Rational odds = calc::exact::ParseDecimal(leg.odds.toStdString());
+            if (i < plan.netOdds.size() && odds > 1) {
+                const calc::exact::Rational percent = 100 * (1 - (plan.netOdds[i] - 1) / (odds - 1));
+                commission = QString::fromStdString(calc::exact::FormatExact(percent));
+            }
+        } catch (const calc::Failure &) {
+            // left to the journal, which names the odds it cannot read
+        }
+        leg.commission = commission;
+        leg.stake = i < plan.stakes.size() ? QString::fromStdString(plan.stakeText(i)) : QString();
+        trade.legs.push_back(leg);
+        if (i < 2)
+            players << shown.player;
+    }
+    trade.players = players.join(QStringLiteral(" v "));
+    trade.worstCaseProfit = QString::fromStdString(plan.worstText());
+    return trade;
+}
+
+void recordTrade(const feed::RecordedTrade &trade, const feed::TradeRecorder &record, QWidget *parent)
 {
     if (!record)
         return;
-    const feed::RecordedTrade trade = tradeFromBookmakerWindows(window, twin);
     std::int64_t id = 0;
     try {
         id = record(trade);
     } catch (const feed::Failure &failure) {
-        MessageBox::plain(QObject::tr("The trade was not recorded: %1").arg(failure.message()),
-                          &window);
+        MessageBox::plain(QObject::tr("The trade was not recorded: %1").arg(failure.message()), parent);
         return;
     }
-    MessageBox::plain(QObject::tr("Recorded in the journal as trade %1.").arg(id), &window);
+    MessageBox::plain(QObject::tr("Recorded in the journal as trade %1.").arg(id), parent);
+}
+
+void recordFromBookmakerWindows(BookmakerForm &window, const BookmakerForm *twin, const feed::TradeRecorder &record)
+{
+    recordTrade(tradeFromBookmakerWindows(window, twin), record, &window);
 }
 
 } // namespace ui

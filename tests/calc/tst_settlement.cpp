@@ -6,6 +6,7 @@
 #include <QTest>
 
 using namespace calc::settlement;
+using namespace Qt::StringLiterals;
 using calc::exact::FormatRounded;
 
 Q_DECLARE_METATYPE(LegState)
@@ -44,33 +45,33 @@ private slots:
         QTest::addColumn<QString>("winner");
         QTest::addColumn<QStringList>("results");
         QTest::addColumn<QString>("realised");
-        const QStringList twoWay{"Home 2.10 0 48.78", "Away 2.00 0 51.22"};
-        QTest::newRow("two-way, first leg wins") << twoWay << "Home" << QStringList{"53.66", "-51.22"} << "2.44";
-        QTest::newRow("two-way, second leg wins") << twoWay << "Away" << QStringList{"-48.78", "51.22"} << "2.44";
+        const QStringList twoWay{u"Home 2.10 0 48.78"_s, u"Away 2.00 0 51.22"_s};
+        QTest::newRow("two-way, first leg wins") << twoWay << u"Home"_s << QStringList{u"53.66"_s, u"-51.22"_s} << u"2.44"_s;
+        QTest::newRow("two-way, second leg wins") << twoWay << u"Away"_s << QStringList{u"-48.78"_s, u"51.22"_s} << u"2.44"_s;
         QTest::newRow("commission on net winnings only")
-            << QStringList{"Home 2.10 0 48.78", "Away 2.00 5 51.22"} << "Away" << QStringList{"-48.78", "48.66"}
-            << "-0.12";
+            << QStringList{u"Home 2.10 0 48.78"_s, u"Away 2.00 5 51.22"_s} << u"Away"_s << QStringList{u"-48.78"_s, u"48.66"_s}
+            << u"-0.12"_s;
         QTest::newRow("half a cent rounds to even, down")
-            << QStringList{"Home 1.5 0 0.25", "Away 3 0 0.10"} << "Home" << QStringList{"0.12", "-0.1"} << "0.02";
+            << QStringList{u"Home 1.5 0 0.25"_s, u"Away 3 0 0.10"_s} << u"Home"_s << QStringList{u"0.12"_s, u"-0.1"_s} << u"0.02"_s;
         QTest::newRow("half a cent rounds to even, up")
-            << QStringList{"Home 1.5 0 0.75", "Away 3 0 0.10"} << "Home" << QStringList{"0.38", "-0.1"} << "0.28";
-        const QStringList threeWay{"Home 3.00 0 33.33", "Draw 3.50 0 28.57", "Away 3.20 0 31.25"};
+            << QStringList{u"Home 1.5 0 0.75"_s, u"Away 3 0 0.10"_s} << u"Home"_s << QStringList{u"0.38"_s, u"-0.1"_s} << u"0.28"_s;
+        const QStringList threeWay{u"Home 3.00 0 33.33"_s, u"Draw 3.50 0 28.57"_s, u"Away 3.20 0 31.25"_s};
         QTest::newRow("three-way, draw wins")
-            << threeWay << "Draw" << QStringList{"-33.33", "71.42", "-31.25"} << "6.84";
+            << threeWay << u"Draw"_s << QStringList{u"-33.33"_s, u"71.42"_s, u"-31.25"_s} << u"6.84"_s;
         QTest::newRow("three-way, away wins")
-            << threeWay << "Away" << QStringList{"-33.33", "-28.57", "68.75"} << "6.85";
+            << threeWay << u"Away"_s << QStringList{u"-33.33"_s, u"-28.57"_s, u"68.75"_s} << u"6.85"_s;
         QTest::newRow("void leg returns its stake")
-            << QStringList{"Home 2.10 0 48.78", "Away 2.00 0 51.22 void"} << "Home" << QStringList{"53.66", "0"}
-            << "53.66";
+            << QStringList{u"Home 2.10 0 48.78"_s, u"Away 2.00 0 51.22 void"_s} << u"Home"_s << QStringList{u"53.66"_s, u"0"_s}
+            << u"53.66"_s;
         QTest::newRow("void leg's outcome wins: the rest lose")
-            << QStringList{"Home 2.10 0 48.78", "Away 2.00 0 51.22 void"} << "Away" << QStringList{"-48.78", "0"}
-            << "-48.78";
+            << QStringList{u"Home 2.10 0 48.78"_s, u"Away 2.00 0 51.22 void"_s} << u"Away"_s << QStringList{u"-48.78"_s, u"0"_s}
+            << u"-48.78"_s;
         QTest::newRow("two legs on one outcome both win")
-            << QStringList{"Home 2.10 0 10", "Home 2.20 2.5 10", "Away 2 0 20"} << "Home"
-            << QStringList{"11", "11.7", "-20"} << "2.7";
+            << QStringList{u"Home 2.10 0 10"_s, u"Home 2.20 2.5 10"_s, u"Away 2 0 20"_s} << u"Home"_s
+            << QStringList{u"11"_s, u"11.7"_s, u"-20"_s} << u"2.7"_s;
         QTest::newRow("odds with many places stay exact")
-            << QStringList{"Home 1.333333333333333333 0 300", "Away 4 0 100"} << "Home"
-            << QStringList{"100", "-100"} << "0";
+            << QStringList{u"Home 1.333333333333333333 0 300"_s, u"Away 4 0 100"_s} << u"Home"_s
+            << QStringList{u"100"_s, u"-100"_s} << u"0"_s;
     }
     void settlingByTheWinnerGivesEachLegsResult()
     {
@@ -92,7 +93,7 @@ private slots:
 
     void openLegsCountAsNothing()
     {
-        std::vector<Leg> trade = legsFrom({"Home 2.10 0 48.78", "Away 2.00 0 51.22"});
+        std::vector<Leg> trade = legsFrom({u"Home 2.10 0 48.78"_s, u"Away 2.00 0 51.22"_s});
         QCOMPARE(text(RealisedProfit(trade)), QStringLiteral("0"));
         QCOMPARE(text(LegResult(trade[0], LegState::Open)), QStringLiteral("0"));
     }
@@ -101,15 +102,15 @@ private slots:
     {
         QTest::addColumn<QStringList>("legs");
         QTest::addColumn<QString>("worst");
-        QTest::newRow("even two-way") << QStringList{"Home 2.10 0 48.78", "Away 2.00 0 51.22"} << "2.44";
+        QTest::newRow("even two-way") << QStringList{u"Home 2.10 0 48.78"_s, u"Away 2.00 0 51.22"_s} << u"2.44"_s;
         QTest::newRow("commission turns it into a loss")
-            << QStringList{"Home 2.10 0 48.78", "Away 2.00 5 51.22"} << "-0.12";
-        QTest::newRow("three-way") << QStringList{"Home 3.00 0 33.33", "Draw 3.50 0 28.57", "Away 3.20 0 31.25"}
-                                   << "6.84";
+            << QStringList{u"Home 2.10 0 48.78"_s, u"Away 2.00 5 51.22"_s} << u"-0.12"_s;
+        QTest::newRow("three-way") << QStringList{u"Home 3.00 0 33.33"_s, u"Draw 3.50 0 28.57"_s, u"Away 3.20 0 31.25"_s}
+                                   << u"6.84"_s;
         QTest::newRow("voided leg leaves its outcome a loss")
-            << QStringList{"Home 2.10 0 48.78", "Away 2.00 0 51.22 void"} << "-48.78";
-        QTest::newRow("every leg void") << QStringList{"Home 2.10 0 48.78 void", "Away 2.00 0 51.22 void"} << "0";
-        QTest::newRow("one leg") << QStringList{"Home 2.10 0 10"} << "11";
+            << QStringList{u"Home 2.10 0 48.78"_s, u"Away 2.00 0 51.22 void"_s} << u"-48.78"_s;
+        QTest::newRow("every leg void") << QStringList{u"Home 2.10 0 48.78 void"_s, u"Away 2.00 0 51.22 void"_s} << u"0"_s;
+        QTest::newRow("one leg") << QStringList{u"Home 2.10 0 10"_s} << u"11"_s;
     }
     void worstCaseIsTheLeastOverTheOutcomes()
     {
@@ -125,15 +126,15 @@ private slots:
     {
         QTest::addColumn<QString>("leg");
         QTest::addColumn<QString>("message");
-        QTest::newRow("odds not a number") << "Home 2,10 0 10" << "The odds '2,10' is not a number";
-        QTest::newRow("odds of 1") << "Home 1 0 10" << "The odds '1' must be above 1";
-        QTest::newRow("odds below 1") << "Home 0.5 0 10" << "The odds '0.5' must be above 1";
-        QTest::newRow("negative commission") << "Home 2 -1 10" << "The commission '-1' must be from 0 to 100 percent";
-        QTest::newRow("commission over 100") << "Home 2 100.5 10"
-                                             << "The commission '100.5' must be from 0 to 100 percent";
-        QTest::newRow("stake not a number") << "Home 2 0 ten" << "The stake 'ten' is not a number";
-        QTest::newRow("negative stake") << "Home 2 0 -5" << "The stake '-5' must not be negative";
-        QTest::newRow("part of a cent") << "Home 2 0 10.005" << "The stake '10.005' must be in whole cents";
+        QTest::newRow("odds not a number") << u"Home 2,10 0 10"_s << u"The odds '2,10' is not a number"_s;
+        QTest::newRow("odds of 1") << u"Home 1 0 10"_s << u"The odds '1' must be above 1"_s;
+        QTest::newRow("odds below 1") << u"Home 0.5 0 10"_s << u"The odds '0.5' must be above 1"_s;
+        QTest::newRow("negative commission") << u"Home 2 -1 10"_s << u"The commission '-1' must be from 0 to 100 percent"_s;
+        QTest::newRow("commission over 100") << u"Home 2 100.5 10"_s
+                                             << u"The commission '100.5' must be from 0 to 100 percent"_s;
+        QTest::newRow("stake not a number") << u"Home 2 0 ten"_s << u"The stake 'ten' is not a number"_s;
+        QTest::newRow("negative stake") << u"Home 2 0 -5"_s << u"The stake '-5' must not be negative"_s;
+        QTest::newRow("part of a cent") << u"Home 2 0 10.005"_s << u"The stake '10.005' must be in whole cents"_s;
     }
     void badLegsAreRefusedByField()
     {
@@ -149,8 +150,8 @@ private slots:
 
     void goodLegsPass()
     {
-        CheckLeg(legsFrom({"Home 1.01 0 0"}).front());
-        CheckLeg(legsFrom({"Home 25 100 1000000.5"}).front());
+        CheckLeg(legsFrom({u"Home 1.01 0 0"_s}).front());
+        CheckLeg(legsFrom({u"Home 25 100 1000000.5"_s}).front());
     }
 
     void amountTextsRoundTripAsCents_data()
@@ -158,15 +159,15 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<qlonglong>("cents");
         QTest::addColumn<QString>("formatted");
-        QTest::newRow("whole") << "12" << 1200LL << "12";
-        QTest::newRow("one place") << "12.5" << 1250LL << "12.5";
-        QTest::newRow("two places") << "-3.07" << -307LL << "-3.07";
-        QTest::newRow("zero") << "0" << 0LL << "0";
-        QTest::newRow("trailing zero") << "1.50" << 150LL << "1.5";
-        QTest::newRow("plus sign, slow way") << "+2.05" << 205LL << "2.05";
-        QTest::newRow("extra zeros, slow way") << "1.500" << 150LL << "1.5";
-        QTest::newRow("large") << "9999999999999.99" << 999999999999999LL << "9999999999999.99";
-        QTest::newRow("very large, slow way") << "90000000000000000" << 9000000000000000000LL << "90000000000000000";
+        QTest::newRow("whole") << u"12"_s << 1200LL << u"12"_s;
+        QTest::newRow("one place") << u"12.5"_s << 1250LL << u"12.5"_s;
+        QTest::newRow("two places") << u"-3.07"_s << -307LL << u"-3.07"_s;
+        QTest::newRow("zero") << u"0"_s << 0LL << u"0"_s;
+        QTest::newRow("trailing zero") << u"1.50"_s << 150LL << u"1.5"_s;
+        QTest::newRow("plus sign, slow way") << u"+2.05"_s << 205LL << u"2.05"_s;
+        QTest::newRow("extra zeros, slow way") << u"1.500"_s << 150LL << u"1.5"_s;
+        QTest::newRow("large") << u"9999999999999.99"_s << 999999999999999LL << u"9999999999999.99"_s;
+        QTest::newRow("very large, slow way") << u"90000000000000000"_s << 9000000000000000000LL << u"90000000000000000"_s;
     }
     void amountTextsRoundTripAsCents()
     {

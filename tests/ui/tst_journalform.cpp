@@ -14,6 +14,8 @@
 #include "ui/journalrecorder.h"
 #include "ui/messagebox.h"
 #include "ui/placetrades.h"
+#include "ui/plannerwindow.h"
+#include "calc/planner.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -25,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -418,6 +421,62 @@ private slots:
         // 246.99 * 1.1 - 253.01 = 18.679 -> 18.68; 253.01 * 1.05 - 246.99 = 18.6705 -> 18.67.
         QCOMPARE(stored->expectedProfit, u"18.67"_s);
         QCOMPARE(m_form->model()->rowCount(), 4); // the open window follows
+    }
+
+    void planRecordsWithItsCommissionsAndWorstCase_data()
+    {
+        QTest::addColumn<QString>("commissionB");
+        QTest::addColumn<QString>("stepA");
+        QTest::newRow("no commission") << u"0"_s << u"1"_s;
+        QTest::newRow("commission on the second leg") << u"5"_s << u"1"_s;
+        QTest::newRow("a fraction of a percent, stakes to the cent") << u"2.35"_s << u"0.01"_s;
+    }
+    void planRecordsWithItsCommissionsAndWorstCase()
+    {
+        QFETCH(QString, commissionB);
+        QFETCH(QString, stepA);
+        calc::planner::PlanInput input;
+        input.legs = {{"Velvet Odds", "2.10", "0", stepA.toStdString()},
+                      {"Copperline", "2.05", commissionB.toStdString(), "0.01"}};
+        input.total = "500";
+        const calc::planner::PlanResult result = calc::planner::MakePlan(input);
+        const auto *plan = std::get_if<calc::planner::Plan>(&result);
+        QVERIFY(plan);
+        ui::PlannerLine line;
+        line.legs = {{u"Arsenal"_s, u"Velvet Odds"_s, u"2.10"_s}, {u"Chelsea"_s, u"Copperline"_s, u"2.05"_s}};
+        line.tradeAmount = u"500"_s;
+        ui::recordTrade(ui::tradeFromPlan(*plan, line), m_form->recorder(), m_form.get());
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].text, u"Recorded in the journal as trade 4."_s);
+        const std::optional<feed::JournalTrade> stored = m_journal->trade(4);
+        QVERIFY(stored);
+        QCOMPARE(stored->players, u"Arsenal v Chelsea"_s);
+        QCOMPARE(stored->legs[1].commission, commissionB);
+        QCOMPARE(stored->legs[0].stake, QString::fromStdString(plan->stakeText(0)));
+        QCOMPARE(stored->legs[1].stake, QString::fromStdString(plan->stakeText(1)));
+        // The journal's own worst case, from the same exact arithmetic, agrees with the planner's.
+        QCOMPARE(stored->recordedProfit, QString::fromStdString(plan->worstText()));
+        QCOMPARE(stored->expectedProfit, stored->recordedProfit);
+    }
+
+    void plannerWindowsButtonRecords()
+    {
+        ui::PlannerWindow planner;
+        planner.setRecorder([this](const calc::planner::Plan &plan, const ui::PlannerLine &line) {
+            ui::recordTrade(ui::tradeFromPlan(plan, line), m_form->recorder(), m_form.get());
+        });
+        ui::PlannerLine line;
+        line.legs = {{u"Arsenal"_s, u"Velvet Odds"_s, u"2.10"_s}, {u"Chelsea"_s, u"Copperline"_s, u"2.05"_s}};
+        line.tradeAmount = u"500"_s;
+        planner.openFor(line);
+        auto *button = planner.findChild<QPushButton *>(u"recordTrade"_s);
+        QVERIFY(button);
+        QTRY_VERIFY(button->isEnabled());
+        button->click();
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].text, u"Recorded in the journal as trade 4."_s);
+        QCOMPARE(m_form->model()->rowCount(), 4);
+        QCOMPARE(m_journal->trade(4)->legs[0].bookmaker, u"Velvet Odds"_s);
     }
 
     void windowsWithNothingToRecordSaySo()
