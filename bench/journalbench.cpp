@@ -7,8 +7,8 @@
 #include "ui/journalmodel.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QScrollBar>
@@ -27,16 +27,16 @@ namespace {
 
 void row(const QString &benchmark, const QString &ours, const QString &goal, bool pass)
 {
-    const QStringList fields{benchmark, ours, QStringLiteral("-"), QStringLiteral("-"), goal,
-                             pass ? QStringLiteral("pass") : QStringLiteral("FAIL")};
+    const QStringList fields{benchmark,           ours, QStringLiteral("-"),
+                             QStringLiteral("-"), goal, pass ? QStringLiteral("pass") : QStringLiteral("FAIL")};
     std::printf("%s\n", qPrintable(fields.join(u'\t')));
     std::fflush(stdout);
 }
 
 void infoRow(const QString &benchmark, const QString &ours)
 {
-    const QStringList fields{benchmark, ours, QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"),
-                             QStringLiteral("info")};
+    const QStringList fields{
+        benchmark, ours, QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("info")};
     std::printf("%s\n", qPrintable(fields.join(u'\t')));
     std::fflush(stdout);
 }
@@ -66,9 +66,10 @@ void fillJournal(feed::LocalDatabase &database, int legs)
 {
     feed::sql::Database &db = database.db();
     feed::sql::Transaction transaction(db, feed::sql::Transaction::Kind::Immediate);
-    feed::sql::Statement trade = db.prepare(
-        "INSERT INTO journal_trade (id, recorded_at, sport, event_date, players, state, winning_outcome, "
-        "recorded_profit, expected_profit, realised_profit, settled_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?8, ?9, ?10)");
+    feed::sql::Statement trade =
+        db.prepare("INSERT INTO journal_trade (id, recorded_at, sport, event_date, players, state, winning_outcome, "
+                   "recorded_profit, expected_profit, realised_profit, settled_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
+                   "?8, ?8, ?9, ?10)");
     feed::sql::Statement leg = db.prepare(
         "INSERT INTO journal_leg (trade_id, position, bookmaker, outcome, odds, commission, stake, state, result) "
         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
@@ -105,12 +106,14 @@ void fillJournal(feed::LocalDatabase &database, int legs)
             leg.bind(1, std::int64_t{id});
             leg.bind(2, position);
             leg.bind(3, QStringLiteral("Bookmaker %1").arg((id * 7 + position * 3) % 20));
-            leg.bind(4, position == 0 ? QStringLiteral("Home") : position == 1 ? QStringLiteral("Away") : QStringLiteral("Draw"));
+            leg.bind(4, position == 0   ? QStringLiteral("Home")
+                        : position == 1 ? QStringLiteral("Away")
+                                        : QStringLiteral("Draw"));
             leg.bind(5, QStringLiteral("2.%1").arg(10 + (id + position) % 80));
             leg.bind(6, QStringLiteral("%1").arg(position == 1 ? 5 : 0));
             leg.bind(7, QStringLiteral("%1.%2").arg(20 + id % 80).arg(id % 100, 2, 10, QLatin1Char('0')));
-            const QString state = isVoid ? QStringLiteral("void")
-                                  : !settled ? QStringLiteral("open")
+            const QString state = isVoid          ? QStringLiteral("void")
+                                  : !settled      ? QStringLiteral("open")
                                   : position == 0 ? QStringLiteral("won")
                                                   : QStringLiteral("lost");
             leg.bind(8, state);
@@ -118,7 +121,8 @@ void fillJournal(feed::LocalDatabase &database, int legs)
                 leg.bindNull(9);
             else
                 leg.bind(9, state == QLatin1String("void") ? QStringLiteral("0")
-                            : position == 0 ? QStringLiteral("12.34") : QStringLiteral("-9.9"));
+                            : position == 0                ? QStringLiteral("12.34")
+                                                           : QStringLiteral("-9.9"));
             leg.run();
         }
     }
@@ -230,7 +234,8 @@ int runJournalBench(int argc, char *argv[], bool quick)
     const double open = median(opens);
     const double filter = median(filters);
     const double page = median(pages);
-    row(QStringLiteral("Journal open and first paint, 100,000 legs"), ms(open), QStringLiteral("<= 200 ms"), open <= 200);
+    row(QStringLiteral("Journal open and first paint, 100,000 legs"), ms(open), QStringLiteral("<= 200 ms"),
+        open <= 200);
     row(QStringLiteral("Journal filter, 100,000 legs"), ms(filter), QStringLiteral("<= 50 ms"), filter <= 50);
     infoRow(QStringLiteral("Journal page scroll, 100,000 legs"), ms(page));
     note(QStringLiteral("Journal: %1 trades with 100,000 legs over two years at twenty bookmakers, a third settled, "

@@ -118,8 +118,8 @@ long long ParseCents(std::string_view text)
     const auto allDigits = [](std::string_view digits) {
         return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
     };
-    const bool plain = !whole.empty() && whole.size() <= 15 && fraction.size() <= 2
-                       && (point == std::string_view::npos || !fraction.empty());
+    const bool plain = !whole.empty() && whole.size() <= 15 && fraction.size() <= 2 &&
+                       (point == std::string_view::npos || !fraction.empty());
     if (plain && allDigits(whole) && allDigits(fraction)) {
         long long cents = 0;
         for (const char c : whole)

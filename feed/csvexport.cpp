@@ -53,11 +53,13 @@ QByteArray row(const std::vector<std::pair<QString, Cell>> &fields)
 
 QStringList journalHeader()
 {
-    return {QStringLiteral("Trade"),     QStringLiteral("Recorded"),        QStringLiteral("Sport"),
-            QStringLiteral("Event date"), QStringLiteral("Players"),        QStringLiteral("Trade state"),
-            QStringLiteral("Winning outcome"), QStringLiteral("Bookmaker"), QStringLiteral("Outcome"),
-            QStringLiteral("Odds"),       QStringLiteral("Commission %"),   QStringLiteral("Stake"),
-            QStringLiteral("Leg state"),  QStringLiteral("Profit")};
+    return {QStringLiteral("Trade"),           QStringLiteral("Recorded"),
+            QStringLiteral("Sport"),           QStringLiteral("Event date"),
+            QStringLiteral("Players"),         QStringLiteral("Trade state"),
+            QStringLiteral("Winning outcome"), QStringLiteral("Bookmaker"),
+            QStringLiteral("Outcome"),         QStringLiteral("Odds"),
+            QStringLiteral("Commission %"),    QStringLiteral("Stake"),
+            QStringLiteral("Leg state"),       QStringLiteral("Profit")};
 }
 
 QByteArray journalCsv(const std::vector<const JournalTrade *> &trades)

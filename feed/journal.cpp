@@ -28,8 +28,7 @@ QString fromStd(const std::string &text)
 }
 
 // The failures of calc speak of the texts; the journal's callers expect feed::Failure.
-template <typename F>
-auto translated(F &&work)
+template <typename F> auto translated(F &&work)
 {
     try {
         return work();
@@ -211,9 +210,8 @@ JournalTotals totalsOf(const std::vector<const JournalTrade *> &trades)
                 bookmaker.netCents += leg.resultCents;
         }
     }
-    std::sort(totals.bookmakers.begin(), totals.bookmakers.end(), [](const auto &a, const auto &b) {
-        return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
-    });
+    std::sort(totals.bookmakers.begin(), totals.bookmakers.end(),
+              [](const auto &a, const auto &b) { return a.name.compare(b.name, Qt::CaseInsensitive) < 0; });
     for (auto &[key, month] : months) {
         month.month = QDate(key / 12, key % 12 + 1, 1);
         totals.months.push_back(month);
@@ -249,9 +247,8 @@ std::int64_t Journal::record(const RecordedTrade &trade)
     const QString expected = fromStd(calc::exact::FormatRounded(*st::WorstCaseProfit(legs), 2));
     QString recorded = expected;
     if (!trade.worstCaseProfit.trimmed().isEmpty()) {
-        recorded = translated([&] {
-            return fromStd(calc::exact::FormatExact(calc::exact::ParseDecimal(utf8(trade.worstCaseProfit))));
-        });
+        recorded = translated(
+            [&] { return fromStd(calc::exact::FormatExact(calc::exact::ParseDecimal(utf8(trade.worstCaseProfit)))); });
     }
     const QDateTime when = trade.when.isValid() ? trade.when : now();
 
@@ -268,9 +265,9 @@ std::int64_t Journal::record(const RecordedTrade &trade)
     insertTrade.bind(6, expected);
     insertTrade.run();
     const std::int64_t id = db.lastInsertRowId();
-    sql::Statement insertLeg = db.prepare(
-        "INSERT INTO journal_leg (trade_id, position, bookmaker, outcome, odds, commission, stake, state) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'open')");
+    sql::Statement insertLeg =
+        db.prepare("INSERT INTO journal_leg (trade_id, position, bookmaker, outcome, odds, commission, stake, state) "
+                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'open')");
     for (std::size_t i = 0; i < legs.size(); ++i) {
         insertLeg.reset();
         insertLeg.bind(1, id);
@@ -495,10 +492,10 @@ std::vector<JournalTrade> readTrades(sql::Database &db, std::optional<std::int64
     std::vector<JournalTrade> trades;
     LocalCalendar calendar;
     SharedTexts shared;
-    sql::Statement query = db.prepare(
-        "SELECT id, recorded_at, sport, event_date, players, state, winning_outcome, recorded_profit, "
-        "expected_profit, realised_profit FROM journal_trade "
-        "WHERE deleted_at IS NULL AND (?1 IS NULL OR id = ?1) ORDER BY id");
+    sql::Statement query =
+        db.prepare("SELECT id, recorded_at, sport, event_date, players, state, winning_outcome, recorded_profit, "
+                   "expected_profit, realised_profit FROM journal_trade "
+                   "WHERE deleted_at IS NULL AND (?1 IS NULL OR id = ?1) ORDER BY id");
     bindId(query, id);
     while (query.step()) {
         JournalTrade &trade = trades.emplace_back();

@@ -96,8 +96,8 @@ QString stateText(LegState state);   // "open", "won", "lost", "void"
 // Which trades a view shows; an empty field lets every trade through.
 struct JournalFilter
 {
-    QDate from; // recorded on or after, local time
-    QDate to;   // recorded on or before, local time
+    QDate from;        // recorded on or after, local time
+    QDate to;          // recorded on or before, local time
     QString bookmaker; // a leg at this bookmaker, compared without case
     std::optional<TradeState> state;
 

@@ -42,11 +42,12 @@ feed::RecordedTrade tradeFor(std::int64_t k)
     trade.eventDate = QStringLiteral("%1/%2").arg(1 + k % 28).arg(1 + k % 12);
     trade.players = QStringLiteral("Trade %1 ").arg(k) + hostile[std::size_t(k % 4)];
     const QString stake = QStringLiteral("%1.%2").arg(10 + k % 90).arg(k % 100, 2, 10, QLatin1Char('0'));
-    trade.legs = {{QStringLiteral("Velvet Odds"), QStringLiteral("Home"), QStringLiteral("2.10"), QStringLiteral("0"), stake},
-                  {QStringLiteral("Copperline"), QStringLiteral("Away"), QStringLiteral("2.05"), QStringLiteral("5"), stake}};
+    trade.legs = {
+        {QStringLiteral("Velvet Odds"), QStringLiteral("Home"), QStringLiteral("2.10"), QStringLiteral("0"), stake},
+        {QStringLiteral("Copperline"), QStringLiteral("Away"), QStringLiteral("2.05"), QStringLiteral("5"), stake}};
     if (k % 3 == 0)
-        trade.legs.push_back({QStringLiteral("Wildmere"), QStringLiteral("Draw"), QStringLiteral("3.4"), QStringLiteral("2.5"),
-                              QStringLiteral("7.5")});
+        trade.legs.push_back({QStringLiteral("Wildmere"), QStringLiteral("Draw"), QStringLiteral("3.4"),
+                              QStringLiteral("2.5"), QStringLiteral("7.5")});
     return trade;
 }
 
@@ -67,7 +68,8 @@ void act(feed::Journal &journal, std::int64_t n)
         break;
     case 2: {
         const feed::JournalLeg leg = journal.trade(id)->legs[1];
-        journal.editLeg(leg.id, QStringLiteral("2.%1").arg(k % 90 + 10), leg.commission, QStringLiteral("%1").arg(20 + k % 50));
+        journal.editLeg(leg.id, QStringLiteral("2.%1").arg(k % 90 + 10), leg.commission,
+                        QStringLiteral("%1").arg(20 + k % 50));
         break;
     }
     case 3:
@@ -83,7 +85,8 @@ void act(feed::Journal &journal, std::int64_t n)
 
 std::unique_ptr<feed::Journal> openJournal(feed::LocalDatabase &database, std::int64_t *step)
 {
-    return std::make_unique<feed::Journal>(database, [step] { return QDateTime::fromMSecsSinceEpoch(base + *step * 1000, Qt::UTC); });
+    return std::make_unique<feed::Journal>(
+        database, [step] { return QDateTime::fromMSecsSinceEpoch(base + *step * 1000, Qt::UTC); });
 }
 
 void say(const char *what, std::int64_t n)

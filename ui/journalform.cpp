@@ -236,14 +236,15 @@ QWidget *JournalForm::setupActions()
     m_view->addAction(settleAction);
 
     const auto addButtonAction = [&](QAction *&action, const QString &text, const QString &name, const QString &spoken,
-                               const QKeySequence &key, void (JournalForm::*handler)()) {
+                                     const QKeySequence &key, void (JournalForm::*handler)()) {
         action = new QAction(text, this);
         action->setObjectName(name + QStringLiteral("Action"));
         if (!key.isEmpty()) {
             action->setShortcut(key);
             action->setShortcutContext(Qt::WindowShortcut);
         }
-        connect(action, &QAction::triggered, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+        connect(action, &QAction::triggered, this,
+                [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
         addAction(action);
         m_view->addAction(action);
         auto *button = new QToolButton(bar);
@@ -253,20 +254,20 @@ QWidget *JournalForm::setupActions()
         row->addWidget(button);
     };
     addButtonAction(m_voidLeg, tr("&Void leg"), QStringLiteral("journalVoidLeg"),
-              tr("Void the selected leg: its stake comes back"), {}, &JournalForm::voidCurrentLeg);
+                    tr("Void the selected leg: its stake comes back"), {}, &JournalForm::voidCurrentLeg);
     addButtonAction(m_editLeg, tr("&Edit leg"), QStringLiteral("journalEditLeg"),
-              tr("Edit the odds, commission or stake of the selected leg"), QKeySequence(Qt::Key_F2),
-              &JournalForm::editCurrentLeg);
+                    tr("Edit the odds, commission or stake of the selected leg"), QKeySequence(Qt::Key_F2),
+                    &JournalForm::editCurrentLeg);
     addButtonAction(m_delete, tr("&Delete trade"), QStringLiteral("journalDelete"), tr("Delete the selected trade"),
-              QKeySequence::Delete, &JournalForm::deleteCurrentTrade);
+                    QKeySequence::Delete, &JournalForm::deleteCurrentTrade);
     addButtonAction(m_undo, tr("&Undo delete"), QStringLiteral("journalUndo"), tr("Bring back the trade deleted last"),
-              QKeySequence::Undo, &JournalForm::undoDelete);
+                    QKeySequence::Undo, &JournalForm::undoDelete);
     row->addStretch(1);
     addButtonAction(m_export, tr("E&xport CSV…"), QStringLiteral("journalExport"),
-              tr("Export the trades shown to a CSV file"), QKeySequence(Qt::CTRL | Qt::Key_E),
-              &JournalForm::exportCsv);
+                    tr("Export the trades shown to a CSV file"), QKeySequence(Qt::CTRL | Qt::Key_E),
+                    &JournalForm::exportCsv);
     addButtonAction(m_backup, tr("Back up &journal…"), QStringLiteral("journalBackup"),
-              tr("Back up the journal to a file"), {}, &JournalForm::backUp);
+                    tr("Back up the journal to a file"), {}, &JournalForm::backUp);
     return bar;
 }
 
@@ -293,14 +294,14 @@ QWidget *JournalForm::setupTotals()
     column->addLayout(figures);
 
     column->addWidget(plainLabel(tr("Per bookmaker"), panel));
-    m_bookmakerTotals = totalsTable({tr("Bookmaker"), tr("Turnover"), tr("Net")},
-                                    QStringLiteral("journalBookmakerTotals"),
-                                    tr("Turnover and net result per bookmaker"), panel);
+    m_bookmakerTotals =
+        totalsTable({tr("Bookmaker"), tr("Turnover"), tr("Net")}, QStringLiteral("journalBookmakerTotals"),
+                    tr("Turnover and net result per bookmaker"), panel);
     column->addWidget(m_bookmakerTotals, 3);
     column->addWidget(plainLabel(tr("Per month"), panel));
-    m_monthTotals = totalsTable({tr("Month"), tr("Trades"), tr("Turnover"), tr("Realised")},
-                                QStringLiteral("journalMonthTotals"), tr("Trades, turnover and realised profit per month"),
-                                panel);
+    m_monthTotals =
+        totalsTable({tr("Month"), tr("Trades"), tr("Turnover"), tr("Realised")}, QStringLiteral("journalMonthTotals"),
+                    tr("Trades, turnover and realised profit per month"), panel);
     column->addWidget(m_monthTotals, 2);
     return panel;
 }
@@ -387,10 +388,8 @@ void JournalForm::updateTotals()
     const feed::JournalTotals totals = feed::totalsOf(trades);
     m_realised->setText(centsText(totals.realisedCents));
     m_openStakes->setText(centsText(totals.openStakeCents));
-    m_count->setText(tr("%1 of %2 trades, %3 legs")
-                         .arg(totals.trades)
-                         .arg(m_model->allTrades().size())
-                         .arg(totals.legs));
+    m_count->setText(
+        tr("%1 of %2 trades, %3 legs").arg(totals.trades).arg(m_model->allTrades().size()).arg(totals.legs));
 
     // Filled with updates off, so the tables are laid out once.
     m_bookmakerTotals->setUpdatesEnabled(false);
@@ -567,8 +566,7 @@ void JournalForm::exportCsv()
     const std::vector<const feed::JournalTrade *> trades = m_model->visibleTrades();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(feed::csv::journalCsv(trades)) < 0 || !file.commit()) {
-        throw feed::Failure(
-            tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw feed::Failure(tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
     }
     m_notice->setText(tr("Exported %1 trades to %2.").arg(trades.size()).arg(QDir::toNativeSeparators(path)));
 }

@@ -61,15 +61,14 @@ void JournalModel::setFilter(const feed::JournalFilter &filter)
 
 void JournalModel::replaceTrade(feed::JournalTrade trade)
 {
-    const auto found = std::find_if(m_trades.begin(), m_trades.end(),
-                                    [&](const feed::JournalTrade &t) { return t.id == trade.id; });
+    const auto found =
+        std::find_if(m_trades.begin(), m_trades.end(), [&](const feed::JournalTrade &t) { return t.id == trade.id; });
     if (found == m_trades.end() || found->legs.size() != trade.legs.size()) {
         std::vector<feed::JournalTrade> trades = m_trades;
         if (found == m_trades.end()) {
             trades.push_back(std::move(trade));
             std::sort(trades.begin(), trades.end(), [](const auto &a, const auto &b) { return a.id < b.id; });
-        }
-        else
+        } else
             trades[std::size_t(found - m_trades.begin())] = std::move(trade);
         setTrades(std::move(trades));
         return;
@@ -86,8 +85,8 @@ void JournalModel::replaceTrade(feed::JournalTrade trade)
 void JournalModel::removeTrade(std::int64_t tradeId)
 {
     const QModelIndex row = indexOfTrade(tradeId);
-    const auto found = std::find_if(m_trades.begin(), m_trades.end(),
-                                    [&](const feed::JournalTrade &t) { return t.id == tradeId; });
+    const auto found =
+        std::find_if(m_trades.begin(), m_trades.end(), [&](const feed::JournalTrade &t) { return t.id == tradeId; });
     if (found == m_trades.end())
         return;
     const int position = static_cast<int>(found - m_trades.begin());

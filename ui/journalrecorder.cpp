@@ -2,8 +2,8 @@
 
 #include "calc/planner.h"
 #include "ui/bookmakerform.h"
-#include "ui/plannerwindow.h"
 #include "ui/messagebox.h"
+#include "ui/plannerwindow.h"
 
 namespace ui {
 
@@ -23,8 +23,8 @@ feed::RecordedTrade tradeFromBookmakerWindows(const BookmakerForm &window, const
         return twin && side != window.side() ? *twin : window;
     };
     feed::RecordedTrade trade;
-    trade.players = window.cellText(Cell::Player, Side::A) + QStringLiteral(" v ")
-                    + window.cellText(Cell::Player, Side::B);
+    trade.players =
+        window.cellText(Cell::Player, Side::A) + QStringLiteral(" v ") + window.cellText(Cell::Player, Side::B);
     QString worst;
     for (const Side side : {Side::A, Side::B}) {
         const BookmakerForm &shown = windowOf(side);

@@ -24,8 +24,7 @@ feed::RecordedTrade tradeFromBookmakerWindows(const BookmakerForm &window, const
 feed::RecordedTrade tradeFromPlan(const calc::planner::Plan &plan, const PlannerLine &line);
 
 // Records a trade and tells the user the trade's number; a trade the journal refuses gets a plain message saying why.
-void recordFromBookmakerWindows(BookmakerForm &window, const BookmakerForm *twin,
-                                const feed::TradeRecorder &record);
+void recordFromBookmakerWindows(BookmakerForm &window, const BookmakerForm *twin, const feed::TradeRecorder &record);
 void recordTrade(const feed::RecordedTrade &trade, const feed::TradeRecorder &record, QWidget *parent);
 
 } // namespace ui

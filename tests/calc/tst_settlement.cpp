@@ -46,26 +46,28 @@ private slots:
         QTest::addColumn<QStringList>("results");
         QTest::addColumn<QString>("realised");
         const QStringList twoWay{u"Home 2.10 0 48.78"_s, u"Away 2.00 0 51.22"_s};
-        QTest::newRow("two-way, first leg wins") << twoWay << u"Home"_s << QStringList{u"53.66"_s, u"-51.22"_s} << u"2.44"_s;
-        QTest::newRow("two-way, second leg wins") << twoWay << u"Away"_s << QStringList{u"-48.78"_s, u"51.22"_s} << u"2.44"_s;
+        QTest::newRow("two-way, first leg wins")
+            << twoWay << u"Home"_s << QStringList{u"53.66"_s, u"-51.22"_s} << u"2.44"_s;
+        QTest::newRow("two-way, second leg wins")
+            << twoWay << u"Away"_s << QStringList{u"-48.78"_s, u"51.22"_s} << u"2.44"_s;
         QTest::newRow("commission on net winnings only")
-            << QStringList{u"Home 2.10 0 48.78"_s, u"Away 2.00 5 51.22"_s} << u"Away"_s << QStringList{u"-48.78"_s, u"48.66"_s}
-            << u"-0.12"_s;
+            << QStringList{u"Home 2.10 0 48.78"_s, u"Away 2.00 5 51.22"_s} << u"Away"_s
+            << QStringList{u"-48.78"_s, u"48.66"_s} << u"-0.12"_s;
         QTest::newRow("half a cent rounds to even, down")
-            << QStringList{u"Home 1.5 0 0.25"_s, u"Away 3 0 0.10"_s} << u"Home"_s << QStringList{u"0.12"_s, u"-0.1"_s} << u"0.02"_s;
-        QTest::newRow("half a cent rounds to even, up")
-            << QStringList{u"Home 1.5 0 0.75"_s, u"Away 3 0 0.10"_s} << u"Home"_s << QStringList{u"0.38"_s, u"-0.1"_s} << u"0.28"_s;
+            << QStringList{u"Home 1.5 0 0.25"_s, u"Away 3 0 0.10"_s} << u"Home"_s << QStringList{u"0.12"_s, u"-0.1"_s}
+            << u"0.02"_s;
+        QTest::newRow("half a cent rounds to even, up") << QStringList{u"Home 1.5 0 0.75"_s, u"Away 3 0 0.10"_s}
+                                                        << u"Home"_s << QStringList{u"0.38"_s, u"-0.1"_s} << u"0.28"_s;
         const QStringList threeWay{u"Home 3.00 0 33.33"_s, u"Draw 3.50 0 28.57"_s, u"Away 3.20 0 31.25"_s};
         QTest::newRow("three-way, draw wins")
             << threeWay << u"Draw"_s << QStringList{u"-33.33"_s, u"71.42"_s, u"-31.25"_s} << u"6.84"_s;
         QTest::newRow("three-way, away wins")
             << threeWay << u"Away"_s << QStringList{u"-33.33"_s, u"-28.57"_s, u"68.75"_s} << u"6.85"_s;
-        QTest::newRow("void leg returns its stake")
-            << QStringList{u"Home 2.10 0 48.78"_s, u"Away 2.00 0 51.22 void"_s} << u"Home"_s << QStringList{u"53.66"_s, u"0"_s}
-            << u"53.66"_s;
+        QTest::newRow("void leg returns its stake") << QStringList{u"Home 2.10 0 48.78"_s, u"Away 2.00 0 51.22 void"_s}
+                                                    << u"Home"_s << QStringList{u"53.66"_s, u"0"_s} << u"53.66"_s;
         QTest::newRow("void leg's outcome wins: the rest lose")
-            << QStringList{u"Home 2.10 0 48.78"_s, u"Away 2.00 0 51.22 void"_s} << u"Away"_s << QStringList{u"-48.78"_s, u"0"_s}
-            << u"-48.78"_s;
+            << QStringList{u"Home 2.10 0 48.78"_s, u"Away 2.00 0 51.22 void"_s} << u"Away"_s
+            << QStringList{u"-48.78"_s, u"0"_s} << u"-48.78"_s;
         QTest::newRow("two legs on one outcome both win")
             << QStringList{u"Home 2.10 0 10"_s, u"Home 2.20 2.5 10"_s, u"Away 2 0 20"_s} << u"Home"_s
             << QStringList{u"11"_s, u"11.7"_s, u"-20"_s} << u"2.7"_s;
@@ -105,11 +107,13 @@ private slots:
         QTest::newRow("even two-way") << QStringList{u"Home 2.10 0 48.78"_s, u"Away 2.00 0 51.22"_s} << u"2.44"_s;
         QTest::newRow("commission turns it into a loss")
             << QStringList{u"Home 2.10 0 48.78"_s, u"Away 2.00 5 51.22"_s} << u"-0.12"_s;
-        QTest::newRow("three-way") << QStringList{u"Home 3.00 0 33.33"_s, u"Draw 3.50 0 28.57"_s, u"Away 3.20 0 31.25"_s}
+        QTest::newRow("three-way") << QStringList{u"Home 3.00 0 33.33"_s, u"Draw 3.50 0 28.57"_s,
+                                                  u"Away 3.20 0 31.25"_s}
                                    << u"6.84"_s;
         QTest::newRow("voided leg leaves its outcome a loss")
             << QStringList{u"Home 2.10 0 48.78"_s, u"Away 2.00 0 51.22 void"_s} << u"-48.78"_s;
-        QTest::newRow("every leg void") << QStringList{u"Home 2.10 0 48.78 void"_s, u"Away 2.00 0 51.22 void"_s} << u"0"_s;
+        QTest::newRow("every leg void") << QStringList{u"Home 2.10 0 48.78 void"_s, u"Away 2.00 0 51.22 void"_s}
+                                        << u"0"_s;
         QTest::newRow("one leg") << QStringList{u"Home 2.10 0 10"_s} << u"11"_s;
     }
     void worstCaseIsTheLeastOverTheOutcomes()
@@ -129,9 +133,10 @@ private slots:
         QTest::newRow("odds not a number") << u"Home 2,10 0 10"_s << u"The odds '2,10' is not a number"_s;
         QTest::newRow("odds of 1") << u"Home 1 0 10"_s << u"The odds '1' must be above 1"_s;
         QTest::newRow("odds below 1") << u"Home 0.5 0 10"_s << u"The odds '0.5' must be above 1"_s;
-        QTest::newRow("negative commission") << u"Home 2 -1 10"_s << u"The commission '-1' must be from 0 to 100 percent"_s;
-        QTest::newRow("commission over 100") << u"Home 2 100.5 10"_s
-                                             << u"The commission '100.5' must be from 0 to 100 percent"_s;
+        QTest::newRow("negative commission")
+            << u"Home 2 -1 10"_s << u"The commission '-1' must be from 0 to 100 percent"_s;
+        QTest::newRow("commission over 100")
+            << u"Home 2 100.5 10"_s << u"The commission '100.5' must be from 0 to 100 percent"_s;
         QTest::newRow("stake not a number") << u"Home 2 0 ten"_s << u"The stake 'ten' is not a number"_s;
         QTest::newRow("negative stake") << u"Home 2 0 -5"_s << u"The stake '-5' must not be negative"_s;
         QTest::newRow("part of a cent") << u"Home 2 0 10.005"_s << u"The stake '10.005' must be in whole cents"_s;
@@ -167,7 +172,8 @@ private slots:
         QTest::newRow("plus sign, slow way") << u"+2.05"_s << 205LL << u"2.05"_s;
         QTest::newRow("extra zeros, slow way") << u"1.500"_s << 150LL << u"1.5"_s;
         QTest::newRow("large") << u"9999999999999.99"_s << 999999999999999LL << u"9999999999999.99"_s;
-        QTest::newRow("very large, slow way") << u"90000000000000000"_s << 9000000000000000000LL << u"90000000000000000"_s;
+        QTest::newRow("very large, slow way")
+            << u"90000000000000000"_s << 9000000000000000000LL << u"90000000000000000"_s;
     }
     void amountTextsRoundTripAsCents()
     {

@@ -120,8 +120,8 @@ private slots:
             QCOMPARE(row[9], leg.odds);
             QCOMPARE(row[11], leg.stake);
             for (const QString &cell : row)
-                QVERIFY2(!cell.startsWith(u'=') && !cell.startsWith(u'@') && !cell.startsWith(u'+')
-                             && !cell.startsWith(u'\t'),
+                QVERIFY2(!cell.startsWith(u'=') && !cell.startsWith(u'@') && !cell.startsWith(u'+') &&
+                             !cell.startsWith(u'\t'),
                          qPrintable(cell));
             if (!row[profitColumn].isEmpty())
                 profitCents += calc::settlement::ParseCents(row[profitColumn].toStdString());

@@ -192,11 +192,11 @@ private slots:
             << u"Draw"_s << -1 << int(TradeState::Settled)
             << QStringList{u"lost -33.33"_s, u"won 71.42"_s, u"lost -31.25"_s} << u"6.84"_s << u"6.84"_s;
         QTest::newRow("void leg, then its outcome wins")
-            << u"Leeds"_s << 2 << int(TradeState::Settled) << QStringList{u"lost -33.33"_s, u"lost -28.57"_s, u"void 0"_s}
-            << u"-61.9"_s << u"-61.9"_s;
-        QTest::newRow("void leg, open trade") << QString() << 0 << int(TradeState::Open)
-                                              << QStringList{u"void 0"_s, u"open -"_s, u"open -"_s} << QString()
-                                              << u"-59.82"_s;
+            << u"Leeds"_s << 2 << int(TradeState::Settled)
+            << QStringList{u"lost -33.33"_s, u"lost -28.57"_s, u"void 0"_s} << u"-61.9"_s << u"-61.9"_s;
+        QTest::newRow("void leg, open trade")
+            << QString() << 0 << int(TradeState::Open) << QStringList{u"void 0"_s, u"open -"_s, u"open -"_s}
+            << QString() << u"-59.82"_s;
     }
     void settlingAndVoidingWorkOutTheRealisedProfit()
     {
@@ -336,8 +336,8 @@ private slots:
     void totalsAddUpByBookmakerAndMonth()
     {
         Fixture f;
-        const std::int64_t a = f.journal.record(twoWay(u"a"_s));         // settled: Nadal wins
-        const std::int64_t b = f.journal.record(threeWay());              // one leg void, still open
+        const std::int64_t a = f.journal.record(twoWay(u"a"_s)); // settled: Nadal wins
+        const std::int64_t b = f.journal.record(threeWay());     // one leg void, still open
         f.clock = QDateTime(QDate(2026, 4, 2), QTime(9, 0), Qt::UTC);
         const std::int64_t c = f.journal.record(twoWay(u"c"_s, u"50"_s)); // settled in April: Federer wins
         f.journal.settle(a, u"Nadal"_s);
@@ -357,7 +357,7 @@ private slots:
         QStringList bookmakers;
         for (const auto &row : totals.bookmakers)
             bookmakers << u"%1 %2 %3"_s.arg(row.name).arg(row.turnoverCents).arg(row.netCents);
-        QCOMPARE(bookmakers, (QStringList{u"Copperline 13247 -372"_s,  // 51.22 + 31.25 + 50; -51.22 + 47.5
+        QCOMPARE(bookmakers, (QStringList{u"Copperline 13247 -372"_s, // 51.22 + 31.25 + 50; -51.22 + 47.5
                                           u"Velvet Odds 13089 488"_s, // 48.78 + 33.33 + 48.78; 53.66 - 48.78
                                           u"Wildmere 0 0"_s}));       // its only leg is void
         QCOMPARE(totals.months.size(), std::size_t{2});

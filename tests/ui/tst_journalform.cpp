@@ -2,6 +2,7 @@
 // and totals, filters, editing a leg in its cell, settling and voiding, deleting with its question and undo, the
 // export read back and added up, the backup, hostile texts shown plain, and recording from bookmaker windows.
 
+#include "calc/planner.h"
 #include "feed/csvexport.h"
 #include "feed/journal.h"
 #include "feed/localdb.h"
@@ -15,7 +16,6 @@
 #include "ui/messagebox.h"
 #include "ui/placetrades.h"
 #include "ui/plannerwindow.h"
-#include "calc/planner.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -85,9 +85,8 @@ private slots:
         m_journal->record(trade(u"Ajax v PSV"_s, u"Wildmere"_s, u"Copperline"_s,
                                 QDateTime(QDate(2026, 4, 20), QTime(9, 0), Qt::UTC)));
         m_form = std::make_unique<ui::JournalForm>(*m_journal);
-        m_form->setFileChooser([this](QWidget *, const QString &, const QString &, const QString &) {
-            return m_chosenFile;
-        });
+        m_form->setFileChooser(
+            [this](QWidget *, const QString &, const QString &, const QString &) { return m_chosenFile; });
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     }
@@ -173,14 +172,12 @@ private slots:
         QTest::newRow("one day") << true << QDate(2026, 3, 30) << QDate(2026, 3, 30) << QString() << 0
                                  << QStringList{u"Nadal v Federer"_s} << u"100"_s;
         QTest::newRow("dates off") << false << QDate(2026, 3, 30) << QDate(2026, 3, 30) << QString() << 0
-                                   << QStringList{u"Ajax v PSV"_s, u"Hull v Leeds"_s, u"Nadal v Federer"_s}
-                                   << u"300"_s;
+                                   << QStringList{u"Ajax v PSV"_s, u"Hull v Leeds"_s, u"Nadal v Federer"_s} << u"300"_s;
         QTest::newRow("bookmaker") << false << QDate() << QDate() << u"Velvet Odds"_s << 0
                                    << QStringList{u"Hull v Leeds"_s, u"Nadal v Federer"_s} << u"200"_s;
         QTest::newRow("settled") << false << QDate() << QDate() << QString() << 2 << QStringList{} << u"0"_s;
-        QTest::newRow("open, Wildmere, April")
-            << true << QDate(2026, 4, 1) << QDate(2026, 4, 30) << u"Wildmere"_s << 1
-            << QStringList{u"Ajax v PSV"_s, u"Hull v Leeds"_s} << u"200"_s;
+        QTest::newRow("open, Wildmere, April") << true << QDate(2026, 4, 1) << QDate(2026, 4, 30) << u"Wildmere"_s << 1
+                                               << QStringList{u"Ajax v PSV"_s, u"Hull v Leeds"_s} << u"200"_s;
     }
     void filtersNarrowTheListAndItsTotals()
     {
@@ -232,8 +229,8 @@ private slots:
         QCOMPARE(m_form->model()->index(1, JournalModel::Stake, tradeRow).data().toString(), u"51.22"_s);
         // Trade rows and the texts of a leg are not edited.
         QVERIFY(!(m_form->model()->flags(tradeRow.siblingAtColumn(JournalModel::Stake)) & Qt::ItemIsEditable));
-        QVERIFY(!(m_form->model()->flags(m_form->model()->index(0, JournalModel::Outcome, tradeRow))
-                  & Qt::ItemIsEditable));
+        QVERIFY(
+            !(m_form->model()->flags(m_form->model()->index(0, JournalModel::Outcome, tradeRow)) & Qt::ItemIsEditable));
     }
 
     void settlingAndVoidingFromTheWindow()
@@ -488,7 +485,8 @@ private slots:
         ui::BookmakerForm &a = windows.create(u"AlphaBet"_s, ui::Side::A);
         a.findChild<QAction *>(u"recordTradeAction"_s)->trigger();
         QCOMPARE(m_messages.size(), 1);
-        QVERIFY2(m_messages[0].text.startsWith(u"The trade was not recorded: Leg 1: "_s), qPrintable(m_messages[0].text));
+        QVERIFY2(m_messages[0].text.startsWith(u"The trade was not recorded: Leg 1: "_s),
+                 qPrintable(m_messages[0].text));
         QCOMPARE(m_journal->trades().size(), std::size_t{3});
     }
 
