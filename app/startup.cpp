@@ -13,7 +13,6 @@
 #include "feed/localdb.h"
 #include "ui/linewatch.h"
 #include "feed/journal.h"
-#include "feed/localdb.h"
 #include "ui/journalform.h"
 #include "ui/journalrecorder.h"
 #include "ui/plannerwindow.h"
@@ -74,7 +73,8 @@ Session::Session(const AppConfig &config, const QString &memberName, feed::HttpC
                                      QString::fromUtf8(e.what()));
         }
     }
-    openJournal();
+    if (config.userDataFolders)
+        openJournal();
 }
 
 void Session::openJournal()

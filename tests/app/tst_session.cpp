@@ -45,7 +45,6 @@ private:
 
 void TestSession::init()
 {
-    QStandardPaths::setTestModeEnabled(true); // the session opens the local database in the data folder
     m_shown.clear();
     ui::MessageBox::setHook([this](const ShownMessage &m) { m_shown.append(m); });
 }
