@@ -92,13 +92,17 @@ private slots:
         LocalDatabase::createAtVersion(path, 2);
         {
             feed::sql::Database db(path, feed::sql::Database::OpenMode::ReadWrite);
-            db.execute("CREATE TABLE kept (x); INSERT INTO kept VALUES ('before'), ('the journal')");
+            db.execute("INSERT INTO bookmaker_terms VALUES ('Velvet Odds', '2.5', '0.01');"
+                       "INSERT INTO line_history (identity, first_seen, figure) VALUES (42, 1700000000000, 1.25)");
         }
         LocalDatabase local(path);
         QCOMPARE(local.db().userVersion(), 3);
-        feed::sql::Statement kept = local.db().prepare("SELECT group_concat(x, ' ') FROM kept");
+        feed::sql::Statement kept = local.db().prepare(
+            "SELECT (SELECT group_concat(bookmaker || ' ' || commission || ' ' || step) FROM bookmaker_terms) || ' / ' "
+            "|| "
+            "(SELECT group_concat(identity || ' ' || first_seen || ' ' || figure) FROM line_history)");
         QVERIFY(kept.step());
-        QCOMPARE(kept.text(0), u"before the journal"_s);
+        QCOMPARE(kept.text(0), u"Velvet Odds 2.5 0.01 / 42 1700000000000 1.25"_s);
         Journal journal(local);
         QVERIFY(journal.record(twoWay()) > 0);
         QCOMPARE(journal.trades().size(), std::size_t{1});
