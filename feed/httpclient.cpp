@@ -59,6 +59,9 @@ QString withoutQueries(QString message, const QList<QUrl> &urls)
     return message;
 }
 
+// As many as Qt follows on its own.
+constexpr int maxRedirects = 50;
+
 } // namespace
 
 HttpClient::HttpClient(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this)) {}
@@ -78,6 +81,11 @@ void HttpClient::abort()
 }
 
 HttpResponse HttpClient::get(const QUrl &url)
+{
+    return get(url, maxRedirects);
+}
+
+HttpResponse HttpClient::get(const QUrl &url, int redirectsLeft)
 {
     if (m_reply)
         throw Failure(QStringLiteral("A request to the data server is still running"));
@@ -130,6 +138,22 @@ HttpResponse HttpClient::get(const QUrl &url)
     if (status <= 0)
         throw ConnectionFailure(QStringLiteral("The data server sent no HTTP answer"),
                                 ConnectionFailure::Reason::Network);
+
+    // Qt follows the other redirect statuses itself; 300 with a Location header is followed here, by the same
+    // rules: never from https to plain http, and a loop ends as too many redirects.
+    if (status == 300 && owned->hasRawHeader("Location")) {
+        const QUrl target = owned->url().resolved(QUrl::fromEncoded(owned->rawHeader("Location")));
+        const QString scheme = target.scheme().toLower();
+        const bool lessSafe = owned->url().scheme().compare(u"https", Qt::CaseInsensitive) == 0 && scheme == u"http";
+        if (!target.isValid() || (scheme != u"http" && scheme != u"https") || lessSafe)
+            throw ConnectionFailure(QStringLiteral("Cannot reach the data server: it redirected to an address that "
+                                                   "cannot be followed"),
+                                    ConnectionFailure::Reason::Network);
+        if (redirectsLeft <= 0)
+            throw ConnectionFailure(QStringLiteral("Cannot reach the data server: too many redirects"),
+                                    ConnectionFailure::Reason::Network);
+        return get(target, redirectsLeft - 1);
+    }
 
     HttpResponse response;
     response.status = status;

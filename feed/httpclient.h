@@ -67,6 +67,8 @@ private:
     QNetworkAccessManager *m_manager = nullptr;
     QPointer<QNetworkReply> m_reply;
     bool m_aborted = false;
+    HttpResponse get(const QUrl &url, int redirectsLeft);
+
     int m_transferTimeoutMs = 60'000;
 };
 

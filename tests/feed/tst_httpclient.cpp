@@ -75,6 +75,8 @@ void TestHttpClient::connectionFailures_data()
 
     QTest::newRow("nothing listens") << QByteArray("/getdata.php") << true;
     QTest::newRow("redirect loop") << QByteArray("/loop") << false;
+    QTest::newRow("300 redirect loop") << QByteArray("/loop300") << false;
+    QTest::newRow("300 to a file address") << QByteArray("/tofile") << false;
     QTest::newRow("body cut short") << QByteArray("/cut") << false;
     QTest::newRow("connection reset") << QByteArray("/reset") << false;
     QTest::newRow("silence past the transfer time-out") << QByteArray("/silent") << false;
@@ -90,6 +92,11 @@ void TestHttpClient::connectionFailures()
     loop.status = 302;
     loop.headers = {{"Location", "/loop?password=secret"}};
     server.respond("/loop", loop);
+    loop.status = 300;
+    loop.headers = {{"Location", "/loop300?password=secret"}};
+    server.respond("/loop300", loop);
+    loop.headers = {{"Location", "file:///etc/passwd"}};
+    server.respond("/tofile", loop);
     TestResponse cut;
     cut.body = QByteArray(4000, 'x');
     cut.cutAfterBytes = 100;
@@ -122,6 +129,7 @@ void TestHttpClient::connectionFailures()
 void TestHttpClient::followsRedirects_data()
 {
     QTest::addColumn<int>("status");
+    QTest::newRow("300 multiple choices, with a Location") << 300;
     QTest::newRow("301 moved permanently") << 301;
     QTest::newRow("302 found") << 302;
     QTest::newRow("303 see other") << 303;
@@ -155,7 +163,6 @@ void TestHttpClient::followsRedirects()
 void TestHttpClient::redirectStatusesNotFollowed_data()
 {
     QTest::addColumn<int>("status");
-    QTest::newRow("300 multiple choices") << 300;
     QTest::newRow("304 not modified") << 304;
 }
 
