@@ -407,7 +407,9 @@ void BookmakerForm::attachChangeHandler()
 void BookmakerForm::Edit1Change()
 {
     guarded([this] {
-        if (calc::Trim(utf8(total())).empty()) {
+        // Blank, pasted text that is not a number, a negative total or one beyond the range: all are told and
+        // replaced alike, as in the main window's trade amount.
+        if (!calc::IsAmountInRange(utf8(total()))) {
             setTotal(QStringLiteral("0")); // recomputes both windows for a total of 0 before the message shows
             MessageBox::plain(QStringLiteral("Please enter a valid amount for the default trade amount"), this);
             return;

@@ -78,7 +78,8 @@ private slots:
     void filteredKeysChangeNothing_data();
     void filteredKeysChangeNothing();
     void emptiedTotalBecomesZeroBeforeTheMessage();
-    void pastedTextFailsBeforeAnyCellIsWritten();
+    void pastedTotalThatIsNoAmountIsToldAndBecomesZero_data();
+    void pastedTotalThatIsNoAmountIsToldAndBecomesZero();
     void workedExamples_data();
     void workedExamples();
     void maxCellsSurviveTotalChangesAndRefills();
@@ -267,18 +268,31 @@ void TestBookmaker::emptiedTotalBecomesZeroBeforeTheMessage()
     QCOMPARE(recalculatedB.count(), 1);
 }
 
-void TestBookmaker::pastedTextFailsBeforeAnyCellIsWritten()
+void TestBookmaker::pastedTotalThatIsNoAmountIsToldAndBecomesZero_data()
 {
+    QTest::addColumn<QString>("pasted");
+    QTest::newRow("not a number") << u"12a"_s;
+    QTest::newRow("negative") << u"-5"_s;
+    QTest::newRow("beyond the range") << u"99999999999999999999"_s;
+}
+
+void TestBookmaker::pastedTotalThatIsNoAmountIsToldAndBecomesZero()
+{
+    // As an emptied total: "0" in both windows, then the message; no error box, every stake and profit 0.
+    QFETCH(QString, pasted);
     const auto [a, b] = open();
-    const QStringList before = cells(*a);
-    const QStringList twinBefore = cells(*b);
 
-    totalField(*a)->setText(u"12a"_s); // as a paste from the context menu arrives
+    totalField(*a)->setText(pasted); // as a paste from the context menu arrives
 
-    QCOMPARE(m_boxes->errors, QStringList{u"'12a' is not a valid floating point value"_s});
-    QCOMPARE(cells(*a), before);
-    QCOMPARE(cells(*b), twinBefore);
-    QCOMPARE(b->total(), u"500"_s);
+    QVERIFY2(m_boxes->errors.isEmpty(), qPrintable(m_boxes->errors.join(u'|')));
+    QCOMPARE(m_boxes->shown.size(), 1);
+    QCOMPARE(m_boxes->shown[0].text, u"Please enter a valid amount for the default trade amount"_s);
+    for (BookmakerForm *window : {a, b}) {
+        QCOMPARE(window->total(), u"0"_s);
+        for (Cell cell : TradeCells)
+            for (Side side : {Side::A, Side::B})
+                QCOMPARE(window->cellText(cell, side), u"0"_s);
+    }
 }
 
 void TestBookmaker::workedExamples_data()
