@@ -1,6 +1,8 @@
 #include "app/startup.h"
 
+#include "app/commandline.h"
 #include "app/config.h"
+#include "app/databaselocation.h"
 #include "ui/guard.h"
 #include "feed/httpclient.h"
 #include "app/loginform.h"
@@ -20,7 +22,12 @@
 #include "ui/style.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QIcon>
 #include <QSettings>
+#include <QStandardPaths>
+
+#include <cstdio>
 
 namespace app {
 
@@ -37,6 +44,85 @@ AppConfig builtInConfig()
 void prepareProcess()
 {
     ui::prepareWebEngine();
+}
+
+namespace {
+
+// The data folder as the application's name makes it; callable before there is a QApplication.
+QString userDataFolder()
+{
+    QCoreApplication::setApplicationName(ui::ApplicationTitle);
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+void print(std::FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+int answerCommandLine(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    switch (parseCommandLine(arguments).action) {
+    case CommandLine::Action::Help:
+        print(stdout, helpText(QDir::toNativeSeparators(userDataFolder())));
+        return 0;
+    case CommandLine::Action::Version:
+        print(stdout, versionText());
+        return 0;
+    case CommandLine::Action::Run:
+    case CommandLine::Action::Error: // told once Qt has taken its own options off the line
+        break;
+    }
+    return -1;
+}
+
+void applyIdentity()
+{
+    QApplication::setApplicationName(ui::ApplicationTitle);
+    QApplication::setApplicationVersion(QString::fromUtf8(config::Version));
+    // Desktops match the windows to the menu entry, and so to its name and icon, by this.
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(config::DesktopId));
+    // Every window takes the application's icon unless it sets its own. The sizes load when first drawn.
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/velmora/icons/%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
+}
+
+QString prepareDatabase(const QString &workingFolder, const QString &explicitPath, const QString &dataFolder,
+                        const QString &shippedDataFolder)
+{
+    const DatabaseLocation location = locateDatabase(workingFolder, explicitPath, dataFolder);
+    try {
+        if (createDatabaseIfMissing(location, shippedDataFolder))
+            ui::MessageBox::plain(databaseCreatedText(location.path));
+    } catch (const std::exception &e) {
+        ui::MessageBox::errorTitled(ui::ErrorTitle, QString::fromUtf8(e.what()));
+        return {};
+    }
+    return location.path;
+}
+
+int startVelmora(QApplication &application, AppConfig config)
+{
+    applyIdentity();
+    // Qt has taken its own options (-platform, -style...) off this list.
+    const CommandLine commandLine = parseCommandLine(QCoreApplication::arguments());
+    if (commandLine.action == CommandLine::Action::Error) {
+        print(stderr, QStringLiteral("velmora: %1\nTry 'velmora --help'.\n").arg(commandLine.error));
+        return 2;
+    }
+    config.databasePath = prepareDatabase(QDir::currentPath(), commandLine.databasePath, userDataFolder(),
+                                          shippedDataFolder());
+    if (config.databasePath.isEmpty())
+        return 1;
+    return runVelmora(application, config);
 }
 
 Session::Session(const AppConfig &config, const QString &memberName, feed::HttpClient &http)
@@ -121,7 +207,7 @@ void Session::start()
 
 int runVelmora(QApplication &application, const AppConfig &config)
 {
-    QApplication::setApplicationName(ui::ApplicationTitle);
+    applyIdentity();
     // The login box closing must not end the program before the main window exists.
     QApplication::setQuitOnLastWindowClosed(false);
     ui::applyStyle(application);

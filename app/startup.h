@@ -39,6 +39,13 @@ AppConfig builtInConfig();
 // Process-wide settings that must precede the QApplication.
 void prepareProcess();
 
+// Answers --help and --version before there is a QApplication, which needs a display. Returns the exit code
+// when the command line is answered, or -1 to go on.
+int answerCommandLine(int argc, char *argv[]);
+
+// The program's name, its desktop entry and the icon every window carries.
+void applyIdentity();
+
 // What a successful login builds: the store, the main window with its feed cycle, the options window and the
 // bookmaker windows' registry, wired together, with the error handler installed. The feed starts on start().
 class Session final
@@ -71,5 +78,14 @@ private:
 
 // The whole run: login, then the main and options windows and the event loop. Returns the exit code.
 int runVelmora(QApplication &application, const AppConfig &config);
+
+// The program as started by a user: the command line, the database it names or the one found (made in the data
+// folder on the first start), then runVelmora. Returns the exit code.
+int startVelmora(QApplication &application, AppConfig config);
+
+// Decides and, on the first start, makes the database; tells the user where a new one is. Returns its path,
+// or an empty text when it cannot be made (the user has been told why).
+QString prepareDatabase(const QString &workingFolder, const QString &explicitPath, const QString &dataFolder,
+                        const QString &shippedDataFolder);
 
 } // namespace app

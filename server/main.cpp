@@ -9,6 +9,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <climits>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -22,6 +23,21 @@
 
 namespace {
 
+// An installed service reads the seed script installed beside it (relative to its own folder); in the build tree,
+// the sources' one.
+std::string defaultDataFile()
+{
+    char self[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length > 0) {
+        std::string path(self, static_cast<std::size_t>(length));
+        path = path.substr(0, path.rfind('/') + 1) + VELMORA_INSTALLED_SEED_FILE;
+        if (::access(path.c_str(), R_OK) == 0)
+            return path;
+    }
+    return VELMORA_SEED_FILE;
+}
+
 struct Options
 {
     std::string bind = "127.0.0.1";
@@ -30,7 +46,7 @@ struct Options
     std::string password = "velmora-demo";
     std::uint64_t seed = 0;
     int sliceSeconds = dataserver::SliceSeconds;
-    std::string data = VELMORA_SEED_FILE;
+    std::string data = defaultDataFile();
 };
 
 constexpr char Usage[] = R"(Usage: velmora-dataserver [options]
@@ -40,7 +56,7 @@ constexpr char Usage[] = R"(Usage: velmora-dataserver [options]
   --password TEXT  the demo member's password (default "velmora-demo")
   --seed N         varies the invented lines (default 0)
   --pace SECONDS   how often the lines change, 1 to 3600 (default 60)
-  --data FILE      the seed script with the provider rows (default: the source tree's data/seed.sql)
+  --data FILE      the seed script with the provider rows (default: the installed seed.sql, or the source tree's)
   --help           this text
 )";
 

@@ -45,7 +45,7 @@ QString installedPluginFile()
     const QString name = QStringLiteral(VELMORA_WEBVIEW_PLUGIN_NAME);
     const QDir appDir(QCoreApplication::applicationDirPath());
     for (const QString &candidate :
-         {appDir.filePath(name), appDir.filePath(QStringLiteral("../lib/velmora/") + name)}) {
+         {appDir.filePath(name), appDir.filePath(QStringLiteral(VELMORA_WEBVIEW_PLUGIN_INSTALL_DIR "/") + name)}) {
         if (QFileInfo::exists(candidate))
             return candidate;
     }

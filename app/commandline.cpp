@@ -1,0 +1,83 @@
+#include "app/commandline.h"
+
+#include "app/config.h"
+
+namespace app {
+
+CommandLine parseCommandLine(const QStringList &arguments)
+{
+    CommandLine result;
+    bool help = false;
+    bool version = false;
+    bool databaseGiven = false;
+    QString error;
+    const auto fail = [&error](const QString &text) {
+        if (error.isEmpty())
+            error = text;
+    };
+    const QString databasePrefix = QStringLiteral("--database=");
+    bool optionsEnded = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &arg = arguments.at(i);
+        if (!optionsEnded && (arg == u"-h" || arg == u"--help")) {
+            help = true;
+        } else if (!optionsEnded && (arg == u"-v" || arg == u"--version")) {
+            version = true;
+        } else if (!optionsEnded && (arg == u"--database" || arg.startsWith(databasePrefix))) {
+            QString path;
+            if (arg == u"--database") {
+                if (i + 1 == arguments.size()) {
+                    fail(QStringLiteral("--database needs the path of a database file"));
+                    continue;
+                }
+                path = arguments.at(++i);
+            } else {
+                path = arg.mid(databasePrefix.size());
+            }
+            if (path.isEmpty())
+                fail(QStringLiteral("--database needs the path of a database file"));
+            else if (databaseGiven)
+                fail(QStringLiteral("--database is given more than once"));
+            databaseGiven = true;
+            result.databasePath = path;
+        } else if (!optionsEnded && arg == u"--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && arg.startsWith(u'-') && arg.size() > 1) {
+            fail(QStringLiteral("unknown option '%1'").arg(arg));
+        } else {
+            fail(QStringLiteral("unexpected argument '%1'").arg(arg));
+        }
+    }
+    if (help)
+        result.action = CommandLine::Action::Help;
+    else if (version)
+        result.action = CommandLine::Action::Version;
+    else if (!error.isEmpty())
+        result.action = CommandLine::Action::Error;
+    result.error = error;
+    return result;
+}
+
+QString helpText(const QString &dataFolder)
+{
+    return QStringLiteral("Usage: velmora [--database FILE]\n"
+                          "\n"
+                          "Velmora, the desktop client of %1: sports arbitrage lines and their stakes.\n"
+                          "\n"
+                          "Options:\n"
+                          "  --database FILE  use this database file; it must exist, it is never created\n"
+                          "  -h, --help       show this text and exit\n"
+                          "  -v, --version    show the version and exit\n"
+                          "\n"
+                          "Without --database, Velmora uses main.mdb in the folder it is started in when there is "
+                          "one there,\n"
+                          "and otherwise main.mdb in %2, which it creates on the first start.\n")
+        .arg(QString::fromUtf8(config::ServiceName), dataFolder);
+}
+
+QString versionText()
+{
+    return QStringLiteral("Velmora %1\n").arg(QString::fromUtf8(config::Version));
+}
+
+} // namespace app
