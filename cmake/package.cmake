@@ -14,17 +14,18 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The first line is the summary above; CPack indents these lines and marks the empty one.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "desktop client of a subscription service of sports arbitrage lines
- Velmora logs in to the data service, downloads the current arbitrage lines at a
- fixed interval into a local SQLite database, lists them filtered and sorted,
- splits a trade amount across the bookmakers of the selected line to the cent,
- and opens one window per bookmaker with the bookmaker's site beside the stakes.
- .
- The package also holds velmora-dataserver, a demo data service on this computer.")
+    "Velmora logs in to the data service, downloads the current arbitrage lines at a
+fixed interval into a local SQLite database, lists them filtered and sorted,
+splits a trade amount across the bookmakers of the selected line to the cent,
+and opens one window per bookmaker with the bookmaker's site beside the stakes.
+
+The package also holds velmora-dataserver, a demo data service on this computer.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Loaded by Qt at run time: the SQLite driver of Qt SQL, and the drivers for a software-rendered browser.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libgl1-mesa-dri")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+# Loaded by Qt at run time, so no linker sees it: the SQLite driver of Qt SQL. Mesa's drivers let the browser
+# render where the display offers no GL of its own.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
 
 include(CPack)

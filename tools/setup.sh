@@ -10,6 +10,8 @@ VELMORA_PACKAGES=(
     dbus dbus-x11 at-spi2-core python3-pyatspi
     clang libclang-rt-14-dev
     locales
+    librsvg2-bin desktop-file-utils appstream
+    dpkg-dev file openbox
 )
 
 # Locales the tests run under: a comma locale proves the figures keep their "." whatever the regional settings.
