@@ -2,6 +2,7 @@
 
 #include "app/config.h"
 #include "feed/failure.h"
+#include "feed/sqlite.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,11 +10,9 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include <sqlite3.h>
-
 #include <cerrno>
 #include <cstring>
-#include <memory>
+#include <string_view>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,17 +40,14 @@ QString readScript(const QString &databasePath, const QString &file)
 // Fills the empty file at path with the scripts, all in one transaction.
 void runScripts(const QString &databasePath, const QString &path, const QString &scripts)
 {
-    sqlite3 *raw = nullptr;
-    const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-    const std::unique_ptr<sqlite3, int (*)(sqlite3 *)> db(raw, sqlite3_close);
-    if (opened != SQLITE_OK)
-        cannotCreate(databasePath, QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened)));
-    const QByteArray sql = QByteArrayLiteral("BEGIN;\n") + scripts.toUtf8() + QByteArrayLiteral("\n;COMMIT;");
-    char *message = nullptr;
-    if (sqlite3_exec(db.get(), sql.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
-        const QString why = QString::fromUtf8(message ? message : sqlite3_errmsg(db.get()));
-        sqlite3_free(message);
-        cannotCreate(databasePath, QStringLiteral("the shipped scripts fail: %1").arg(why));
+    try {
+        feed::sql::Database db(path, feed::sql::Database::OpenMode::ReadWrite);
+        feed::sql::Transaction transaction(db);
+        const QByteArray sql = scripts.toUtf8();
+        db.execute(std::string_view(sql.constData(), std::size_t(sql.size())));
+        transaction.commit();
+    } catch (const feed::Failure &failure) {
+        cannotCreate(databasePath, QStringLiteral("the shipped scripts fail: %1").arg(failure.message()));
     }
 }
 
