@@ -88,9 +88,11 @@ void applyIdentity()
     QApplication::setApplicationVersion(QString::fromUtf8(config::Version));
     // Desktops match the windows to the menu entry, and so to its name and icon, by this.
     QGuiApplication::setDesktopFileName(QString::fromUtf8(config::DesktopId));
-    // Every window takes the application's icon unless it sets its own. The sizes load when first drawn.
+    // Every window takes the application's icon unless it sets its own. X11 sends every size to the window
+    // manager with each window, so only the small ones a title bar or task switcher draws; larger views take the
+    // theme's icon through the desktop entry.
     QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+    for (const int size : {16, 24, 32, 48, 64})
         icon.addFile(QStringLiteral(":/velmora/icons/%1.png").arg(size), QSize(size, size));
     QApplication::setWindowIcon(icon);
 }

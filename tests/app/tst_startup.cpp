@@ -329,7 +329,7 @@ void TestStartup::windowsCarryTheDesktopIdentity()
 
     QCOMPARE(QGuiApplication::desktopFileName(), u"org.velmora.Velmora"_s);
     const QIcon icon = QApplication::windowIcon();
-    for (const int size : {16, 32, 48, 256}) {
+    for (const int size : {16, 32, 48, 64}) {
         QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
         QVERIFY(!icon.pixmap(size).isNull());
     }
