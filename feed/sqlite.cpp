@@ -190,6 +190,14 @@ void Statement::bindUtf8(int index, std::string_view utf8)
         fail("Cannot bind a value");
 }
 
+void Statement::bindUtf8Unowned(int index, std::string_view utf8)
+{
+    static const char empty = '\0';
+    const char *data = utf8.data() ? utf8.data() : &empty;
+    if (sqlite3_bind_text64(m_statement, index, data, utf8.size(), SQLITE_STATIC, SQLITE_UTF8) != SQLITE_OK)
+        fail("Cannot bind a value");
+}
+
 void Statement::bindNull(int index)
 {
     if (sqlite3_bind_null(m_statement, index) != SQLITE_OK)

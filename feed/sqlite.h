@@ -81,6 +81,8 @@ public:
     void bind(int index, double value);
     void bind(int index, const QString &text);       // as UTF-8
     void bindUtf8(int index, std::string_view utf8); // copied by SQLite, so the bytes may go at once
+    // Not copied, for bulk inserts: the bytes must stay where they are until the statement has been stepped.
+    void bindUtf8Unowned(int index, std::string_view utf8);
     void bindNull(int index);
     void bind(int index, const std::optional<double> &value);
     int parameterIndex(const char *name) const; // 0 when the statement has no such parameter

@@ -5,21 +5,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStringEncoder>
-#include <QUrl>
-#include <QVariant>
 
 #include <charconv>
 #include <cmath>
-#include <type_traits>
-
-#include <dlfcn.h>
-#include <sqlite3.h>
+#include <string>
 
 namespace feed {
 
@@ -91,7 +81,7 @@ constexpr std::array<Column, RecordValueCount> recordColumns{
     Column::PercB,     Column::Draw,  Column::OddsD,      Column::PercD,      Column::Id,
 };
 
-QString insertStatement()
+std::string insertStatement()
 {
     QStringList names;
     QStringList marks;
@@ -99,15 +89,16 @@ QString insertStatement()
         names << columnName(column);
         marks << QStringLiteral("?");
     }
-    return QStringLiteral("INSERT INTO arbit (%1) VALUES (%2)").arg(names.join(u", "), marks.join(u", "));
+    return QStringLiteral("INSERT INTO arbit (%1) VALUES (%2)").arg(names.join(u", "), marks.join(u", ")).toStdString();
 }
 
-// Every column of arbit, then the two bookmakers' addresses; only the level is a parameter. The table is read once
+// Every column of arbit, then the two bookmakers' addresses; only the level is a parameter. A line that needs a bet
+// at an excluded bookmaker is left out, whichever side it is on: on a three-way line Draw names the draw's bookmaker. The table is read once
 // in its own order, never through an index on the figure (databases made before may still have one, hence NOT
 // INDEXED): a walk of such an index visits the table's pages at random and is quick only while they all stay in
 // SQLite's page cache. The rows are put in figure order in memory instead (LineSnapshot::sortByArbitrage), lines
 // of equal figures in the order they were stored.
-QString lineQueryStatement()
+std::string lineQueryStatement()
 {
     QStringList names;
     for (int c = 0; c < int(Column::bmaurl); ++c)
@@ -118,9 +109,13 @@ QString lineQueryStatement()
                "JOIN provider AS pa ON pa.Bookmaker = a.BookmakerA COLLATE NOCASE\n"
                "JOIN provider AS pb ON pb.Bookmaker = a.BookmakerB COLLATE NOCASE\n"
                "WHERE a.Arbitrage <= :level\n"
-               "  AND NOT EXISTS (SELECT 1 FROM exclude AS e WHERE e.Bookmaker = a.BookmakerA COLLATE NOCASE)\n"
+               "  AND NOT EXISTS (SELECT 1 FROM exclude AS e\n"
+               "                  WHERE e.Bookmaker = a.BookmakerA COLLATE NOCASE\n"
+               "                     OR e.Bookmaker = a.BookmakerB COLLATE NOCASE\n"
+               "                     OR (a.OddsD IS NOT 'NA' AND e.Bookmaker = a.Draw COLLATE NOCASE))\n"
                "ORDER BY a.rowid")
-        .arg(names.join(u", "));
+        .arg(names.join(u", "))
+        .toStdString();
 }
 
 // Enough of SQLite's page cache for one pass over arbit: the page it is on, the tree above it, and the provider
@@ -136,39 +131,30 @@ class LineQueryPageCache final
     Q_DISABLE_COPY_MOVE(LineQueryPageCache)
 
 public:
-    explicit LineQueryPageCache(const QSqlDatabase &db) : m_db(db)
+    explicit LineQueryPageCache(sql::Database &db) : m_db(db)
     {
-        QSqlQuery query(m_db);
-        if (query.exec(QStringLiteral("PRAGMA cache_size")) && query.next())
-            m_former = query.value(0).toLongLong();
+        sql::Statement query = m_db.prepare("PRAGMA cache_size");
+        if (query.step())
+            m_former = query.int64(0);
         // A pragma takes no bound values; both sizes are integers of our own.
         if (m_former)
-            QSqlQuery(m_db).exec(QStringLiteral("PRAGMA cache_size = %1").arg(-lineQueryCacheKiB));
+            m_db.execute("PRAGMA cache_size = " + std::to_string(-lineQueryCacheKiB));
     }
     ~LineQueryPageCache()
     {
         // A cache left small slows the next rewrite down but loses nothing: no failure to report here.
-        if (m_former)
-            QSqlQuery(m_db).exec(QStringLiteral("PRAGMA cache_size = %1").arg(*m_former));
+        if (!m_former)
+            return;
+        try {
+            m_db.execute("PRAGMA cache_size = " + std::to_string(*m_former));
+        } catch (const Failure &) {
+        }
     }
 
 private:
-    QSqlDatabase m_db;
-    std::optional<qlonglong> m_former;
+    sql::Database &m_db;
+    std::optional<std::int64_t> m_former;
 };
-
-QVariant nullText()
-{
-    return QVariant(QMetaType::fromType<QString>());
-}
-
-QVariant boundText(const RecordValueView &value)
-{
-    if (!value)
-        return nullText();
-    // Qt's driver binds a null QString as NULL: an empty text must stay a text.
-    return value->isEmpty() ? QVariant(QStringLiteral("")) : QVariant(value->toString());
-}
 
 // The figure as the engine would convert a text: a number literal, blanks around it allowed. Empty for NULL.
 std::optional<double> figureOf(const RecordValueView &value, int recordNumber)
@@ -200,141 +186,20 @@ std::optional<double> figureOf(const RecordValueView &value, int recordNumber)
     return figure;
 }
 
-QVariant boundFigure(const RecordValueView &value, int recordNumber)
-{
-    const std::optional<double> figure = figureOf(value, recordNumber);
-    return figure ? QVariant(*figure) : QVariant(QMetaType::fromType<double>());
-}
+// How often a long rewrite or line query looks at the cancel flag.
+constexpr int cancelCheckInterval = 4096;
 
-bool directAccessAllowed = true;
-
-// The few SQLite functions the bulk paths call, taken from Qt's driver plugin itself: whichever SQLite it runs on
-// (Debian's system library, or a copy of its own) is the one that owns the handle. The program does not link
-// SQLite, so starting it costs no extra library.
-struct SqliteApi
-{
-    decltype(&sqlite3_prepare_v2) prepare_v2 = nullptr;
-    decltype(&sqlite3_finalize) finalize = nullptr;
-    decltype(&sqlite3_reset) reset = nullptr;
-    decltype(&sqlite3_step) step = nullptr;
-    decltype(&sqlite3_errmsg) errmsg = nullptr;
-    decltype(&sqlite3_bind_parameter_index) bind_parameter_index = nullptr;
-    decltype(&sqlite3_bind_double) bind_double = nullptr;
-    decltype(&sqlite3_bind_null) bind_null = nullptr;
-    decltype(&sqlite3_bind_text) bind_text = nullptr;
-    decltype(&sqlite3_column_type) column_type = nullptr;
-    decltype(&sqlite3_column_double) column_double = nullptr;
-    decltype(&sqlite3_column_text) column_text = nullptr;
-    decltype(&sqlite3_column_bytes) column_bytes = nullptr;
-};
-SqliteApi sqlite;
-
-// Looks the functions up in the module that holds the driver's code, and in what it depends on.
-bool resolveSqlite(QSqlDriver *driver)
-{
-    Dl_info info{};
-    if (dladdr(*reinterpret_cast<void *const *>(driver), &info) == 0 || !info.dli_fname)
-        return false;
-    // Kept open for good: the pointers must outlive any unloading of the driver by Qt.
-    void *const plugin = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
-    if (!plugin)
-        return false;
-    bool found = true;
-    const auto resolve = [plugin, &found](auto &function, const char *name) {
-        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(plugin, name));
-        found = found && function;
-    };
-    SqliteApi api;
-    resolve(api.prepare_v2, "sqlite3_prepare_v2");
-    resolve(api.finalize, "sqlite3_finalize");
-    resolve(api.reset, "sqlite3_reset");
-    resolve(api.step, "sqlite3_step");
-    resolve(api.errmsg, "sqlite3_errmsg");
-    resolve(api.bind_parameter_index, "sqlite3_bind_parameter_index");
-    resolve(api.bind_double, "sqlite3_bind_double");
-    resolve(api.bind_null, "sqlite3_bind_null");
-    resolve(api.bind_text, "sqlite3_bind_text");
-    resolve(api.column_type, "sqlite3_column_type");
-    resolve(api.column_double, "sqlite3_column_double");
-    resolve(api.column_text, "sqlite3_column_text");
-    resolve(api.column_bytes, "sqlite3_column_bytes");
-    if (found)
-        sqlite = api;
-    return found;
-}
-
-// SQLite's own connection behind Qt's. The bulk paths (the rewrite's inserts, the line query) use it to bind and
-// read UTF-8 as it is: Qt's driver turns every value into UTF-16 and a QVariant, and formats a placeholder name for
-// every bound value, which costs more than SQLite's own work. Null when the driver does not show its SQLite, or
-// direct access is off.
-sqlite3 *directHandle(const QSqlDatabase &db)
-{
-    QSqlDriver *driver = db.driver();
-    if (!directAccessAllowed || !driver || !db.isOpen())
-        return nullptr;
-    const QVariant handle = driver->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    static const bool resolved = resolveSqlite(driver);
-    return resolved ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
-}
-
-QString sqliteMessage(sqlite3 *handle)
-{
-    return QString::fromUtf8(sqlite.errmsg(handle));
-}
-
-// A statement prepared on SQLite's own connection, finalised when it goes.
-class DirectStatement final
-{
-    Q_DISABLE_COPY_MOVE(DirectStatement)
-
-public:
-    DirectStatement(sqlite3 *handle, const QString &statement)
-    {
-        const QByteArray sql = statement.toUtf8();
-        if (sqlite.prepare_v2(handle, sql.constData(), int(sql.size()), &m_statement, nullptr) != SQLITE_OK)
-            throw Failure(QStringLiteral("The database cannot run a statement: %1").arg(sqliteMessage(handle)));
-    }
-    ~DirectStatement() { sqlite.finalize(m_statement); }
-    sqlite3_stmt *get() const { return m_statement; }
-
-private:
-    sqlite3_stmt *m_statement = nullptr;
-};
-
-// The rewrite's one insert, bound and run a record at a time, directly or through Qt's driver.
+// The rewrite's one insert, bound and run a record at a time.
 class LineInserter final
 {
     Q_DISABLE_COPY_MOVE(LineInserter)
 
 public:
-    LineInserter(const QSqlDatabase &db, const QString &statement) : m_handle(directHandle(db)), m_query(db)
-    {
-        if (m_handle) {
-            m_direct.emplace(m_handle, statement);
-            return;
-        }
-        if (!m_query.prepare(statement))
-            throw Failure(QStringLiteral("The database cannot run a statement: %1").arg(m_query.lastError().text()));
-    }
+    explicit LineInserter(sql::Database &db) : m_db(db), m_statement(db.prepare(insertStatement())) {}
 
     void insert(const RecordValueViews &values, int number)
     {
-        if (!m_direct) {
-            m_query.bindValue(0, boundFigure(values[0], number));
-            for (int i = 1; i < RecordValueCount; ++i)
-                m_query.bindValue(i, boundText(values[std::size_t(i)]));
-            if (!m_query.exec())
-                throw Failure(
-                    QStringLiteral("Record %1 could not be stored: %2").arg(number).arg(m_query.lastError().text()));
-            return;
-        }
-        sqlite3_stmt *const statement = m_direct->get();
-        if (const std::optional<double> figure = figureOf(values[0], number))
-            sqlite.bind_double(statement, 1, *figure);
-        else
-            sqlite.bind_null(statement, 1);
+        m_statement.bind(1, figureOf(values[0], number));
         // Every text of the record in one buffer, each bound where it lies until the insert has run.
         qsizetype needed = 0;
         for (int i = 1; i < RecordValueCount; ++i)
@@ -345,149 +210,104 @@ public:
         for (int i = 1; i < RecordValueCount; ++i) {
             const RecordValueView &value = values[std::size_t(i)];
             if (!value) {
-                sqlite.bind_null(statement, i + 1);
+                m_statement.bindNull(i + 1);
                 continue;
             }
             char *const begin = out;
             out = m_toUtf8.appendToBuffer(out, *value);
-            sqlite.bind_text(statement, i + 1, begin, int(out - begin), SQLITE_STATIC);
+            // An empty text stays an empty text, never a NULL.
+            m_statement.bindUtf8Unowned(i + 1, std::string_view(begin, std::size_t(out - begin)));
         }
-        const int result = sqlite.step(statement);
-        sqlite.reset(statement);
-        if (result != SQLITE_DONE)
-            throw Failure(QStringLiteral("Record %1 could not be stored: %2").arg(number).arg(sqliteMessage(m_handle)));
+        try {
+            m_statement.run();
+        } catch (const Failure &) {
+            const QString reason = m_db.errorMessage();
+            m_statement.reset();
+            throw Failure(QStringLiteral("Record %1 could not be stored: %2").arg(number).arg(reason));
+        }
+        m_statement.reset();
     }
 
 private:
-    sqlite3 *m_handle = nullptr;
-    std::optional<DirectStatement> m_direct;
-    QSqlQuery m_query;
+    sql::Database &m_db;
+    sql::Statement m_statement;
     QStringEncoder m_toUtf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
     QByteArray m_utf8;
 };
 
-// The line query stepped on SQLite's own connection, each row's UTF-8 copied straight into the snapshot.
-std::shared_ptr<LineSnapshot> queryLinesDirectly(sqlite3 *handle, const QString &statement, double level)
+QString shownPathOf(const QString &filePath)
 {
-    DirectStatement query(handle, statement);
-    sqlite.bind_double(query.get(), sqlite.bind_parameter_index(query.get(), ":level"), level);
-    auto snapshot = std::make_shared<LineSnapshot>();
-    std::array<QByteArrayView, ColumnCount> texts;
-    int result = SQLITE_ROW;
-    while ((result = sqlite.step(query.get())) == SQLITE_ROW) {
-        std::optional<double> figure;
-        if (sqlite.column_type(query.get(), 0) != SQLITE_NULL)
-            figure = sqlite.column_double(query.get(), 0);
-        for (int c = 1; c < ColumnCount; ++c) {
-            // The text first, then its length, as SQLite's documentation asks.
-            const auto *text = reinterpret_cast<const char *>(sqlite.column_text(query.get(), c));
-            texts[std::size_t(c)] = QByteArrayView(text, text ? sqlite.column_bytes(query.get(), c) : 0);
-        }
-        snapshot->append(figure, texts);
-    }
-    if (result != SQLITE_DONE)
-        throw Failure(QStringLiteral("Cannot list the lines: %1").arg(sqliteMessage(handle)));
-    return snapshot;
+    return QDir::toNativeSeparators(QFileInfo(filePath).absoluteFilePath());
 }
 
 } // namespace
 
-Store::Store(QString filePath, QString connectionName)
-    : m_filePath(std::move(filePath)), m_connectionName(std::move(connectionName))
-{
-}
+Store::Store(QString filePath) : m_filePath(std::move(filePath)) {}
 
-Store::~Store()
-{
-    if (QSqlDatabase::contains(m_connectionName)) {
-        QSqlDatabase::database(m_connectionName, false).close();
-        QSqlDatabase::removeDatabase(m_connectionName);
-    }
-}
-
-QSqlDatabase Store::database() const
-{
-    return QSqlDatabase::database(m_connectionName, false);
-}
+Store::~Store() = default;
 
 void Store::open()
 {
-    m_open = false;
+    m_db.close();
     const QFileInfo file(m_filePath);
-    const QString shownPath = QDir::toNativeSeparators(file.absoluteFilePath());
-    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
-        throw Failure(
-            QStringLiteral("Cannot open the database %1: the SQLite driver of Qt is not installed").arg(shownPath));
+    const QString shownPath = shownPathOf(m_filePath);
     // SQLite would create an empty database in place of a missing file; a missing file is a failure instead.
     if (!file.exists())
         throw Failure(QStringLiteral("Cannot open the database %1: the file does not exist").arg(shownPath));
     if (!file.isFile())
         throw Failure(QStringLiteral("Cannot open the database %1: it is not a file").arg(shownPath));
-
-    QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
-                          ? QSqlDatabase::database(m_connectionName, false)
-                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    db.close();
-    // mode=rw: open for reading and writing, never create, even if the file vanished since the check above.
-    QUrl uri = QUrl::fromLocalFile(file.absoluteFilePath());
-    uri.setQuery(QStringLiteral("mode=rw"));
-    db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
-    // Another program may hold the file for a moment: wait for it rather than fail at once.
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!db.open())
-        throw Failure(QStringLiteral("Cannot open the database %1: %2").arg(shownPath, db.lastError().text()));
+    // Opened for reading and writing and never created, even if the file vanished since the check above.
+    sql::Database db;
     try {
-        checkSchema(db);
+        db = sql::Database(file.absoluteFilePath(), sql::Database::OpenMode::ReadWrite);
+    } catch (const Failure &failure) {
+        throw Failure(QStringLiteral("Cannot open the database %1: %2").arg(shownPath, failure.message()));
+    }
+    m_db = std::move(db);
+    try {
+        checkSchema();
     } catch (...) {
-        db.close();
+        m_db.close();
         throw;
     }
-    m_open = true;
 }
 
-void Store::checkSchema(const QSqlDatabase &db) const
+void Store::checkSchema()
 {
-    const QString shownPath = QDir::toNativeSeparators(QFileInfo(m_filePath).absoluteFilePath());
-    QSqlQuery query(db);
-    if (!query.prepare(QStringLiteral("SELECT name, type FROM pragma_table_info(?)")))
-        throw Failure(QStringLiteral("Cannot open the database %1: %2").arg(shownPath, query.lastError().text()));
-    for (const ExpectedTable &table : expectedTables()) {
-        const QString tableName = QString::fromUtf16(table.name);
-        query.bindValue(0, tableName);
-        if (!query.exec())
-            throw Failure(QStringLiteral("Cannot open the database %1: %2").arg(shownPath, query.lastError().text()));
-        QHash<QString, QString> declared; // by lower-case name: SQLite's names ignore case
-        while (query.next())
-            declared.insert(query.value(0).toString().toLower(), query.value(1).toString());
-        query.finish();
-        if (declared.isEmpty())
-            throw Failure(QStringLiteral("The database %1 has no table %2").arg(shownPath, tableName));
-        for (const ExpectedColumn &column : table.columns) {
-            const QString name = QStringLiteral("%1.%2").arg(tableName, QString::fromUtf16(column.name));
-            const auto found = declared.constFind(QString::fromUtf16(column.name).toLower());
-            if (found == declared.cend())
-                throw Failure(QStringLiteral("The database %1 has no column %2").arg(shownPath, name));
-            if (kindOfDeclaredType(*found) != column.kind)
-                throw Failure(QStringLiteral("The column %1 of the database %2 is declared %3, but must hold %4")
-                                  .arg(name, shownPath, found->isEmpty() ? QStringLiteral("without a type") : *found,
-                                       kindName(column.kind)));
+    const QString shownPath = shownPathOf(m_filePath);
+    try {
+        sql::Statement query = m_db.prepare("SELECT name, type FROM pragma_table_info(?)");
+        for (const ExpectedTable &table : expectedTables()) {
+            const QString tableName = QString::fromUtf16(table.name);
+            query.reset();
+            query.bind(1, tableName);
+            QHash<QString, QString> declared; // by lower-case name: SQLite's names ignore case
+            while (query.step())
+                declared.insert(query.text(0).toLower(), query.text(1));
+            if (declared.isEmpty())
+                throw Failure(QStringLiteral("The database %1 has no table %2").arg(shownPath, tableName));
+            for (const ExpectedColumn &column : table.columns) {
+                const QString name = QStringLiteral("%1.%2").arg(tableName, QString::fromUtf16(column.name));
+                const auto found = declared.constFind(QString::fromUtf16(column.name).toLower());
+                if (found == declared.cend())
+                    throw Failure(QStringLiteral("The database %1 has no column %2").arg(shownPath, name));
+                if (kindOfDeclaredType(*found) != column.kind)
+                    throw Failure(QStringLiteral("The column %1 of the database %2 is declared %3, but must hold %4")
+                                      .arg(name, shownPath,
+                                           found->isEmpty() ? QStringLiteral("without a type") : *found,
+                                           kindName(column.kind)));
+            }
         }
+    } catch (const Failure &failure) {
+        if (failure.message().startsWith(u"Cannot prepare") || failure.message().startsWith(u"Cannot run"))
+            throw Failure(QStringLiteral("Cannot open the database %1: %2").arg(shownPath, m_db.errorMessage()));
+        throw;
     }
-}
-
-void Store::setDirectAccess(bool allowed)
-{
-    directAccessAllowed = allowed;
-}
-
-bool Store::hasDirectAccess() const
-{
-    return isOpen() && directHandle(database()) != nullptr;
 }
 
 bool Store::isOpen() const
 {
-    return m_open && database().isOpen();
+    return m_db.isOpen();
 }
 
 void Store::ensureOpen()
@@ -496,18 +316,16 @@ void Store::ensureOpen()
         open();
 }
 
-QSqlQuery Store::prepared(const QString &statement)
+sql::Database &Store::database()
 {
-    QSqlQuery query(database());
-    if (!query.prepare(statement))
-        throw Failure(QStringLiteral("The database cannot run a statement: %1").arg(query.lastError().text()));
-    return query;
+    ensureOpen();
+    return m_db;
 }
 
-void Store::run(QSqlQuery &query, const QString &what)
+void Store::checkCancelled() const
 {
-    if (!query.exec())
-        throw Failure(QStringLiteral("%1: %2").arg(what, query.lastError().text()));
+    if (isCancelled())
+        throw Failure(QStringLiteral("The refresh was cancelled"));
 }
 
 void Store::rewriteLines(QStringView trimmedBody)
@@ -533,35 +351,36 @@ void Store::rewriteBody(const QByteArray &body, const QByteArray &contentType)
 
 template <typename Reader> void Store::rewriteFrom(Reader &reader)
 {
-    QSqlDatabase db = database();
-    // One transaction: a crash leaves the former lines, and one commit is far faster than one per row. A bad
-    // record commits what came before it, exactly as if every insert had taken effect on its own.
-    if (!db.transaction())
-        throw Failure(QStringLiteral("Cannot write the lines: %1").arg(db.lastError().text()));
+    checkCancelled();
+    // One transaction: a crash leaves the former lines or all of the new ones, and one commit is far faster than
+    // one per row. A bad record commits what came before it, exactly as if every insert had taken effect on its
+    // own; a cancel or a failure of the database itself rolls everything back.
+    sql::Transaction transaction(m_db, sql::Transaction::Kind::Immediate);
     std::optional<Failure> badRecord;
     try {
-        QSqlQuery remove = prepared(QStringLiteral("DELETE FROM arbit"));
-        run(remove, QStringLiteral("Cannot delete the former lines"));
-        LineInserter insert(db, insertStatement());
-        std::array<QString, RecordValueCount> scratch;
-        try {
-            while (!reader.atEnd()) {
-                const QStringView record = reader.next();
-                const int number = reader.recordNumber();
-                insert.insert(parseRecordInPlace(record, number, scratch), number);
-            }
-        } catch (const Failure &failure) {
-            badRecord = failure;
-        }
-    } catch (...) {
-        db.rollback(); // the former lines stay
-        throw;
+        m_db.execute("DELETE FROM arbit");
+    } catch (const Failure &failure) {
+        throw Failure(QStringLiteral("Cannot delete the former lines: %1").arg(failure.message()));
     }
-    if (!db.commit()) {
-        const QString reason = db.lastError().text();
-        db.rollback();
+    LineInserter insert(m_db);
+    std::array<QString, RecordValueCount> scratch;
+    try {
+        while (!reader.atEnd()) {
+            const QStringView record = reader.next();
+            const int number = reader.recordNumber();
+            if (number % cancelCheckInterval == 0)
+                checkCancelled();
+            insert.insert(parseRecordInPlace(record, number, scratch), number);
+        }
+    } catch (const Failure &failure) {
+        badRecord = failure;
+    }
+    checkCancelled(); // rolls back
+    try {
+        transaction.commit();
+    } catch (const Failure &failure) {
         // A bad record explains more than the commit that followed it.
-        throw badRecord ? *badRecord : Failure(QStringLiteral("Cannot write the lines: %1").arg(reason));
+        throw badRecord ? *badRecord : Failure(QStringLiteral("Cannot write the lines: %1").arg(failure.message()));
     }
     if (badRecord)
         throw *badRecord;
@@ -570,29 +389,32 @@ template <typename Reader> void Store::rewriteFrom(Reader &reader)
 std::shared_ptr<const LineSnapshot> Store::queryLines(double level)
 {
     ensureOpen();
-    const LineQueryPageCache pageCache(database());
-    if (sqlite3 *handle = directHandle(database())) {
-        std::shared_ptr<LineSnapshot> snapshot = queryLinesDirectly(handle, lineQueryStatement(), level);
-        snapshot->sortByArbitrage();
-        snapshot->shrinkToFit();
-        return snapshot;
-    }
-    QSqlQuery query = prepared(lineQueryStatement());
-    query.setForwardOnly(true);
-    query.bindValue(QStringLiteral(":level"), level);
-    run(query, QStringLiteral("Cannot list the lines"));
-
+    checkCancelled();
+    const LineQueryPageCache pageCache(m_db);
     auto snapshot = std::make_shared<LineSnapshot>();
-    ArbitrageLine line;
-    while (query.next()) {
-        const QVariant figure = query.value(0);
-        line.arbitrage = figure.isNull() ? std::nullopt : std::optional<double>(figure.toDouble());
-        for (int c = 1; c < ColumnCount; ++c)
-            line.texts[std::size_t(c)] = query.value(c).toString();
-        snapshot->append(line);
+    try {
+        sql::Statement query = m_db.prepare(lineQueryStatement());
+        query.bind(query.parameterIndex(":level"), level);
+        std::array<QByteArrayView, ColumnCount> texts;
+        std::size_t rows = 0;
+        // Each row's UTF-8 copied straight into the snapshot, with no QString in between.
+        while (query.step()) {
+            if (++rows % cancelCheckInterval == 0)
+                checkCancelled();
+            std::optional<double> figure;
+            if (!query.isNull(0))
+                figure = query.real(0);
+            for (int c = 1; c < ColumnCount; ++c) {
+                const std::string_view text = query.utf8(c);
+                texts[std::size_t(c)] = QByteArrayView(text.data(), qsizetype(text.size()));
+            }
+            snapshot->append(figure, texts);
+        }
+    } catch (const Failure &failure) {
+        if (isCancelled())
+            throw;
+        throw Failure(QStringLiteral("Cannot list the lines: %1").arg(m_db.errorMessage()));
     }
-    if (query.lastError().isValid())
-        throw Failure(QStringLiteral("Cannot list the lines: %1").arg(query.lastError().text()));
     snapshot->sortByArbitrage();
     snapshot->shrinkToFit();
     return snapshot;
@@ -601,75 +423,94 @@ std::shared_ptr<const LineSnapshot> Store::queryLines(double level)
 Settings Store::readSettings()
 {
     ensureOpen();
-    QSqlQuery query = prepared(
-        QStringLiteral("SELECT refrate, defamount, arblevel, oddnatation FROM options ORDER BY rowid LIMIT 1"));
-    run(query, QStringLiteral("Cannot read the settings"));
-    if (!query.next())
-        throw Failure(QStringLiteral("Cannot read the settings: the table options has no row"));
     Settings settings;
-    settings.refrate = query.value(0).isNull() ? 1 : query.value(0).toInt();
-    if (!query.value(1).isNull())
-        settings.defamount = query.value(1).toDouble();
-    if (!query.value(2).isNull())
-        settings.arblevel = query.value(2).toDouble();
-    settings.oddnatation = query.value(3).toString();
+    try {
+        sql::Statement query =
+            m_db.prepare("SELECT refrate, defamount, arblevel, oddnatation FROM options ORDER BY rowid LIMIT 1");
+        if (!query.step())
+            throw Failure(QStringLiteral("Cannot read the settings: the table options has no row"));
+        settings.refrate = query.isNull(0) ? 1 : int(query.int64(0));
+        if (!query.isNull(1))
+            settings.defamount = query.real(1);
+        if (!query.isNull(2))
+            settings.arblevel = query.real(2);
+        settings.oddnatation = query.text(3);
+    } catch (const Failure &failure) {
+        if (failure.message().startsWith(u"Cannot read the settings"))
+            throw;
+        throw Failure(QStringLiteral("Cannot read the settings: %1").arg(m_db.errorMessage()));
+    }
     return settings;
 }
 
 void Store::writeSettings(const Settings &settings)
 {
     ensureOpen();
-    QSqlQuery query = prepared(QStringLiteral("UPDATE options SET refrate = ?, defamount = ?, arblevel = ?, "
-                                              "oddnatation = ? WHERE rowid = (SELECT min(rowid) FROM options)"));
-    const QVariant nullNumber(QMetaType::fromType<double>());
-    query.bindValue(0, settings.refrate);
-    query.bindValue(1, settings.defamount ? QVariant(*settings.defamount) : nullNumber);
-    query.bindValue(2, settings.arblevel ? QVariant(*settings.arblevel) : nullNumber);
-    query.bindValue(3, settings.oddnatation);
-    run(query, QStringLiteral("Cannot save the settings"));
-    if (query.numRowsAffected() < 1)
+    try {
+        sql::Statement query = m_db.prepare("UPDATE options SET refrate = ?, defamount = ?, arblevel = ?, "
+                                            "oddnatation = ? WHERE rowid = (SELECT min(rowid) FROM options)");
+        query.bind(1, settings.refrate);
+        query.bind(2, settings.defamount);
+        query.bind(3, settings.arblevel);
+        query.bind(4, settings.oddnatation);
+        query.run();
+    } catch (const Failure &) {
+        throw Failure(QStringLiteral("Cannot save the settings: %1").arg(m_db.errorMessage()));
+    }
+    if (m_db.changes() < 1)
         throw Failure(QStringLiteral("Cannot save the settings: the table options has no row"));
+}
+
+QStringList Store::names(std::string_view statement, const QString &what)
+{
+    ensureOpen();
+    QStringList found;
+    try {
+        sql::Statement query = m_db.prepare(statement);
+        while (query.step())
+            found << query.text(0);
+    } catch (const Failure &) {
+        throw Failure(QStringLiteral("%1: %2").arg(what, m_db.errorMessage()));
+    }
+    return found;
 }
 
 QStringList Store::includedBookmakers()
 {
-    ensureOpen();
-    QSqlQuery query = prepared(
-        QStringLiteral("SELECT p.Bookmaker FROM provider AS p\n"
-                       "WHERE NOT EXISTS (SELECT 1 FROM exclude AS e WHERE e.Bookmaker = p.Bookmaker COLLATE NOCASE)\n"
-                       "ORDER BY p.Bookmaker COLLATE NOCASE"));
-    run(query, QStringLiteral("Cannot list the bookmakers"));
-    QStringList names;
-    while (query.next())
-        names << query.value(0).toString();
-    return names;
+    return names("SELECT p.Bookmaker FROM provider AS p\n"
+                 "WHERE NOT EXISTS (SELECT 1 FROM exclude AS e WHERE e.Bookmaker = p.Bookmaker COLLATE NOCASE)\n"
+                 "ORDER BY p.Bookmaker COLLATE NOCASE",
+                 QStringLiteral("Cannot list the bookmakers"));
 }
 
 QStringList Store::excludedBookmakers()
 {
-    ensureOpen();
-    QSqlQuery query = prepared(QStringLiteral("SELECT Bookmaker FROM exclude ORDER BY Bookmaker COLLATE NOCASE"));
-    run(query, QStringLiteral("Cannot list the excluded bookmakers"));
-    QStringList names;
-    while (query.next())
-        names << query.value(0).toString();
-    return names;
+    return names("SELECT Bookmaker FROM exclude ORDER BY Bookmaker COLLATE NOCASE",
+                 QStringLiteral("Cannot list the excluded bookmakers"));
 }
 
 void Store::excludeBookmaker(const QString &name)
 {
     ensureOpen();
-    QSqlQuery query = prepared(QStringLiteral("INSERT INTO exclude (Bookmaker) VALUES (?)"));
-    query.bindValue(0, name);
-    run(query, QStringLiteral("Cannot exclude the bookmaker"));
+    try {
+        sql::Statement query = m_db.prepare("INSERT INTO exclude (Bookmaker) VALUES (?)");
+        query.bind(1, name);
+        query.run();
+    } catch (const Failure &) {
+        throw Failure(QStringLiteral("Cannot exclude the bookmaker: %1").arg(m_db.errorMessage()));
+    }
 }
 
 void Store::includeBookmaker(const QString &name)
 {
     ensureOpen();
-    QSqlQuery query = prepared(QStringLiteral("DELETE FROM exclude WHERE Bookmaker = ? COLLATE NOCASE"));
-    query.bindValue(0, name);
-    run(query, QStringLiteral("Cannot include the bookmaker"));
+    try {
+        sql::Statement query = m_db.prepare("DELETE FROM exclude WHERE Bookmaker = ? COLLATE NOCASE");
+        query.bind(1, name);
+        query.run();
+    } catch (const Failure &) {
+        throw Failure(QStringLiteral("Cannot include the bookmaker: %1").arg(m_db.errorMessage()));
+    }
 }
 
 } // namespace feed

@@ -4,17 +4,17 @@
 
 #include "feed/failure.h"
 #include "feed/lines.h"
+#include "feed/sqlite.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
+#include <atomic>
 #include <memory>
 #include <optional>
-
-class QSqlDatabase;
-class QSqlQuery;
+#include <string_view>
 
 namespace feed {
 
@@ -32,8 +32,9 @@ class Store final
     Q_DISABLE_COPY_MOVE(Store)
 
 public:
-    // The file is never created: a missing file is a failure to open.
-    explicit Store(QString filePath = QStringLiteral("main.mdb"), QString connectionName = QStringLiteral("velmora"));
+    // The file is never created: a missing file is a failure to open. A Store is one connection: use it from one
+    // thread at a time (a worker that rewrites the lines opens a Store of its own on the same file).
+    explicit Store(QString filePath = QStringLiteral("main.mdb"));
     ~Store();
 
     // Opens the file and checks the four tables' columns and kinds; throws Failure naming the problem.
@@ -48,8 +49,8 @@ public:
     // The same from the body as received: decoded as decodeBody does, a UTF-8 body a record at a time.
     void rewriteBody(const QByteArray &body, const QByteArray &contentType);
 
-    // The listed lines: known bookmakers on both sides, bookmaker A not excluded, arbitrage <= level,
-    // ascending by arbitrage.
+    // The listed lines: known bookmakers on both sides, no bet at an excluded bookmaker (A, B, or the draw's
+    // bookmaker on a three-way line), arbitrage <= level, ascending by arbitrage.
     std::shared_ptr<const LineSnapshot> queryLines(double level);
 
     Settings readSettings();
@@ -60,25 +61,24 @@ public:
     void excludeBookmaker(const QString &name);
     void includeBookmaker(const QString &name);
 
-    // On by default: the rewrite's inserts and the line query talk to SQLite directly when Qt's driver runs on the
-    // same SQLite library, which makes a large refresh several times faster. Off sends every statement through Qt's
-    // driver; the results are the same either way (the tests compare them).
-    static void setDirectAccess(bool allowed);
-    bool hasDirectAccess() const; // open, allowed, and Qt's driver on our SQLite library
+    // Safe from any thread: a rewrite or line query under way, and every one after it, ends with a Failure; an
+    // unfinished rewrite is rolled back. For a store that is going away while another thread still uses it.
+    void cancel() { m_cancelled.store(true, std::memory_order_relaxed); }
+    bool isCancelled() const { return m_cancelled.load(std::memory_order_relaxed); }
 
     QString filePath() const { return m_filePath; }
-    QString connectionName() const { return m_connectionName; }
+    // The open connection, for the odd statement of its own (a check, a pragma); throws when it cannot be opened.
+    sql::Database &database();
 
 private:
-    QSqlDatabase database() const;
-    void checkSchema(const QSqlDatabase &db) const;
-    QSqlQuery prepared(const QString &statement);
-    static void run(QSqlQuery &query, const QString &what);
+    void checkSchema();
+    void checkCancelled() const;
     template <typename Reader> void rewriteFrom(Reader &reader); // RecordReader or Utf8RecordReader
+    QStringList names(std::string_view statement, const QString &what);
 
     QString m_filePath;
-    QString m_connectionName;
-    bool m_open = false;
+    sql::Database m_db;
+    std::atomic<bool> m_cancelled{false};
 };
 
 } // namespace feed

@@ -31,23 +31,17 @@ private slots:
     void figuresAreReadExactly();
     void badRecordKeepsTheRowsBeforeIt_data();
     void badRecordKeepsTheRowsBeforeIt();
-    void crashMidRewriteLeavesOldLinesOrAPrefix();
+    void crashMidRewriteLeavesTheFormerOrAllNewLines();
     void lineQueryFilters_data();
     void lineQueryFilters();
     void lineCarriesEveryColumn();
-    void directAndDriverPathsAgree();
+    void unusualTextsStoredAndListedAsSent();
+    void lineQueryLeavesTheRewriteItsPageCache();
     void bookmakerListsFollowExclusions();
     void settingsRoundTrip();
 };
 
 namespace {
-
-int g_serial = 0;
-
-QString uniqueConnection()
-{
-    return u"store-test-%1"_s.arg(++g_serial);
-}
 
 // One feed record: figure, the two bookmakers and the id; the other values fixed.
 QString record(const QString &figure, const QString &bookmakerA, const QString &bookmakerB, const QString &id)
@@ -101,7 +95,7 @@ void TestStore::openFailuresNameTheProblem()
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(fileContent);
     }
-    feed::Store store(db.path(), uniqueConnection());
+    feed::Store store(db.path());
 
     const QString message = failureOf([&] { store.open(); });
     QVERIFY2(message.contains(named), qPrintable(message));
@@ -114,7 +108,7 @@ void TestStore::missingFileIsNotCreated()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"main.mdb"_s);
-    feed::Store store(path, uniqueConnection());
+    feed::Store store(path);
 
     const QString message = failureOf([&] { store.open(); });
     QVERIFY2(message.contains(u"does not exist"), qPrintable(message));
@@ -129,7 +123,7 @@ void TestStore::opensAgainOnceTheFileIsThere()
     TestDatabase db;
     const QString moved = db.folder() + u"/elsewhere.mdb"_s;
     QVERIFY(QFile::rename(db.path(), moved));
-    feed::Store store(db.path(), uniqueConnection());
+    feed::Store store(db.path());
     QVERIFY(!failureOf([&] { store.open(); }).isEmpty());
 
     QVERIFY(QFile::rename(moved, db.path()));
@@ -145,7 +139,7 @@ void TestStore::opensAFileInAnOddlyNamedFolder()
     const QString folder = db.folder() + u"/a #1?x=%20 é"_s;
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(QFile::copy(db.path(), folder + u"/main.mdb"_s));
-    feed::Store store(folder + u"/main.mdb"_s, uniqueConnection());
+    feed::Store store(folder + u"/main.mdb"_s);
     store.rewriteLines(record(u"1"_s, u"Zeta"_s, u"Omega"_s, u"here"_s));
     QCOMPARE(store.queryLines(100)->size(), std::size_t(1));
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{u"main.mdb"_s}); // no stray file beside it
@@ -155,9 +149,9 @@ void TestStore::opensAFileInAnOddlyNamedFolder()
 void TestStore::rewriteReplacesEveryLine()
 {
     TestDatabase db;
-    feed::Store store(db.path(), uniqueConnection());
-    store.rewriteLines(QString(record(u"1"_s, u"Alpha Bet"_s, u"Omega"_s, u"old-1"_s) +
-                       record(u"2"_s, u"Alpha Bet"_s, u"Omega"_s, u"old-2"_s)));
+    feed::Store store(db.path());
+    store.rewriteLines(record(u"1"_s, u"Alpha Bet"_s, u"Omega"_s, u"old-1"_s) +
+                       record(u"2"_s, u"Alpha Bet"_s, u"Omega"_s, u"old-2"_s));
 
     // Bare numbers in text columns keep the feed's digits; a quoted figure converts.
     store.rewriteLines(u"(' 1.5 ', 's', 'd', 'Zeta', 'p', 2.50, 47.60, 'Omega', 'q', 1e2, NULL, '', 'NA', '', 7);"_s);
@@ -180,7 +174,7 @@ void TestStore::receivedBodiesAreStoredAsDecoded()
                          record(u"2"_s, u"O''Brien Sports"_s, u"Omega"_s, u"Café"_s) + u"\n"_s;
     const QString everyRow = u"SELECT Arbitrage || '|' || BookmakerA || '|' || Id FROM arbit ORDER BY rowid"_s;
     TestDatabase db;
-    feed::Store store(db.path(), uniqueConnection());
+    feed::Store store(db.path());
     store.rewriteLines(body);
     const QStringList expected = db.column(everyRow);
     QCOMPARE(expected, (QStringList{u"1.0|Zeta|München"_s, u"2.0|O'Brien Sports|Café"_s}));
@@ -220,7 +214,7 @@ void TestStore::figuresAreReadExactly()
     QFETCH(QString, literal);
 
     TestDatabase db;
-    feed::Store store(db.path(), uniqueConnection());
+    feed::Store store(db.path());
     QString text = literal;
     text.remove(u'\'');
     bool ok = false;
@@ -258,7 +252,7 @@ void TestStore::badRecordKeepsTheRowsBeforeIt()
     QFETCH(QString, message);
 
     TestDatabase db;
-    feed::Store store(db.path(), uniqueConnection());
+    feed::Store store(db.path());
     store.rewriteLines(record(u"9"_s, u"Zeta"_s, u"Omega"_s, u"old"_s));
 
     const QString body = record(u"1"_s, u"Zeta"_s, u"Omega"_s, u"first"_s) + u"\n"_s + bad + u"\n"_s +
@@ -272,13 +266,13 @@ void TestStore::badRecordKeepsTheRowsBeforeIt()
     QCOMPARE(db.column(u"SELECT Id FROM arbit"_s), QStringList{u"next"_s});
 }
 
-void TestStore::crashMidRewriteLeavesOldLinesOrAPrefix()
+void TestStore::crashMidRewriteLeavesTheFormerOrAllNewLines()
 {
     TestDatabase db;
     {
-        feed::Store store(db.path(), uniqueConnection());
-        store.rewriteLines(QString(record(u"1"_s, u"Zeta"_s, u"Omega"_s, u"old-1"_s) +
-                           record(u"2"_s, u"Zeta"_s, u"Omega"_s, u"old-2"_s)));
+        feed::Store store(db.path());
+        store.rewriteLines(record(u"1"_s, u"Zeta"_s, u"Omega"_s, u"old-1"_s) +
+                           record(u"2"_s, u"Zeta"_s, u"Omega"_s, u"old-2"_s));
     }
     constexpr int count = 100'000;
     QString body;
@@ -289,7 +283,7 @@ void TestStore::crashMidRewriteLeavesOldLinesOrAPrefix()
     const pid_t child = ::fork();
     QVERIFY(child >= 0);
     if (child == 0) {
-        feed::Store store(db.path(), u"crashing-child"_s);
+        feed::Store store(db.path());
         try {
             store.rewriteLines(body);
         } catch (...) {
@@ -306,10 +300,12 @@ void TestStore::crashMidRewriteLeavesOldLinesOrAPrefix()
 
     QCOMPARE(db.integrityCheck(), u"ok"_s);
     const QStringList ids = db.column(u"SELECT Id FROM arbit ORDER BY rowid"_s);
-    bool prefix = ids.size() <= count;
-    for (qsizetype i = 0; prefix && i < ids.size(); ++i)
-        prefix = ids[i] == u"new-%1"_s.arg(i);
-    QVERIFY2(ids == (QStringList{u"old-1"_s, u"old-2"_s}) || prefix, qPrintable(ids.mid(0, 5).join(u',')));
+    // Exactly the former lines, or every one of the new: never a part of them, never none.
+    bool whole = ids.size() == count;
+    for (qsizetype i = 0; whole && i < ids.size(); ++i)
+        whole = ids[i] == u"new-%1"_s.arg(i);
+    QVERIFY2(ids == (QStringList{u"old-1"_s, u"old-2"_s}) || whole,
+             qPrintable(u"%1 lines: "_s.arg(ids.size()) + ids.mid(0, 5).join(u',')));
 }
 
 void TestStore::lineQueryFilters_data()
@@ -320,24 +316,30 @@ void TestStore::lineQueryFilters_data()
 
     // The lines, by id: figure, A, B.
     //   low    0.5  Zeta       Omega
-    //   three  1.2  Zeta       Omega      (three-way)
+    //   three  1.2  Zeta       Omega      (three-way, draw at "Draw")
+    //   drawAt 1.3  Zeta       Omega      (three-way, draw at Alpha Bet)
+    //   twoAt  1.4  Zeta       Omega      (two-way, whose Draw text names Alpha Bet: no bet there)
     //   alpha  2    Alpha Bet  Omega
     //   upper  2.5  ALPHA BET  omega      (names in another case)
     //   toB    3    Zeta       Alpha Bet
     //   quote  3.5  O'Brien Sports  Zeta
     //   nobody 1    Nobody     Omega      (no provider row)
     //   high   4    Zeta       Omega
-    const QStringList all{u"low"_s, u"three"_s, u"alpha"_s, u"upper"_s, u"toB"_s, u"quote"_s, u"high"_s};
+    const QStringList all{u"low"_s,   u"three"_s, u"drawAt"_s, u"twoAt"_s, u"alpha"_s,
+                          u"upper"_s, u"toB"_s,   u"quote"_s,  u"high"_s};
     QTest::newRow("ascending by figure, unknown bookmaker left out") << QStringList() << 100.0 << all;
     QTest::newRow("figure equal to the level is listed")
-        << QStringList() << 3.0 << QStringList{u"low"_s, u"three"_s, u"alpha"_s, u"upper"_s, u"toB"_s};
-    QTest::newRow("excluded bookmaker A not listed, as B still listed")
-        << QStringList{u"Alpha Bet"_s} << 100.0 << QStringList{u"low"_s, u"three"_s, u"toB"_s, u"quote"_s, u"high"_s};
-    QTest::newRow("exclusion ignores case")
-        << QStringList{u"zeta"_s} << 100.0 << QStringList{u"alpha"_s, u"upper"_s, u"quote"_s};
+        << QStringList() << 3.0
+        << QStringList{u"low"_s, u"three"_s, u"drawAt"_s, u"twoAt"_s, u"alpha"_s, u"upper"_s, u"toB"_s};
+    QTest::newRow("excluded bookmaker left out as A, as B and as the draw's")
+        << QStringList{u"Alpha Bet"_s} << 100.0
+        << QStringList{u"low"_s, u"three"_s, u"twoAt"_s, u"quote"_s, u"high"_s};
+    QTest::newRow("exclusion ignores case, on either side")
+        << QStringList{u"zeta"_s} << 100.0 << QStringList{u"alpha"_s, u"upper"_s};
+    QTest::newRow("excluded only as B") << QStringList{u"Omega"_s} << 100.0 << QStringList{u"toB"_s, u"quote"_s};
     QTest::newRow("name with an apostrophe excluded")
         << QStringList{u"O'Brien Sports"_s} << 100.0
-        << QStringList{u"low"_s, u"three"_s, u"alpha"_s, u"upper"_s, u"toB"_s, u"high"_s};
+        << QStringList{u"low"_s, u"three"_s, u"drawAt"_s, u"twoAt"_s, u"alpha"_s, u"upper"_s, u"toB"_s, u"high"_s};
     QTest::newRow("level below every figure") << QStringList() << 0.25 << QStringList();
 }
 
@@ -348,8 +350,8 @@ void TestStore::lineQueryFilters()
     QFETCH(QStringList, listed);
 
     TestDatabase db;
-    feed::Store store(db.path(), uniqueConnection());
-    store.rewriteLines(QString(record(u"4"_s, u"Zeta"_s, u"Omega"_s, u"high"_s) +
+    feed::Store store(db.path());
+    store.rewriteLines(record(u"4"_s, u"Zeta"_s, u"Omega"_s, u"high"_s) +
                        record(u"3"_s, u"Zeta"_s, u"Alpha Bet"_s, u"toB"_s) +
                        record(u"1"_s, u"Nobody"_s, u"Omega"_s, u"nobody"_s) +
                        record(u"2.5"_s, u"ALPHA BET"_s, u"omega"_s, u"upper"_s) +
@@ -357,7 +359,11 @@ void TestStore::lineQueryFilters()
                        record(u"3.5"_s, u"O''Brien Sports"_s, u"Zeta"_s, u"quote"_s) +
                        u"(1.2, 'Soccer', '12/05', 'Zeta', 'Home', '3.1', '', 'Omega', 'Away', '3.2', '', 'Draw', "
                        "'3.3', '', 'three');"_s +
-                       record(u"0.5"_s, u"Zeta"_s, u"Omega"_s, u"low"_s)));
+                       u"(1.3, 'Soccer', '12/05', 'Zeta', 'Home', '3.1', '', 'Omega', 'Away', '3.2', '', "
+                       "'alpha bet', '3.3', '', 'drawAt');"_s +
+                       u"(1.4, 'Soccer', '12/05', 'Zeta', 'Home', '2.1', '', 'Omega', 'Away', '2.2', '', "
+                       "'Alpha Bet', 'NA', '', 'twoAt');"_s +
+                       record(u"0.5"_s, u"Zeta"_s, u"Omega"_s, u"low"_s));
     for (const QString &name : excluded)
         store.excludeBookmaker(name);
 
@@ -366,13 +372,13 @@ void TestStore::lineQueryFilters()
     for (std::size_t row = 0; row < lines->size(); ++row)
         ids << lines->text(row, feed::Column::Id);
     QCOMPARE(ids, listed);
-    QCOMPARE(db.scalar(u"SELECT count(*) FROM arbit"_s).toInt(), 8); // the unlisted lines are still stored
+    QCOMPARE(db.scalar(u"SELECT count(*) FROM arbit"_s).toInt(), 10); // the unlisted lines are still stored
 }
 
 void TestStore::lineCarriesEveryColumn()
 {
     TestDatabase db;
-    feed::Store store(db.path(), uniqueConnection());
+    feed::Store store(db.path());
     store.rewriteLines(u"(1.85, 'Tennis', '12/05 19:45', 'alpha bet', 'Nadal', '2.10', '47.6', 'Omega', 'Federer', "
                        "'2.05', '48.8', 'Draw', 'NA', 'pd', 'id-1');"_s);
     db.exec(u"UPDATE arbit SET CountryA = 'ES', nWay = '2'"_s);
@@ -393,10 +399,10 @@ void TestStore::lineCarriesEveryColumn()
     QCOMPARE(line.text(feed::Column::bmburl), u"http://127.0.0.1:1/omega"_s);
 }
 
-void TestStore::directAndDriverPathsAgree()
+void TestStore::unusualTextsStoredAndListedAsSent()
 {
-    // The rewrite and the line query talk to SQLite directly, or through Qt's driver: the same rows, the same list,
-    // the same failure. Texts beyond Latin-1 (and beyond 16 bits), doubled quotes, bare numbers, NULLs, blanks.
+    // Texts beyond Latin-1 (and beyond 16 bits), doubled quotes, bare numbers, NULLs, blanks: stored and listed as
+    // sent, and a bad record fails naming itself.
     const QString body = u"(2.5, 'Fußball ⚽', '12/05 19:45', 'o''brien sports', 'St. Mary''s', 2.10, ' 47.6 ', "
                          "'Omega', 'Ζεύς', '2.05', NULL, '', 'NA', '', 'id-1');\n"
                          "(' 0.75 ', 'Tennis', '', 'Alpha Bet', '', '1.9', '', 'Zeta', 'B', '2.2', '', 'Draw', '3.4', "
@@ -407,50 +413,55 @@ void TestStore::directAndDriverPathsAgree()
         quoted << u"quote(%1)"_s.arg(feed::columnName(feed::Column(c)));
     const QString everyColumn = u"SELECT %1 FROM arbit ORDER BY rowid"_s.arg(quoted.join(u" || '|' || "_s));
 
-    const auto restore = qScopeGuard([] { feed::Store::setDirectAccess(true); });
-    QStringList stored[2];
-    QList<QStringList> listed[2];
-    QString failure[2];
-    QStringList kept[2];
-    for (const bool direct : {false, true}) {
-        feed::Store::setDirectAccess(direct);
-        TestDatabase db;
-        feed::Store store(db.path(), uniqueConnection());
-        store.rewriteLines(body);
-        QCOMPARE(store.hasDirectAccess(), direct); // Debian's driver runs on the system SQLite, as we do
-        stored[direct] = db.column(everyColumn);
-        const auto lines = store.queryLines(100);
-        for (std::size_t row = 0; row < lines->size(); ++row) {
-            QStringList texts;
-            for (int c = 0; c < feed::ColumnCount; ++c)
-                texts << lines->text(row, feed::Column(c));
-            listed[direct] << texts;
-        }
-        failure[direct] = failureOf([&] {
-            store.rewriteLines(QString(record(u"1"_s, u"Zeta"_s, u"Omega"_s, u"kept"_s) +
-                               record(u"'x'"_s, u"Zeta"_s, u"Omega"_s, u"bad"_s)));
-        });
-        kept[direct] = db.column(u"SELECT Id FROM arbit"_s);
+    TestDatabase db;
+    feed::Store store(db.path());
+    store.rewriteLines(body);
+    const QStringList stored = db.column(everyColumn);
+    QCOMPARE(stored.size(), 3);
+    QCOMPARE(stored[0].section(u'|', 0, 6), u"2.5|'Fußball ⚽'|'12/05 19:45'|'o''brien sports'|'St. Mary''s'|"
+                                            "'2.10'|' 47.6 '"_s);
+    QCOMPARE(stored[0].section(u'|', 10, 13), u"NULL|''|'NA'|''"_s); // '' stays an empty text, NULL a NULL
+    QCOMPARE(stored[1].section(u'|', 0, 0), u"0.75"_s);
+    QCOMPARE(stored[2].section(u'|', 0, 0), u"NULL"_s);
+
+    const auto lines = store.queryLines(100);
+    QList<QStringList> listed;
+    for (std::size_t row = 0; row < lines->size(); ++row) {
+        QStringList texts;
+        for (int c = 0; c < feed::ColumnCount; ++c)
+            texts << lines->text(row, feed::Column(c));
+        listed << texts;
     }
-    QCOMPARE(stored[true], stored[false]);
-    QCOMPARE(stored[true].size(), 3);
-    QCOMPARE(stored[true][0].section(u'|', 0, 6), u"2.5|'Fußball ⚽'|'12/05 19:45'|'o''brien sports'|'St. Mary''s'|"
-                                                  "'2.10'|' 47.6 '"_s);
-    QCOMPARE(listed[true], listed[false]);
-    QCOMPARE(listed[true].size(), 2); // the line without a figure passes no level
-    QCOMPARE(listed[true][0][int(feed::Column::Id)], u"7"_s);
-    QCOMPARE(listed[true][1][int(feed::Column::PlayerB)], u"Ζεύς"_s);
-    QCOMPARE(listed[true][1][int(feed::Column::bmaurl)], u"http://127.0.0.1:1/obrien"_s);
-    QCOMPARE(failure[true], failure[false]);
-    QCOMPARE(failure[true], u"Record 2: the arbitrage figure 'x' is not a number"_s);
-    QCOMPARE(kept[true], kept[false]);
-    QCOMPARE(kept[true], QStringList{u"kept"_s});
+    QCOMPARE(listed.size(), 2); // the line without a figure passes no level
+    QCOMPARE(listed[0][int(feed::Column::Id)], u"7"_s);
+    QCOMPARE(listed[1][int(feed::Column::PlayerB)], u"Ζεύς"_s);
+    QCOMPARE(listed[1][int(feed::Column::Sport)], u"Fußball ⚽"_s);
+    QCOMPARE(listed[1][int(feed::Column::bmaurl)], u"http://127.0.0.1:1/obrien"_s);
+
+    QCOMPARE(failureOf([&] {
+                 store.rewriteLines(record(u"1"_s, u"Zeta"_s, u"Omega"_s, u"kept"_s) +
+                                    record(u"'x'"_s, u"Zeta"_s, u"Omega"_s, u"bad"_s));
+             }),
+             u"Record 2: the arbitrage figure 'x' is not a number"_s);
+    QCOMPARE(db.column(u"SELECT Id FROM arbit"_s), QStringList{u"kept"_s});
+}
+
+void TestStore::lineQueryLeavesTheRewriteItsPageCache()
+{
+    // The line query runs on a small page cache; the next rewrite gets SQLite's own size back.
+    TestDatabase db;
+    feed::Store store(db.path());
+    store.rewriteLines(record(u"1"_s, u"Zeta"_s, u"Omega"_s, u"a"_s));
+    QCOMPARE(store.queryLines(100)->size(), std::size_t(1));
+    feed::sql::Statement cacheSize = store.database().prepare("PRAGMA cache_size");
+    QVERIFY(cacheSize.step());
+    QCOMPARE(cacheSize.int64(0), std::int64_t(-2000));
 }
 
 void TestStore::bookmakerListsFollowExclusions()
 {
     TestDatabase db;
-    feed::Store store(db.path(), uniqueConnection());
+    feed::Store store(db.path());
     store.excludeBookmaker(u"O'Brien Sports"_s);
     store.excludeBookmaker(u"Alpha Bet"_s);
     QCOMPARE(store.includedBookmakers(), (QStringList{u"Omega"_s, u"Zeta"_s}));
@@ -464,7 +475,7 @@ void TestStore::bookmakerListsFollowExclusions()
 void TestStore::settingsRoundTrip()
 {
     TestDatabase db({{u"Zeta"_s, u"http://z.example/"_s}}, 3, 250, 2.5);
-    feed::Store store(db.path(), uniqueConnection());
+    feed::Store store(db.path());
     feed::Settings settings = store.readSettings();
     QCOMPARE(settings.refrate, 3);
     QCOMPARE(settings.defamount, std::optional<double>(250));
