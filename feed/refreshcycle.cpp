@@ -5,8 +5,12 @@
 #include "feed/records.h"
 #include "feed/store.h"
 
+#include <QEventLoop>
+
 #include <algorithm>
 #include <climits>
+#include <exception>
+#include <optional>
 #include <utility>
 
 namespace feed {
@@ -22,16 +26,38 @@ struct RefreshCycle::Abandoned
 {
 };
 
+struct RefreshCycle::Job
+{
+    QByteArray body;
+    QByteArray contentType;
+    std::optional<double> level; // none: the level text was unreadable, so only the rewrite runs
+    SnapshotStep step;
+    // What comes back.
+    std::shared_ptr<const LineSnapshot> lines;
+    std::any stepResult;
+    std::exception_ptr failure;
+};
+
 RefreshCycle::RefreshCycle(Store &store, HttpClient &http, QObject *parent)
-    : QObject(parent), m_store(store), m_http(&http)
+    : QObject(parent), m_store(store), m_workerStore(std::make_unique<Store>(store.filePath())), m_http(&http)
 {
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, &RefreshCycle::tick);
+    m_worker.setObjectName(QStringLiteral("Line rewrite"));
+    m_workerContext = new QObject;
+    m_workerContext->moveToThread(&m_worker);
+    connect(&m_worker, &QThread::finished, m_workerContext, &QObject::deleteLater);
 }
 
 RefreshCycle::~RefreshCycle()
 {
     shutdown();
+    // The worker's store is used on the worker until its job ends; the cancel makes that quick.
+    m_worker.quit();
+    m_worker.wait();
+    if (!m_worker.isFinished())
+        delete m_workerContext; // never started, so no finished() deletes it
+    m_workerContext = nullptr;
 }
 
 void RefreshCycle::start()
@@ -43,8 +69,9 @@ void RefreshCycle::restart()
 {
     if (m_shutDown)
         return;
-    if (m_requesting) {
-        m_restartPending = true; // the request's own end would start the countdown from the refresh rate
+    if (m_requesting || m_stopped) {
+        // The refresh's own end, or the end of the failure's box, starts the countdown: from 1 then.
+        m_restartPending = true;
         return;
     }
     m_timer.stop();
@@ -60,6 +87,9 @@ void RefreshCycle::shutdown()
     m_shutDown = true;
     m_restartPending = false;
     m_timer.stop();
+    m_workerStore->cancel(); // a rewrite under way rolls back; none starts after this
+    if (m_wait)
+        m_wait->quit();
     if (m_requesting && m_http)
         m_http->abort(); // the waiting request ends; refresh() sees the shutdown and stays silent
 }
@@ -76,10 +106,26 @@ void RefreshCycle::tick()
         return; // never a second request while one runs, and none after a failure until the restart
     if (m_count > 1) {
         --m_count;
-        emit countdownTextChanged(QString::number(m_count));
+        showCount();
         return;
     }
     refresh();
+}
+
+void RefreshCycle::showCount()
+{
+    if (m_failedAt.isEmpty())
+        emit countdownTextChanged(QString::number(m_count));
+    else
+        emit countdownTextChanged(QStringLiteral("Failed at %1, next try in %2").arg(m_failedAt).arg(m_count));
+}
+
+int RefreshCycle::refreshTicks()
+{
+    if (!m_settings)
+        throw Failure(QStringLiteral("The settings are not available"));
+    // A rate below 1 would never bring the count back to 1, and no request would follow.
+    return std::clamp(m_settings->refreshRate(), 1, INT_MAX / 60) * 60;
 }
 
 void RefreshCycle::refresh()
@@ -106,10 +152,10 @@ void RefreshCycle::refresh()
             throw;
         } catch (const std::exception &failure) {
             checkStillRunning(self); // an abort by shutdown() is no failure to report
-            stopAfterFailure(QString::fromUtf8(failure.what()), linesWereOpened);
+            failAndCountDown(QString::fromUtf8(failure.what()), linesWereOpened);
         } catch (...) {
             checkStillRunning(self);
-            stopAfterFailure(QStringLiteral("An unknown failure ended the refresh"), linesWereOpened);
+            failAndCountDown(QStringLiteral("An unknown failure ended the refresh"), linesWereOpened);
         }
     } catch (const Abandoned &) {
         if (self)
@@ -125,20 +171,78 @@ void RefreshCycle::receive(QByteArray body, const QByteArray &contentType, bool 
     emit linesClosed();
     checkStillRunning(self);
 
-    m_store.ensureOpen();
-    m_store.rewriteBody(body, contentType);
-    // The stored lines are all that is needed from here on: the body goes before the list is built, so the two
-    // never take up memory at once.
-    body = QByteArray();
+    m_store.ensureOpen(); // the window's own connection, which the options window uses, tries again too
 
-    if (!m_settings)
-        throw Failure(QStringLiteral("The settings are not available"));
-    const double level = double(calc::ParseNumber(m_settings->levelText().toStdString()));
-    std::shared_ptr<const LineSnapshot> lines = m_store.queryLines(level);
-    linesWereOpened = true;
-    emit linesOpened(std::move(lines));
+    auto job = std::make_shared<Job>();
+    // The body goes to the worker, which lets it go before the list is built, so the two never take up memory
+    // at once.
+    job->body = std::exchange(body, QByteArray());
+    job->contentType = contentType;
+    job->step = m_snapshotStep;
+    // The level is read now, from the window; an unreadable one fails after the rewrite, as it always has.
+    std::exception_ptr levelFailure;
+    try {
+        if (!m_settings)
+            throw Failure(QStringLiteral("The settings are not available"));
+        job->level = double(calc::ParseNumber(m_settings->levelText().toStdString()));
+    } catch (...) {
+        levelFailure = std::current_exception();
+    }
+
+    QEventLoop wait;
+    m_wait = &wait;
+    if (!m_worker.isRunning())
+        m_worker.start();
+    QMetaObject::invokeMethod(
+        m_workerContext,
+        [this, job] {
+            rewriteOnWorker(*job);
+            // Queued to the window thread: dropped if the cycle is gone by then.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (m_wait)
+                        m_wait->quit();
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    wait.exec();
+    if (!self)
+        throw Abandoned{};
+    m_wait = nullptr;
     checkStillRunning(self);
+
+    if (job->failure)
+        std::rethrow_exception(job->failure);
+    if (levelFailure)
+        std::rethrow_exception(levelFailure);
+    std::shared_ptr<const LineSnapshot> lines = std::move(job->lines);
+    std::any stepResult = std::move(job->stepResult);
+    job.reset();
+    linesWereOpened = true;
+    emit linesOpened(std::move(lines), stepResult);
+    checkStillRunning(self);
+    m_lastFailure.clear(); // a good answer: the failure the countdown told of is over
+    m_failedAt.clear();
     finishRequest();
+}
+
+void RefreshCycle::rewriteOnWorker(Job &job)
+{
+    try {
+        m_workerStore->ensureOpen();
+        const QByteArray body = std::exchange(job.body, QByteArray());
+        m_workerStore->rewriteBody(body, job.contentType);
+        if (!job.level)
+            return;
+        std::shared_ptr<const LineSnapshot> lines = m_workerStore->queryLines(*job.level);
+        if (job.step)
+            job.stepResult = job.step(*lines);
+        job.lines = std::move(lines);
+    } catch (...) {
+        job.failure = std::current_exception();
+    }
 }
 
 void RefreshCycle::receiveErrorStatus()
@@ -154,11 +258,7 @@ void RefreshCycle::receiveErrorStatus()
 void RefreshCycle::finishRequest()
 {
     const QPointer<RefreshCycle> self(this);
-    if (!m_settings)
-        throw Failure(QStringLiteral("The settings are not available"));
-    // A rate below 1 would never bring the count back to 1, and no request would follow.
-    const int rate = std::clamp(m_settings->refreshRate(), 1, INT_MAX / 60);
-    m_count = rate * 60;
+    m_count = refreshTicks();
     const QString amount = m_settings->defaultAmountText();
     emit tradeAmountReset(amount);
     checkStillRunning(self);
@@ -167,32 +267,39 @@ void RefreshCycle::finishRequest()
     if (std::exchange(m_restartPending, false))
         m_count = 1;
     m_timer.start();
-    emit countdownTextChanged(QString::number(m_count));
+    showCount();
 }
 
-void RefreshCycle::stopAfterFailure(const QString &message, bool linesWereOpened)
+void RefreshCycle::failAndCountDown(const QString &message, bool linesWereOpened)
 {
     const QPointer<RefreshCycle> self(this);
-    // Stopped: only a restart resumes the cycle.
+    // Nothing is requested while the failure is being told.
     m_timer.stop();
     m_count = 1;
     m_requesting = false;
     m_stopped = true;
-    const bool restart = std::exchange(m_restartPending, false);
+    m_failedAt = m_clock().toString(QStringLiteral("HH:mm:ss"));
     if (linesWereOpened) {
         emit linesClosed(); // a failure after the new list leaves the grid empty, as any failed rewrite does
         checkStillRunning(self);
     }
-    if (m_onError)
+    // The same failure again is not told again: the countdown says it.
+    if (message != std::exchange(m_lastFailure, message) && m_onError)
         m_onError(message);
-    // The error box ran its own event loop; a restart asked for during the request applies only now, so no
-    // request starts while the box is still up.
+    // The error box ran its own event loop; a restart asked for meanwhile applies only now, so no request starts
+    // while the box is still up.
     checkStillRunning(self);
-    if (restart && m_stopped) {
-        m_count = 1;
-        m_stopped = false;
-        m_timer.start();
+    m_stopped = false;
+    const bool restart = std::exchange(m_restartPending, false);
+    int ticks = 60;
+    try {
+        ticks = refreshTicks();
+    } catch (const Failure &) {
+        // Without settings the countdown still resumes, at one minute.
     }
+    m_count = restart ? 1 : ticks;
+    m_timer.start();
+    showCount();
 }
 
 } // namespace feed

@@ -6,10 +6,9 @@
 #include "tests/support/testdatabase.h"
 #include "tests/support/testserver.h"
 
-#include <QScopeGuard>
-#include <QSqlDatabase>
-#include <QSqlQuery>
+#include <QSemaphore>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -27,18 +26,21 @@ private slots:
     void errorStatusThenSuccess();
     void countsDownToTheNextRequest_data();
     void countsDownToTheNextRequest();
-    void connectionFailureStopsUntilRestart();
-    void unreadableLevelStops();
+    void connectionFailureToldThenTriedAgain();
+    void recoversAfterThreeFailures();
+    void unreadableLevelFailsAfterTheRewrite();
     void restartDuringARequestAppliesAfterIt();
     void endingDuringARequest_data();
     void endingDuringARequest();
-    void largeFeedListedInFigureOrderWithItsAddresses_data();
+    void snapshotStepRunsOnTheWorkerAndTravelsWithTheLines();
+    void windowActsDuringTheRewrite_data();
+    void windowActsDuringTheRewrite();
     void largeFeedListedInFigureOrderWithItsAddresses();
 };
 
 namespace {
 
-int g_serial = 0;
+const QString failedAt = u"countdown Failed at 10:42:07, next try in "_s;
 
 class FixedSettings final : public feed::FeedSettings
 {
@@ -57,7 +59,7 @@ struct Fixture
 {
     TestServer server;
     TestDatabase db;
-    feed::Store store{db.path(), u"cycle-test-%1"_s.arg(++g_serial)};
+    feed::Store store{db.path()};
     feed::HttpClient http;
     FixedSettings settings;
     std::unique_ptr<feed::RefreshCycle> cycle = std::make_unique<feed::RefreshCycle>(store, http);
@@ -68,6 +70,7 @@ struct Fixture
         cycle->setRequestUrl(
             feed::buildRequestUrl(server.baseUrl().toString(), u"getdata.php"_s, {{u"username"_s, u"demo"_s}}));
         cycle->setSettings(&settings);
+        cycle->setClock([] { return QTime(10, 42, 7); });
         cycle->setErrorHandler([this](const QString &message) { events << u"error: "_s + message; });
         feed::RefreshCycle *c = cycle.get();
         QObject::connect(c, &feed::RefreshCycle::countdownTextChanged, c,
@@ -99,7 +102,18 @@ struct Fixture
         return db.column(u"SELECT Id || '|' || PlayerA || '|' || OddsA FROM arbit ORDER BY rowid"_s);
     }
 
-    bool isStopped() const { return !cycle->isTimerActive() && !cycle->isRequesting() && cycle->count() == 1; }
+    // Counting down to the next request, at the refresh rate.
+    bool isCountingFromTheRate() const
+    {
+        return cycle->isTimerActive() && !cycle->isRequesting() && cycle->count() == settings.rate * 60;
+    }
+
+    void tickUntilRequested()
+    {
+        const int before = server.requestCount("/getdata.php");
+        for (int i = 0; i < 1000 && server.requestCount("/getdata.php") == before; ++i)
+            cycle->tick();
+    }
 };
 
 QString record(const QString &id, const QString &playerA = u"'Home'"_s, const QString &oddsA = u"'2.10'"_s,
@@ -125,7 +139,9 @@ void TestRefreshCycle::feedOutcomes_data()
     const auto done = [](const QString &ids) {
         return received + QStringList{u"opened "_s + ids, u"amount 500"_s, u"countdown 60"_s};
     };
-    const auto failed = [](const QString &message) { return received + QStringList{u"error: "_s + message}; };
+    const auto failed = [](const QString &message) {
+        return received + QStringList{u"error: "_s + message, failedAt + u"60"_s};
+    };
 
     QTest::newRow("two records") << (record(u"a"_s) + record(u"b"_s, u"'Guests'"_s, u"'3'"_s, u"0.5"_s)).toUtf8()
                                  << html << QStringList{u"a|Home|2.10"_s, u"b|Guests|3"_s} << done(u"b,a"_s);
@@ -174,13 +190,7 @@ void TestRefreshCycle::feedOutcomes()
     QCOMPARE(f.stored(), stored);
     QCOMPARE(f.server.requestCount("/getdata.php"), 1);
     QCOMPARE(f.server.requests().first().query, QByteArray("username=demo"));
-    const bool failed = events.last().startsWith(u"error: "_s);
-    if (failed) {
-        QVERIFY(f.isStopped());
-    } else {
-        QVERIFY(f.cycle->isTimerActive());
-        QCOMPARE(f.cycle->count(), 60);
-    }
+    QVERIFY(f.isCountingFromTheRate()); // after a failure too: the feed tries again by itself
     QCOMPARE(f.db.column(u"SELECT refrate || '|' || defamount || '|' || arblevel FROM options"_s),
              QStringList{u"1|500.0|100.0"_s});
     QCOMPARE(f.db.integrityCheck(), u"ok"_s);
@@ -249,33 +259,92 @@ void TestRefreshCycle::countsDownToTheNextRequest()
     QCOMPARE(f.cycle->count(), ticks);
 }
 
-void TestRefreshCycle::connectionFailureStopsUntilRestart()
+void TestRefreshCycle::connectionFailureToldThenTriedAgain()
 {
     Fixture f;
     f.serve(record(u"a"_s).toUtf8());
     f.cycle->setRequestUrl(QUrl(u"http://127.0.0.1:%1/getdata.php?username=demo"_s.arg(testsupport::closedPort())));
+    bool countingDuringTheBox = true;
+    f.cycle->setErrorHandler([&](const QString &message) {
+        f.events << u"error: "_s + message;
+        countingDuringTheBox = f.cycle->isTimerActive();
+        f.cycle->tick(); // a tick meanwhile requests nothing
+    });
 
     f.cycle->tick();
-    QCOMPARE(f.events.size(), 2);
+    QCOMPARE(f.events.size(), 3);
     QCOMPARE(f.events.first(), u"countdown Refreshing..."_s);
-    QVERIFY2(f.events.last().startsWith(u"error: "_s), qPrintable(f.events.last()));
-    QVERIFY(f.isStopped());
+    QVERIFY2(f.events[1].startsWith(u"error: "_s), qPrintable(f.events[1]));
+    QCOMPARE(f.events.last(), failedAt + u"60"_s); // the label tells the truth, not "Refreshing..."
+    QVERIFY(!countingDuringTheBox);
+    QVERIFY(f.isCountingFromTheRate());
 
-    // Stopped: ticks change nothing until the restart.
     f.events.clear();
     f.cycle->setRequestUrl(f.server.baseUrl().resolved(QUrl(u"getdata.php"_s)));
     f.cycle->tick();
-    QVERIFY(f.events.isEmpty());
+    QCOMPARE(f.events, QStringList{failedAt + u"59"_s});
     QCOMPARE(f.server.requestCount("/getdata.php"), 0);
+    // Save restarts at once, also after a failure.
     f.cycle->restart();
-    QVERIFY(f.cycle->isTimerActive());
     QCOMPARE(f.cycle->count(), 1);
     f.cycle->tick();
     QCOMPARE(f.server.requestCount("/getdata.php"), 1);
     QCOMPARE(f.events.last(), u"countdown 60"_s);
 }
 
-void TestRefreshCycle::unreadableLevelStops()
+void TestRefreshCycle::recoversAfterThreeFailures()
+{
+    // Cut short twice (the same failure, told once), a bad figure, then a good answer: each retry comes by itself.
+    Fixture f;
+    int calls = 0;
+    f.server.on("/getdata.php", [&calls](const testsupport::TestRequest &) {
+        TestResponse response;
+        response.body = record(u"good"_s).toUtf8();
+        switch (++calls) {
+        case 1:
+        case 2:
+            response.cutAfterBytes = 10;
+            response.resetAfterCut = true;
+            break;
+        case 3:
+            response.body = record(u"bad"_s, u"'Home'"_s, u"'2.10'"_s, u"'x'"_s).toUtf8();
+            break;
+        default:
+            break;
+        }
+        return response;
+    });
+
+    f.cycle->tick();
+    QCOMPARE(f.events.filter(u"error: "_s).size(), 1);
+    QCOMPARE(f.events.last(), failedAt + u"60"_s);
+    QVERIFY(f.isCountingFromTheRate());
+
+    f.events.clear();
+    f.tickUntilRequested();
+    QCOMPARE(calls, 2);
+    QCOMPARE(f.events.filter(u"error: "_s).size(), 0); // the same failure again: only the label says it
+    QCOMPARE(f.events.last(), failedAt + u"60"_s);
+
+    f.events.clear();
+    f.tickUntilRequested();
+    QCOMPARE(calls, 3);
+    QCOMPARE(f.events.filter(u"error: "_s),
+             QStringList{u"error: Record 1: the arbitrage figure 'x' is not a number"_s});
+    QVERIFY(f.isCountingFromTheRate());
+
+    f.events.clear();
+    f.tickUntilRequested();
+    QCOMPARE(calls, 4);
+    QCOMPARE(f.events.filter(u"error: "_s).size(), 0);
+    QVERIFY(f.events.contains(u"opened good"_s));
+    QCOMPARE(f.events.last(), u"countdown 60"_s); // the first good answer clears the failure
+    f.cycle->tick();
+    QCOMPARE(f.events.last(), u"countdown 59"_s);
+    QCOMPARE(f.stored(), QStringList{u"good|Home|2.10"_s});
+}
+
+void TestRefreshCycle::unreadableLevelFailsAfterTheRewrite()
 {
     Fixture f;
     f.serve(record(u"a"_s).toUtf8());
@@ -283,9 +352,10 @@ void TestRefreshCycle::unreadableLevelStops()
 
     f.cycle->tick();
 
-    QCOMPARE(f.events, received + QStringList{u"error: 'abc' is not a valid floating point value"_s});
+    QCOMPARE(f.events, received + QStringList({u"error: 'abc' is not a valid floating point value"_s,
+                                               failedAt + u"60"_s}));
     QCOMPARE(f.stored(), QStringList{u"a|Home|2.10"_s}); // the rewrite had happened
-    QVERIFY(f.isStopped());
+    QVERIFY(f.isCountingFromTheRate());
 }
 
 void TestRefreshCycle::restartDuringARequestAppliesAfterIt()
@@ -346,22 +416,112 @@ void TestRefreshCycle::endingDuringARequest()
     QCOMPARE(f.server.requestCount("/getdata.php"), 1);
 }
 
-void TestRefreshCycle::largeFeedListedInFigureOrderWithItsAddresses_data()
+void TestRefreshCycle::snapshotStepRunsOnTheWorkerAndTravelsWithTheLines()
 {
-    QTest::addColumn<bool>("direct");
+    Fixture f;
+    f.serve((record(u"a"_s) + record(u"b"_s)).toUtf8());
+    QThread *const windowThread = QThread::currentThread();
+    std::atomic<bool> onWorker = false;
+    f.cycle->setSnapshotStep([&](const feed::LineSnapshot &lines) -> std::any {
+        onWorker = QThread::currentThread() != windowThread;
+        return u"%1 lines"_s.arg(lines.size());
+    });
+    QString carried;
+    QObject::connect(f.cycle.get(), &feed::RefreshCycle::linesOpened, f.cycle.get(),
+                     [&](const std::shared_ptr<const feed::LineSnapshot> &, const std::any &result) {
+                         carried = std::any_cast<QString>(result);
+                     });
 
-    QTest::newRow("on SQLite directly") << true;
-    QTest::newRow("through Qt's driver") << false;
+    f.cycle->tick();
+    QVERIFY(onWorker);
+    QCOMPARE(carried, u"2 lines"_s);
+
+    // A failing step fails the refresh like the store would.
+    f.cycle->setSnapshotStep([](const feed::LineSnapshot &) -> std::any { throw feed::Failure(u"step failed"_s); });
+    f.events.clear();
+    f.cycle->restart();
+    f.cycle->tick();
+    QCOMPARE(f.events, received + QStringList({u"error: step failed"_s, failedAt + u"60"_s}));
+}
+
+void TestRefreshCycle::windowActsDuringTheRewrite_data()
+{
+    QTest::addColumn<QString>("action");
+
+    QTest::newRow("options saved") << u"save"_s;
+    QTest::newRow("exit") << u"shutdown"_s;
+    QTest::newRow("main window closed") << u"destroy"_s;
+}
+
+void TestRefreshCycle::windowActsDuringTheRewrite()
+{
+    // The worker is held in the snapshot step while the window thread, still running its events, acts; then let go.
+    QFETCH(QString, action);
+
+    Fixture f;
+    f.store.rewriteLines(record(u"old"_s));
+    f.serve((record(u"a"_s) + record(u"b"_s)).toUtf8());
+    QSemaphore reached;
+    QSemaphore gate;
+    f.cycle->setSnapshotStep([&](const feed::LineSnapshot &) -> std::any {
+        reached.release();
+        gate.acquire();
+        return {};
+    });
+    bool rewriting = false;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        if (!reached.tryAcquire())
+            return;
+        poll.stop();
+        rewriting = f.cycle->isRewriting() && f.cycle->isRequesting();
+        f.cycle->tick(); // a tick meanwhile starts nothing
+        // A settings write from the window thread meanwhile is kept.
+        feed::Settings settings = f.store.readSettings();
+        settings.refrate = 2;
+        f.store.writeSettings(settings);
+        gate.release(); // the worker finishes, but its answer waits for this handler to end
+        if (action == u"save")
+            f.cycle->restart();
+        else if (action == u"shutdown")
+            f.cycle->shutdown();
+        else
+            f.cycle.reset();
+    });
+    poll.start();
+
+    if (action == u"destroy") {
+        feed::RefreshCycle *cycle = f.cycle.get();
+        cycle->tick();
+    } else {
+        f.cycle->tick();
+    }
+
+    QVERIFY(rewriting);
+    QCOMPARE(f.server.requestCount("/getdata.php"), 1);
+    QCOMPARE(f.db.scalar(u"SELECT refrate FROM options"_s).toInt(), 2);
+    QCOMPARE(f.db.integrityCheck(), u"ok"_s);
+    if (action == u"save") {
+        QCOMPARE(f.events, received + QStringList({u"opened a,b"_s, u"amount 500"_s, u"countdown 1"_s}));
+        QCOMPARE(f.cycle->count(), 1); // so the next tick requests
+        QVERIFY(f.cycle->isTimerActive());
+        return;
+    }
+    QCOMPARE(f.events, received); // nothing after the window went, no error either
+    const QStringList stored = f.stored();
+    QVERIFY2(stored == QStringList{u"old|Home|2.10"_s} || stored == (QStringList{u"a|Home|2.10"_s, u"b|Home|2.10"_s}),
+             qPrintable(stored.join(u',')));
+    if (f.cycle) {
+        QVERIFY(!f.cycle->isRequesting());
+        QVERIFY(!f.cycle->isTimerActive());
+    }
 }
 
 void TestRefreshCycle::largeFeedListedInFigureOrderWithItsAddresses()
 {
     // Enough lines for the list to span several blocks and for its unique texts to stop being shared; few figures,
     // so that many lines tie; the bookmakers spelled as the feed likes, each line with its own two addresses.
-    QFETCH(bool, direct);
-    const auto restore = qScopeGuard([] { feed::Store::setDirectAccess(true); });
-    feed::Store::setDirectAccess(direct);
-
     Fixture f;
     const QStringList names{u"Alpha Bet"_s, u"OMEGA"_s, u"o''brien sports"_s, u"Zeta"_s};
     const QStringList addresses{u"http://127.0.0.1:1/alphabet"_s, u"http://127.0.0.1:1/omega"_s,
@@ -401,10 +561,6 @@ void TestRefreshCycle::largeFeedListedInFigureOrderWithItsAddresses()
         QCOMPARE(line.text(feed::Column::bmburl), addresses[(id / 4 + 1) % 4]);
         QCOMPARE(line.text(feed::Column::BookmakerB), QString(names[(id / 4 + 1) % 4]).replace(u"''"_s, u"'"_s));
     }
-    // The line query runs on a small page cache; the next rewrite gets SQLite's own size back.
-    QSqlQuery cacheSize(QSqlDatabase::database(f.store.connectionName()));
-    QVERIFY(cacheSize.exec(u"PRAGMA cache_size"_s) && cacheSize.next());
-    QCOMPARE(cacheSize.value(0).toInt(), -2000);
 }
 
 QTEST_GUILESS_MAIN(TestRefreshCycle)
