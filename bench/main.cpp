@@ -3,6 +3,7 @@
 //   velmora-bench refresh [--quick] [--lines N] the refresh at 1,000, 10,000 and 100,000 lines (or N only)
 //   velmora-bench startup PLATFORM [--quick]   start-up to the login window (offscreen or xcb)
 //   velmora-bench memory [--quick]             peak resident size with 10,000 and 100,000 lines listed
+//   velmora-bench stall [--quick]              longest window stall during a refresh at 10,000 to 380,000 lines
 //   velmora-bench table < rows                 the rows of the others as one table
 //
 // Rows are tab-separated: benchmark, ours, floor, ratio, goal, result. Lines starting "#note" are footnotes.
@@ -16,14 +17,13 @@
 #include "bench/memorychild.h"
 #include "bench/ourrefresh.h"
 #include "bench/planner.h"
+#include "bench/stall.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -83,14 +83,13 @@ QString verdict(double ratio, double goal)
 
 QString ourJournalSettings(feed::Store &store)
 {
-    QSqlDatabase db = QSqlDatabase::database(store.connectionName(), false);
     QString result;
     for (const char *pragma : {"PRAGMA journal_mode", "PRAGMA synchronous"}) {
-        QSqlQuery query(db);
-        if (query.exec(QString::fromLatin1(pragma)) && query.next()) {
+        feed::sql::Statement query = store.database().prepare(pragma);
+        if (query.step()) {
             if (!result.isEmpty())
                 result += u'/';
-            result += query.value(0).toString();
+            result += query.text(0);
         }
     }
     return result;
@@ -438,7 +437,7 @@ int printTable()
 
 int usage()
 {
-    std::fprintf(stderr, "usage: velmora-bench refresh|memory [--quick] | startup PLATFORM [--quick] | table\n");
+    std::fprintf(stderr, "usage: velmora-bench refresh|memory|stall [--quick] | startup PLATFORM [--quick] | table\n");
     return 2;
 }
 
@@ -471,6 +470,8 @@ int main(int argc, char *argv[])
         if (command == "memory")
             return runMemory(quick);
         if (command == "planner") return bench::runPlanner(quick);
+        if (command == "stall")
+            return bench::runStall(quick);
     } catch (const std::exception &failure) {
         std::fprintf(stderr, "velmora-bench %s: %s\n", command.c_str(), failure.what());
         return 1;

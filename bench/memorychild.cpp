@@ -59,7 +59,7 @@ int runMemoryChild(const QString &bodyFile, const QString &databaseFile)
     // The program keeps its connection, and with it SQLite's page cache, for the whole run.
     std::unique_ptr<feed::Store> store;
     if (!databaseFile.isEmpty()) {
-        store = std::make_unique<feed::Store>(databaseFile, QStringLiteral("velmora-bench-memory"));
+        store = std::make_unique<feed::Store>(databaseFile);
         store->open();
         stages += " opened=" + std::to_string(statusKb("VmHWM"));
         {

@@ -20,7 +20,7 @@ double secondsSince(QElapsedTimer &timer)
 } // namespace
 
 OurRefresh::OurRefresh(const QString &databasePath)
-    : m_store(databasePath, QStringLiteral("velmora-bench")),
+    : m_store(databasePath),
       m_local(QFileInfo(databasePath).dir().filePath(QStringLiteral("local.sqlite"))), m_history(m_local.db())
 {
     m_store.open();

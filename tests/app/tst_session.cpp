@@ -107,7 +107,7 @@ void TestSession::fromLoginToListedLinesAndALostServer()
     QTRY_COMPARE(countdown->text(), u"60"_s);
     QVERIFY(m_shown.isEmpty());
 
-    // The service goes away: the next refresh reports it and the countdown stops at "Refreshing...".
+    // The service goes away: the next refresh reports it, and the countdown says so and tries again.
     server.reset();
     mainform.cycle().restart();
     QTRY_COMPARE_WITH_TIMEOUT(m_shown.size(), 1, 5000);
@@ -115,8 +115,9 @@ void TestSession::fromLoginToListedLinesAndALostServer()
     QCOMPARE(m_shown.first().title, u"Error - Velmora"_s);
     QVERIFY2(m_shown.first().text.endsWith(u"\r\n\r\nYou can contact us: help@example.test"_s),
              qPrintable(m_shown.first().text));
-    QCOMPARE(countdown->text(), u"Refreshing..."_s);
-    QVERIFY(!mainform.cycle().isTimerActive());
+    QVERIFY2(countdown->text().startsWith(u"Failed at "_s) && countdown->text().endsWith(u", next try in 60"_s),
+             qPrintable(countdown->text()));
+    QVERIFY(mainform.cycle().isTimerActive());
     QCOMPARE(mainform.lines().rowCount(), 2); // the grid keeps what it showed
 }
 

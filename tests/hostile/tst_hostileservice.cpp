@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QStringEncoder>
 #include <QTest>
+#include <QSemaphore>
 #include <QTimer>
 
 #include <memory>
@@ -34,7 +35,6 @@ Q_DECLARE_METATYPE(TestResponse)
 
 namespace {
 
-int g_serial = 0;
 
 // One record as the service writes it; the values that matter here can be given, the rest is fixed.
 QString record(const QString &id, const QString &playerA = u"'Home'"_s, const QString &bookmakerA = u"'Alpha Bet'"_s,
@@ -74,7 +74,7 @@ const QByteArray goodBody = (record(u"new-1"_s) + u"\r\n"_s + record(u"new-2"_s)
 class Client final
 {
 public:
-    Client() : store(db.path(), u"hostile-%1"_s.arg(++g_serial))
+    Client() : store(db.path())
     {
         db.exec(u"INSERT INTO exclude (Bookmaker) VALUES ('Zeta')"_s);
         ui::MessageBox::setHook([this](const ui::ShownMessage &message) { boxes << message.text; });
@@ -157,6 +157,7 @@ private slots:
     void misbehaviour();
     void closingTheMainWindowDuringARequest_data();
     void closingTheMainWindowDuringARequest();
+    void closingTheMainWindowDuringTheRewrite();
 };
 
 void TestHostileService::init()
@@ -168,7 +169,7 @@ void TestHostileService::misbehaviour_data()
 {
     // clang-format off
     QTest::addColumn<TestServer::Handler>("serve");
-    QTest::addColumn<QString>("countdown");   // "60": counting again; "Refreshing...": stopped
+    QTest::addColumn<QString>("countdown");   // "60": counting again; "failed": "Failed at ..., next try in 60"
     QTest::addColumn<bool>("failureNotice");  // "Fail to connect to data server " shown
     QTest::addColumn<bool>("gridOpen");
     QTest::addColumn<int>("listed");          // lines in the grid
@@ -177,7 +178,7 @@ void TestHostileService::misbehaviour_data()
     QTest::addColumn<QString>("error");       // part of the one error report, or empty when none is due
 
     const QString counting = u"60"_s;
-    const QString stopped = u"Refreshing..."_s;
+    const QString stopped = u"failed"_s;
     const QStringList before = rows({u"old-1"_s, u"old-2"_s});
     const QStringList after = rows({u"new-1"_s, u"new-2"_s});
 
@@ -292,8 +293,14 @@ void TestHostileService::misbehaviour()
     client.refresh();
     meanwhile.stop();
 
-    QCOMPARE(client.countdownText(), countdown);
-    QCOMPARE(client.main->cycle().isTimerActive(), countdown != u"Refreshing...");
+    if (countdown == u"failed")
+        QVERIFY2(client.countdownText().startsWith(u"Failed at "_s) &&
+                     client.countdownText().endsWith(u", next try in 60"_s),
+                 qPrintable(client.countdownText()));
+    else
+        QCOMPARE(client.countdownText(), countdown);
+    QVERIFY(client.main->cycle().isTimerActive()); // the feed tries again by itself
+
     QVERIFY(!client.main->cycle().isRequesting());
     QCOMPARE(client.failureNoticeShown(), failureNotice);
     QCOMPARE(client.gridOpen(), gridOpen);
@@ -380,6 +387,57 @@ void TestHostileService::closingTheMainWindowDuringARequest()
     QCOMPARE(client.boxes, QStringList());
     QCOMPARE(client.server.requestCount("/getdata.php"), 1);
     QCOMPARE(client.stored(), storedBefore);
+    QCOMPARE(client.protectedTablesNow(), client.protectedTables);
+    QCOMPARE(client.db.integrityCheck(), u"ok"_s);
+}
+
+// The same while the worker rewrites: the window keeps running its events, the user closes it, the loop ends.
+void TestHostileService::closingTheMainWindowDuringTheRewrite()
+{
+    Client client;
+    client.server.respond("/getdata.php", answer(goodBody));
+    const QStringList storedBefore = client.stored();
+    // The worker is held with the new lines listed, until the window has been closed.
+    QSemaphore reached;
+    QSemaphore gate;
+    client.main->cycle().setSnapshotStep([&](const feed::LineSnapshot &) -> std::any {
+        reached.release();
+        gate.acquire();
+        return {};
+    });
+    QApplication::setQuitOnLastWindowClosed(true);
+    bool closedDuringRewrite = false;
+    QTimer user;
+    user.setInterval(5);
+    QObject::connect(&user, &QTimer::timeout, &user, [&] {
+        if (!reached.tryAcquire())
+            return;
+        user.stop();
+        closedDuringRewrite = client.main->cycle().isRewriting();
+        gate.release();
+        client.main->close();
+    });
+    user.start();
+    bool gaveUp = false;
+    QTimer::singleShot(30'000, qApp, [&gaveUp] {
+        gaveUp = true;
+        QCoreApplication::exit(1);
+    });
+    client.main->startFeed();
+    const int code = QApplication::exec();
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QVERIFY2(!gaveUp, "the event loop did not end after the main window was closed");
+    QCOMPARE(code, 0);
+    QVERIFY(closedDuringRewrite);
+    QVERIFY(client.main->isHidden());
+    QVERIFY(!client.main->cycle().isRequesting());
+    QVERIFY(!client.main->cycle().isTimerActive());
+    QCOMPARE(client.errors, QStringList());
+    QCOMPARE(client.boxes, QStringList());
+    QCOMPARE(client.listed(), 0); // the grid never showed the lines of a refresh the user walked away from
+    const QStringList stored = client.stored();
+    QVERIFY2(stored == storedBefore || stored == rows({u"new-1"_s, u"new-2"_s}), qPrintable(stored.join(u',')));
     QCOMPARE(client.protectedTablesNow(), client.protectedTables);
     QCOMPARE(client.db.integrityCheck(), u"ok"_s);
 }

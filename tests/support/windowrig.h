@@ -191,7 +191,7 @@ class Windows final
 public:
     explicit Windows(const Settings &settings = {})
         : db(settings.bookmakers, settings.refrate, settings.defamount, settings.arblevel),
-          store(db.path(), QStringLiteral("mainui-%1").arg(++serial()))
+          store(db.path())
     {
         for (const QString &statement : settings.sql)
             db.exec(statement);

@@ -1,12 +1,10 @@
 // The options window driven as a user would, over a real database and, where the settings take effect,
 // the main window's real feed cycle against a loopback server.
 
-#include "tests/support/windowrig.h"
+#include "tests/ui/tst_mainform_rig.h"
 
 #include <QApplication>
 #include <QPushButton>
-
-using namespace Qt::StringLiterals;
 
 using rig::Line;
 
@@ -159,7 +157,7 @@ void TestOptForm::showsTheStoredSettings_data()
                                           << "500" << QStringList{amountMessage};
     QTest::newRow("zero level likewise") << "arblevel = 0"
                                          << "100"
-                                         << QStringList{u"Please enter a valid number for the [Arbitrage Level]"_s};
+                                         << QStringList{"Please enter a valid number for the [Arbitrage Level]"};
     QTest::newRow("level with two decimals") << "arblevel = 99.95"
                                              << "99.95" << QStringList();
     QTest::newRow("refresh rate") << "refrate = 15"
@@ -181,8 +179,8 @@ void TestOptForm::showsTheStoredSettings()
     QCOMPARE(w.boxes.texts(), messages);
     QVERIFY(w.boxes.errors.isEmpty());
     // What the feed cycle reads is what the fields show.
-    QCOMPARE(w.options->defaultAmountText(), field(w, u"DBEdit2"_s)->text());
-    QCOMPARE(w.options->levelText(), field(w, u"DBEdit3"_s)->text());
+    QCOMPARE(w.options->defaultAmountText(), field(w, "DBEdit2")->text());
+    QCOMPARE(w.options->levelText(), field(w, "DBEdit3")->text());
 }
 
 void TestOptForm::emptiedFieldGetsItsDefault_data()
@@ -243,11 +241,11 @@ void TestOptForm::refreshRateAboveZeroOnLeaving()
     QFETCH(QString, left);
     rig::Windows w;
     showActive(w.options.get());
-    QLineEdit *rate = field(w, u"DBEdit1"_s);
+    QLineEdit *rate = field(w, "DBEdit1");
     retype(rate, typed);
     QCOMPARE(rate->text(), typed);
     QTest::keyClick(rate, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), field(w, u"DBEdit2"_s));
+    QCOMPARE(QApplication::focusWidget(), field(w, "DBEdit2"));
     QCOMPARE(rate->text(), left);
     QVERIFY(w.boxes.shown.isEmpty()); // silently
 }
@@ -268,10 +266,10 @@ void TestOptForm::levelAbove100KeepsTheFocus()
     QFETCH(bool, refused);
     rig::Windows w;
     showActive(w.options.get());
-    QLineEdit *level = field(w, u"DBEdit3"_s);
+    QLineEdit *level = field(w, "DBEdit3");
     retype(level, typed);
     QTest::keyClick(level, Qt::Key_Tab);
-    QCOMPARE(w.boxes.texts(), refused ? QStringList{u"Max of Arbitrage Level is 100"_s} : QStringList());
+    QCOMPARE(w.boxes.texts(), refused ? QStringList{"Max of Arbitrage Level is 100"} : QStringList());
     QCOMPARE(level->hasFocus(), refused);
     QCOMPARE(level->text(), typed);
     QVERIFY(w.boxes.errors.isEmpty());
@@ -314,10 +312,10 @@ void TestOptForm::excludeWithoutANameDoesNothing_data()
     QTest::addColumn<QStringList>("included");
     QTest::addColumn<QStringList>("excluded");
     QTest::newRow("empty inclusion list")
-        << QStringList{u"DELETE FROM provider WHERE Bookmaker <> 'Zeta'"_s, u"INSERT INTO exclude VALUES ('Zeta')"_s}
-        << QStringList() << QStringList{u"Zeta"_s};
-    QTest::newRow("blank name") << QStringList{u"INSERT INTO provider VALUES ('   ', 'http://blank.example/')"_s}
-                                << QStringList{u"   "_s, u"Alpha Bet"_s, u"O'Brien Sports"_s, u"Omega"_s, u"Zeta"_s} << QStringList();
+        << QStringList{"DELETE FROM provider WHERE Bookmaker <> 'Zeta'", "INSERT INTO exclude VALUES ('Zeta')"}
+        << QStringList() << QStringList{"Zeta"};
+    QTest::newRow("blank name") << QStringList{"INSERT INTO provider VALUES ('   ', 'http://blank.example/')"}
+                                << QStringList{"   ", "Alpha Bet", "O'Brien Sports", "Omega", "Zeta"} << QStringList();
 }
 
 void TestOptForm::excludeWithoutANameDoesNothing()
@@ -390,22 +388,22 @@ void TestOptForm::saveStoresAndCancelDiscards()
     w.serve({rig::twoWay()});
     w.refresh();
     showActive(w.options.get());
-    retype(field(w, u"DBEdit1"_s), QStringLiteral("5"));
-    retype(field(w, u"DBEdit2"_s), QStringLiteral("750"));
-    retype(field(w, u"DBEdit3"_s), QStringLiteral("2"));
+    retype(field(w, "DBEdit1"), QStringLiteral("5"));
+    retype(field(w, "DBEdit2"), QStringLiteral("750"));
+    retype(field(w, "DBEdit3"), QStringLiteral("2"));
     QVERIFY(w.options->isEditing());
     QCOMPARE(w.options->refreshRate(), 1); // unsaved typing is not yet the setting
 
     click(w, save ? "bsSkinButton3" : "bsSkinButton4");
     QVERIFY(!w.options->isVisible());
     QVERIFY(!w.options->isEditing());
-    const QStringList row = {w.db.scalar(u"SELECT refrate FROM options"_s).toString(),
-                             w.db.scalar(u"SELECT defamount FROM options"_s).toString(),
-                             w.db.scalar(u"SELECT arblevel FROM options"_s).toString()};
-    QCOMPARE(row, (save ? QStringList{u"5"_s, u"750"_s, u"2"_s} : QStringList{u"1"_s, u"500"_s, u"100"_s}));
-    QCOMPARE(field(w, u"DBEdit1"_s)->text(), save ? QStringLiteral("5") : QStringLiteral("1"));
-    QCOMPARE(field(w, u"DBEdit2"_s)->text(), save ? QStringLiteral("750") : QStringLiteral("500"));
-    QCOMPARE(field(w, u"DBEdit3"_s)->text(), save ? QStringLiteral("2") : QStringLiteral("100"));
+    const QStringList row = {w.db.scalar("SELECT refrate FROM options").toString(),
+                             w.db.scalar("SELECT defamount FROM options").toString(),
+                             w.db.scalar("SELECT arblevel FROM options").toString()};
+    QCOMPARE(row, (save ? QStringList{"5", "750", "2"} : QStringList{"1", "500", "100"}));
+    QCOMPARE(field(w, "DBEdit1")->text(), save ? QStringLiteral("5") : QStringLiteral("1"));
+    QCOMPARE(field(w, "DBEdit2")->text(), save ? QStringLiteral("750") : QStringLiteral("500"));
+    QCOMPARE(field(w, "DBEdit3")->text(), save ? QStringLiteral("2") : QStringLiteral("100"));
 
     // The next download takes the settings: the level (2 still lists the 1.5 line), the amount, the rate.
     w.refresh();
@@ -421,7 +419,7 @@ void TestOptForm::saveRequestsAtTheNextTick_data()
     QTest::addColumn<QByteArray>("firstAnswer");
     QTest::addColumn<bool>("stopped");
     QTest::newRow("while counting") << rig::body({rig::twoWay()}) << false;
-    QTest::newRow("while stopped after a bad record") << QByteArray("(1.5, 'no closing semicolon')") << true;
+    QTest::newRow("while counting after a bad record") << QByteArray("(1.5, 'no closing semicolon')") << true;
 }
 
 void TestOptForm::saveRequestsAtTheNextTick()
@@ -431,9 +429,14 @@ void TestOptForm::saveRequestsAtTheNextTick()
     rig::Windows w;
     w.serve(rig::answer(200, firstAnswer));
     w.refresh();
-    QCOMPARE(w.main->cycle().isTimerActive(), !stopped);
+    QVERIFY(w.main->cycle().isTimerActive()); // a failure too counts down to the next try
     QCOMPARE(w.boxes.errors.size(), stopped ? 1 : 0);
-    QCOMPARE(w.text("Label19"), stopped ? QStringLiteral("Refreshing...") : QStringLiteral("60"));
+    if (stopped)
+        QVERIFY2(w.text("Label19").startsWith(QStringLiteral("Failed at ")) &&
+                     w.text("Label19").endsWith(QStringLiteral(", next try in 60")),
+                 qPrintable(w.text("Label19")));
+    else
+        QCOMPARE(w.text("Label19"), QStringLiteral("60"));
 
     w.serve({rig::twoWay(), rig::threeWay()});
     if (!stopped) {
@@ -474,7 +477,7 @@ void TestOptForm::excludedBookmakerLeavesTheListAfterSave()
     QStringList bookmakersA;
     for (int row = 0; row < w.listed(); ++row)
         bookmakersA << w.grid()->model()->index(row, int(feed::Column::BookmakerA)).data().toString();
-    QCOMPARE(bookmakersA, (QStringList{u"Alpha Bet"_s, u"Alpha Bet"_s})); // a line with Zeta only as B stays
+    QCOMPARE(bookmakersA, QStringList{"Alpha Bet"}); // a line with Zeta only as B goes too
     QVERIFY(w.boxes.errors.isEmpty());
 }
 

@@ -6,19 +6,16 @@
 //       "done X" after each rewrite, each line flushed, so that whoever kills it knows what was under way.
 //   crashdriver check DB LINES BEFORE NEW
 //       Reads arbit through a connection of its own and prints what it holds: "A" or "B" (a whole feed),
-//       "A:K" (the first K lines of feed A), or "mixed". Exits 0 when that is BEFORE or a first part of the
-//       feed NEW, 1 otherwise.
+//       "A:K" (the first K lines of feed A), "empty", or "mixed". Exits 0 when that is exactly BEFORE or the
+//       whole feed NEW, 1 otherwise: the rewrite is one transaction, so a kill never leaves a part of a feed.
 //
 // The two feeds have LINES records each and differ in every value, so any mixture shows.
 
+#include "feed/sqlite.h"
 #include "feed/store.h"
 
 #include <QCoreApplication>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStringList>
-#include <QVariant>
 
 #include <cstdio>
 #include <exception>
@@ -104,20 +101,16 @@ int rewrite(const QString &path, int lines, QChar first, std::optional<int> coun
 // What arbit holds, compared with both feeds: "A", "B", "A:K", "B:K" (K lines, fewer than all) or "mixed".
 QString describeLines(const QString &path, int lines)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
-    db.setDatabaseName(path);
-    if (!db.open())
-        throw std::runtime_error(db.lastError().text().toStdString());
-    QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("SELECT Arbitrage, Sport, aDate, BookmakerA, PlayerA, OddsA, PercA, BookmakerB, "
-                                   "PlayerB, OddsB, PercB, Draw, OddsD, PercD, Id FROM arbit ORDER BY rowid")))
-        throw std::runtime_error(query.lastError().text().toStdString());
+    feed::sql::Database db(path, feed::sql::Database::OpenMode::ReadWrite);
+    feed::sql::Statement query = db.prepare("SELECT Arbitrage, Sport, aDate, BookmakerA, PlayerA, OddsA, PercA, "
+                                            "BookmakerB, PlayerB, OddsB, PercB, Draw, OddsD, PercD, Id FROM arbit "
+                                            "ORDER BY rowid");
     std::vector<GeneratedLine> stored;
-    while (query.next()) {
+    while (query.step()) {
         GeneratedLine line;
-        line.arbitrage = query.value(0).toDouble();
+        line.arbitrage = query.real(0);
         for (int c = 1; c < 15; ++c)
-            line.texts << query.value(c).toString();
+            line.texts << query.text(c);
         stored.push_back(line);
     }
     for (const QChar feed : {QLatin1Char('A'), QLatin1Char('B')}) {
@@ -133,16 +126,12 @@ QString describeLines(const QString &path, int lines)
     return stored.empty() ? QStringLiteral("empty") : QStringLiteral("mixed");
 }
 
-bool isFirstPartOf(const QString &state, const QString &feed)
-{
-    return state == feed || state == u"empty" || state.startsWith(feed + u':');
-}
 
 int check(const QString &path, int lines, const QString &before, const QString &newFeed)
 {
     const QString found = describeLines(path, lines);
     std::printf("%s\n", qPrintable(found));
-    return found == before || isFirstPartOf(found, newFeed) ? 0 : 1;
+    return found == before || found == newFeed ? 0 : 1;
 }
 
 int usage()
