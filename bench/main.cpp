@@ -105,8 +105,9 @@ int runRefresh(bool quick, int onlyLines)
         int runs;
         double goal; // 0: shown, not judged
     };
-    std::vector<Size> sizes = quick ? std::vector<Size>{{1000, 4, 0}, {10000, 4, 1.25}}
-                                    : std::vector<Size>{{1000, 16, 0}, {10000, 12, 1.25}, {100000, 8, 1.25}};
+    // Enough paired rounds that the median of their ratios gives the same verdict from run to run.
+    std::vector<Size> sizes = quick ? std::vector<Size>{{1000, 4, 0}, {10000, 6, 1.25}}
+                                    : std::vector<Size>{{1000, 16, 0}, {10000, 30, 1.25}, {100000, 15, 1.25}};
     if (onlyLines > 0)
         sizes = {{onlyLines, quick ? 2 : 6, 0}}; // for a profiler's run
 
@@ -139,7 +140,7 @@ int runRefresh(bool quick, int onlyLines)
             throw std::runtime_error("the program and the floor disagree: " + std::to_string(first.listed) +
                                      " against " + std::to_string(floorFirst.listed) + " lines listed");
 
-        std::vector<double> ourTotals, floorTotals, rewrite, query, history, model, floorRewrite, floorQuery;
+        std::vector<double> ourTotals, floorTotals, rewrite, query, history, model, floorRewrite, floorQuery, ratios;
         const auto runOurs = [&] {
             const bench::RefreshStages stages = ours.refresh(body, level);
             ourTotals.push_back(stages.total());
@@ -156,7 +157,8 @@ int runRefresh(bool quick, int onlyLines)
             floorRewrite.push_back(floorRun.rewriteSeconds);
             floorQuery.push_back(floorRun.querySeconds);
         };
-        // Each goes first every other round: the one that follows a commit meets its writes still being flushed.
+        // Each round pairs one of ours with one of the floor, so both meet the same state of the machine; each goes
+        // first every other round, as the one that follows a commit meets its writes still being flushed.
         for (int run = 0; run < size.runs; ++run) {
             if (run % 2 == 0) {
                 runOurs();
@@ -165,15 +167,23 @@ int runRefresh(bool quick, int onlyLines)
                 runFloor();
                 runOurs();
             }
+            ratios.push_back(ourTotals.back() / floorTotals.back());
         }
         const double ourSeconds = median(ourTotals);
         const double floorSeconds = median(floorTotals);
-        const double ratio = ourSeconds / floorSeconds;
+        // The verdict is the median of the paired ratios; the spread beside it is their middle half.
+        const double ratio = median(ratios);
+        std::vector<double> sorted = ratios;
+        std::sort(sorted.begin(), sorted.end());
+        const double low = sorted[sorted.size() / 4];
+        const double high = sorted[(sorted.size() * 3) / 4 == sorted.size() ? sorted.size() - 1 : (sorted.size() * 3) / 4];
         row(QStringLiteral("Refresh, %1 lines (%2 MB body)").arg(grouped(size.lines), fixed(body.size() / 1e6, 1)),
             QStringLiteral("%1 s").arg(fixed(ourSeconds, 3)), QStringLiteral("%1 s").arg(fixed(floorSeconds, 3)),
-            fixed(ratio, 2), size.goal > 0 ? QStringLiteral("<= %1").arg(fixed(size.goal, 2)) : QStringLiteral("-"),
+            QStringLiteral("%1 (%2-%3)").arg(fixed(ratio, 2), fixed(low, 2), fixed(high, 2)),
+            size.goal > 0 ? QStringLiteral("<= %1").arg(fixed(size.goal, 2)) : QStringLiteral("-"),
             size.goal > 0 ? verdict(ratio, size.goal) : QStringLiteral("info"));
-        note(QStringLiteral("Refresh, %1 lines, stages (medians of %2 runs): ours rewrite %3 s, line query %4 s, "
+        note(QStringLiteral("Refresh, %1 lines, stages (medians of %2 paired rounds; the ratio is the median of the "
+                            "rounds' ratios, with their middle half in brackets): ours rewrite %3 s, line query %4 s, "
                             "line history %9 s, model %5 s; floor rewrite %6 s, line query %7 s; %8 lines listed.")
                  .arg(grouped(size.lines))
                  .arg(size.runs)
