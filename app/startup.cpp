@@ -3,28 +3,15 @@
 #include "app/commandline.h"
 #include "app/config.h"
 #include "app/databaselocation.h"
-#include "ui/guard.h"
 #include "feed/httpclient.h"
 #include "app/loginform.h"
-#include "ui/mainform.h"
 #include "ui/messagebox.h"
-#include "ui/optform.h"
-#include "ui/bookmakerform.h"
 #include "ui/browser.h"
-#include "feed/store.h"
-#include "feed/localdb.h"
-#include "ui/linewatch.h"
-#include "feed/journal.h"
-#include "ui/journalform.h"
-#include "ui/journalrecorder.h"
-#include "ui/plannerwindow.h"
-#include "calc/planner.h"
 #include "ui/style.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
-#include <QSettings>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -125,86 +112,6 @@ int startVelmora(QApplication &application, AppConfig config)
     if (config.databasePath.isEmpty())
         return 1;
     return runVelmora(application, config);
-}
-
-Session::Session(const AppConfig &config, const QString &memberName, feed::HttpClient &http)
-    : m_store(std::make_unique<feed::Store>(config.databasePath)), m_tradeWindows(std::make_unique<ui::TradeWindows>())
-{
-    try {
-        m_store->open();
-    } catch (const std::exception &e) {
-        // The error handler is not installed yet: this box carries the application's title.
-        ui::MessageBox::errorTitled(ui::ApplicationTitle, QString::fromUtf8(e.what()));
-    }
-
-    const QUrl feedUrl = feed::buildRequestUrl(config.serverBaseUrl, QStringLiteral("getdata.php"),
-                                               {{QStringLiteral("username"), memberName}});
-    m_mainform = std::make_unique<ui::Tmainform>(*m_store, http, feedUrl, config.serviceName);
-    const QString contact = config.supportContact;
-    // Bound to the main window: the box belongs to it, above every window of the program.
-    ui::ErrorHandler::install([contact, mainform = m_mainform.get()](const QString &message) {
-        ui::MessageBox::error(ui::errorReportText(message, contact), mainform);
-    });
-    // Made after the main window: its lists and its settings row use the store the main window opened.
-    m_optForm = std::make_unique<ui::TOptForm>(*m_store, m_mainform->cycle());
-    m_mainform->setOptionsWindow(m_optForm.get());
-    m_mainform->setTradeWindows(m_tradeWindows.get());
-    if (config.userDataFolders) {
-        ui::LineWatch &watch = m_mainform->lineWatch();
-        watch.setSettings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                                      ui::ApplicationTitle, ui::ApplicationTitle));
-        try {
-            watch.openHistory(feed::LocalDatabase::defaultPath());
-        } catch (const std::exception &e) {
-            ui::ErrorHandler::report(QStringLiteral("The line history cannot be kept, so the lines are marked for "
-                                                    "this run only: ") +
-                                     QString::fromUtf8(e.what()));
-        }
-    }
-    if (config.userDataFolders)
-        openJournal();
-}
-
-void Session::openJournal()
-{
-    // The journal lives in the program's own database; without it the program still trades, and says why.
-    try {
-        m_localDatabase = std::make_unique<feed::LocalDatabase>();
-    } catch (const std::exception &e) {
-        ui::ErrorHandler::report(QString::fromUtf8(e.what()));
-        return;
-    }
-    m_journal = std::make_unique<feed::Journal>(*m_localDatabase);
-    m_journalForm = std::make_unique<ui::JournalForm>(*m_journal);
-    m_journalForm->setAttribute(Qt::WA_QuitOnClose, false);
-    const feed::TradeRecorder record = m_journalForm->recorder();
-    m_tradeWindows->setTradeRecorder([record](ui::BookmakerForm &window, ui::BookmakerForm *twin) {
-        ui::recordFromBookmakerWindows(window, twin, record);
-    });
-    m_mainform->planner().setRecorder(
-        [record, main = m_mainform.get()](const calc::planner::Plan &plan, const ui::PlannerLine &line) {
-            ui::recordTrade(ui::tradeFromPlan(plan, line), record, main->planner().window());
-        });
-    m_mainform->setJournalOpener([form = m_journalForm.get()] {
-        form->show();
-        form->raise();
-        form->activateWindow();
-    });
-}
-
-Session::~Session()
-{
-    ui::ErrorHandler::install({});
-    // The windows go before the registry and the store they use.
-    m_optForm.reset();
-    m_mainform.reset();
-    m_tradeWindows.reset();
-}
-
-void Session::start()
-{
-    m_mainform->show();
-    m_mainform->startFeed();
 }
 
 int runVelmora(QApplication &application, const AppConfig &config)

@@ -1,24 +1,12 @@
 #pragma once
 
+#include "app/session.h"
+
 #include <QString>
 
 #include <memory>
 
 class QApplication;
-
-namespace feed {
-class HttpClient;
-class Journal;
-class LocalDatabase;
-class Store;
-} // namespace feed
-
-namespace ui {
-class JournalForm;
-class Tmainform;
-class TOptForm;
-class TradeWindows;
-} // namespace ui
 
 namespace app {
 
@@ -45,36 +33,6 @@ int answerCommandLine(int argc, char *argv[]);
 
 // The program's name, its desktop entry and the icon every window carries.
 void applyIdentity();
-
-// What a successful login builds: the store, the main window with its feed cycle, the options window and the
-// bookmaker windows' registry, wired together, with the error handler installed. The feed starts on start().
-class Session final
-{
-public:
-    Session(const AppConfig &config, const QString &memberName, feed::HttpClient &http);
-    ~Session();
-    Session(const Session &) = delete;
-    Session &operator=(const Session &) = delete;
-
-    void start(); // shows the main window and starts the countdown
-
-    feed::Store &store() { return *m_store; }
-    ui::Tmainform &mainWindow() { return *m_mainform; }
-    ui::TOptForm &optionsWindow() { return *m_optForm; }
-    ui::TradeWindows &tradeWindows() { return *m_tradeWindows; }
-    ui::JournalForm *journalWindow() { return m_journalForm.get(); } // null when the local database failed
-
-private:
-    void openJournal();
-
-    std::unique_ptr<feed::Store> m_store;
-    std::unique_ptr<ui::TradeWindows> m_tradeWindows;
-    std::unique_ptr<ui::Tmainform> m_mainform;
-    std::unique_ptr<ui::TOptForm> m_optForm;
-    std::unique_ptr<feed::LocalDatabase> m_localDatabase;
-    std::unique_ptr<feed::Journal> m_journal;
-    std::unique_ptr<ui::JournalForm> m_journalForm;
-};
 
 // The whole run: login, then the main and options windows and the event loop. Returns the exit code.
 int runVelmora(QApplication &application, const AppConfig &config);

@@ -31,7 +31,10 @@ constexpr const char *lineQuerySql =
     "JOIN provider AS pa ON pa.Bookmaker = a.BookmakerA COLLATE NOCASE\n"
     "JOIN provider AS pb ON pb.Bookmaker = a.BookmakerB COLLATE NOCASE\n"
     "WHERE a.Arbitrage <= ?\n"
-    "  AND NOT EXISTS (SELECT 1 FROM exclude AS e WHERE e.Bookmaker = a.BookmakerA COLLATE NOCASE)\n"
+    "  AND NOT EXISTS (SELECT 1 FROM exclude AS e\n"
+    "                  WHERE e.Bookmaker = a.BookmakerA COLLATE NOCASE\n"
+    "                     OR e.Bookmaker = a.BookmakerB COLLATE NOCASE\n"
+    "                     OR (a.OddsD IS NOT 'NA' AND e.Bookmaker = a.Draw COLLATE NOCASE))\n"
     "ORDER BY a.rowid";
 
 [[noreturn]] void fail(sqlite3 *db, const char *what)

@@ -37,8 +37,9 @@ class BodyServer final
 public:
     explicit BodyServer(const QByteArray &body) : m_body(body.toStdString())
     {
+        // A type that the server does not compress: the data service sends its body as it is.
         m_server.Get("/getdata.php", [this](const httplib::Request &, httplib::Response &response) {
-            response.set_content(m_body, "text/plain; charset=utf-8");
+            response.set_content(m_body, "application/octet-stream; charset=utf-8");
         });
         m_port = m_server.bind_to_any_port("127.0.0.1");
         if (m_port <= 0)

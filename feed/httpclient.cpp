@@ -62,6 +62,9 @@ QString withoutQueries(QString message, const QList<QUrl> &urls)
 // As many as Qt follows on its own.
 constexpr int maxRedirects = 50;
 
+// What the network thread hands over at a time, at most.
+constexpr qint64 readBufferBytes = qint64(1) << 20;
+
 } // namespace
 
 HttpClient::HttpClient(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this)) {}
@@ -97,10 +100,23 @@ HttpResponse HttpClient::get(const QUrl &url, int redirectsLeft)
 
     const QPointer<HttpClient> self(this);
     const QPointer<QNetworkReply> reply = m_manager->get(request);
+    // A bounded buffer keeps each piece handed to this thread small, so a fast server cannot hold the window up.
+    reply->setReadBufferSize(readBufferBytes);
     m_reply = reply;
     m_aborted = false;
+    // The body is taken as it arrives, a piece at a time: read whole at the end, a large body would hold the
+    // window up while it is copied.
+    QByteArray body;
     {
         QEventLoop loop;
+        connect(reply, &QNetworkReply::readyRead, &loop, [&body, reply] {
+            if (body.isEmpty()) {
+                const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+                if (length > 0 && length < (qint64(1) << 31))
+                    body.reserve(qsizetype(length));
+            }
+            body += reply->readAll();
+        });
         connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         if (!reply->isFinished())
             loop.exec(); // windows repaint and take input meanwhile
@@ -158,7 +174,8 @@ HttpResponse HttpClient::get(const QUrl &url, int redirectsLeft)
     HttpResponse response;
     response.status = status;
     response.kind = status >= 200 && status <= 298 ? HttpResponse::Kind::Answer : HttpResponse::Kind::ErrorStatus;
-    response.body = owned->readAll();
+    body += owned->readAll();
+    response.body = std::move(body);
     response.contentType = owned->rawHeader("Content-Type");
     return response;
 }

@@ -1,15 +1,40 @@
 #include "feed/records.h"
 
+#include "calc/numbers.h"
+
 #include <QList>
 #include <QStringDecoder>
+
+#include <array>
+#include <string_view>
 
 namespace feed {
 
 namespace {
 
+// What counts as blank is calc::Trim's rule, read off it once for every ASCII character: the feed trims as every
+// other text is trimmed. Nothing beyond ASCII is blank (in UTF-8 its bytes are all above 127, which Trim keeps).
+const std::array<bool, 128> &blankTable()
+{
+    static const std::array<bool, 128> table = [] {
+        std::array<bool, 128> blank{};
+        for (std::size_t c = 0; c < blank.size(); ++c) {
+            const char character = static_cast<char>(c);
+            blank[c] = calc::Trim(std::string_view(&character, 1)).empty();
+        }
+        return blank;
+    }();
+    return table;
+}
+
+bool isBlankByte(unsigned char c)
+{
+    return c < 128 && blankTable()[c];
+}
+
 bool isBlank(QChar c)
 {
-    return c.unicode() <= 32;
+    return c.unicode() < 128 && blankTable()[c.unicode()];
 }
 
 bool isDigit(QChar c)
@@ -220,15 +245,15 @@ QStringView RecordReader::next()
 
 Utf8RecordReader::Utf8RecordReader(QByteArrayView body)
 {
-    // As decodeBody and trimControls would: the mark first, then every byte of 32 or less at both ends (in UTF-8
-    // those are exactly the characters of 32 or less).
+    // As decodeBody and trimControls would: the mark first, then the blanks at both ends (in UTF-8 a blank
+    // character is one byte).
     if (body.startsWith("\xEF\xBB\xBF"))
         body = body.sliced(3);
     qsizetype begin = 0;
     qsizetype end = body.size();
-    while (begin < end && static_cast<unsigned char>(body[begin]) <= 32)
+    while (begin < end && isBlankByte(static_cast<unsigned char>(body[begin])))
         ++begin;
-    while (end > begin && static_cast<unsigned char>(body[end - 1]) <= 32)
+    while (end > begin && isBlankByte(static_cast<unsigned char>(body[end - 1])))
         --end;
     m_rest = body.sliced(begin, end - begin);
 }

@@ -21,7 +21,7 @@ inline constexpr int RecordValueCount = 15;
 using RecordValue = std::optional<QString>;
 using RecordValues = std::array<RecordValue, RecordValueCount>;
 
-// Removes every character with a code of 32 or less from both ends.
+// Removes from both ends what calc::Trim removes (every character with a code of 32 or less), as a view.
 QStringView trimControls(QStringView text);
 
 // A number as the store's SQL writes one: optional sign, digits with an optional fraction, optional exponent.

@@ -144,11 +144,24 @@ OutcomeBox makeOutcomeBox(QFrame *panel, const OutcomeNames &names, int left)
 
 } // namespace
 
+Tmainform::Tmainform(feed::RefreshCycle &cycle, const QString &serviceName, QWidget *parent)
+    : Tmainform(&cycle, nullptr, serviceName, parent)
+{
+}
+
 Tmainform::Tmainform(feed::Store &store, feed::HttpClient &http, const QUrl &feedUrl, const QString &serviceName,
                      QWidget *parent)
+    : Tmainform(nullptr, std::make_unique<feed::RefreshCycle>(store, http), serviceName, parent)
+{
+    m_cycle->setRequestUrl(feedUrl);
+    m_cycle->setErrorHandler([](const QString &message) { ErrorHandler::report(message); });
+}
+
+Tmainform::Tmainform(feed::RefreshCycle *cycle, std::unique_ptr<feed::RefreshCycle> ownCycle,
+                     const QString &serviceName, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_cycle(std::make_unique<feed::RefreshCycle>(store, http)),
+      m_ownCycle(std::move(ownCycle)), m_cycle(cycle ? cycle : m_ownCycle.get()),
       m_openUrl([](const QUrl &url) { QDesktopServices::openUrl(url); })
 {
     setObjectName(QStringLiteral("mainform"));
@@ -186,8 +199,6 @@ Tmainform::Tmainform(feed::Store &store, feed::HttpClient &http, const QUrl &fee
     setFixedSize(801, 551);
     centreOnScreen(this);
 
-    m_cycle->setRequestUrl(feedUrl);
-    m_cycle->setErrorHandler([](const QString &message) { ErrorHandler::report(message); });
     connectCycle();
 
     connect(m_edit1, &QLineEdit::textChanged, this, &Tmainform::Edit1Change);
@@ -380,7 +391,7 @@ void Tmainform::openPlanner()
 
 void Tmainform::connectCycle()
 {
-    feed::RefreshCycle *cycle = m_cycle.get();
+    feed::RefreshCycle *cycle = m_cycle;
     connect(cycle, &feed::RefreshCycle::countdownTextChanged, m_label19, &QLabel::setText);
     connect(cycle, &feed::RefreshCycle::failureNoticeChanged, m_label20, &QWidget::setVisible);
     connect(cycle, &feed::RefreshCycle::linesClosed, this, &Tmainform::closeLines);

@@ -1,14 +1,11 @@
 #pragma once
 
 // The main window: the listed lines, the countdown, the stake split of the selected line and the way to
-// Place Trades. It owns the refresh cycle; the store, the network client and the settings are handed in.
+// Place Trades. It shows what the refresh cycle signals; app::Session (app/session.h) owns the cycle and wires
+// the windows together:
 //
-// Start-up wires it like this:
-//
-//     feed::Store store;                       // opened (or its failure shown) first
-//     feed::HttpClient http;
-//     ui::Tmainform mainform(store, http, feedUrl, serviceName);
-//     ui::TOptForm optForm(store, mainform.cycle());
+//     ui::Tmainform mainform(cycle, serviceName);
+//     ui::TOptForm optForm(store, cycle);
 //     mainform.setOptionsWindow(&optForm);     // the Options button's window and the cycle's settings
 //     mainform.setTradeWindows(&tradeWindows); // Place Trades
 //     mainform.show();
@@ -55,8 +52,10 @@ class Tmainform final : public QWidget
     Q_DISABLE_COPY_MOVE(Tmainform)
 
 public:
-    // feedUrl is the complete feed request (base URL, "getdata.php", the member name); serviceName goes
-    // into the caption. The store and the client must outlive the window.
+    // Over a cycle made elsewhere (the session's), which must outlive the window; serviceName goes into the caption.
+    Tmainform(feed::RefreshCycle &cycle, const QString &serviceName, QWidget *parent = nullptr);
+    // With a cycle of its own over the store and the client, which must outlive the window; feedUrl is the
+    // complete feed request (base URL, "getdata.php", the member name). Failures go to the error handler.
     Tmainform(feed::Store &store, feed::HttpClient &http, const QUrl &feedUrl, const QString &serviceName,
               QWidget *parent = nullptr);
     ~Tmainform() override;
@@ -121,7 +120,11 @@ private:
     void openCurrentLink(feed::Column column);
     void setHovered(QLabel *label, bool hovered);
 
-    std::unique_ptr<feed::RefreshCycle> m_cycle;
+    Tmainform(feed::RefreshCycle *cycle, std::unique_ptr<feed::RefreshCycle> ownCycle, const QString &serviceName,
+              QWidget *parent);
+
+    std::unique_ptr<feed::RefreshCycle> m_ownCycle; // when made with a store and a client
+    feed::RefreshCycle *m_cycle = nullptr;
     feed::LineModel *m_lines = nullptr;
     LineWatch *m_watch = nullptr;
     QPointer<QWidget> m_optionsWindow;

@@ -1,0 +1,77 @@
+#include "app/session.h"
+
+#include "app/startup.h"
+#include "feed/httpclient.h"
+#include "feed/localdb.h"
+#include "feed/refreshcycle.h"
+#include "feed/store.h"
+#include "ui/bookmakerform.h"
+#include "ui/guard.h"
+#include "ui/linewatch.h"
+#include "ui/mainform.h"
+#include "ui/messagebox.h"
+#include "ui/optform.h"
+#include "ui/plannerwindow.h"
+
+#include <QSettings>
+
+#include <QSettings>
+
+namespace app {
+
+Session::Session(const AppConfig &config, const QString &memberName, feed::HttpClient &http)
+    : m_store(std::make_unique<feed::Store>(config.databasePath)), m_tradeWindows(std::make_unique<ui::TradeWindows>())
+{
+    try {
+        m_store->open();
+    } catch (const std::exception &e) {
+        // The error handler is not installed yet: this box carries the application's title.
+        ui::MessageBox::errorTitled(ui::ApplicationTitle, QString::fromUtf8(e.what()));
+    }
+
+    m_cycle = std::make_unique<feed::RefreshCycle>(*m_store, http);
+    m_cycle->setRequestUrl(feed::buildRequestUrl(config.serverBaseUrl, QStringLiteral("getdata.php"),
+                                                 {{QStringLiteral("username"), memberName}}));
+    m_cycle->setErrorHandler([](const QString &message) { ui::ErrorHandler::report(message); });
+
+    m_mainform = std::make_unique<ui::Tmainform>(*m_cycle, config.serviceName);
+    const QString contact = config.supportContact;
+    // Bound to the main window: the box belongs to it, above every window of the program.
+    ui::ErrorHandler::install([contact, mainform = m_mainform.get()](const QString &message) {
+        ui::MessageBox::error(ui::errorReportText(message, contact), mainform);
+    });
+    // Made after the main window: its lists and its settings row use the store opened above.
+    m_optForm = std::make_unique<ui::TOptForm>(*m_store, *m_cycle);
+    m_mainform->setOptionsWindow(m_optForm.get()); // also the cycle's settings
+    m_mainform->setTradeWindows(m_tradeWindows.get());
+    if (config.userDataFolders) {
+        ui::LineWatch &watch = m_mainform->lineWatch();
+        watch.setSettings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                                      ui::ApplicationTitle, ui::ApplicationTitle));
+        try {
+            watch.openHistory(feed::LocalDatabase::defaultPath());
+        } catch (const std::exception &e) {
+            ui::ErrorHandler::report(QStringLiteral("The line history cannot be kept, so the lines are marked for "
+                                                    "this run only: ") +
+                                     QString::fromUtf8(e.what()));
+        }
+    }
+}
+
+Session::~Session()
+{
+    ui::ErrorHandler::install({});
+    // The windows go before the registry, the cycle and the store they use.
+    m_optForm.reset();
+    m_mainform.reset();
+    m_tradeWindows.reset();
+    m_cycle.reset();
+}
+
+void Session::start()
+{
+    m_mainform->show();
+    m_mainform->startFeed();
+}
+
+} // namespace app

@@ -1,0 +1,372 @@
+#include "feed/linesnapshot.h"
+
+#include "calc/numbers.h"
+
+#include <QHashSeed>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+namespace feed {
+
+namespace {
+
+QString formatFigure(double value)
+{
+    return QString::fromStdString(calc::FormatNumber(static_cast<calc::Number>(value)));
+}
+
+// A row's numbers (byte counts and shared-text indices, see LineSnapshot) are written 7 bits at a time, low first,
+// the top bit saying "more follows": most of them are below 64 and cost a single byte.
+char *writeNumber(char *out, std::size_t number)
+{
+    while (number >= 0x80) {
+        *out++ = char((number & 0x7F) | 0x80);
+        number >>= 7;
+    }
+    *out++ = char(number);
+    return out;
+}
+
+std::size_t numberBytes(std::size_t number)
+{
+    std::size_t bytes = 1;
+    while (number >= 0x80) {
+        number >>= 7;
+        ++bytes;
+    }
+    return bytes;
+}
+
+std::size_t readNumber(const char *&cursor)
+{
+    std::size_t number = 0;
+    int shift = 0;
+    for (;;) {
+        const auto byte = static_cast<unsigned char>(*cursor++);
+        number |= std::size_t(byte & 0x7F) << shift;
+        if ((byte & 0x80) == 0)
+            return number;
+        shift += 7;
+    }
+}
+
+// Sharing pays from two bytes on (a shared text costs its row one or two) up to what counts as a short text.
+constexpr qsizetype sharedMinBytes = 2;
+constexpr qsizetype sharedMaxBytes = 255;
+// Kept below 8192, so that a shared text never costs its row more than two bytes.
+constexpr std::size_t sharedTextsPerColumn = 4096;
+// A lookup gives up after this many occupied slots: however the texts collide, sharing never costs more.
+constexpr int sharedProbeLimit = 16;
+// A column is checked after this many lookups and again at every doubling: it stops sharing once more than half
+// the texts it looked up were new to it.
+constexpr std::uint32_t firstSharingCheck = 256;
+
+std::uint64_t load8(const char *p)
+{
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+std::uint64_t load4(const char *p)
+{
+    std::uint32_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+// A quick hash for short texts, a word at a time; the probe limit, not the hash, bounds the worst case.
+std::size_t hashText(QByteArrayView text, std::uint64_t seed)
+{
+    constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15ULL;
+    const char *p = text.data();
+    const auto size = std::size_t(text.size());
+    std::uint64_t hash = seed ^ (size * multiplier);
+    if (size >= 8) {
+        for (std::size_t at = 0; at + 8 < size; at += 8)
+            hash = (hash ^ load8(p + at)) * multiplier;
+        hash = (hash ^ load8(p + size - 8)) * multiplier; // the last word may overlap the one before
+    } else if (size >= 4) {
+        hash = (hash ^ (load4(p) | load4(p + size - 4) << 32)) * multiplier;
+    } else if (size > 0) {
+        const auto byte = [p](std::size_t at) { return std::uint64_t(static_cast<unsigned char>(p[at])); };
+        hash = (hash ^ (byte(0) | byte(size / 2) << 8 | byte(size - 1) << 16)) * multiplier;
+    }
+    hash ^= hash >> 32;
+    hash *= 0xC4CEB9FE1A85EC53ULL;
+    hash ^= hash >> 29;
+    return std::size_t(hash);
+}
+
+// A figure as an unsigned number in the same order: -0 equal to 0, as SQLite compares them, and no figure (NaN)
+// after every other.
+std::uint64_t orderOfFigure(double figure)
+{
+    if (std::isnan(figure))
+        return std::numeric_limits<std::uint64_t>::max();
+    const auto bits = std::bit_cast<std::uint64_t>(figure == 0 ? 0.0 : figure);
+    constexpr std::uint64_t sign = std::uint64_t(1) << 63;
+    return bits & sign ? ~bits : bits | sign;
+}
+
+} // namespace
+
+std::optional<double> LineSnapshot::arbitrage(std::size_t row) const
+{
+    const double value = m_arbitrage.at(row);
+    if (std::isnan(value))
+        return std::nullopt;
+    return value;
+}
+
+QString LineSnapshot::text(std::size_t row, Column column) const
+{
+    if (column == Column::Arbitrage) {
+        const std::optional<double> value = arbitrage(row);
+        return value ? formatFigure(*value) : QString();
+    }
+    const char *cursor = rowData(row);
+    for (int c = 1; c < int(column); ++c) {
+        const std::size_t number = readNumber(cursor);
+        if ((number & 1) == 0)
+            cursor += number >> 1;
+    }
+    return QString::fromUtf8(nextText(cursor, std::size_t(column)));
+}
+
+ArbitrageLine LineSnapshot::line(std::size_t row) const
+{
+    ArbitrageLine result;
+    result.arbitrage = arbitrage(row);
+    if (result.arbitrage)
+        result.texts[0] = formatFigure(*result.arbitrage);
+    const char *cursor = rowData(row);
+    for (std::size_t c = 1; c < std::size_t(ColumnCount); ++c)
+        result.texts[c] = QString::fromUtf8(nextText(cursor, c));
+    return result;
+}
+
+std::array<QByteArrayView, ColumnCount> LineSnapshot::utf8Texts(std::size_t row, Column last) const
+{
+    std::array<QByteArrayView, ColumnCount> texts;
+    const char *cursor = rowData(row);
+    for (std::size_t c = 1; c <= std::size_t(last); ++c)
+        texts[c] = nextText(cursor, c);
+    return texts;
+}
+
+std::size_t LineSnapshot::sharedTextCount() const
+{
+    std::size_t count = 0;
+    for (const SharedColumn &shared : m_shared)
+        count += shared.texts.size();
+    return count;
+}
+
+const char *LineSnapshot::rowData(std::size_t row) const
+{
+    const RowStart start = m_rowStarts.at(row);
+    return m_blocks[start.block].constData() + start.offset;
+}
+
+QByteArrayView LineSnapshot::nextText(const char *&cursor, std::size_t column) const
+{
+    const std::size_t number = readNumber(cursor);
+    if (number & 1) {
+        const SharedText &shared = m_shared[column].texts[number >> 1];
+        return QByteArrayView(m_sharedBytes.constData() + shared.offset, qsizetype(shared.length));
+    }
+    const QByteArrayView text(cursor, qsizetype(number >> 1));
+    cursor += number >> 1;
+    return text;
+}
+
+qint64 LineSnapshot::share(std::size_t column, QByteArrayView text)
+{
+    SharedColumn &shared = m_shared[column];
+    if (shared.buckets.empty())
+        shared.buckets.assign(16, 0);
+    const auto equals = [this, text](const SharedText &entry) {
+        return qsizetype(entry.length) == text.size() &&
+               std::memcmp(m_sharedBytes.constData() + entry.offset, text.data(), std::size_t(text.size())) == 0;
+    };
+    // Seeded per process, so that no feed can choose texts that all land in one slot.
+    static const std::uint64_t seed = QHashSeed::globalSeed();
+    std::size_t mask = shared.buckets.size() - 1;
+    std::size_t slot = hashText(text, seed) & mask;
+    qint64 found = -1;
+    int probes = 0;
+    for (; shared.buckets[slot] != 0; slot = (slot + 1) & mask) {
+        if (equals(shared.texts[shared.buckets[slot] - 1])) {
+            found = shared.buckets[slot] - 1;
+            break;
+        }
+        if (++probes == sharedProbeLimit)
+            return -1;
+    }
+    ++shared.tried;
+    if (found < 0)
+        ++shared.added;
+    if (shared.tried >= std::max(shared.nextCheck, std::size_t(firstSharingCheck))) {
+        shared.nextCheck = shared.tried * 2;
+        // Its texts mostly differ: it stops sharing, and the texts shared so far stay where they are.
+        shared.closed = shared.added > shared.tried / 2;
+    }
+    if (found >= 0)
+        return found;
+    if (shared.closed)
+        return -1;
+    if (shared.texts.size() >= sharedTextsPerColumn ||
+        std::size_t(m_sharedBytes.size()) + std::size_t(text.size()) > std::numeric_limits<std::uint32_t>::max())
+        return -1;
+    const auto index = std::uint32_t(shared.texts.size());
+    shared.texts.push_back({std::uint32_t(m_sharedBytes.size()), std::uint32_t(text.size())});
+    m_sharedBytes.append(text.data(), text.size());
+    shared.buckets[slot] = index + 1;
+    // At most half full, so that a lookup rarely probes more than a slot or two.
+    if (shared.texts.size() * 2 > shared.buckets.size()) {
+        std::vector<std::uint32_t> grown(shared.buckets.size() * 2, 0);
+        mask = grown.size() - 1;
+        for (std::uint32_t i = 0; i < shared.texts.size(); ++i) {
+            const SharedText &entry = shared.texts[i];
+            std::size_t at =
+                hashText(QByteArrayView(m_sharedBytes.constData() + entry.offset, qsizetype(entry.length)), seed) &
+                mask;
+            while (grown[at] != 0)
+                at = (at + 1) & mask;
+            grown[at] = i + 1;
+        }
+        shared.buckets = std::move(grown);
+    }
+    return index;
+}
+
+void LineSnapshot::reserve(std::size_t rows)
+{
+    m_arbitrage.reserve(rows);
+    m_rowStarts.reserve(rows);
+}
+
+void LineSnapshot::append(const ArbitrageLine &line)
+{
+    std::array<QByteArray, ColumnCount> utf8;
+    std::array<QByteArrayView, ColumnCount> views;
+    for (std::size_t c = 1; c < std::size_t(ColumnCount); ++c) {
+        utf8[c] = line.texts[c].toUtf8();
+        views[c] = utf8[c];
+    }
+    append(line.arbitrage, views);
+}
+
+void LineSnapshot::append(std::optional<double> arbitrage, const std::array<QByteArrayView, ColumnCount> &utf8Texts)
+{
+    std::array<qint64, ColumnCount> sharedIndex{};
+    std::size_t rowBytes = 0;
+    for (std::size_t c = 1; c < std::size_t(ColumnCount); ++c) {
+        const auto length = std::size_t(utf8Texts[c].size());
+        const bool shareable = length >= std::size_t(sharedMinBytes) && length <= std::size_t(sharedMaxBytes);
+        sharedIndex[c] = shareable && !m_shared[c].closed ? share(c, utf8Texts[c]) : -1;
+        rowBytes +=
+            sharedIndex[c] >= 0 ? numberBytes(std::size_t(sharedIndex[c]) * 2 + 1) : numberBytes(length * 2) + length;
+    }
+    if (rowBytes > std::size_t(std::numeric_limits<qsizetype>::max() / 2) ||
+        m_blocks.size() >= std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("too many lines to list at once");
+
+    // Blocks start small, so that a short list stays small, and grow to a fixed size.
+    constexpr std::size_t firstBlockBytes = 4096;
+    constexpr std::size_t largestBlockBytes = std::size_t(1) << 20;
+    if (m_blocks.empty() || std::size_t(m_blocks.back().capacity() - m_blocks.back().size()) < rowBytes) {
+        const std::size_t grown = m_blocks.empty()
+                                      ? firstBlockBytes
+                                      : std::min(std::size_t(m_blocks.back().capacity()) * 2, largestBlockBytes);
+        QByteArray block;
+        block.reserve(qsizetype(std::max(grown, rowBytes)));
+        m_blocks.push_back(std::move(block));
+    }
+    QByteArray &block = m_blocks.back();
+    m_arbitrage.push_back(arbitrage.value_or(std::numeric_limits<double>::quiet_NaN()));
+    const qsizetype start = block.size();
+    m_rowStarts.push_back({std::uint32_t(m_blocks.size() - 1), std::uint32_t(start)});
+    // Within the block's room: the row is written in place, with no append and its checks per text.
+    block.resize(start + qsizetype(rowBytes));
+    char *out = block.data() + start;
+    for (std::size_t c = 1; c < std::size_t(ColumnCount); ++c) {
+        if (sharedIndex[c] >= 0) {
+            out = writeNumber(out, std::size_t(sharedIndex[c]) * 2 + 1);
+            continue;
+        }
+        const auto length = std::size_t(utf8Texts[c].size());
+        out = writeNumber(out, length * 2);
+        if (length != 0)
+            std::memcpy(out, utf8Texts[c].data(), length);
+        out += length;
+    }
+}
+
+void LineSnapshot::sortByArbitrage()
+{
+    // Sorted on a key that breaks ties by the row's place: as stable as a stable sort, without its cost.
+    struct Key
+    {
+        std::uint64_t figure;
+        std::size_t row;
+    };
+    std::vector<Key> keys(size());
+    bool sorted = true;
+    for (std::size_t row = 0; row < keys.size(); ++row) {
+        keys[row] = {orderOfFigure(m_arbitrage[row]), row};
+        sorted = sorted && (row == 0 || keys[row - 1].figure <= keys[row].figure);
+    }
+    if (sorted)
+        return;
+    std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+        return a.figure < b.figure || (a.figure == b.figure && a.row < b.row);
+    });
+    // Only the figures and the row starts move; the texts stay where they are in the blocks.
+    std::vector<double> arbitrage;
+    std::vector<RowStart> rowStarts;
+    arbitrage.reserve(keys.size());
+    rowStarts.reserve(keys.size());
+    for (const Key &key : keys) {
+        arbitrage.push_back(m_arbitrage[key.row]);
+        rowStarts.push_back(m_rowStarts[key.row]);
+    }
+    m_arbitrage = std::move(arbitrage);
+    m_rowStarts = std::move(rowStarts);
+}
+
+void LineSnapshot::shrinkToFit()
+{
+    m_arbitrage.shrink_to_fit();
+    m_rowStarts.shrink_to_fit();
+    m_blocks.shrink_to_fit();
+    if (!m_blocks.empty())
+        m_blocks.back().squeeze();
+    // The lookup tables go: rows appended later keep their texts in place.
+    for (SharedColumn &shared : m_shared) {
+        shared.texts.shrink_to_fit();
+        shared.buckets = {};
+        shared.closed = true;
+    }
+    m_sharedBytes.squeeze();
+}
+
+std::size_t LineSnapshot::byteSize() const
+{
+    std::size_t bytes = sizeof(*this) + m_arbitrage.capacity() * sizeof(double) +
+                        m_rowStarts.capacity() * sizeof(RowStart) + m_blocks.capacity() * sizeof(QByteArray) +
+                        std::size_t(m_sharedBytes.capacity());
+    for (const QByteArray &block : m_blocks)
+        bytes += std::size_t(block.capacity());
+    for (const SharedColumn &shared : m_shared)
+        bytes += shared.texts.capacity() * sizeof(SharedText) + shared.buckets.capacity() * sizeof(std::uint32_t);
+    return bytes;
+}
+
+} // namespace feed
