@@ -224,7 +224,6 @@ void RefreshCycle::receive(QByteArray body, const QByteArray &contentType, bool 
     emit linesOpened(std::move(lines), stepResult);
     checkStillRunning(self);
     m_lastFailure.clear(); // a good answer: the failure the countdown told of is over
-    m_failedAt.clear();
     finishRequest();
 }
 
@@ -264,6 +263,7 @@ void RefreshCycle::finishRequest()
     checkStillRunning(self);
 
     m_requesting = false;
+    m_failedAt.clear(); // the server answered: the countdown no longer counts from a failure
     if (std::exchange(m_restartPending, false))
         m_count = 1;
     m_timer.start();

@@ -28,6 +28,7 @@ private slots:
     void countsDownToTheNextRequest();
     void connectionFailureToldThenTriedAgain();
     void recoversAfterThreeFailures();
+    void errorStatusAfterAFailureCountsPlainly();
     void unreadableLevelFailsAfterTheRewrite();
     void restartDuringARequestAppliesAfterIt();
     void endingDuringARequest_data();
@@ -342,6 +343,25 @@ void TestRefreshCycle::recoversAfterThreeFailures()
     f.cycle->tick();
     QCOMPARE(f.events.last(), u"countdown 59"_s);
     QCOMPARE(f.stored(), QStringList{u"good|Home|2.10"_s});
+}
+
+void TestRefreshCycle::errorStatusAfterAFailureCountsPlainly()
+{
+    // The red notice tells of an error status; the countdown must not still speak of the failure before it.
+    Fixture f;
+    f.serve(record(u"a"_s, u"'Home'"_s, u"'2.10'"_s, u"'x'"_s).toUtf8());
+    f.cycle->tick();
+    QCOMPARE(f.events.last(), failedAt + u"60"_s);
+
+    TestResponse status;
+    status.status = 503;
+    f.server.respond("/getdata.php", status);
+    f.events.clear();
+    f.tickUntilRequested();
+    QCOMPARE(f.events.mid(f.events.indexOf(u"countdown Refreshing..."_s)),
+             requested + QStringList({u"notice shown"_s, u"closed"_s, u"amount 500"_s, u"countdown 60"_s}));
+    f.cycle->tick();
+    QCOMPARE(f.events.last(), u"countdown 59"_s);
 }
 
 void TestRefreshCycle::unreadableLevelFailsAfterTheRewrite()
