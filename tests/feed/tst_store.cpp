@@ -5,10 +5,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QScopeGuard>
 #include <QTest>
 
 #include <csignal>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +32,7 @@ private slots:
     void badRecordKeepsTheRowsBeforeIt_data();
     void badRecordKeepsTheRowsBeforeIt();
     void crashMidRewriteLeavesTheFormerOrAllNewLines();
+    void cancelFromAnotherThreadRollsTheRewriteBack();
     void lineQueryFilters_data();
     void lineQueryFilters();
     void lineCarriesEveryColumn();
@@ -306,6 +307,32 @@ void TestStore::crashMidRewriteLeavesTheFormerOrAllNewLines()
         whole = ids[i] == u"new-%1"_s.arg(i);
     QVERIFY2(ids == (QStringList{u"old-1"_s, u"old-2"_s}) || whole,
              qPrintable(u"%1 lines: "_s.arg(ids.size()) + ids.mid(0, 5).join(u',')));
+}
+
+void TestStore::cancelFromAnotherThreadRollsTheRewriteBack()
+{
+    // As at Exit during a refresh: the worker's rewrite is cancelled from the window thread.
+    TestDatabase db;
+    feed::Store store(db.path());
+    store.rewriteLines(record(u"1"_s, u"Zeta"_s, u"Omega"_s, u"old"_s));
+    QString body;
+    for (int i = 0; i < 200'000; ++i)
+        body += record(u"1"_s, u"Zeta"_s, u"Omega"_s, u"new-%1"_s.arg(i));
+
+    QString message;
+    std::thread worker([&] { message = failureOf([&] { store.rewriteLines(body); }); });
+    const QString journal = db.path() + u"-journal"_s;
+    for (int i = 0; i < 2000 && !QFile::exists(journal); ++i)
+        QTest::qSleep(1);
+    store.cancel();
+    worker.join();
+
+    QCOMPARE(message, u"The refresh was cancelled"_s);
+    QCOMPARE(db.column(u"SELECT Id FROM arbit"_s), QStringList{u"old"_s});
+    QCOMPARE(db.integrityCheck(), u"ok"_s);
+    // Cancelled for good: nothing is written after it.
+    QCOMPARE(failureOf([&] { store.rewriteLines(u""_s); }), u"The refresh was cancelled"_s);
+    QCOMPARE(db.scalar(u"SELECT count(*) FROM arbit"_s).toInt(), 1);
 }
 
 void TestStore::lineQueryFilters_data()
