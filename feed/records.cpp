@@ -14,27 +14,27 @@ namespace {
 
 // What counts as blank is calc::Trim's rule, read off it once for every ASCII character: the feed trims as every
 // other text is trimmed. Nothing beyond ASCII is blank (in UTF-8 its bytes are all above 127, which Trim keeps).
-const std::array<bool, 128> &blankTable()
+// Made when the program loads, so that the parser's look-ups are a plain table read.
+std::array<bool, 128> makeBlankTable()
 {
-    static const std::array<bool, 128> table = [] {
-        std::array<bool, 128> blank{};
-        for (std::size_t c = 0; c < blank.size(); ++c) {
-            const char character = static_cast<char>(c);
-            blank[c] = calc::Trim(std::string_view(&character, 1)).empty();
-        }
-        return blank;
-    }();
-    return table;
+    std::array<bool, 128> blank{};
+    for (std::size_t c = 0; c < blank.size(); ++c) {
+        const char character = static_cast<char>(c);
+        blank[c] = calc::Trim(std::string_view(&character, 1)).empty();
+    }
+    return blank;
 }
+
+const std::array<bool, 128> blankTable = makeBlankTable();
 
 bool isBlankByte(unsigned char c)
 {
-    return c < 128 && blankTable()[c];
+    return c < 128 && blankTable[c];
 }
 
 bool isBlank(QChar c)
 {
-    return c.unicode() < 128 && blankTable()[c.unicode()];
+    return c.unicode() < 128 && blankTable[c.unicode()];
 }
 
 bool isDigit(QChar c)
