@@ -1,5 +1,7 @@
 #include "feed/linesnapshot.h"
 
+#include "feed/text.h"
+
 #include "calc/numbers.h"
 
 #include <QHashSeed>
@@ -17,7 +19,7 @@ namespace {
 
 QString formatFigure(double value)
 {
-    return QString::fromStdString(calc::FormatNumber(static_cast<calc::Number>(value)));
+    return fromUtf8(calc::FormatNumber(static_cast<calc::Number>(value)));
 }
 
 // A row's numbers (byte counts and shared-text indices, see LineSnapshot) are written 7 bits at a time, low first,

@@ -151,8 +151,8 @@ void TestStore::rewriteReplacesEveryLine()
 {
     TestDatabase db;
     feed::Store store(db.path());
-    store.rewriteLines(record(u"1"_s, u"Alpha Bet"_s, u"Omega"_s, u"old-1"_s) +
-                       record(u"2"_s, u"Alpha Bet"_s, u"Omega"_s, u"old-2"_s));
+    store.rewriteLines(QString(record(u"1"_s, u"Alpha Bet"_s, u"Omega"_s, u"old-1"_s) +
+                       record(u"2"_s, u"Alpha Bet"_s, u"Omega"_s, u"old-2"_s)));
 
     // Bare numbers in text columns keep the feed's digits; a quoted figure converts.
     store.rewriteLines(u"(' 1.5 ', 's', 'd', 'Zeta', 'p', 2.50, 47.60, 'Omega', 'q', 1e2, NULL, '', 'NA', '', 7);"_s);
@@ -272,8 +272,8 @@ void TestStore::crashMidRewriteLeavesTheFormerOrAllNewLines()
     TestDatabase db;
     {
         feed::Store store(db.path());
-        store.rewriteLines(record(u"1"_s, u"Zeta"_s, u"Omega"_s, u"old-1"_s) +
-                           record(u"2"_s, u"Zeta"_s, u"Omega"_s, u"old-2"_s));
+        store.rewriteLines(QString(record(u"1"_s, u"Zeta"_s, u"Omega"_s, u"old-1"_s) +
+                           record(u"2"_s, u"Zeta"_s, u"Omega"_s, u"old-2"_s)));
     }
     constexpr int count = 100'000;
     QString body;
@@ -378,7 +378,7 @@ void TestStore::lineQueryFilters()
 
     TestDatabase db;
     feed::Store store(db.path());
-    store.rewriteLines(record(u"4"_s, u"Zeta"_s, u"Omega"_s, u"high"_s) +
+    store.rewriteLines(QString(record(u"4"_s, u"Zeta"_s, u"Omega"_s, u"high"_s) +
                        record(u"3"_s, u"Zeta"_s, u"Alpha Bet"_s, u"toB"_s) +
                        record(u"1"_s, u"Nobody"_s, u"Omega"_s, u"nobody"_s) +
                        record(u"2.5"_s, u"ALPHA BET"_s, u"omega"_s, u"upper"_s) +
@@ -390,7 +390,7 @@ void TestStore::lineQueryFilters()
                        "'alpha bet', '3.3', '', 'drawAt');"_s +
                        u"(1.4, 'Soccer', '12/05', 'Zeta', 'Home', '2.1', '', 'Omega', 'Away', '2.2', '', "
                        "'Alpha Bet', 'NA', '', 'twoAt');"_s +
-                       record(u"0.5"_s, u"Zeta"_s, u"Omega"_s, u"low"_s));
+                       record(u"0.5"_s, u"Zeta"_s, u"Omega"_s, u"low"_s)));
     for (const QString &name : excluded)
         store.excludeBookmaker(name);
 
@@ -466,8 +466,8 @@ void TestStore::unusualTextsStoredAndListedAsSent()
     QCOMPARE(listed[1][int(feed::Column::bmaurl)], u"http://127.0.0.1:1/obrien"_s);
 
     QCOMPARE(failureOf([&] {
-                 store.rewriteLines(record(u"1"_s, u"Zeta"_s, u"Omega"_s, u"kept"_s) +
-                                    record(u"'x'"_s, u"Zeta"_s, u"Omega"_s, u"bad"_s));
+                 store.rewriteLines(QString(record(u"1"_s, u"Zeta"_s, u"Omega"_s, u"kept"_s) +
+                                    record(u"'x'"_s, u"Zeta"_s, u"Omega"_s, u"bad"_s)));
              }),
              u"Record 2: the arbitrage figure 'x' is not a number"_s);
     QCOMPARE(db.column(u"SELECT Id FROM arbit"_s), QStringList{u"kept"_s});

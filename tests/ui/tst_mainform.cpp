@@ -1,7 +1,7 @@
 // The main window driven as a user and the feed drive it: the trade amount, the split in the panel, the
 // bookmaker links, the grid the feed fills, and leaving while a download runs.
 
-#include "tests/ui/tst_mainform_rig.h"
+#include "tests/support/windowrig.h"
 
 #include "ui/bookmakerform.h"
 #include "ui/browser.h"
@@ -14,7 +14,10 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolTip>
 #include <QWheelEvent>
+
+using namespace Qt::StringLiterals;
 
 using rig::Line;
 
@@ -32,28 +35,30 @@ void comparePanel(const rig::Windows &w, const Texts &expected)
     }
 }
 
-const Texts twoWayPanel{{"Edit2", "246.99"},
-                        {"Label16", "18.68"},
-                        {"Edit3", "253.01"},
-                        {"Label17", "18.67"},
-                        {"Label1", "Odds: Team A (2.1)"},
-                        {"Label2", "Odds: Team B (2.05)"},
-                        {"Label6", "Alpha Bet"},
-                        {"Label7", "Omega"}};
+const Texts twoWayPanel{{"Edit2", u"246.99"_s},
+                        {"Label16", u"18.68"_s},
+                        {"Edit3", u"253.01"_s},
+                        {"Label17", u"18.67"_s},
+                        {"Label1", u"Odds: Team A (2.1)"_s},
+                        {"Label2", u"Odds: Team B (2.05)"_s},
+                        {"Label6", u"Alpha Bet"_s},
+                        {"Label7", u"Omega"_s}};
 
-const Texts threeWayPanel{{"Edit2", "176.67"},
-                          {"Label16", "65.34"},
-                          {"Edit3", "157.04"},
-                          {"Label17", "65.34"},
-                          {"Edit4", "166.28"},
-                          {"Label18", "65.35"},
-                          {"Label1", "Odds: Home (3.2)"},
-                          {"Label2", "Odds: Away (3.6)"}};
+const Texts threeWayPanel{{"Edit2", u"176.67"_s},
+                          {"Label16", u"65.34"_s},
+                          {"Edit3", u"157.04"_s},
+                          {"Label17", u"65.34"_s},
+                          {"Edit4", u"166.28"_s},
+                          {"Label18", u"65.35"_s},
+                          {"Label1", u"Odds: Home (3.2)"_s},
+                          {"Label2", u"Odds: Away (3.6)"_s}};
 
-const Texts designPanel{{"Label1", "Odds: TeamA"}, {"Label6", "Bookmaker A"},   {"Edit2", ""}, {"Label16", "0"},
-                        {"Label2", "Odds: TeamB"}, {"Label7", "Bookmaker B"},   {"Edit3", ""}, {"Label17", "0"},
-                        {"Label5", "Draw Odds:"},  {"Label8", "Bookmaker"},     {"Edit4", ""}, {"Label18", "0"},
-                        {"Edit1", "500"},          {"Label19", "Refreshing..."}};
+const Texts designPanel{{"Label1", u"Odds: TeamA"_s}, {"Label6", u"Bookmaker A"_s},   {"Edit2", u""_s}, {"Label16", u"0"_s},
+                        {"Label2", u"Odds: TeamB"_s}, {"Label7", u"Bookmaker B"_s},   {"Edit3", u""_s}, {"Label17", u"0"_s},
+                        {"Label5", u"Draw Odds:"_s},  {"Label8", u"Bookmaker"_s},     {"Edit4", u""_s}, {"Label18", u"0"_s},
+                        {"Edit1", u"500"_s},          {"Label19", u"Refreshing..."_s}};
+
+const Texts designDrawBox{{"Label5", u"Draw Odds:"_s}, {"Label8", u"Bookmaker"_s}, {"Edit4", u""_s}, {"Label18", u"0"_s}};
 
 void clickLabel(rig::Windows &w, const char *name)
 {
@@ -72,17 +77,26 @@ private slots:
     void tradeAmountTakesDigitsOnly();
     void emptiedTradeAmountBecomesZero_data();
     void emptiedTradeAmountBecomesZero();
-    void twoWayLineLeavesTheDrawBox();
+    void drawBoxFollowsTheCurrentLine();
     void guardSkipsLowFigures_data();
     void guardSkipsLowFigures();
+    void failedSplitClearsThePanel_data();
+    void failedSplitClearsThePanel();
+    void emptiedAmountOnAFailingLineReportsOnce();
+    void highlightMarksTheRowTheErrorIsAbout();
     void bookmakerLinks_data();
     void bookmakerLinks();
+    void placeholderNamesOpenNoLink_data();
+    void placeholderNamesOpenNoLink();
     void namesLightUpUnderTheMouse_data();
     void namesLightUpUnderTheMouse();
     void feedFillsTheGrid();
+    void gridShowsDatesAndFiguresWhole();
     void wheelDoesNotScrollTheGrid();
     void optionsButtonBringsTheOptionsWindow();
     void placeTradesTakesThePanelAndTheLine();
+    void placeTradesUsesTheCurrentLineOnly();
+    void feedTextsShowAsPlainTextInTooltips();
     void exitDuringADownloadEndsItQuietly();
 };
 
@@ -130,9 +144,9 @@ void TestMainForm::emptiedTradeAmountBecomesZero_data()
 {
     QTest::addColumn<Line>("line");
     QTest::addColumn<QStringList>("zeroed");
-    QTest::newRow("two-way") << rig::twoWay() << QStringList{"Edit2", "Label16", "Edit3", "Label17"};
+    QTest::newRow("two-way") << rig::twoWay() << QStringList{u"Edit2"_s, u"Label16"_s, u"Edit3"_s, u"Label17"_s};
     QTest::newRow("three-way") << rig::threeWay()
-                               << QStringList{"Edit2", "Label16", "Edit3", "Label17", "Edit4", "Label18"};
+                               << QStringList{u"Edit2"_s, u"Label16"_s, u"Edit3"_s, u"Label17"_s, u"Edit4"_s, u"Label18"_s};
 }
 
 void TestMainForm::emptiedTradeAmountBecomesZero()
@@ -153,7 +167,7 @@ void TestMainForm::emptiedTradeAmountBecomesZero()
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
 
-    QCOMPARE(w.boxes.texts(), QStringList{"Please enter a valid amount for the default trade amount"});
+    QCOMPARE(w.boxes.texts(), QStringList{u"Please enter a valid amount for the default trade amount"_s});
     QCOMPARE(w.boxes.shown.first().title, QStringLiteral("Velmora"));
     QCOMPARE(w.boxes.shown.first().kind, ui::ShownMessage::Kind::Plain);
     QCOMPARE(amountWhileShown, QStringList{QString()}); // the message comes before the "0"
@@ -163,21 +177,25 @@ void TestMainForm::emptiedTradeAmountBecomesZero()
     QVERIFY(w.boxes.errors.isEmpty());
 }
 
-void TestMainForm::twoWayLineLeavesTheDrawBox()
+void TestMainForm::drawBoxFollowsTheCurrentLine()
 {
     rig::Windows w;
-    w.serve({rig::twoWay(), rig::threeWay()}); // listed by figure: the two-way line first
+    Line threeWay = rig::threeWay();
+    threeWay.draw = u"Kappa Bets"_s;
+    w.serve({rig::twoWay(), threeWay}); // listed by figure: the two-way line first
     w.refresh();
     QCOMPARE(w.main->currentRow(), 0);
     comparePanel(w, twoWayPanel);
-    comparePanel(w, {{"Edit4", ""}, {"Label18", "0"}});
+    comparePanel(w, designDrawBox);
 
     w.select(1);
     comparePanel(w, threeWayPanel);
+    comparePanel(w, {{"Label5", u"Draw Odds: 3.4"_s}, {"Label8", u"Kappa Bets"_s}});
 
+    // A two-way line has no draw: the three-way line's draw stake must not stay beside its stakes.
     w.select(0);
     comparePanel(w, twoWayPanel);
-    comparePanel(w, {{"Edit4", "166.28"}, {"Label18", "65.35"}}); // the three-way line's draw stays
+    comparePanel(w, designDrawBox);
     QVERIFY(w.boxes.errors.isEmpty());
 }
 
@@ -200,31 +218,110 @@ void TestMainForm::guardSkipsLowFigures()
     Line probe = rig::twoWay();
     probe.arbitrage = figure;
     Line earlier = rig::threeWay();
-    earlier.arbitrage = QStringLiteral("50");
-    earlier.bookmakerA = QStringLiteral("Zeta");
+    earlier.arbitrage = u"50"_s;
+    earlier.bookmakerA = u"Zeta"_s;
     w.serve({probe, earlier});
     w.refresh();
     QCOMPARE(w.listed(), 2);
+    auto *note = w.mainChild<QLabel>("panelNote");
 
-    // The first line is current after the download: a skipped one leaves the design texts.
-    comparePanel(w, computed ? twoWayPanel : designPanel.mid(0, 8));
+    // The first line is current after the download: a skipped one shows the design texts and says why.
+    comparePanel(w, computed ? twoWayPanel : designPanel.mid(0, 12));
+    QCOMPARE(note->isVisible(), !computed);
+    if (!computed)
+        QCOMPARE(note->text(), u"Below half a percent: no split"_s);
 
-    // After another line was computed, a skipped one leaves that line's split, names and odds on show.
+    // After another line was computed, a skipped one must not leave that line's names and stakes beside its
+    // own players and odds: the panel goes back to its design texts.
     w.select(1);
     comparePanel(w, threeWayPanel);
+    QVERIFY(!note->isVisible());
     w.select(0);
-    if (computed) {
-        comparePanel(w, twoWayPanel);
-    } else {
-        comparePanel(w, threeWayPanel);
-        QCOMPARE(w.text("Label6"), QStringLiteral("Zeta"));
-    }
+    comparePanel(w, computed ? twoWayPanel : designPanel.mid(0, 12));
+    QCOMPARE(note->isVisible(), !computed);
+    QVERIFY(w.boxes.errors.isEmpty());
+}
+
+void TestMainForm::failedSplitClearsThePanel_data()
+{
+    QTest::addColumn<QString>("oddsB");
+    QTest::addColumn<QString>("oddsD");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("draw odds N/A") << u"3.6"_s << u"N/A"_s << u"'N/A' is not a valid floating point value"_s;
+    QTest::newRow("odds B of zero") << u"0"_s << u"3.4"_s << u"Floating point division by zero"_s;
+}
+
+void TestMainForm::failedSplitClearsThePanel()
+{
+    QFETCH(QString, oddsB);
+    QFETCH(QString, oddsD);
+    QFETCH(QString, failure);
+    rig::Windows w;
+    Line bad = rig::threeWay();
+    bad.bookmakerA = u"Zeta"_s;
+    bad.oddsB = oddsB;
+    bad.oddsD = oddsD;
+    w.serve({rig::twoWay(), bad});
+    w.refresh();
+    comparePanel(w, twoWayPanel);
+
+    w.select(1);
+    QCOMPARE(w.boxes.errors, QStringList{failure});
+    comparePanel(w, designPanel.mid(0, 12));
+    QCOMPARE(w.text("panelNote"), u"No split: "_s + failure);
+
+    w.select(0);
+    comparePanel(w, twoWayPanel);
+    QVERIFY(!w.mainChild<QLabel>("panelNote")->isVisible());
+}
+
+void TestMainForm::emptiedAmountOnAFailingLineReportsOnce()
+{
+    rig::Windows w;
+    Line bad = rig::threeWay();
+    bad.oddsD = u"N/A"_s;
+    w.serve({bad});
+    w.refresh();
+    QCOMPARE(w.boxes.errors.size(), 1); // the refresh's own split
+    w.boxes.errors.clear();
+
+    auto *edit = w.mainChild<QLineEdit>("Edit1");
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+
+    QCOMPARE(w.boxes.texts(), QStringList{u"Please enter a valid amount for the default trade amount"_s});
+    QCOMPARE(w.boxes.errors, QStringList{u"'N/A' is not a valid floating point value"_s});
+    QCOMPARE(edit->text(), u"0"_s);
+}
+
+void TestMainForm::highlightMarksTheRowTheErrorIsAbout()
+{
+    rig::Windows w;
+    Line bad = rig::threeWay();
+    bad.oddsD = u"N/A"_s;
+    w.serve({rig::twoWay(), bad});
+    w.refresh();
+    QList<int> highlightedWhenReported;
+    ui::ErrorHandler::install([&](const QString &message) {
+        w.boxes.errors << message;
+        for (const QModelIndex &row : w.grid()->selectionModel()->selectedRows())
+            highlightedWhenReported << row.row();
+    });
+
+    QTableView *grid = w.grid();
+    const QRect second = grid->visualRect(grid->model()->index(1, int(feed::Column::Sport)));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
+
+    QCOMPARE(w.main->currentRow(), 1);
+    QCOMPARE(w.boxes.errors.size(), 1);
+    QCOMPARE(highlightedWhenReported, QList<int>{1});
 }
 
 void TestMainForm::bookmakerLinks_data()
 {
     QTest::addColumn<QString>("addressB");
     QTest::addColumn<bool>("opened");
+    QTest::newRow("a space in the path, as a browser reads it") << "http://omega.example/a b" << true;
     QTest::newRow("https with a query") << "https://omega.example/bet?x=1" << true;
     QTest::newRow("http, padded") << " http://omega.example/ " << true;
     QTest::newRow("javascript: ignored") << "javascript:alert(1)" << false;
@@ -240,7 +337,7 @@ void TestMainForm::bookmakerLinks()
     QFETCH(QString, addressB);
     QFETCH(bool, opened);
     rig::Settings settings;
-    settings.bookmakers = {{"Alpha Bet", "http://alpha.example/"}, {"Omega", addressB}};
+    settings.bookmakers = {{u"Alpha Bet"_s, u"http://alpha.example/"_s}, {u"Omega"_s, addressB}};
     rig::Windows w(settings);
 
     // Before a split the names are their placeholders, which open nothing.
@@ -255,10 +352,48 @@ void TestMainForm::bookmakerLinks()
     QCOMPARE(w.opened, QList<QUrl>{QUrl(QStringLiteral("http://alpha.example/"))});
     w.opened.clear();
     clickLabel(w, "Label7");
-    QCOMPARE(w.opened, opened ? QList<QUrl>{QUrl(addressB.trimmed())} : QList<QUrl>{});
+    QCOMPARE(w.opened, opened ? QList<QUrl>{QUrl(addressB.trimmed(), QUrl::TolerantMode)} : QList<QUrl>{});
+    // The panel's link and the bookmaker window read an address alike, and a refusal says so.
+    QCOMPARE(ui::readWebAddress(addressB).url.isEmpty(), !opened);
+    QCOMPARE(w.text("panelNote"), opened ? QString() : ui::readWebAddress(addressB).refusal);
+    QCOMPARE(w.mainChild<QLabel>("panelNote")->isVisible(), !opened);
     clickLabel(w, "Label8"); // lights up, links nowhere
     QCOMPARE(w.opened.size(), opened ? 1 : 0);
     QVERIFY(w.boxes.errors.isEmpty());
+}
+
+void TestMainForm::placeholderNamesOpenNoLink_data()
+{
+    QTest::addColumn<QString>("figure");
+    QTest::addColumn<QString>("bookmakerA");
+    QTest::addColumn<QString>("bookmakerB");
+    // The line stays current with both addresses: only the placeholder check keeps the click from opening.
+    QTest::newRow("skipped line is current") << u"0.4"_s << u"Alpha Bet"_s << u"Omega"_s;
+    QTest::newRow("bookmakers named as the placeholders") << u"1.5"_s << u"Bookmaker A"_s << u"Bookmaker B"_s;
+}
+
+void TestMainForm::placeholderNamesOpenNoLink()
+{
+    QFETCH(QString, figure);
+    QFETCH(QString, bookmakerA);
+    QFETCH(QString, bookmakerB);
+    rig::Settings settings;
+    settings.bookmakers << testsupport::TestBookmaker{u"Bookmaker A"_s, u"http://a.example/"_s}
+                        << testsupport::TestBookmaker{u"Bookmaker B"_s, u"http://b.example/"_s};
+    rig::Windows w(settings);
+    Line line = rig::twoWay();
+    line.arbitrage = figure;
+    line.bookmakerA = bookmakerA;
+    line.bookmakerB = bookmakerB;
+    w.serve({line});
+    w.refresh();
+    QCOMPARE(w.main->currentRow(), 0);
+    QCOMPARE(w.text("Label6"), u"Bookmaker A"_s);
+    QCOMPARE(w.text("Label7"), u"Bookmaker B"_s);
+
+    clickLabel(w, "Label6");
+    clickLabel(w, "Label7");
+    QVERIFY(w.opened.isEmpty());
 }
 
 void TestMainForm::namesLightUpUnderTheMouse_data()
@@ -319,7 +454,7 @@ void TestMainForm::feedFillsTheGrid()
     QStringList figures;
     for (int row = 0; row < model->rowCount(); ++row)
         figures << model->index(row, int(feed::Column::Arbitrage)).data().toString();
-    QCOMPARE(figures, (QStringList{"1.5", "2.5", "100"})); // an excluded bookmaker is left out as B too
+    QCOMPARE(figures, (QStringList{u"1.5"_s, u"2.5"_s, u"100"_s})); // an excluded bookmaker is left out as B too
     QCOMPARE(w.main->currentRow(), 0);
     QCOMPARE(amount->text(), QStringLiteral("500"));
     comparePanel(w, twoWayPanel);
@@ -333,8 +468,8 @@ void TestMainForm::feedFillsTheGrid()
         if (!header->isSectionHidden(section))
             titles << model->headerData(section, Qt::Horizontal).toString();
     }
-    QCOMPARE(titles, (QStringList{"Arbitrage", "Sport", "Date", "Bookmaker A", "Player A", "Odds A", "Bookmaker B",
-                                  "Player B", "Odds B", "Draw", "Odds D"}));
+    QCOMPARE(titles, (QStringList{u"Arbitrage"_s, u"Sport"_s, u"Date"_s, u"Bookmaker A"_s, u"Player A"_s, u"Odds A"_s, u"Bookmaker B"_s,
+                                  u"Player B"_s, u"Odds B"_s, u"Draw"_s, u"Odds D"_s}));
     const int charWidth = w.grid()->fontMetrics().averageCharWidth();
     QCOMPARE(header->sectionSize(int(feed::Column::Sport)) - header->sectionSize(int(feed::Column::aDate)),
              charWidth * (23 - 9));
@@ -359,6 +494,30 @@ void TestMainForm::feedFillsTheGrid()
     comparePanel(w, threeWayPanel);
     QVERIFY(w.boxes.errors.isEmpty());
     QVERIFY(w.boxes.shown.isEmpty());
+}
+
+void TestMainForm::gridShowsDatesAndFiguresWhole()
+{
+    rig::Windows w;
+    Line line = rig::threeWay();
+    line.date = u"23/12 17:30"_s;
+    line.arbitrage = u"12.3456789012345"_s;
+    line.oddsA = u"101.255"_s;
+    line.oddsB = u"1.0125"_s;
+    line.oddsD = u"12.3456"_s;
+    w.serve({line, rig::twoWay()});
+    w.refresh();
+    QVERIFY(QTest::qWaitForWindowExposed(w.main.get()));
+
+    QTableView *grid = w.grid();
+    for (int row = 0; row < w.listed(); ++row) {
+        for (feed::Column column : {feed::Column::Arbitrage, feed::Column::aDate, feed::Column::OddsA,
+                                    feed::Column::OddsB, feed::Column::OddsD}) {
+            const QModelIndex index = grid->model()->index(row, int(column));
+            QVERIFY2(grid->sizeHintForIndex(index).width() <= grid->columnWidth(int(column)),
+                     qPrintable(index.data().toString() + u" is cut"_s));
+        }
+    }
 }
 
 void TestMainForm::wheelDoesNotScrollTheGrid()
@@ -401,7 +560,7 @@ void TestMainForm::optionsButtonBringsTheOptionsWindow()
 
     auto *amount = w.optionsChild<QLineEdit>("DBEdit2");
     amount->selectAll();
-    QTest::keyClicks(amount, "750");
+    QTest::keyClicks(amount, u"750"_s);
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(w.options->isVisible());
     QCOMPARE(amount->text(), QStringLiteral("750"));
@@ -434,6 +593,84 @@ void TestMainForm::placeTradesTakesThePanelAndTheLine()
     QTest::mouseClick(w.mainChild<QPushButton>("bsSkinSpeedButton1"), Qt::LeftButton);
     QCOMPARE(trades.windows().size(), std::size_t(2));
     QVERIFY(w.boxes.errors.isEmpty());
+}
+
+void TestMainForm::placeTradesUsesTheCurrentLineOnly()
+{
+    rig::Windows w;
+    ui::TradeWindows trades;
+    w.main->setTradeWindows(&trades);
+    Line low = rig::twoWay();
+    low.arbitrage = u"0.4"_s;
+    low.bookmakerA = u"Zeta"_s;
+    low.playerA = u"Low A"_s;
+    low.oddsA = u"6.01"_s;
+    w.serve({low, rig::twoWay()});
+    w.refresh();
+    auto *placeTrades = w.mainChild<QPushButton>("bsSkinSpeedButton1");
+
+    // The skipped line is current, first after the download and again after a computed one: no windows.
+    QTest::mouseClick(placeTrades, Qt::LeftButton);
+    QVERIFY(trades.windows().empty());
+    w.select(1);
+    w.select(0);
+    QTest::mouseClick(placeTrades, Qt::LeftButton);
+    QVERIFY(trades.windows().empty());
+
+    // A refresh makes another line current: its own names, stakes, players and odds go to the windows.
+    w.select(1);
+    Line next = rig::threeWay();
+    next.bookmakerA = u"Zeta"_s;
+    w.serve({next});
+    w.refresh();
+    QTest::mouseClick(placeTrades, Qt::LeftButton);
+    QVERIFY(w.boxes.errors.isEmpty());
+    ui::BookmakerForm *a = trades.find(u"Zeta"_s, ui::Side::A);
+    QVERIFY(a);
+    QCOMPARE(trades.windows().size(), std::size_t(2));
+    QCOMPARE(a->ownBookmaker(), u"Zeta"_s);
+    QCOMPARE(a->cellText(ui::Cell::Player, ui::Side::A), u"Home"_s);
+    QCOMPARE(a->cellText(ui::Cell::Euro, ui::Side::A), u"3.2"_s);
+    QCOMPARE(a->cellText(ui::Cell::Place, ui::Side::A), u"176.67"_s);
+    QCOMPARE(a->cellText(ui::Cell::Return, ui::Side::A), u"565.34"_s);
+    QCOMPARE(a->browser()->requestedUrls(), QList<QUrl>{QUrl(u"http://zeta.example/"_s)});
+}
+
+void TestMainForm::feedTextsShowAsPlainTextInTooltips()
+{
+    // An image tag naming a pipe would freeze the program on hover if the tooltip were read as markup.
+    const QString hostile = u"<img src=/tmp/velmora-pipe><b>Rovers</b> & Northbridge Athletic Reserves"_s;
+    const QString hostileBookmaker = u"<img src=/dev/zero>Bet"_s;
+    rig::Settings settings;
+    settings.bookmakers << testsupport::TestBookmaker{hostileBookmaker, u"http://x.example/"_s};
+    rig::Windows w(settings);
+    ui::TradeWindows trades;
+    w.main->setTradeWindows(&trades);
+    Line line = rig::twoWay();
+    line.playerA = hostile;
+    line.bookmakerA = hostileBookmaker;
+    line.bookmakerB = hostileBookmaker;
+    w.serve({line});
+    w.refresh();
+
+    // The panel's odds label is cut, and shows the whole text on hover.
+    auto *odds = w.mainChild<QLabel>("Label1");
+    QVERIFY(QTest::qWaitForWindowExposed(w.main.get()));
+    QVERIFY(odds->sizeHint().width() > odds->width());
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), odds->mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(odds, &help);
+    QCOMPARE(rig::toolTipShows(QToolTip::text()), u"Odds: "_s + hostile + u" (2.1)"_s);
+    QToolTip::hideText();
+
+    QTest::mouseClick(w.mainChild<QPushButton>("bsSkinSpeedButton1"), Qt::LeftButton);
+    QVERIFY(w.boxes.errors.isEmpty());
+    for (ui::BookmakerForm *window : trades.windows()) {
+        const QString own = window->side() == ui::Side::A ? u"labmakera"_s : u"labmakerb"_s;
+        const QString twin = window->side() == ui::Side::A ? u"btnBookb"_s : u"btnBooka"_s;
+        QCOMPARE(rig::toolTipShows(window->findChild<QLabel *>(u"playera"_s)->toolTip()), hostile);
+        QCOMPARE(rig::toolTipShows(window->findChild<QLabel *>(own)->toolTip()), hostileBookmaker);
+        QCOMPARE(rig::toolTipShows(window->findChild<QPushButton *>(twin)->toolTip()), hostileBookmaker);
+    }
 }
 
 void TestMainForm::exitDuringADownloadEndsItQuietly()

@@ -1,10 +1,12 @@
 // The options window driven as a user would, over a real database and, where the settings take effect,
 // the main window's real feed cycle against a loopback server.
 
-#include "tests/ui/tst_mainform_rig.h"
+#include "tests/support/windowrig.h"
 
 #include <QApplication>
 #include <QPushButton>
+
+using namespace Qt::StringLiterals;
 
 using rig::Line;
 
@@ -157,7 +159,7 @@ void TestOptForm::showsTheStoredSettings_data()
                                           << "500" << QStringList{amountMessage};
     QTest::newRow("zero level likewise") << "arblevel = 0"
                                          << "100"
-                                         << QStringList{"Please enter a valid number for the [Arbitrage Level]"};
+                                         << QStringList{u"Please enter a valid number for the [Arbitrage Level]"_s};
     QTest::newRow("level with two decimals") << "arblevel = 99.95"
                                              << "99.95" << QStringList();
     QTest::newRow("refresh rate") << "refrate = 15"
@@ -179,8 +181,8 @@ void TestOptForm::showsTheStoredSettings()
     QCOMPARE(w.boxes.texts(), messages);
     QVERIFY(w.boxes.errors.isEmpty());
     // What the feed cycle reads is what the fields show.
-    QCOMPARE(w.options->defaultAmountText(), field(w, "DBEdit2")->text());
-    QCOMPARE(w.options->levelText(), field(w, "DBEdit3")->text());
+    QCOMPARE(w.options->defaultAmountText(), field(w, u"DBEdit2"_s)->text());
+    QCOMPARE(w.options->levelText(), field(w, u"DBEdit3"_s)->text());
 }
 
 void TestOptForm::emptiedFieldGetsItsDefault_data()
@@ -241,11 +243,11 @@ void TestOptForm::refreshRateAboveZeroOnLeaving()
     QFETCH(QString, left);
     rig::Windows w;
     showActive(w.options.get());
-    QLineEdit *rate = field(w, "DBEdit1");
+    QLineEdit *rate = field(w, u"DBEdit1"_s);
     retype(rate, typed);
     QCOMPARE(rate->text(), typed);
     QTest::keyClick(rate, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), field(w, "DBEdit2"));
+    QCOMPARE(QApplication::focusWidget(), field(w, u"DBEdit2"_s));
     QCOMPARE(rate->text(), left);
     QVERIFY(w.boxes.shown.isEmpty()); // silently
 }
@@ -266,10 +268,10 @@ void TestOptForm::levelAbove100KeepsTheFocus()
     QFETCH(bool, refused);
     rig::Windows w;
     showActive(w.options.get());
-    QLineEdit *level = field(w, "DBEdit3");
+    QLineEdit *level = field(w, u"DBEdit3"_s);
     retype(level, typed);
     QTest::keyClick(level, Qt::Key_Tab);
-    QCOMPARE(w.boxes.texts(), refused ? QStringList{"Max of Arbitrage Level is 100"} : QStringList());
+    QCOMPARE(w.boxes.texts(), refused ? QStringList{u"Max of Arbitrage Level is 100"_s} : QStringList());
     QCOMPARE(level->hasFocus(), refused);
     QCOMPARE(level->text(), typed);
     QVERIFY(w.boxes.errors.isEmpty());
@@ -312,10 +314,10 @@ void TestOptForm::excludeWithoutANameDoesNothing_data()
     QTest::addColumn<QStringList>("included");
     QTest::addColumn<QStringList>("excluded");
     QTest::newRow("empty inclusion list")
-        << QStringList{"DELETE FROM provider WHERE Bookmaker <> 'Zeta'", "INSERT INTO exclude VALUES ('Zeta')"}
-        << QStringList() << QStringList{"Zeta"};
-    QTest::newRow("blank name") << QStringList{"INSERT INTO provider VALUES ('   ', 'http://blank.example/')"}
-                                << QStringList{"   ", "Alpha Bet", "O'Brien Sports", "Omega", "Zeta"} << QStringList();
+        << QStringList{u"DELETE FROM provider WHERE Bookmaker <> 'Zeta'"_s, u"INSERT INTO exclude VALUES ('Zeta')"_s}
+        << QStringList() << QStringList{u"Zeta"_s};
+    QTest::newRow("blank name") << QStringList{u"INSERT INTO provider VALUES ('   ', 'http://blank.example/')"_s}
+                                << QStringList{u"   "_s, u"Alpha Bet"_s, u"O'Brien Sports"_s, u"Omega"_s, u"Zeta"_s} << QStringList();
 }
 
 void TestOptForm::excludeWithoutANameDoesNothing()
@@ -388,22 +390,22 @@ void TestOptForm::saveStoresAndCancelDiscards()
     w.serve({rig::twoWay()});
     w.refresh();
     showActive(w.options.get());
-    retype(field(w, "DBEdit1"), QStringLiteral("5"));
-    retype(field(w, "DBEdit2"), QStringLiteral("750"));
-    retype(field(w, "DBEdit3"), QStringLiteral("2"));
+    retype(field(w, u"DBEdit1"_s), QStringLiteral("5"));
+    retype(field(w, u"DBEdit2"_s), QStringLiteral("750"));
+    retype(field(w, u"DBEdit3"_s), QStringLiteral("2"));
     QVERIFY(w.options->isEditing());
     QCOMPARE(w.options->refreshRate(), 1); // unsaved typing is not yet the setting
 
     click(w, save ? "bsSkinButton3" : "bsSkinButton4");
     QVERIFY(!w.options->isVisible());
     QVERIFY(!w.options->isEditing());
-    const QStringList row = {w.db.scalar("SELECT refrate FROM options").toString(),
-                             w.db.scalar("SELECT defamount FROM options").toString(),
-                             w.db.scalar("SELECT arblevel FROM options").toString()};
-    QCOMPARE(row, (save ? QStringList{"5", "750", "2"} : QStringList{"1", "500", "100"}));
-    QCOMPARE(field(w, "DBEdit1")->text(), save ? QStringLiteral("5") : QStringLiteral("1"));
-    QCOMPARE(field(w, "DBEdit2")->text(), save ? QStringLiteral("750") : QStringLiteral("500"));
-    QCOMPARE(field(w, "DBEdit3")->text(), save ? QStringLiteral("2") : QStringLiteral("100"));
+    const QStringList row = {w.db.scalar(u"SELECT refrate FROM options"_s).toString(),
+                             w.db.scalar(u"SELECT defamount FROM options"_s).toString(),
+                             w.db.scalar(u"SELECT arblevel FROM options"_s).toString()};
+    QCOMPARE(row, (save ? QStringList{u"5"_s, u"750"_s, u"2"_s} : QStringList{u"1"_s, u"500"_s, u"100"_s}));
+    QCOMPARE(field(w, u"DBEdit1"_s)->text(), save ? QStringLiteral("5") : QStringLiteral("1"));
+    QCOMPARE(field(w, u"DBEdit2"_s)->text(), save ? QStringLiteral("750") : QStringLiteral("500"));
+    QCOMPARE(field(w, u"DBEdit3"_s)->text(), save ? QStringLiteral("2") : QStringLiteral("100"));
 
     // The next download takes the settings: the level (2 still lists the 1.5 line), the amount, the rate.
     w.refresh();
@@ -477,7 +479,7 @@ void TestOptForm::excludedBookmakerLeavesTheListAfterSave()
     QStringList bookmakersA;
     for (int row = 0; row < w.listed(); ++row)
         bookmakersA << w.grid()->model()->index(row, int(feed::Column::BookmakerA)).data().toString();
-    QCOMPARE(bookmakersA, QStringList{"Alpha Bet"}); // a line with Zeta only as B goes too
+    QCOMPARE(bookmakersA, QStringList{u"Alpha Bet"_s}); // a line with Zeta only as B goes too
     QVERIFY(w.boxes.errors.isEmpty());
 }
 
