@@ -188,7 +188,7 @@ Tmainform::Tmainform(feed::RefreshCycle *cycle, std::unique_ptr<feed::RefreshCyc
     setupTopBar(topBar);
     setupGrid(gridHolder);
     setupSelectionPanel(selection);
-    m_watch = new LineWatch({this, m_bsSkinDBGrid1, m_lines, m_cycle.get(), m_bsSkinSpeedButton1, m_label19,
+    m_watch = new LineWatch({this, m_bsSkinDBGrid1, m_lines, m_cycle, m_bsSkinSpeedButton1, m_label19,
                              [this] { bsSkinSpeedButton1Click(); }},
                             this);
     gridHolder->layout()->addWidget(m_watch->bar());

@@ -282,8 +282,10 @@ private slots:
             << QStringList{} << QStringList{record(u"1.49"_s, u"P"_s, alpha, omega)} << 100.0 << 1.5 << QStringList{};
         QTest::newRow("alerts off") << QStringList{} << QStringList{record(u"9"_s, u"P"_s, alpha, omega)} << 100.0
                                     << -1.0 << QStringList{};
-        QTest::newRow("bookmaker A excluded")
-            << QStringList{} << QStringList{record(u"3"_s, u"P"_s, zeta, omega), record(u"2"_s, u"Q"_s, omega, zeta)}
+        QTest::newRow("excluded bookmaker on either side")
+            << QStringList{}
+            << QStringList{record(u"3"_s, u"P"_s, zeta, omega), record(u"2.5"_s, u"R"_s, omega, zeta),
+                           record(u"2"_s, u"Q"_s, omega, alpha)}
             << 100.0 << 1.0 << QStringList{u"Q"_s};
         QTest::newRow("above the arbitrage level")
             << QStringList{} << QStringList{record(u"6"_s, u"P"_s, alpha, omega), record(u"5"_s, u"Q"_s, alpha, omega)}
@@ -306,7 +308,7 @@ private slots:
 
         testsupport::TestDatabase mdb;
         mdb.exec(u"INSERT INTO exclude (Bookmaker) VALUES ('Zeta')"_s);
-        feed::Store store(mdb.path(), u"history-alerts"_s);
+        feed::Store store(mdb.path());
         store.open();
         QTemporaryDir dir;
         LocalDatabase local(dir.filePath(u"local.sqlite"_s));
