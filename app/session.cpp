@@ -1,19 +1,21 @@
 #include "app/session.h"
 
 #include "app/startup.h"
+#include "calc/planner.h"
 #include "feed/httpclient.h"
+#include "feed/journal.h"
 #include "feed/localdb.h"
 #include "feed/refreshcycle.h"
 #include "feed/store.h"
 #include "ui/bookmakerform.h"
 #include "ui/guard.h"
+#include "ui/journalform.h"
+#include "ui/journalrecorder.h"
 #include "ui/linewatch.h"
 #include "ui/mainform.h"
 #include "ui/messagebox.h"
 #include "ui/optform.h"
 #include "ui/plannerwindow.h"
-
-#include <QSettings>
 
 #include <QSettings>
 
@@ -55,7 +57,35 @@ Session::Session(const AppConfig &config, const QString &memberName, feed::HttpC
                                                     "this run only: ") +
                                      QString::fromUtf8(e.what()));
         }
+        openJournal();
     }
+}
+
+void Session::openJournal()
+{
+    // The journal lives in the program's own database; without it the program still trades, and says why.
+    try {
+        m_localDatabase = std::make_unique<feed::LocalDatabase>();
+    } catch (const std::exception &e) {
+        ui::ErrorHandler::report(QString::fromUtf8(e.what()));
+        return;
+    }
+    m_journal = std::make_unique<feed::Journal>(*m_localDatabase);
+    m_journalForm = std::make_unique<ui::JournalForm>(*m_journal);
+    m_journalForm->setAttribute(Qt::WA_QuitOnClose, false);
+    const feed::TradeRecorder record = m_journalForm->recorder();
+    m_tradeWindows->setTradeRecorder([record](ui::BookmakerForm &window, ui::BookmakerForm *twin) {
+        ui::recordFromBookmakerWindows(window, twin, record);
+    });
+    m_mainform->planner().setRecorder(
+        [record, main = m_mainform.get()](const calc::planner::Plan &plan, const ui::PlannerLine &line) {
+            ui::recordTrade(ui::tradeFromPlan(plan, line), record, main->planner().window());
+        });
+    m_mainform->setJournalOpener([form = m_journalForm.get()] {
+        form->show();
+        form->raise();
+        form->activateWindow();
+    });
 }
 
 Session::~Session()
