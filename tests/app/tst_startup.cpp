@@ -210,7 +210,7 @@ void TestStartup::firstStartMakesTheDatabaseOnceAndSaysWhere()
 
     {
         // The schema and the shipped rows, as the store reads them.
-        feed::Store store(expected, u"tst_startup"_s);
+        feed::Store store(expected);
         store.open();
         QCOMPARE(store.includedBookmakers().size(), 20);
         QVERIFY(store.includedBookmakers().contains(u"O'Malley Odds"_s));
@@ -226,7 +226,7 @@ void TestStartup::firstStartMakesTheDatabaseOnceAndSaysWhere()
     QCOMPARE(app::prepareDatabase(work, QString(), data, ShippedData), expected);
     QCOMPARE(m_shown.size(), 1);
     QCOMPARE(readAll(expected), before);
-    feed::Store store(expected, u"tst_startup"_s);
+    feed::Store store(expected);
     store.open();
     QCOMPARE(store.readSettings().refrate, 5);
 }
@@ -269,7 +269,7 @@ void TestStartup::namedDatabaseIsNeverMade()
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 
     // The store then says what is missing, as for any other missing file.
-    feed::Store store(named, u"tst_startup"_s);
+    feed::Store store(named);
     QVERIFY_THROWS_EXCEPTION(feed::Failure, store.open());
     QVERIFY(!QFileInfo::exists(named));
 }
