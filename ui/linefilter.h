@@ -32,6 +32,7 @@ public:
     const feed::LineMark *markOfSourceRow(int sourceRow) const;
     void setClock(Clock clock) { m_clock = std::move(clock); }
     qint64 now() const { return m_clock(); }
+    Clock clock() const { return m_clock; }
 
     // Lines whose sport, players or bookmakers contain the text, whatever the letter case; empty keeps all.
     void setFilterText(const QString &text);

@@ -37,13 +37,19 @@ void tellKey(QWidget *widget, const QString &text)
 
 } // namespace
 
+struct LineWatch::HistoryDatabase
+{
+    explicit HistoryDatabase(const QString &path) : local(path), lines(local.db()) {}
+    feed::LocalDatabase local;
+    feed::LineHistory lines;
+};
+
 LineWatch::LineWatch(const Controls &controls, QObject *parent)
     : QObject(parent), m_window(controls.window), m_grid(controls.grid), m_lines(*controls.lines),
       m_cycle(controls.cycle), m_runPlaceTrades(controls.runPlaceTrades)
 {
     // Until the program names its own database, the history lives in memory for this run.
-    m_local = std::make_unique<feed::LocalDatabase>(QStringLiteral(":memory:"));
-    m_history = std::make_unique<feed::LineHistory>(m_local->db());
+    m_history = std::make_shared<HistoryDatabase>(QStringLiteral(":memory:"));
 
     m_filter = new LineFilter(m_lines, this);
     m_grid->setModel(m_filter);
@@ -85,9 +91,14 @@ LineWatch::LineWatch(const Controls &controls, QObject *parent)
         m_grid->verticalHeader()->viewport()->update();
     });
     m_ageTimer.start();
+    installHistoryStep();
 }
 
-LineWatch::~LineWatch() = default;
+LineWatch::~LineWatch()
+{
+    if (m_cycle)
+        m_cycle->setSnapshotStep({});
+}
 
 void LineWatch::setupBar()
 {
@@ -152,10 +163,28 @@ void LineWatch::setupKeys(const Controls &controls)
 
 void LineWatch::openHistory(const QString &localDatabasePath)
 {
-    auto local = std::make_unique<feed::LocalDatabase>(localDatabasePath);
-    auto history = std::make_unique<feed::LineHistory>(local->db());
-    m_history = std::move(history);
-    m_local = std::move(local);
+    m_history = std::make_shared<HistoryDatabase>(localDatabasePath);
+    installHistoryStep();
+}
+
+void LineWatch::installHistoryStep()
+{
+    if (!m_cycle)
+        return;
+    // The settings and the clock as they are now: a refresh takes its step when it starts, so a change made
+    // while it runs applies from the next refresh on, and the worker never reads what the window thread writes.
+    m_cycle->setSnapshotStep([history = m_history, clock = m_filter->clock(),
+                              threshold = m_settings.alertThreshold()](const feed::LineSnapshot &lines) -> std::any {
+        HistoryOutcome outcome;
+        try {
+            outcome.marks = history->lines.record(lines, clock(), threshold);
+        } catch (const feed::Failure &failure) {
+            outcome.failure = failure.message();
+            outcome.marks.summary.lines = lines.size();
+            outcome.marks.summary.at = clock();
+        }
+        return outcome;
+    });
 }
 
 void LineWatch::setSettings(std::unique_ptr<QSettings> settings)
@@ -164,6 +193,7 @@ void LineWatch::setSettings(std::unique_ptr<QSettings> settings)
     const MarkSettings loaded = m_store ? MarkSettings::load(*m_store) : MarkSettings{};
     m_settings = loaded;
     m_filter->setHideBelow(m_settings.hideBelow);
+    installHistoryStep();
     keepACurrentLine();
 }
 
@@ -175,6 +205,7 @@ void LineWatch::setNotifier(std::unique_ptr<DesktopNotifier> notifier)
 void LineWatch::setClock(LineFilter::Clock clock)
 {
     m_filter->setClock(std::move(clock));
+    installHistoryStep();
 }
 
 void LineWatch::applySettings(const MarkSettings &settings)
@@ -183,30 +214,23 @@ void LineWatch::applySettings(const MarkSettings &settings)
     if (m_store)
         m_settings.save(*m_store);
     m_filter->setHideBelow(m_settings.hideBelow);
+    installHistoryStep();
     keepACurrentLine();
 }
 
-feed::LineMarks LineWatch::recordHistory(const feed::LineSnapshot &lines)
+void LineWatch::openLines(std::shared_ptr<const feed::LineSnapshot> lines, const std::any &historyOutcome)
 {
-    try {
-        feed::LineMarks marks = m_history->record(lines, m_filter->now(), m_settings.alertThreshold());
-        m_historyFailing = false;
-        return marks;
-    } catch (const feed::Failure &failure) {
+    feed::LineMarks marks;
+    if (const auto *outcome = std::any_cast<HistoryOutcome>(&historyOutcome)) {
+        marks = outcome->marks;
         // The lines still show, unmarked; the failure is told once, not at every refresh until one succeeds.
-        if (!m_historyFailing) {
-            m_historyFailing = true;
-            ErrorHandler::report(QStringLiteral("The line history could not be saved: ") + failure.message());
-        }
-        feed::LineMarks unmarked;
-        unmarked.summary.lines = lines.size();
-        unmarked.summary.at = m_filter->now();
-        return unmarked;
+        if (!outcome->failure.isEmpty() && !m_historyFailing)
+            ErrorHandler::report(QStringLiteral("The line history could not be saved: ") + outcome->failure);
+        m_historyFailing = !outcome->failure.isEmpty();
+    } else if (lines) {
+        marks.summary.lines = lines->size();
+        marks.summary.at = m_filter->now();
     }
-}
-
-void LineWatch::openLines(std::shared_ptr<const feed::LineSnapshot> lines, feed::LineMarks marks)
-{
     const std::optional<std::uint64_t> kept = m_kept;
     auto shared = std::make_shared<const feed::LineMarks>(std::move(marks));
     m_marks = shared;

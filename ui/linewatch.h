@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <any>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -69,12 +71,16 @@ public:
     MarkSettings settings() const { return m_settings; }
     void applySettings(const MarkSettings &settings); // and keeps them
 
-    // The refresh's history step: marks the lines and writes the history. It needs only the snapshot and the
-    // history's own connection, so it can move to wherever the snapshot is made.
-    feed::LineMarks recordHistory(const feed::LineSnapshot &lines);
-    // Shows a new snapshot with its marks: the summary, an alert for new good lines, and the line that was
-    // current stays current (and in view) when it is still shown, else the first shown line becomes current.
-    void openLines(std::shared_ptr<const feed::LineSnapshot> lines, feed::LineMarks marks);
+    // What the refresh's history step hands the window thread: the marks, or why the history could not be kept.
+    struct HistoryOutcome
+    {
+        feed::LineMarks marks;
+        QString failure; // empty when the history was written
+    };
+    // Shows a new snapshot with the outcome of its history step (a HistoryOutcome, or nothing when the refresh
+    // ran without one): the summary, an alert for new good lines, and the line that was current stays current
+    // (and in view) when it is still shown, else the first shown line becomes current.
+    void openLines(std::shared_ptr<const feed::LineSnapshot> lines, const std::any &historyOutcome);
 
     // The snapshot's row of a grid index; -1 for none.
     int sourceRow(const QModelIndex &gridIndex) const;
@@ -92,16 +98,19 @@ private:
     void keepACurrentLine();
     void selectRow(int row, bool scrollToIt);
     void alert(const feed::LineSnapshot &lines, const std::vector<std::size_t> &rows);
+    void installHistoryStep();
 
     QPointer<QWidget> m_window;
     QTableView *m_grid = nullptr;
     feed::LineModel &m_lines;
-    feed::RefreshCycle *m_cycle = nullptr;
+    QPointer<feed::RefreshCycle> m_cycle; // may go before the window that owns both
     std::function<void()> m_runPlaceTrades;
     LineFilter *m_filter = nullptr;
 
-    std::unique_ptr<feed::LocalDatabase> m_local;
-    std::unique_ptr<feed::LineHistory> m_history;
+    // The history and its connection, shared with the refresh's step, which runs on the refresh's worker thread
+    // while the window thread waits, so the two never use it at once.
+    struct HistoryDatabase;
+    std::shared_ptr<HistoryDatabase> m_history;
     std::unique_ptr<QSettings> m_store; // null: preferences for this run only
     MarkSettings m_settings;
     std::unique_ptr<DesktopNotifier> m_notifier;

@@ -469,14 +469,12 @@ QString Tmainform::currentText(Column column) const
     return lines->text(std::size_t(row), column);
 }
 
-void Tmainform::openLines(const std::shared_ptr<const feed::LineSnapshot> &lines)
+void Tmainform::openLines(const std::shared_ptr<const feed::LineSnapshot> &lines, const std::any &historyOutcome)
 {
     guarded([&] {
-        // The history step of the refresh; it needs only the snapshot, so it can run where the snapshot is made.
-        feed::LineMarks marks = lines ? m_watch->recordHistory(*lines) : feed::LineMarks{};
         // The reset leaves no current row, so making a line current announces it, and the split runs: the
         // line the user had chosen when it is still listed, else the first line in the user's order.
-        m_watch->openLines(lines, std::move(marks));
+        m_watch->openLines(lines, historyOutcome);
         fitFigureColumns();
         if (m_bsSkinDBGrid1->model()->rowCount() == 0)
             ADOQryArbitAfterScroll(); // no line is current: the panel goes back to its placeholders

@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <any>
 #include <memory>
 
 class QFrame;
@@ -114,7 +115,7 @@ private:
     // Back to the design texts, saying why in one line (nothing when why is empty).
     void clearPanel(const QString &why);
     void showPanelNote(const QString &note);
-    void openLines(const std::shared_ptr<const feed::LineSnapshot> &lines);
+    void openLines(const std::shared_ptr<const feed::LineSnapshot> &lines, const std::any &historyOutcome);
     void closeLines();
     QString currentText(feed::Column column) const;
     void openCurrentLink(feed::Column column);
