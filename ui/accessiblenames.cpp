@@ -197,6 +197,24 @@ void updateBookmakerWindowNames(BookmakerForm &window)
     }
 }
 
+void nameJournalWindow(QWidget &window)
+{
+    presentAsWindow(window);
+    // As laid out: the filter bar, the list, the totals beside it, then the buttons under them.
+    tabOrder(window, {"journalDateRange", "journalFrom", "journalTo", "journalBookmaker", "journalState",
+                      "journalTrades", "journalBookmakerTotals", "journalMonthTotals", "journalSettle",
+                      "journalVoidLeg", "journalEditLeg", "journalDelete", "journalUndo", "journalExport",
+                      "journalBackup"});
+}
+
+void namePlannerWindow(QWidget &window)
+{
+    presentAsWindow(window);
+    tabOrder(window, {"odds1", "commission1", "step1", "lock1", "lockedStake1", "copyStake1", "odds2", "commission2",
+                      "step2", "lock2", "lockedStake2", "copyStake2", "odds3", "commission3", "step3", "lock3",
+                      "lockedStake3", "copyStake3", "total", "mode", "recordTrade"});
+}
+
 void replaceFace(QWidget &widget, QAccessibleInterface *face)
 {
     // Qt's widget factory answers for its own classes before any factory of ours is asked, so the face is

@@ -2,6 +2,7 @@
 
 #include "feed/bookmakerterms.h"
 #include "feed/localdb.h"
+#include "ui/accessiblenames.h"
 #include "ui/guard.h"
 #include "ui/style.h"
 
@@ -72,6 +73,7 @@ PlannerWindow::PlannerWindow(feed::BookmakerTermsStore *terms, QWidget *parent) 
     new QVBoxLayout(this);
     setupLegs();
     setupSummary();
+    a11y::namePlannerWindow(*this);
 
     for (std::size_t leg = 0; leg < m_legs.size(); ++leg) {
         const LegControls &c = m_legs[leg];
