@@ -36,6 +36,10 @@ void nameBookmakerWindow(BookmakerForm &window);
 // writing a bookmaker name, a player or a figure.
 void updateBookmakerWindowNames(BookmakerForm &window);
 
+// Names the parts of the window's combo boxes and date fields after the controls they belong to: call again
+// after renaming those controls.
+void nameEditorParts(QWidget &window);
+
 // The trade journal: read as a window, Tab through the filters, the trades, the totals, then the actions.
 void nameJournalWindow(QWidget &window);
 

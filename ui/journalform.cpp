@@ -80,7 +80,6 @@ JournalForm::JournalForm(feed::Journal &journal, QWidget *parent)
 {
     setObjectName(QStringLiteral("journalform"));
     setWindowTitle(tr("Trade journal - Velmora"));
-    setAccessibleName(tr("Trade journal"));
     resize(1480, 760);
 
     m_view = new QTreeView(this);

@@ -34,7 +34,7 @@ EXPECTED = {
     "Trade journal - Velmora": [
         "Only trades recorded within the dates", "Recorded from date", "Recorded up to date", "Bookmaker filter",
         "State filter", "Recorded trades and their legs", "Turnover and net result per bookmaker",
-        "Trades, turnover and realised profit per month", "Settle the trade by the outcome that won",
+        "Trades, turnover and realised profit per month", "All bookmakers", "All states", "Settle the trade by the outcome that won",
         "Void the selected leg: its stake comes back", "Edit the odds, commission or stake of the selected leg",
         "Delete the selected trade", "Bring back the trade deleted last", "Export the trades shown to a CSV file",
         "Back up the journal to a file"],

@@ -7,7 +7,10 @@
 #include "ui/browser.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QRadioButton>
 #include <QStandardPaths>
@@ -199,6 +202,15 @@ void TestAccessibleNames::controlsAreNamedForWhatTheyDo()
 
     QWidget *found = ::control(windowOf(*m_all, window), control);
     QVERIFY2(found, qPrintable(control));
+    if (auto *combo = qobject_cast<QComboBox *>(found)) {
+        // Qt reads a combo box by its current choice here and its purpose from the name it is given; its list
+        // and, where it can be typed in, its field carry that purpose too.
+        QCOMPARE(combo->accessibleName(), name);
+        QCOMPARE(accessibleName(combo->view()), name);
+        if (combo->lineEdit())
+            QCOMPARE(accessibleName(combo->lineEdit()), name);
+        return;
+    }
     QCOMPARE(accessibleName(found), name);
 }
 
