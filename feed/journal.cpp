@@ -6,6 +6,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <numeric>
 #include <thread>
@@ -178,6 +179,9 @@ JournalTotals totalsOf(const std::vector<const JournalTrade *> &trades)
     JournalTotals totals;
     QHash<QString, std::size_t> bookmakerRows; // by the name folded to one case
     QHash<QString, std::size_t> exactRows;     // by the name as written: most legs spell it as the last one did
+    // The journal reads each name once and shares it between legs: a shared text is known by its place alone,
+    // which spares hashing the name at every leg.
+    std::unordered_map<const QChar *, std::pair<qsizetype, std::size_t>> sharedRows;
     std::map<qint32, JournalTotals::Month> months;
     for (const JournalTrade *trade : trades) {
         ++totals.trades;
@@ -189,17 +193,25 @@ JournalTotals totalsOf(const std::vector<const JournalTrade *> &trades)
         }
         for (const JournalLeg &leg : trade->legs) {
             ++totals.legs;
-            auto exact = exactRows.constFind(leg.bookmaker);
-            if (exact == exactRows.constEnd()) {
-                const QString key = leg.bookmaker.toCaseFolded();
-                auto row = bookmakerRows.constFind(key);
-                if (row == bookmakerRows.constEnd()) {
-                    row = bookmakerRows.insert(key, totals.bookmakers.size());
-                    totals.bookmakers.push_back({leg.bookmaker, 0, 0});
+            std::size_t rowOfLeg = 0;
+            const auto shared = sharedRows.find(leg.bookmaker.constData());
+            if (shared != sharedRows.end() && shared->second.first == leg.bookmaker.size()) {
+                rowOfLeg = shared->second.second;
+            } else {
+                auto exact = exactRows.constFind(leg.bookmaker);
+                if (exact == exactRows.constEnd()) {
+                    const QString key = leg.bookmaker.toCaseFolded();
+                    auto row = bookmakerRows.constFind(key);
+                    if (row == bookmakerRows.constEnd()) {
+                        row = bookmakerRows.insert(key, totals.bookmakers.size());
+                        totals.bookmakers.push_back({leg.bookmaker, 0, 0});
+                    }
+                    exact = exactRows.insert(leg.bookmaker, *row);
                 }
-                exact = exactRows.insert(leg.bookmaker, *row);
+                rowOfLeg = *exact;
+                sharedRows[leg.bookmaker.constData()] = {leg.bookmaker.size(), rowOfLeg};
             }
-            JournalTotals::Bookmaker &bookmaker = totals.bookmakers[*exact];
+            JournalTotals::Bookmaker &bookmaker = totals.bookmakers[rowOfLeg];
             if (leg.state == LegState::Open)
                 totals.openStakeCents += leg.stakeCents;
             if (leg.state != LegState::Void) {
@@ -479,24 +491,28 @@ struct LoadedLeg
     JournalLeg leg;
 };
 
-void bindId(sql::Statement &query, std::optional<std::int64_t> id)
+// Which rows a read takes: the trades, and the legs, whose numbers lie in [first, last]; or one trade's.
+struct Rows
 {
-    if (id)
-        query.bind(1, *id);
-    else
-        query.bindNull(1);
-}
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+    bool oneTrade = false; // first == last is the trade's number; its legs are found by it
+};
 
-std::vector<JournalTrade> readTrades(sql::Database &db, std::optional<std::int64_t> id)
+constexpr std::int64_t LastNumber = std::numeric_limits<std::int64_t>::max();
+
+std::vector<JournalTrade> readTrades(sql::Database &db, const Rows &rows, std::size_t expected)
 {
     std::vector<JournalTrade> trades;
+    trades.reserve(expected);
     LocalCalendar calendar;
     SharedTexts shared;
     sql::Statement query =
         db.prepare("SELECT id, recorded_at, sport, event_date, players, state, winning_outcome, recorded_profit, "
                    "expected_profit, realised_profit FROM journal_trade "
-                   "WHERE deleted_at IS NULL AND (?1 IS NULL OR id = ?1) ORDER BY id");
-    bindId(query, id);
+                   "WHERE deleted_at IS NULL AND id BETWEEN ?1 AND ?2 ORDER BY id");
+    query.bind(1, rows.first);
+    query.bind(2, rows.last);
     while (query.step()) {
         JournalTrade &trade = trades.emplace_back();
         trade.id = query.int64(0);
@@ -522,14 +538,18 @@ std::vector<JournalTrade> readTrades(sql::Database &db, std::optional<std::int64
 }
 
 // In the table's own order, which is cheaper than a join that looks every leg up by its trade.
-std::vector<LoadedLeg> readLegs(sql::Database &db, std::optional<std::int64_t> id)
+std::vector<LoadedLeg> readLegs(sql::Database &db, const Rows &rows, std::size_t expected)
 {
     std::vector<LoadedLeg> legs;
+    legs.reserve(expected); // a leg is large: growing the vector would move every one read so far
     SharedTexts shared;
     sql::Statement query = db.prepare(
-        "SELECT trade_id, position, id, bookmaker, outcome, odds, commission, stake, state, result FROM journal_leg "
-        "WHERE ?1 IS NULL OR trade_id = ?1");
-    bindId(query, id);
+        rows.oneTrade ? "SELECT trade_id, position, id, bookmaker, outcome, odds, commission, stake, state, result "
+                        "FROM journal_leg WHERE trade_id = ?1 AND ?1 = ?2"
+                      : "SELECT trade_id, position, id, bookmaker, outcome, odds, commission, stake, state, result "
+                        "FROM journal_leg WHERE id BETWEEN ?1 AND ?2");
+    query.bind(1, rows.first);
+    query.bind(2, rows.last);
     while (query.step()) {
         LoadedLeg &loaded = legs.emplace_back();
         loaded.tradeId = query.int64(0);
@@ -551,14 +571,14 @@ std::vector<LoadedLeg> readLegs(sql::Database &db, std::optional<std::int64_t> i
     return legs;
 }
 
-void attachLegs(std::vector<JournalTrade> &trades, std::vector<LoadedLeg> &legs)
+bool legBefore(const LoadedLeg &a, const LoadedLeg &b)
 {
-    // Legs are written with their trade, so they come mostly in the order of their trades and positions.
-    const auto before = [](const LoadedLeg &a, const LoadedLeg &b) {
-        return a.tradeId != b.tradeId ? a.tradeId < b.tradeId : a.position < b.position;
-    };
-    if (!std::is_sorted(legs.begin(), legs.end(), before))
-        std::stable_sort(legs.begin(), legs.end(), before);
+    return a.tradeId != b.tradeId ? a.tradeId < b.tradeId : a.position < b.position;
+}
+
+// The legs in the order of their trades and positions.
+void attachSorted(std::vector<JournalTrade> &trades, std::vector<LoadedLeg> &legs)
+{
     auto trade = trades.begin();
     for (LoadedLeg &loaded : legs) {
         while (trade != trades.end() && trade->id < loaded.tradeId)
@@ -571,6 +591,55 @@ void attachLegs(std::vector<JournalTrade> &trades, std::vector<LoadedLeg> &legs)
     }
 }
 
+// Legs read in parts, each in the order of the legs' numbers. They are written with their trade, so they come
+// in the order of their trades and positions, part after part; otherwise they are put in that order first.
+void attachLegs(std::vector<JournalTrade> &trades, std::vector<std::vector<LoadedLeg>> &parts)
+{
+    bool ordered = true;
+    const LoadedLeg *previous = nullptr;
+    for (const std::vector<LoadedLeg> &part : parts) {
+        if (part.empty())
+            continue;
+        if ((previous && !legBefore(*previous, part.front())) || !std::is_sorted(part.begin(), part.end(), legBefore)) {
+            ordered = false;
+            break;
+        }
+        previous = &part.back();
+    }
+    if (ordered) {
+        for (std::vector<LoadedLeg> &part : parts)
+            attachSorted(trades, part);
+        return;
+    }
+    std::vector<LoadedLeg> all;
+    for (std::vector<LoadedLeg> &part : parts)
+        all.insert(all.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+    std::stable_sort(all.begin(), all.end(), legBefore);
+    attachSorted(trades, all);
+}
+
+// One part of the whole journal, read on a connection of its own.
+struct Part
+{
+    Rows trades;
+    Rows legs;
+    std::vector<JournalTrade> readTrades;
+    std::vector<LoadedLeg> readLegs;
+    std::exception_ptr failure;
+};
+
+void readPart(sql::Database &db, Part &part)
+{
+    const auto expected = [](const Rows &rows) {
+        if (rows.last == LastNumber || rows.last < 1)
+            return std::size_t{256};
+        return std::size_t(std::min<std::int64_t>(rows.last - std::max<std::int64_t>(rows.first, 1) + 1, 1 << 22));
+    };
+    sql::Transaction transaction(db);
+    part.readTrades = readTrades(db, part.trades, expected(part.trades));
+    part.readLegs = readLegs(db, part.legs, expected(part.legs));
+}
+
 } // namespace
 
 std::vector<JournalTrade> Journal::load(std::optional<std::int64_t> id)
@@ -578,38 +647,77 @@ std::vector<JournalTrade> Journal::load(std::optional<std::int64_t> id)
     sql::Database &db = m_database.db();
     if (id) {
         sql::Transaction transaction(db); // the trade and its legs as of one moment
-        std::vector<JournalTrade> trades = readTrades(db, id);
-        std::vector<LoadedLeg> legs = readLegs(db, id);
+        const Rows one{*id, *id, true};
+        std::vector<JournalTrade> trades = readTrades(db, one, 1);
+        std::vector<std::vector<LoadedLeg>> legs;
+        legs.push_back(readLegs(db, one, 3));
         attachLegs(trades, legs);
         return trades;
     }
-    // The whole journal: the legs on a connection of their own in a second thread while this one reads the
-    // trades. Only this program's window thread writes the journal, and it is busy here, so both read the same
-    // state.
-    std::vector<LoadedLeg> legs;
-    std::exception_ptr legFailure;
-    const QString path = db.filePath();
-    std::thread legReader([&legs, &legFailure, path] {
-        try {
-            sql::Database own(path, sql::Database::OpenMode::ReadWrite);
-            own.execute("PRAGMA mmap_size = 268435456");
-            sql::Transaction transaction(own);
-            legs = readLegs(own, std::nullopt);
-        } catch (...) {
-            legFailure = std::current_exception();
+    // The whole journal in parts by number, each part on a connection of its own in a thread of its own, the
+    // first on this one. Only this program's window thread writes the journal, and it is busy here, so every
+    // part reads the same state.
+    std::int64_t lastTrade = 0;
+    std::int64_t lastLeg = 0;
+    {
+        sql::Statement last =
+            db.prepare("SELECT (SELECT max(id) FROM journal_trade), (SELECT max(id) FROM journal_leg)");
+        if (last.step()) {
+            lastTrade = last.isNull(0) ? 0 : last.int64(0);
+            lastLeg = last.isNull(1) ? 0 : last.int64(1);
         }
-    });
-    std::vector<JournalTrade> trades;
-    try {
-        sql::Transaction transaction(db);
-        trades = readTrades(db, std::nullopt);
-    } catch (...) {
-        legReader.join();
-        throw;
     }
-    legReader.join();
-    if (legFailure)
-        std::rethrow_exception(legFailure);
+    // A small journal is quicker read at once than a thread is started.
+    const std::size_t count =
+        lastLeg < 8192 ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    std::vector<Part> parts(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto bound = [&](std::int64_t last, std::size_t at) {
+            return at == count ? LastNumber : std::int64_t(double(last) * double(at) / double(count));
+        };
+        parts[i].trades = {i == 0 ? std::numeric_limits<std::int64_t>::min() : bound(lastTrade, i) + 1,
+                           bound(lastTrade, i + 1), false};
+        parts[i].legs = {i == 0 ? std::numeric_limits<std::int64_t>::min() : bound(lastLeg, i) + 1,
+                         bound(lastLeg, i + 1), false};
+    }
+    const QString path = db.filePath();
+    std::vector<std::thread> readers;
+    readers.reserve(count - 1);
+    for (std::size_t i = 1; i < count; ++i) {
+        readers.emplace_back([&part = parts[i], path] {
+            try {
+                sql::Database own(path, sql::Database::OpenMode::ReadWrite);
+                own.execute("PRAGMA mmap_size = 268435456");
+                readPart(own, part);
+            } catch (...) {
+                part.failure = std::current_exception();
+            }
+        });
+    }
+    try {
+        readPart(db, parts[0]);
+    } catch (...) {
+        parts[0].failure = std::current_exception();
+    }
+    for (std::thread &reader : readers)
+        reader.join();
+    for (const Part &part : parts) {
+        if (part.failure)
+            std::rethrow_exception(part.failure);
+    }
+    std::vector<JournalTrade> trades = std::move(parts[0].readTrades);
+    std::size_t total = trades.size();
+    for (std::size_t i = 1; i < count; ++i)
+        total += parts[i].readTrades.size();
+    trades.reserve(total);
+    std::vector<std::vector<LoadedLeg>> legs;
+    legs.reserve(count);
+    for (Part &part : parts) {
+        if (&part != &parts[0])
+            trades.insert(trades.end(), std::make_move_iterator(part.readTrades.begin()),
+                          std::make_move_iterator(part.readTrades.end()));
+        legs.push_back(std::move(part.readLegs));
+    }
     attachLegs(trades, legs);
     return trades;
 }

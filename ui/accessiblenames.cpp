@@ -4,7 +4,10 @@
 #include "ui/shownaccessibletable.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAccessibleWidget>
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -195,6 +198,43 @@ void updateBookmakerWindowNames(BookmakerForm &window)
         nameCell(window, "mprofit", side, QStringLiteral("Max profit") + ifWins);
         name(window, box, QStringLiteral("MAX: all profit if ") + wins(player));
     }
+}
+
+void nameEditorParts(QWidget &window)
+{
+    // A combo box's list and an editable one's field, and a date field's text, are reached on their own: they
+    // take the name of the control they belong to.
+    const QList<QComboBox *> combos = window.findChildren<QComboBox *>();
+    for (QComboBox *combo : combos) {
+        setName(combo->view(), combo->accessibleName());
+        if (combo->lineEdit())
+            setName(combo->lineEdit(), combo->accessibleName());
+    }
+    const QList<QAbstractSpinBox *> spinBoxes = window.findChildren<QAbstractSpinBox *>();
+    for (QAbstractSpinBox *spinBox : spinBoxes) {
+        if (auto *field = spinBox->findChild<QLineEdit *>())
+            setName(field, spinBox->accessibleName());
+    }
+}
+
+void nameJournalWindow(QWidget &window)
+{
+    presentAsWindow(window);
+    nameEditorParts(window);
+    // As laid out: the filter bar, the list, the totals beside it, then the buttons under them.
+    tabOrder(window, {"journalDateRange", "journalFrom", "journalTo", "journalBookmaker", "journalState",
+                      "journalTrades", "journalBookmakerTotals", "journalMonthTotals", "journalSettle",
+                      "journalVoidLeg", "journalEditLeg", "journalDelete", "journalUndo", "journalExport",
+                      "journalBackup"});
+}
+
+void namePlannerWindow(QWidget &window)
+{
+    presentAsWindow(window);
+    nameEditorParts(window);
+    tabOrder(window, {"odds1", "commission1", "step1", "lock1", "lockedStake1", "copyStake1", "odds2", "commission2",
+                      "step2", "lock2", "lockedStake2", "copyStake2", "odds3", "commission3", "step3", "lock3",
+                      "lockedStake3", "copyStake3", "total", "mode", "recordTrade"});
 }
 
 void replaceFace(QWidget &widget, QAccessibleInterface *face)

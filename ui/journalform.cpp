@@ -1,6 +1,7 @@
 #include "ui/journalform.h"
 
 #include "feed/csvexport.h"
+#include "ui/accessiblenames.h"
 #include "ui/guard.h"
 #include "ui/journalmodel.h"
 #include "ui/messagebox.h"
@@ -79,7 +80,6 @@ JournalForm::JournalForm(feed::Journal &journal, QWidget *parent)
 {
     setObjectName(QStringLiteral("journalform"));
     setWindowTitle(tr("Trade journal - Velmora"));
-    setAccessibleName(tr("Trade journal"));
     resize(1480, 760);
 
     m_view = new QTreeView(this);
@@ -122,6 +122,7 @@ JournalForm::JournalForm(feed::Journal &journal, QWidget *parent)
     layout->addWidget(splitter, 1);
     layout->addWidget(setupActions());
     layout->addWidget(m_notice);
+    a11y::nameJournalWindow(*this);
 
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { updateActions(); });
     // Every trade shows its legs.
@@ -344,8 +345,14 @@ void JournalForm::updateBookmakers()
     QStringList names;
     QSet<QString> spellings; // as written: most legs repeat one
     QSet<QString> seen;      // folded to one case
+    // The journal shares each name between the legs that spell it alike: a text met before is known by its place.
+    QSet<std::pair<const QChar *, qsizetype>> sharedSeen;
     for (const feed::JournalTrade &trade : m_model->allTrades()) {
         for (const feed::JournalLeg &leg : trade.legs) {
+            const std::pair place{leg.bookmaker.constData(), leg.bookmaker.size()};
+            if (sharedSeen.contains(place))
+                continue;
+            sharedSeen.insert(place);
             if (spellings.contains(leg.bookmaker))
                 continue;
             spellings.insert(leg.bookmaker);

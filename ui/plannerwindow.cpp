@@ -2,6 +2,7 @@
 
 #include "feed/bookmakerterms.h"
 #include "feed/localdb.h"
+#include "ui/accessiblenames.h"
 #include "ui/guard.h"
 #include "ui/style.h"
 
@@ -72,6 +73,10 @@ PlannerWindow::PlannerWindow(feed::BookmakerTermsStore *terms, QWidget *parent) 
     new QVBoxLayout(this);
     setupLegs();
     setupSummary();
+    // Named before any line too: a row hidden for a two-way line is still listed to a screen reader.
+    for (std::size_t leg = 0; leg < m_legs.size(); ++leg)
+        nameControls(leg);
+    a11y::namePlannerWindow(*this);
 
     for (std::size_t leg = 0; leg < m_legs.size(); ++leg) {
         const LegControls &c = m_legs[leg];
@@ -238,6 +243,7 @@ void PlannerWindow::nameControls(std::size_t leg)
     c.copy->setAccessibleName(QStringLiteral("Copy the stake on ") + name);
     c.returned->setAccessibleName(QStringLiteral("Return on ") + name);
     c.profit->setAccessibleName(QStringLiteral("Profit on ") + name);
+    a11y::nameEditorParts(*this);
     c.copy->setToolTip(Qt::convertFromPlainText(QStringLiteral("Copy the stake on ") + name + QStringLiteral(
                                                     " to the clipboard, for the bet slip")));
     c.lock->setToolTip(Qt::convertFromPlainText(QStringLiteral("Fix the stake on ") + name +

@@ -31,6 +31,17 @@ EXPECTED = {
                   "Profit if Team A wins: 18.68", "Max place on Alpha Bet", "Max place on Omega"],
     "Omega": ["Total traded", "Show the window of Alpha Bet", "MAX: all profit if Team B wins",
               "MAX: all profit if Team A wins", "Stake on Omega: 253.01"],
+    "Trade journal - Velmora": [
+        "Only trades recorded within the dates", "Recorded from date", "Recorded up to date", "Bookmaker filter",
+        "State filter", "Recorded trades and their legs", "Turnover and net result per bookmaker",
+        "Trades, turnover and realised profit per month", "All bookmakers", "All states", "Settle the trade by the outcome that won",
+        "Void the selected leg: its stake comes back", "Edit the odds, commission or stake of the selected leg",
+        "Delete the selected trade", "Bring back the trade deleted last", "Export the trades shown to a CSV file",
+        "Back up the journal to a file"],
+    "Stake planner - Velmora": [
+        "Odds on Alpha Bet", "Commission on Alpha Bet", "Stake step on Alpha Bet", "Lock the stake on Alpha Bet",
+        "Copy the stake on Alpha Bet", "Odds on Omega", "Copy the stake on Omega", "Total to stake",
+        "Where the profit goes", "Record trade"],
 }
 GRID_COLUMNS = ["Arbitrage", "Sport", "Date", "Bookmaker A", "Player A", "Odds A", "Bookmaker B", "Player B",
                 "Odds B", "Draw", "Odds D"]

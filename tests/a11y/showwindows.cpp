@@ -29,6 +29,11 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "Place Trades opened no bookmaker windows\n");
         return 1;
     }
+    all.openPlannerAndJournal();
+    if (!all.plannerWindow() || !all.plannerWindow()->isVisible()) {
+        std::fprintf(stderr, "the planner did not open for the selected line\n");
+        return 1;
+    }
     QTimer::singleShot(0, [] {
         std::printf("ready\n");
         std::fflush(stdout);

@@ -7,7 +7,10 @@
 #include "ui/browser.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QRadioButton>
 #include <QStandardPaths>
@@ -33,6 +36,10 @@ QWidget *windowOf(const AllWindows &all, const QString &window)
         return all.windows.main.get();
     if (window == u"options")
         return all.windows.options.get();
+    if (window == u"journal")
+        return all.journalWindow.get();
+    if (window == u"planner")
+        return all.plannerWindow();
     return all.bookmakerWindow(window == u"bookmaker A" ? ui::Side::A : ui::Side::B);
 }
 
@@ -93,6 +100,8 @@ void TestAccessibleNames::init()
     m_all->placeTrades();
     QVERIFY(m_all->bookmakerWindow(ui::Side::A));
     QVERIFY(m_all->bookmakerWindow(ui::Side::B));
+    m_all->openPlannerAndJournal();
+    QVERIFY(m_all->plannerWindow());
 }
 
 void TestAccessibleNames::cleanup()
@@ -154,6 +163,35 @@ void TestAccessibleNames::controlsAreNamedForWhatTheyDo_data()
     row("bookmaker B", "bsSkinCheckRadioBox1", QStringLiteral("MAX: all profit if Team B wins"));
     row("bookmaker B", "bsSkinCheckRadioBox2", QStringLiteral("MAX: all profit if Team A wins"));
     row("bookmaker B", "placeb", QStringLiteral("Stake on Omega: 253.01"));
+
+    row("journal", "journalDateRange", QStringLiteral("Only trades recorded within the dates"));
+    row("journal", "journalFrom", QStringLiteral("Recorded from date"));
+    row("journal", "journalTo", QStringLiteral("Recorded up to date"));
+    row("journal", "journalBookmaker", QStringLiteral("Bookmaker filter"));
+    row("journal", "journalState", QStringLiteral("State filter"));
+    row("journal", "journalTrades", QStringLiteral("Recorded trades and their legs"));
+    row("journal", "journalBookmakerTotals", QStringLiteral("Turnover and net result per bookmaker"));
+    row("journal", "journalMonthTotals", QStringLiteral("Trades, turnover and realised profit per month"));
+    row("journal", "journalSettle", QStringLiteral("Settle the trade by the outcome that won"));
+    row("journal", "journalVoidLeg", QStringLiteral("Void the selected leg: its stake comes back"));
+    row("journal", "journalEditLeg", QStringLiteral("Edit the odds, commission or stake of the selected leg"));
+    row("journal", "journalDelete", QStringLiteral("Delete the selected trade"));
+    row("journal", "journalUndo", QStringLiteral("Bring back the trade deleted last"));
+    row("journal", "journalExport", QStringLiteral("Export the trades shown to a CSV file"));
+    row("journal", "journalBackup", QStringLiteral("Back up the journal to a file"));
+
+    // The planner names each outcome's controls by its bookmaker, as the line gives it.
+    row("planner", "odds1", QStringLiteral("Odds on Alpha Bet"));
+    row("planner", "commission1", QStringLiteral("Commission on Alpha Bet"));
+    row("planner", "step1", QStringLiteral("Stake step on Alpha Bet"));
+    row("planner", "lock1", QStringLiteral("Lock the stake on Alpha Bet"));
+    row("planner", "lockedStake1", QStringLiteral("Locked stake on Alpha Bet"));
+    row("planner", "copyStake1", QStringLiteral("Copy the stake on Alpha Bet"));
+    row("planner", "odds2", QStringLiteral("Odds on Omega"));
+    row("planner", "copyStake2", QStringLiteral("Copy the stake on Omega"));
+    row("planner", "total", QStringLiteral("Total to stake"));
+    row("planner", "mode", QStringLiteral("Where the profit goes"));
+    row("planner", "recordTrade", QStringLiteral("Record trade"));
 }
 
 void TestAccessibleNames::controlsAreNamedForWhatTheyDo()
@@ -164,13 +202,22 @@ void TestAccessibleNames::controlsAreNamedForWhatTheyDo()
 
     QWidget *found = ::control(windowOf(*m_all, window), control);
     QVERIFY2(found, qPrintable(control));
+    if (auto *combo = qobject_cast<QComboBox *>(found)) {
+        // Qt reads a combo box by its current choice here and its purpose from the name it is given; its list
+        // and, where it can be typed in, its field carry that purpose too.
+        QCOMPARE(combo->accessibleName(), name);
+        QCOMPARE(accessibleName(combo->view()), name);
+        if (combo->lineEdit())
+            QCOMPARE(accessibleName(combo->lineEdit()), name);
+        return;
+    }
     QCOMPARE(accessibleName(found), name);
 }
 
 void TestAccessibleNames::everyTabStopHasAName_data()
 {
     QTest::addColumn<QString>("window");
-    for (const char *window : {"login", "main", "options", "bookmaker A", "bookmaker B"})
+    for (const char *window : {"login", "main", "options", "bookmaker A", "bookmaker B", "journal", "planner"})
         QTest::newRow(window) << QString::fromLatin1(window);
 }
 
@@ -209,6 +256,17 @@ void TestAccessibleNames::tabFollowsTheLayout_data()
         << u"bookmaker A"_s << QStringList{u"Edit1"_s, u"bsSkinCheckRadioBox1"_s, u"btnBookb"_s, u"bsSkinCheckRadioBox2"_s};
     QTest::newRow("bookmaker B") << "bookmaker B"
                                  << QStringList{u"Edit1"_s, u"bsSkinCheckRadioBox1"_s, u"btnBooka"_s, u"bsSkinCheckRadioBox2"_s};
+    // With no trade chosen yet, only export and backup of the buttons take Tab.
+    QTest::newRow("journal: filters, list, totals, actions")
+        << u"journal"_s
+        << QStringList{u"journalDateRange"_s, u"journalFrom"_s,   u"journalTo"_s,       u"journalBookmaker"_s,
+                       u"journalState"_s,     u"journalTrades"_s, u"journalBookmakerTotals"_s,
+                       u"journalMonthTotals"_s, u"journalExport"_s, u"journalBackup"_s};
+    // A two-way line: the draw's row is hidden; each locked-stake field waits for its lock.
+    QTest::newRow("planner: row by row, then the summary")
+        << u"planner"_s
+        << QStringList{u"odds1"_s,       u"commission1"_s, u"step1"_s, u"lock1"_s, u"copyStake1"_s, u"odds2"_s,
+                       u"commission2"_s, u"step2"_s,       u"lock2"_s, u"copyStake2"_s, u"total"_s, u"mode"_s};
 }
 
 void TestAccessibleNames::tabFollowsTheLayout()
@@ -393,6 +451,8 @@ void TestAccessibleNames::windowsReadAsWindowsAndPanelsAsGroups_data()
     QTest::newRow("options") << "options" << int(QAccessible::Window);
     QTest::newRow("bookmaker A") << "bookmaker A" << int(QAccessible::Window);
     QTest::newRow("bookmaker B") << "bookmaker B" << int(QAccessible::Window);
+    QTest::newRow("journal") << "journal" << int(QAccessible::Window);
+    QTest::newRow("planner") << "planner" << int(QAccessible::Window);
 }
 
 void TestAccessibleNames::windowsReadAsWindowsAndPanelsAsGroups()

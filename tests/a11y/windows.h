@@ -2,13 +2,18 @@
 
 // Every window of the program as a user meets it: the login window, then the main and options windows over a
 // fresh database fed two lines by a loopback server, the first line selected, and its two bookmaker windows
-// opened by Place Trades.
+// opened by Place Trades; then the stake planner for that line and the trade journal with one trade recorded.
 
 #include "app/loginform.h"
+#include "feed/journal.h"
+#include "feed/localdb.h"
 #include "tests/support/windowrig.h"
 #include "ui/bookmakerform.h"
+#include "ui/journalform.h"
+#include "ui/plannerwindow.h"
 
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -36,6 +41,27 @@ struct AllWindows
 
     void placeTrades() const { windows.mainChild<QPushButton>("bsSkinSpeedButton1")->click(); }
 
+    // With a line selected: the planner as Ctrl+P opens it, and the journal window over a journal of its own.
+    void openPlannerAndJournal()
+    {
+        windows.main->openPlanner();
+        journalDatabase = std::make_unique<feed::LocalDatabase>(journalFolder.filePath(QStringLiteral("local.sqlite")));
+        journal = std::make_unique<feed::Journal>(*journalDatabase);
+        feed::RecordedTrade trade;
+        trade.sport = QStringLiteral("Soccer");
+        trade.eventDate = QStringLiteral("01/02");
+        trade.players = QStringLiteral("Team A v Team B");
+        trade.legs = {{QStringLiteral("Alpha Bet"), QStringLiteral("Team A"), QStringLiteral("2.1"), QString(),
+                       QStringLiteral("246.99")},
+                      {QStringLiteral("Omega"), QStringLiteral("Team B"), QStringLiteral("2.05"), QString(),
+                       QStringLiteral("253.01")}};
+        journal->record(trade);
+        journalWindow = std::make_unique<ui::JournalForm>(*journal);
+        journalWindow->show();
+    }
+
+    ui::PlannerWindow *plannerWindow() const { return windows.main->planner().window(); }
+
     ui::BookmakerForm *bookmakerWindow(ui::Side side) const
     {
         for (ui::BookmakerForm *window : trades.windows())
@@ -48,6 +74,10 @@ struct AllWindows
     std::unique_ptr<app::Tloginform> login;
     ui::TradeWindows trades; // before the main window, which goes first
     rig::Windows windows;
+    QTemporaryDir journalFolder;
+    std::unique_ptr<feed::LocalDatabase> journalDatabase;
+    std::unique_ptr<feed::Journal> journal;
+    std::unique_ptr<ui::JournalForm> journalWindow; // last, so it goes before the journal it reads
 };
 
 } // namespace a11ytest

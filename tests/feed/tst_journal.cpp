@@ -72,6 +72,49 @@ QStringList legStates(const JournalTrade &trade)
     return states;
 }
 
+// Every figure and text the journal reads for a trade, in one line per trade and leg.
+QStringList described(const JournalTrade &trade)
+{
+    QStringList lines{u"%1 %2 %3 %4 %5 %6 %7 %8 %9"_s.arg(trade.id)
+                          .arg(trade.when.toMSecsSinceEpoch())
+                          .arg(trade.sport, trade.eventDate, trade.players, feed::stateText(trade.state),
+                               trade.winningOutcome, trade.expectedProfit, trade.realisedProfit)};
+    for (const auto &leg : trade.legs)
+        lines << u"  %1 %2 %3 %4 %5 %6 %7 %8"_s.arg(leg.id).arg(leg.bookmaker, leg.outcome, leg.odds, leg.commission,
+                                                                 leg.stake, feed::stateText(leg.state), leg.result);
+    return lines;
+}
+
+// Trades of three legs each, written straight into the journal's tables in one transaction, as recording would.
+void writeTrades(LocalDatabase &database, int trades)
+{
+    feed::sql::Database &db = database.db();
+    feed::sql::Transaction transaction(db, feed::sql::Transaction::Kind::Immediate);
+    feed::sql::Statement trade = db.prepare(
+        "INSERT INTO journal_trade (id, recorded_at, sport, event_date, players, state, recorded_profit, "
+        "expected_profit) VALUES (?1, ?2, 'Tennis', '31/3', ?3, 'open', '1.5', '1.5')");
+    feed::sql::Statement leg =
+        db.prepare("INSERT INTO journal_leg (trade_id, position, bookmaker, outcome, odds, commission, stake, state) "
+                   "VALUES (?1, ?2, ?3, ?4, '2.10', '0', ?5, 'open')");
+    for (int id = 1; id <= trades; ++id) {
+        trade.reset();
+        trade.bind(1, std::int64_t{id});
+        trade.bind(2, std::int64_t{start.toMSecsSinceEpoch() + qint64{id} * 60000});
+        trade.bind(3, u"Player %1 v Player %2"_s.arg(id).arg(id + 1));
+        trade.run();
+        for (int position = 0; position < 3; ++position) {
+            leg.reset();
+            leg.bind(1, std::int64_t{id});
+            leg.bind(2, position);
+            leg.bind(3, u"Bookmaker %1"_s.arg((id + position) % 7));
+            leg.bind(4, u"Outcome %1"_s.arg(position));
+            leg.bind(5, u"%1.%2"_s.arg(id).arg(position));
+            leg.run();
+        }
+    }
+    transaction.commit();
+}
+
 } // namespace
 
 class TestJournal final : public QObject
@@ -375,6 +418,55 @@ private slots:
         for (const auto &row : totals.bookmakers)
             net += row.netCents;
         QCOMPARE(net, totals.realisedCents);
+    }
+
+    // A large journal is read in parts at once; it must read as the same trades, legs and order as reading each
+    // trade alone does.
+    void aLargeJournalReadsAsItsTradesOneByOne_data()
+    {
+        QTest::addColumn<bool>("legOutOfOrder");
+        QTest::addColumn<bool>("deletedTrades");
+        QTest::newRow("legs in their trades' order") << false << false;
+        QTest::newRow("a leg added to an early trade last") << true << false;
+        QTest::newRow("deleted trades and their legs among them") << false << true;
+        QTest::newRow("both") << true << true;
+    }
+
+    void aLargeJournalReadsAsItsTradesOneByOne()
+    {
+        QFETCH(bool, legOutOfOrder);
+        QFETCH(bool, deletedTrades);
+        Fixture f;
+        const int count = 4000; // 12,000 legs
+        writeTrades(f.database, count);
+        feed::sql::Database &db = f.database.db();
+        if (legOutOfOrder) {
+            // Its number is the highest, so it comes last in the table, though it is the first trade's.
+            db.execute("INSERT INTO journal_leg (trade_id, position, bookmaker, outcome, odds, commission, stake, "
+                       "state) VALUES (2, 3, 'Late', 'Draw', '3.3', '0', '9.99', 'open')");
+            db.execute("INSERT INTO journal_leg (trade_id, position, bookmaker, outcome, odds, commission, stake, "
+                       "state) VALUES (2000, 3, 'Late', 'Draw', '3.3', '0', '9.99', 'open')");
+        }
+        if (deletedTrades)
+            db.execute("UPDATE journal_trade SET deleted_at = 1 WHERE id IN (1, 1000, 2001, 3000, 4000)");
+
+        const std::vector<JournalTrade> whole = f.journal.trades();
+        QStringList read;
+        for (const JournalTrade &trade : whole)
+            read << described(trade);
+        QStringList oneByOne;
+        int found = 0;
+        for (int id = 1; id <= count; ++id) {
+            if (const std::optional<JournalTrade> trade = f.journal.trade(id)) {
+                oneByOne << described(*trade);
+                ++found;
+            }
+        }
+        QCOMPARE(int(whole.size()), found);
+        QCOMPARE(found, deletedTrades ? count - 5 : count);
+        QCOMPARE(read, oneByOne);
+        if (legOutOfOrder)
+            QCOMPARE(f.journal.trade(2)->legs.back().bookmaker, u"Late"_s);
     }
 
     void backupIsAConsistentCopyOfTheJournal()
