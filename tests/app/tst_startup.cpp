@@ -159,15 +159,15 @@ void TestStartup::locatesTheDatabase_data()
 
     using O = DatabaseLocation::Origin;
     QTest::newRow("started beside main.mdb") << true << QString() << true << O::WorkingFolder
-                                             << u"@/work/main.mdb"_s << false;
+                                             << u"@/cwd/main.mdb"_s << false;
     QTest::newRow("started elsewhere") << false << QString() << true << O::DataFolder << u"@/data/main.mdb"_s << true;
-    QTest::newRow("no data folder") << false << QString() << false << O::WorkingFolder << u"@/work/main.mdb"_s
+    QTest::newRow("no data folder") << false << QString() << false << O::WorkingFolder << u"@/cwd/main.mdb"_s
                                     << false;
     QTest::newRow("named, relative") << true << u"../other/./lines.mdb"_s << true << O::CommandLine
                                      << u"@/other/lines.mdb"_s << false;
     QTest::newRow("named, absolute") << false << u"@/x.mdb"_s << true << O::CommandLine << u"@/x.mdb"_s << false;
     QTest::newRow("named, missing, beside main.mdb")
-        << true << u"none.mdb"_s << true << O::CommandLine << u"@/work/none.mdb"_s << false;
+        << true << u"none.mdb"_s << true << O::CommandLine << u"@/cwd/none.mdb"_s << false;
 }
 
 void TestStartup::locatesTheDatabase()
@@ -181,12 +181,12 @@ void TestStartup::locatesTheDatabase()
 
     QTemporaryDir dir;
     const QString root = QDir(dir.path()).canonicalPath();
-    QVERIFY(QDir(root).mkpath(u"work"_s));
+    QVERIFY(QDir(root).mkpath(u"cwd"_s));
     if (workingFolderHasOne)
-        write(root + u"/work/main.mdb"_s, "x");
+        write(root + u"/cwd/main.mdb"_s, "x");
 
     const DatabaseLocation location = app::locateDatabase(
-        root + u"/work"_s, explicitPath.replace(u'@', root), hasDataFolder ? root + u"/data"_s : QString());
+        root + u"/cwd"_s, explicitPath.replace(u'@', root), hasDataFolder ? root + u"/data"_s : QString());
     QCOMPARE(location.origin, origin);
     QCOMPARE(location.path, path.replace(u'@', root));
     QCOMPARE(location.createIfMissing, mayCreate);

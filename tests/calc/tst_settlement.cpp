@@ -14,11 +14,11 @@ Q_DECLARE_METATYPE(LegState)
 namespace {
 
 // "Home 2.10 0 48.78" per leg: outcome, odds, commission, stake; a trailing "void" marks the leg void.
-std::vector<Leg> legsFrom(const QStringList &specs)
+std::vector<Leg> legsFrom(const QStringList &legTexts)
 {
     std::vector<Leg> legs;
-    for (const QString &spec : specs) {
-        const QStringList parts = spec.split(u' ');
+    for (const QString &legText : legTexts) {
+        const QStringList parts = legText.split(u' ');
         Leg leg{parts[0].toStdString(), parts[1].toStdString(), parts[2].toStdString(), parts[3].toStdString()};
         if (parts.size() > 4 && parts[4] == QLatin1String("void"))
             leg.state = LegState::Void;
