@@ -214,7 +214,7 @@ public:
                 continue;
             }
             char *const begin = out;
-            out = m_toUtf8.appendToBuffer(out, *value);
+            out = appendUtf8(out, *value);
             // An empty text stays an empty text, never a NULL.
             m_statement.bindUtf8Unowned(i + 1, std::string_view(begin, std::size_t(out - begin)));
         }
@@ -229,6 +229,21 @@ public:
     }
 
 private:
+    // Feed texts are nearly all ASCII: their characters are narrowed in place, and only the rest of a text from
+    // its first other character on goes through the encoder (which costs far more per call than these bytes).
+    char *appendUtf8(char *out, QStringView text)
+    {
+        const char16_t *chars = text.utf16();
+        const qsizetype size = text.size();
+        qsizetype at = 0;
+        for (; at < size && chars[at] < 0x80; ++at)
+            out[at] = char(chars[at]);
+        if (at == size)
+            return out + size;
+        // A surrogate or any other character from 0x80 on starts the rest: no pair is ever split here.
+        return m_toUtf8.appendToBuffer(out + at, text.sliced(at));
+    }
+
     sql::Database &m_db;
     sql::Statement m_statement;
     QStringEncoder m_toUtf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
