@@ -23,9 +23,8 @@ and opens one window per bookmaker with the bookmaker's site beside the stakes.
 
 The package also holds velmora-dataserver, a demo data service on this computer.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Loaded by Qt at run time, so no linker sees it: the SQLite driver of Qt SQL. Mesa's drivers let the browser
-# render where the display offers no GL of its own.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite")
+# Every library the program links is found by dpkg-shlibdeps. Mesa's drivers let the browser render where the
+# display offers no GL of its own.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
 
 include(CPack)
