@@ -70,6 +70,7 @@ void Session::openJournal()
         ui::ErrorHandler::report(QString::fromUtf8(e.what()));
         return;
     }
+    m_mainform->planner().setDatabase(m_localDatabase.get());
     m_journal = std::make_unique<feed::Journal>(*m_localDatabase);
     m_journalForm = std::make_unique<ui::JournalForm>(*m_journal);
     m_journalForm->setAttribute(Qt::WA_QuitOnClose, false);

@@ -469,8 +469,12 @@ void PlannerLauncher::open(const PlannerLine &line)
 {
     if (!m_window) {
         try {
-            m_database = std::make_unique<feed::LocalDatabase>();
-            m_terms = std::make_unique<feed::BookmakerTermsStore>(*m_database);
+            feed::LocalDatabase *database = m_sharedDatabase;
+            if (!database) {
+                m_database = std::make_unique<feed::LocalDatabase>();
+                database = m_database.get();
+            }
+            m_terms = std::make_unique<feed::BookmakerTermsStore>(*database);
         } catch (const feed::Failure &failure) {
             m_databaseProblem = failure.message();
         }

@@ -129,10 +129,14 @@ public:
 
     void open(const PlannerLine &line);
     void setRecorder(PlannerWindow::Recorder recorder);
+    // The program's own database, when the program has it open already: one connection on the window thread.
+    // It must outlive the launcher. Without it the launcher opens its own at the first use.
+    void setDatabase(feed::LocalDatabase *database) { m_sharedDatabase = database; }
     PlannerWindow *window() const { return m_window.get(); }
 
 private:
     PlannerWindow::Recorder m_recorder;
+    feed::LocalDatabase *m_sharedDatabase = nullptr;
     std::unique_ptr<feed::LocalDatabase> m_database;
     std::unique_ptr<feed::BookmakerTermsStore> m_terms;
     std::unique_ptr<PlannerWindow> m_window;
