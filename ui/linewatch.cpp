@@ -6,6 +6,7 @@
 #include "ui/alerts.h"
 #include "ui/guard.h"
 #include "ui/linemarks.h"
+#include "ui/style.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -18,6 +19,7 @@
 #include <QSettings>
 #include <QShortcut>
 #include <QTableView>
+#include <QTextDocument>
 #include <QToolButton>
 
 namespace ui {
@@ -31,8 +33,13 @@ void tellKey(QWidget *widget, const QString &text)
 {
     if (!widget)
         return;
+    // The tooltip may already be a plain text made safe for display (rich text); either way the result stays
+    // plain text to Qt, so nothing in it is ever read as markup.
     const QString tip = widget->toolTip();
-    widget->setToolTip(tip.isEmpty() ? text : tip + QChar(10) + text);
+    if (Qt::mightBeRichText(tip))
+        widget->setToolTip(tip + u"<br>" + text.toHtmlEscaped());
+    else
+        widget->setToolTip(plainToolTip(tip.isEmpty() ? text : tip + QChar(10) + text));
 }
 
 } // namespace
