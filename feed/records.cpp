@@ -6,6 +6,8 @@
 #include <QStringDecoder>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace feed {
@@ -182,34 +184,172 @@ private:
     QString m_extra; // for texts past the 15th, which only count
 };
 
+// RecordParser's reading over a record's bytes, for the bulk path. Every character the grammar names is ASCII, and
+// in valid UTF-8 no byte of another character is, so over valid UTF-8 the two read alike. It gives up, instead of
+// explaining, wherever RecordParser would fail: the caller then lets RecordParser tell what is wrong.
+class RecordByteParser final
+{
+public:
+    RecordByteParser(QByteArrayView record, std::array<std::string, RecordValueCount> &scratch)
+        : m_p(record.data()), m_end(record.data() + record.size()), m_scratch(scratch)
+    {
+    }
+
+    std::optional<RecordBytesViews> parse()
+    {
+        RecordBytesViews values;
+        skipBlanks();
+        if (!take('('))
+            return std::nullopt;
+        for (std::size_t count = 0;;) {
+            skipBlanks();
+            if (count == values.size() || !parseValue(values[count], m_scratch[count]))
+                return std::nullopt;
+            ++count;
+            skipBlanks();
+            if (take(')')) {
+                if (count != values.size())
+                    return std::nullopt;
+                break;
+            }
+            if (!take(','))
+                return std::nullopt;
+        }
+        skipBlanks();
+        if (!take(';'))
+            return std::nullopt;
+        skipBlanks();
+        if (m_p != m_end)
+            return std::nullopt;
+        return values;
+    }
+
+private:
+    void skipBlanks()
+    {
+        while (m_p < m_end && isBlankByte(static_cast<unsigned char>(*m_p)))
+            ++m_p;
+    }
+
+    bool take(char c)
+    {
+        if (m_p == m_end || *m_p != c)
+            return false;
+        ++m_p;
+        return true;
+    }
+
+    static bool isWordByte(char c)
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
+               c == '+' || c == '-';
+    }
+
+    bool parseValue(RecordBytesView &value, std::string &scratch)
+    {
+        if (m_p == m_end)
+            return false;
+        const char c = *m_p;
+        if (c == '\'' || c == '"')
+            return parseQuoted(c, value, scratch);
+        const char *const start = m_p;
+        while (m_p < m_end && isWordByte(*m_p))
+            ++m_p;
+        const std::string_view word(start, std::size_t(m_p - start));
+        if (word.size() == 4 && (word[0] | 0x20) == 'n' && (word[1] | 0x20) == 'u' && (word[2] | 0x20) == 'l' &&
+            (word[3] | 0x20) == 'l') {
+            value = std::nullopt;
+            return true;
+        }
+        if (word.empty() || !isNumericLiteral(word))
+            return false;
+        value = word;
+        return true;
+    }
+
+    bool parseQuoted(char quote, RecordBytesView &value, std::string &scratch)
+    {
+        ++m_p;
+        const char *const start = m_p;
+        bool undone = false; // scratch holds the text so far
+        for (;;) {
+            const auto *close = static_cast<const char *>(std::memchr(m_p, quote, std::size_t(m_end - m_p)));
+            if (!close)
+                return false;
+            const bool doubled = close + 1 < m_end && close[1] == quote;
+            if (!doubled && !undone) {
+                m_p = close + 1;
+                value = std::string_view(start, std::size_t(close - start));
+                return true;
+            }
+            if (!undone) {
+                scratch.clear();
+                undone = true;
+            }
+            scratch.append(m_p, std::size_t(close - m_p));
+            m_p = close + 1;
+            if (doubled) {
+                scratch += quote; // a doubled quote stands for one
+                ++m_p;
+                continue;
+            }
+            value = scratch;
+            return true;
+        }
+    }
+
+    const char *m_p;
+    const char *m_end;
+    std::array<std::string, RecordValueCount> &m_scratch;
+};
+
+// Whether any byte is beyond ASCII, a word at a time.
+bool hasNonAscii(QByteArrayView bytes)
+{
+    const char *p = bytes.data();
+    const char *const end = p + bytes.size();
+    std::uint64_t any = 0;
+    for (; end - p >= 8; p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        any |= word;
+    }
+    for (; p < end; ++p)
+        any |= static_cast<unsigned char>(*p);
+    return (any & 0x8080808080808080ULL) != 0;
+}
+
 } // namespace
 
-bool isNumericLiteral(QStringView text)
+namespace {
+
+// One reading of a number literal for both kinds of text; Char is char16_t or char.
+template <typename Char> bool isNumericLiteralOf(const Char *text, qsizetype n)
 {
+    const auto digit = [text](qsizetype at) { return text[at] >= Char('0') && text[at] <= Char('9'); };
     qsizetype i = 0;
-    const qsizetype n = text.size();
-    if (i < n && (text[i] == u'+' || text[i] == u'-'))
+    if (i < n && (text[i] == Char('+') || text[i] == Char('-')))
         ++i;
     qsizetype digits = 0;
-    while (i < n && isDigit(text[i])) {
+    while (i < n && digit(i)) {
         ++i;
         ++digits;
     }
-    if (i < n && text[i] == u'.') {
+    if (i < n && text[i] == Char('.')) {
         ++i;
-        while (i < n && isDigit(text[i])) {
+        while (i < n && digit(i)) {
             ++i;
             ++digits;
         }
     }
     if (digits == 0)
         return false;
-    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+    if (i < n && (text[i] == Char('e') || text[i] == Char('E'))) {
         ++i;
-        if (i < n && (text[i] == u'+' || text[i] == u'-'))
+        if (i < n && (text[i] == Char('+') || text[i] == Char('-')))
             ++i;
         qsizetype exponentDigits = 0;
-        while (i < n && isDigit(text[i])) {
+        while (i < n && digit(i)) {
             ++i;
             ++exponentDigits;
         }
@@ -217,6 +357,29 @@ bool isNumericLiteral(QStringView text)
             return false;
     }
     return i == n;
+}
+
+} // namespace
+
+bool isNumericLiteral(QStringView text)
+{
+    return isNumericLiteralOf(text.utf16(), text.size());
+}
+
+bool isNumericLiteral(std::string_view text)
+{
+    return isNumericLiteralOf(text.data(), qsizetype(text.size()));
+}
+
+std::string_view trimControls(std::string_view text)
+{
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && isBlankByte(static_cast<unsigned char>(text[begin])))
+        ++begin;
+    while (end > begin && isBlankByte(static_cast<unsigned char>(text[end - 1])))
+        --end;
+    return text.substr(begin, end - begin);
 }
 
 QStringView trimControls(QStringView text)
@@ -258,7 +421,7 @@ Utf8RecordReader::Utf8RecordReader(QByteArrayView body)
     m_rest = body.sliced(begin, end - begin);
 }
 
-QStringView Utf8RecordReader::next()
+QByteArrayView Utf8RecordReader::nextBytes()
 {
     ++m_number;
     const qsizetype semicolon = m_rest.indexOf(';');
@@ -268,6 +431,11 @@ QStringView Utf8RecordReader::next()
     }
     const QByteArrayView record = m_rest.first(semicolon + 1);
     m_rest = m_rest.sliced(semicolon + 1);
+    return record;
+}
+
+QStringView Utf8RecordReader::decode(QByteArrayView record)
+{
     const qsizetype needed = m_decoder.requiredSpace(record.size());
     if (m_record.size() < needed)
         m_record.resize(needed);
@@ -280,6 +448,15 @@ RecordValueViews parseRecordInPlace(QStringView record, int recordNumber,
                                     std::array<QString, RecordValueCount> &scratch)
 {
     return RecordParser(record, recordNumber, scratch).parse();
+}
+
+std::optional<RecordBytesViews> parseRecordBytes(QByteArrayView record,
+                                                 std::array<std::string, RecordValueCount> &scratch)
+{
+    // Valid UTF-8 decodes to characters that encode to the same bytes again; anything else decodes to U+FFFD.
+    if (hasNonAscii(record) && !record.isValidUtf8())
+        return std::nullopt;
+    return RecordByteParser(record, scratch).parse();
 }
 
 RecordValues parseRecord(QStringView record, int recordNumber)

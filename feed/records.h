@@ -12,6 +12,8 @@
 
 #include <array>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace feed {
 
@@ -26,6 +28,10 @@ QStringView trimControls(QStringView text);
 
 // A number as the store's SQL writes one: optional sign, digits with an optional fraction, optional exponent.
 bool isNumericLiteral(QStringView text);
+bool isNumericLiteral(std::string_view text);
+
+// The same trim over UTF-8 bytes (every blank is a single byte there).
+std::string_view trimControls(std::string_view text);
 
 // Splits the trimmed body into records, front to back. Every ";" ends a record.
 class RecordReader final
@@ -50,7 +56,10 @@ class Utf8RecordReader final
 public:
     explicit Utf8RecordReader(QByteArrayView body); // the body as received: a byte-order mark and blanks go
     bool atEnd() const { return m_rest.isEmpty(); }
-    QStringView next(); // valid until the next call
+    QStringView next() { return decode(nextBytes()); } // valid until the next call
+    // The same record left in its bytes, and its text when it is needed after all (valid until the next decode).
+    QByteArrayView nextBytes();
+    QStringView decode(QByteArrayView record);
     int recordNumber() const { return m_number; }
 
 private:
@@ -76,6 +85,15 @@ using RecordValueView = std::optional<QStringView>;
 using RecordValueViews = std::array<RecordValueView, RecordValueCount>;
 RecordValueViews parseRecordInPlace(QStringView record, int recordNumber,
                                     std::array<QString, RecordValueCount> &scratch);
+
+// The bulk path's parse of a record left in its UTF-8 bytes: each value a view into the record, or into scratch
+// for a text whose doubled quotes had to be undone. Gives exactly the values parseRecordInPlace gives over the
+// record's decoded text, as UTF-8, or nothing: for a record that is not valid UTF-8 or that the parse would refuse
+// or that it reads in some rare way, whose values or failure the decoded parse then tells.
+using RecordBytesView = std::optional<std::string_view>;
+using RecordBytesViews = std::array<RecordBytesView, RecordValueCount>;
+std::optional<RecordBytesViews> parseRecordBytes(QByteArrayView record,
+                                                 std::array<std::string, RecordValueCount> &scratch);
 
 // The body as text: by the charset the server names, UTF-8 otherwise; a leading byte-order mark dropped.
 QString decodeBody(const QByteArray &body, const QByteArray &contentType);

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <type_traits>
 
 namespace feed {
 
@@ -156,6 +157,18 @@ private:
     std::optional<std::int64_t> m_former;
 };
 
+// A number literal read as a double, independent of the C locale; false beyond the range of a double or when very
+// long, which Qt's reading decides (figureOf).
+bool readFigure(std::string_view literal, double &figure)
+{
+    if (!literal.empty() && literal.front() == '+')
+        literal.remove_prefix(1);
+    if (literal.size() >= 64)
+        return false;
+    const auto [end, error] = std::from_chars(literal.data(), literal.data() + literal.size(), figure);
+    return error == std::errc() && end == literal.data() + literal.size() && std::isfinite(figure);
+}
+
 // The figure as the engine would convert a text: a number literal, blanks around it allowed. Empty for NULL.
 std::optional<double> figureOf(const RecordValueView &value, int recordNumber)
 {
@@ -165,18 +178,14 @@ std::optional<double> figureOf(const RecordValueView &value, int recordNumber)
     bool ok = isNumericLiteral(text);
     double figure = 0;
     if (ok) {
-        // The literal is ASCII by now: read it from a copy on the stack, independent of the C locale.
+        // The literal is ASCII by now: its characters narrowed on the stack.
         char digits[64];
-        const qsizetype skip = text.startsWith(u'+') ? 1 : 0;
-        const qsizetype length = text.size() - skip;
-        bool read = false;
-        if (length < qsizetype(sizeof digits)) {
-            for (qsizetype i = 0; i < length; ++i)
-                digits[i] = char(text[skip + i].unicode());
-            const auto [end, error] = std::from_chars(digits, digits + length, figure);
-            read = error == std::errc() && end == digits + length;
+        const bool shortEnough = text.size() < qsizetype(sizeof digits);
+        if (shortEnough) {
+            for (qsizetype i = 0; i < text.size(); ++i)
+                digits[i] = char(text[i].unicode());
         }
-        if (!read) // beyond the range of a double, or very long: Qt's reading decides, as it always has
+        if (!shortEnough || !readFigure(std::string_view(digits, std::size_t(text.size())), figure))
             figure = text.toString().toLatin1().toDouble(&ok);
         ok = ok && std::isfinite(figure);
     }
@@ -184,6 +193,21 @@ std::optional<double> figureOf(const RecordValueView &value, int recordNumber)
         throw Failure(
             QStringLiteral("Record %1: the arbitrage figure '%2' is not a number").arg(recordNumber).arg(*value));
     return figure;
+}
+
+// The same for the bulk path's bytes: false when figureOf has to decide, as it does for every figure in doubt.
+bool quickFigureOf(const RecordBytesView &value, std::optional<double> &figure)
+{
+    if (!value) {
+        figure = std::nullopt;
+        return true;
+    }
+    const std::string_view text = trimControls(*value);
+    double read = 0;
+    if (!isNumericLiteral(text) || !readFigure(text, read))
+        return false;
+    figure = read;
+    return true;
 }
 
 // How often a long rewrite or line query looks at the cancel flag.
@@ -218,14 +242,25 @@ public:
             // An empty text stays an empty text, never a NULL.
             m_statement.bindUtf8Unowned(i + 1, std::string_view(begin, std::size_t(out - begin)));
         }
-        try {
-            m_statement.run();
-        } catch (const Failure &) {
-            const QString reason = m_db.errorMessage();
-            m_statement.reset();
-            throw Failure(QStringLiteral("Record %1 could not be stored: %2").arg(number).arg(reason));
+        run(number);
+    }
+
+    // The same from the bulk path's bytes, bound where they lie; false, with nothing run, when the figure is in
+    // doubt and the decoded record must go through insert() above.
+    bool insert(const RecordBytesViews &values, int number)
+    {
+        std::optional<double> figure;
+        if (!quickFigureOf(values[0], figure))
+            return false;
+        m_statement.bind(1, figure);
+        for (int i = 1; i < RecordValueCount; ++i) {
+            if (const RecordBytesView &value = values[std::size_t(i)])
+                m_statement.bindUtf8Unowned(i + 1, *value); // an empty text stays an empty text, never a NULL
+            else
+                m_statement.bindNull(i + 1);
         }
-        m_statement.reset();
+        run(number);
+        return true;
     }
 
 private:
@@ -242,6 +277,18 @@ private:
             return out + size;
         // A surrogate or any other character from 0x80 on starts the rest: no pair is ever split here.
         return m_toUtf8.appendToBuffer(out + at, text.sliced(at));
+    }
+
+    void run(int number)
+    {
+        try {
+            m_statement.run();
+        } catch (const Failure &) {
+            const QString reason = m_db.errorMessage();
+            m_statement.reset();
+            throw Failure(QStringLiteral("Record %1 could not be stored: %2").arg(number).arg(reason));
+        }
+        m_statement.reset();
     }
 
     sql::Database &m_db;
@@ -379,13 +426,26 @@ template <typename Reader> void Store::rewriteFrom(Reader &reader)
     }
     LineInserter insert(m_db);
     std::array<QString, RecordValueCount> scratch;
+    [[maybe_unused]] std::array<std::string, RecordValueCount> byteScratch;
     try {
         while (!reader.atEnd()) {
-            const QStringView record = reader.next();
-            const int number = reader.recordNumber();
-            if (number % cancelCheckInterval == 0)
-                checkCancelled();
-            insert.insert(parseRecordInPlace(record, number, scratch), number);
+            if constexpr (std::is_same_v<Reader, Utf8RecordReader>) {
+                // Straight from the bytes to the binds; a record the quick parse leaves is decoded and parsed as
+                // text, which gives the same values or says what is wrong with it.
+                const QByteArrayView record = reader.nextBytes();
+                const int number = reader.recordNumber();
+                if (number % cancelCheckInterval == 0)
+                    checkCancelled();
+                if (const auto values = parseRecordBytes(record, byteScratch); values && insert.insert(*values, number))
+                    continue;
+                insert.insert(parseRecordInPlace(reader.decode(record), number, scratch), number);
+            } else {
+                const QStringView record = reader.next();
+                const int number = reader.recordNumber();
+                if (number % cancelCheckInterval == 0)
+                    checkCancelled();
+                insert.insert(parseRecordInPlace(record, number, scratch), number);
+            }
         }
     } catch (const Failure &failure) {
         badRecord = failure;

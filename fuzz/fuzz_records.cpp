@@ -3,7 +3,8 @@
 // Besides not crashing, the pieces must agree with each other:
 //   - the records the reader returns, put together again, are the trimmed body, and each holds one ";" at its end;
 //   - a record the parser accepts, written back in the canonical literal form, parses to the same values;
-//   - the in-place parse of the bulk path gives the same values as the copying one.
+//   - the in-place parse of the bulk path gives the same values as the copying one;
+//   - the parse of a UTF-8 record left in its bytes gives the values of the decoded record's parse, or leaves it.
 
 #include "feed/records.h"
 
@@ -11,6 +12,8 @@
 #include <QString>
 
 #include <cstdio>
+#include <string>
+#include <string_view>
 #include <cstdlib>
 
 namespace {
@@ -71,6 +74,38 @@ void checkRecord(QStringView record, int number)
                record.toString() + QStringLiteral(" -> ") + canonical);
 }
 
+// Every record of a UTF-8 body as the store's bulk path reads it: the quick parse of the bytes must give what the
+// parse of the decoded text gives, and leave only records that it cannot read the same way.
+void checkRecordBytes(const QByteArray &body)
+{
+    feed::Utf8RecordReader reader(body);
+    static std::array<std::string, feed::RecordValueCount> scratch;
+    while (!reader.atEnd()) {
+        QByteArrayView bytes;
+        try {
+            bytes = reader.nextBytes();
+        } catch (const feed::Failure &) {
+            return;
+        }
+        const std::optional<feed::RecordBytesViews> quick = feed::parseRecordBytes(bytes, scratch);
+        if (!quick)
+            continue;
+        const QString decoded = reader.decode(bytes).toString();
+        feed::RecordValues values;
+        try {
+            values = feed::parseRecord(decoded, reader.recordNumber());
+        } catch (const feed::Failure &failure) {
+            broken("the quick parse accepts a record that the decoded parse refuses", failure.message());
+        }
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const std::optional<std::string_view> &view = (*quick)[i];
+            if (view.has_value() != values[i].has_value() ||
+                (view && QByteArrayView(view->data(), qsizetype(view->size())) != values[i]->toUtf8()))
+                broken("the quick parse and the decoded parse disagree", decoded);
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -82,6 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         contentType = input.first(blank);
         body = input.sliced(blank + 2);
     }
+
+    if (feed::bodyIsUtf8(body, contentType))
+        checkRecordBytes(body);
 
     const QString text = feed::decodeBody(body, contentType);
     const QStringView trimmed = feed::trimControls(text);

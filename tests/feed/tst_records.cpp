@@ -19,6 +19,8 @@ private slots:
     void splitsAtEverySemicolon();
     void utf8ReaderGivesTheDecodedRecords_data();
     void utf8ReaderGivesTheDecodedRecords();
+    void quickParseReadsBytesAsTheDecodedParse_data();
+    void quickParseReadsBytesAsTheDecodedParse();
     void knowsWhichBodiesAreUtf8_data();
     void knowsWhichBodiesAreUtf8();
     void decodesBodies_data();
@@ -181,6 +183,53 @@ void TestRecords::utf8ReaderGivesTheDecodedRecords()
     feed::RecordReader whole(feed::trimControls(text));
     feed::Utf8RecordReader streamed(body);
     QCOMPARE(collect(streamed), collect(whole));
+}
+
+void TestRecords::quickParseReadsBytesAsTheDecodedParse_data()
+{
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<bool>("quick"); // whether the bytes are read without decoding them
+
+    const QByteArray tail = ", 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n');";
+    QTest::newRow("plain") << "(1.5, 'Tennis'" + tail << true;
+    QTest::newRow("blanks everywhere") << " \r\n( 1.5 ,\t'Tennis' " + tail.sliced(0, tail.size() - 2) + " ) ; " << true;
+    QTest::newRow("doubled quotes") << "(1, 'O''Brien', \"say \"\"hi\"\"\", '''', ''''''" + tail.sliced(15) << true;
+    QTest::newRow("NULL in any case, numbers bare") << "(null, NuLL, -2.5e+3, +7, .5, 6., 'x'" + tail.sliced(25) << true;
+    QTest::newRow("valid UTF-8") << "(1, 'M\xC3\xBCnchen \xE2\x82\xAC \xF0\x9F\x98\x80'" + tail << true;
+    QTest::newRow("mark inside a text") << "(1, '\xEF\xBB\xBFx'" + tail << true;
+    QTest::newRow("mark before the record") << "\xEF\xBB\xBF(1, 'x'" + tail << false;
+    QTest::newRow("invalid UTF-8 in a text") << "(1, 'M\xFCnchen'" + tail << false;
+    QTest::newRow("encoded surrogate") << "(1, '\xED\xA0\x80'" + tail << false;
+    QTest::newRow("overlong encoding") << "(1, '\xC0\xAF'" + tail << false;
+    QTest::newRow("cut-off character") << "(1, 'x\xE2\x82'" + tail << false;
+    QTest::newRow("one value too many") << "(1, 'x', 'y'" + tail << false;
+    QTest::newRow("one value short") << "(1" + tail << false;
+    QTest::newRow("no values") << QByteArray("();") << false;
+    QTest::newRow("unterminated text") << QByteArray("(1, 'x);") << false;
+    QTest::newRow("bare word") << "(1, Tennis" + tail << false;
+    QTest::newRow("text after the record") << "(1, 'x'" + tail.chopped(1) + "x;" << false;
+}
+
+void TestRecords::quickParseReadsBytesAsTheDecodedParse()
+{
+    // The bulk path binds the bytes the quick parse gives; they must be the decoded parse's values to the byte, and
+    // every record it leaves must still reach the decoded parse (which reads or refuses it as before).
+    QFETCH(QByteArray, record);
+    QFETCH(bool, quick);
+    std::array<std::string, feed::RecordValueCount> scratch;
+    const std::optional<feed::RecordBytesViews> bytes = feed::parseRecordBytes(record, scratch);
+    QCOMPARE(bytes.has_value(), quick);
+    if (!bytes)
+        return;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = decoder.decode(record);
+    const feed::RecordValues values = feed::parseRecord(text, 1);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const feed::RecordBytesView &view = (*bytes)[i];
+        QCOMPARE(view.has_value(), values[i].has_value());
+        if (view)
+            QCOMPARE(QByteArray(view->data(), qsizetype(view->size())), values[i]->toUtf8());
+    }
 }
 
 void TestRecords::knowsWhichBodiesAreUtf8_data()
