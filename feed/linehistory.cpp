@@ -3,76 +3,14 @@
 #include "feed/sqlite.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace feed {
 
 namespace {
-
-// A 64-bit hash over whole words (MurmurHash3's mixing), stable across runs and builds, which the stored history
-// needs (qHash is seeded per process).
-constexpr std::uint64_t rotl(std::uint64_t x, int r)
-{
-    return (x << r) | (x >> (64 - r));
-}
-
-std::uint64_t mixWord(std::uint64_t hash, std::uint64_t word)
-{
-    word *= 0x87c37b91114253d5ULL;
-    word = rotl(word, 31);
-    word *= 0x4cf5ad432745937fULL;
-    hash ^= word;
-    return rotl(hash, 27) * 5 + 0x52dce729;
-}
-
-std::uint64_t finish(std::uint64_t hash)
-{
-    hash ^= hash >> 33;
-    hash *= 0xff51afd7ed558ccdULL;
-    hash ^= hash >> 33;
-    hash *= 0xc4ceb9fe1a85ec53ULL;
-    return hash ^ (hash >> 33);
-}
-
-// The six texts one after the other, each followed by its length (so "ab"+"c" and "a"+"bc" differ), bookmakers
-// in small ASCII letters, hashed in words of eight bytes.
-std::uint64_t hashTexts(const std::array<QByteArrayView, 6> &texts)
-{
-    std::size_t total = 0;
-    for (const QByteArrayView text : texts)
-        total += std::size_t(text.size()) + sizeof(std::uint32_t);
-    std::array<char, 512> small;
-    std::vector<char> large;
-    char *bytes = small.data();
-    if (total + 8 > small.size()) {
-        large.resize(total + 8);
-        bytes = large.data();
-    }
-    char *out = bytes;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        const auto size = std::size_t(texts[i].size());
-        std::memcpy(out, texts[i].data(), size);
-        if (i >= 4) { // the bookmakers
-            for (std::size_t c = 0; c < size; ++c) {
-                if (out[c] >= 'A' && out[c] <= 'Z')
-                    out[c] = char(out[c] - 'A' + 'a');
-            }
-        }
-        const auto length = std::uint32_t(size);
-        std::memcpy(out + size, &length, sizeof length);
-        out += size + sizeof length;
-    }
-    std::memset(out, 0, 8);
-    std::uint64_t hash = 0x5645'4c4d'4f52'4131ULL;
-    for (std::size_t at = 0; at < total; at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes + at, 8);
-        hash = mixWord(hash, word);
-    }
-    return finish(hash ^ total);
-}
 
 double figureOf(const LineSnapshot &lines, std::size_t row)
 {
@@ -89,15 +27,36 @@ std::optional<double> storedFigure(double figure)
     return std::isnan(figure) ? std::nullopt : std::optional<double>(figure);
 }
 
-} // namespace
-
-std::uint64_t lineIdentity(const LineSnapshot &lines, std::size_t row)
+// Sorts rows by identity, rows of one identity in the order they came (ascending). A radix sort, a byte at a time
+// and stable: a hundred thousand rows sort in a fraction of what comparing them takes, and every byte that all the
+// identities share costs nothing.
+template <typename Keyed> void sortByIdentity(std::vector<Keyed> &keyed, std::vector<Keyed> &other)
 {
-    const std::array<QByteArrayView, ColumnCount> texts = lines.utf8Texts(row, Column::PlayerB);
-    return hashTexts({texts[std::size_t(Column::Sport)], texts[std::size_t(Column::aDate)],
-                      texts[std::size_t(Column::PlayerA)], texts[std::size_t(Column::PlayerB)],
-                      texts[std::size_t(Column::BookmakerA)], texts[std::size_t(Column::BookmakerB)]});
+    if (keyed.size() < 256) {
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const Keyed &a, const Keyed &b) { return a.identity < b.identity; });
+        return;
+    }
+    std::array<std::array<std::uint32_t, 256>, 8> counts{};
+    for (const Keyed &entry : keyed) {
+        for (std::size_t digit = 0; digit < 8; ++digit)
+            ++counts[digit][(entry.identity >> (digit * 8)) & 0xFF];
+    }
+    other.resize(keyed.size());
+    for (std::size_t digit = 0; digit < 8; ++digit) {
+        std::array<std::uint32_t, 256> &count = counts[digit];
+        if (count[(keyed.front().identity >> (digit * 8)) & 0xFF] == keyed.size())
+            continue; // every identity has this byte
+        std::uint32_t start = 0;
+        for (std::uint32_t &slot : count)
+            start += std::exchange(slot, start);
+        for (const Keyed &entry : keyed)
+            other[count[(entry.identity >> (digit * 8)) & 0xFF]++] = entry;
+        keyed.swap(other);
+    }
 }
+
+} // namespace
 
 LineHistory::LineHistory(sql::Database &db) : m_db(db) {}
 
@@ -136,10 +95,8 @@ LineMarks LineHistory::record(const LineSnapshot &lines, qint64 now, std::option
     std::vector<Keyed> &keyed = m_keyed;
     keyed.resize(lines.size());
     for (std::size_t row = 0; row < lines.size(); ++row)
-        keyed[row] = {lineIdentity(lines, row), std::uint32_t(row)};
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
-        return a.identity < b.identity || (a.identity == b.identity && a.row < b.row);
-    });
+        keyed[row] = {lines.identity(row), std::uint32_t(row)};
+    sortByIdentity(keyed, m_sorting);
 
     // Built in the former list's spare buffer, so a steady refresh allocates nothing here.
     std::vector<Entry> &merged = m_spare;

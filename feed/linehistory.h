@@ -4,10 +4,7 @@
 // first seen; the refresh's summary; the new lines worth an alert. The history behind it lives in the program's
 // own database, so a restart does not make every line new.
 //
-// The same line across refreshes: two rows are the same line when their sport, date, both players and both
-// bookmakers match. Texts compare exactly, except bookmaker names, which compare without regard to the case of
-// ASCII letters, as the store matches them (COLLATE NOCASE). Odds and the figure may change; the line stays the
-// same. A line is remembered by a 64-bit hash of those six texts (lineIdentity).
+// The same line across refreshes is the same identity (feed/lineidentity.h), which each row of a snapshot carries.
 //
 // No widgets and no shared state: one LineHistory per connection, and one connection per thread, so it can run
 // wherever the snapshot is made.
@@ -25,8 +22,6 @@ namespace feed {
 namespace sql {
 class Database;
 }
-
-std::uint64_t lineIdentity(const LineSnapshot &lines, std::size_t row);
 
 enum class LineChange : std::uint8_t
 {
@@ -99,6 +94,7 @@ private:
     std::vector<Entry> m_entries; // ascending by identity, so a refresh is one merge with its sorted rows
     std::vector<Entry> m_spare;   // the buffer the next refresh merges into
     std::vector<Keyed> m_keyed;   // a refresh's rows by identity
+    std::vector<Keyed> m_sorting; // the radix sort's other buffer
     bool m_loaded = false;
 };
 

@@ -1,5 +1,6 @@
 #include "feed/linesnapshot.h"
 
+#include "feed/lineidentity.h"
 #include "feed/text.h"
 
 #include "calc/numbers.h"
@@ -251,6 +252,7 @@ qint64 LineSnapshot::share(std::size_t column, QByteArrayView text)
 void LineSnapshot::reserve(std::size_t rows)
 {
     m_arbitrage.reserve(rows);
+    m_identities.reserve(rows);
     m_rowStarts.reserve(rows);
 }
 
@@ -293,6 +295,9 @@ void LineSnapshot::append(std::optional<double> arbitrage, const std::array<QByt
     }
     QByteArray &block = m_blocks.back();
     m_arbitrage.push_back(arbitrage.value_or(std::numeric_limits<double>::quiet_NaN()));
+    const auto text = [&utf8Texts](Column column) { return utf8Texts[std::size_t(column)]; };
+    m_identities.push_back(lineIdentity({text(Column::Sport), text(Column::aDate), text(Column::PlayerA),
+                                         text(Column::PlayerB), text(Column::BookmakerA), text(Column::BookmakerB)}));
     const qsizetype start = block.size();
     m_rowStarts.push_back({std::uint32_t(m_blocks.size() - 1), std::uint32_t(start)});
     // Within the block's room: the row is written in place, with no append and its checks per text.
@@ -330,22 +335,27 @@ void LineSnapshot::sortByArbitrage()
     std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
         return a.figure < b.figure || (a.figure == b.figure && a.row < b.row);
     });
-    // Only the figures and the row starts move; the texts stay where they are in the blocks.
+    // Only the figures, the identities and the row starts move; the texts stay where they are in the blocks.
     std::vector<double> arbitrage;
+    std::vector<std::uint64_t> identities;
     std::vector<RowStart> rowStarts;
     arbitrage.reserve(keys.size());
+    identities.reserve(keys.size());
     rowStarts.reserve(keys.size());
     for (const Key &key : keys) {
         arbitrage.push_back(m_arbitrage[key.row]);
+        identities.push_back(m_identities[key.row]);
         rowStarts.push_back(m_rowStarts[key.row]);
     }
     m_arbitrage = std::move(arbitrage);
+    m_identities = std::move(identities);
     m_rowStarts = std::move(rowStarts);
 }
 
 void LineSnapshot::shrinkToFit()
 {
     m_arbitrage.shrink_to_fit();
+    m_identities.shrink_to_fit();
     m_rowStarts.shrink_to_fit();
     m_blocks.shrink_to_fit();
     if (!m_blocks.empty())
@@ -362,6 +372,7 @@ void LineSnapshot::shrinkToFit()
 std::size_t LineSnapshot::byteSize() const
 {
     std::size_t bytes = sizeof(*this) + m_arbitrage.capacity() * sizeof(double) +
+                        m_identities.capacity() * sizeof(std::uint64_t) +
                         m_rowStarts.capacity() * sizeof(RowStart) + m_blocks.capacity() * sizeof(QByteArray) +
                         std::size_t(m_sharedBytes.capacity());
     for (const QByteArray &block : m_blocks)

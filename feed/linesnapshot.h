@@ -24,6 +24,9 @@ public:
     std::size_t size() const { return m_rowStarts.size(); }
     bool empty() const { return size() == 0; }
     std::optional<double> arbitrage(std::size_t row) const;
+    // Which line the row is, across refreshes (feed/lineidentity.h); worked out as the row is added, while its
+    // texts are at hand.
+    std::uint64_t identity(std::size_t row) const { return m_identities.at(row); }
     QString text(std::size_t row, Column column) const; // Arbitrage gives the figure as the grid shows it
     ArbitrageLine line(std::size_t row) const;
     // The row's texts as stored, UTF-8, without decoding (index 0, the figure, is empty), up to and including
@@ -75,6 +78,7 @@ private:
     qint64 share(std::size_t column, QByteArrayView text);
 
     std::vector<double> m_arbitrage; // NaN where the figure is NULL (the store cannot hold a NaN)
+    std::vector<std::uint64_t> m_identities;
     std::vector<RowStart> m_rowStarts;
     std::vector<QByteArray> m_blocks;
     std::array<SharedColumn, ColumnCount> m_shared;

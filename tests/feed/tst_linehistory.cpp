@@ -205,9 +205,70 @@ private slots:
         QCOMPARE(secondMarks.summary.at, Start + Minute);
         for (std::size_t row = 0; row < after->size(); ++row) {
             const feed::LineMark &mark = secondMarks.marks[row];
-            QCOMPARE(mark.identity, feed::lineIdentity(*after, row));
+            QCOMPARE(mark.identity, after->identity(row));
             QCOMPARE(mark.firstSeen, mark.change == LineChange::New ? Start + Minute : Start);
         }
+    }
+
+    void longListsAreMarkedAsShortOnesAre()
+    {
+        // Hundreds of rows take another way to sort them by identity than a handful do; their marks must not differ.
+        QList<Line> first;
+        for (int i = 0; i < 600; ++i)
+            first << named(u"P%1"_s.arg(i), 1 + i / 1000.0);
+        QList<Line> second;
+        QStringList expected;
+        for (int i = 50; i < 650; ++i) {
+            const double figure = 1 + i / 1000.0 + (i % 3 == 0 ? 0.0005 : 0.0);
+            second << named(u"P%1"_s.arg(i), figure);
+            if (i % 100 == 0)
+                second << named(u"P%1"_s.arg(i), figure); // the same line twice
+        }
+        QTemporaryDir dir;
+        LocalDatabase local(dir.filePath(u"local.sqlite"_s));
+        LineHistory history(local.db());
+        history.record(*snapshot(first), Start, std::nullopt);
+        const auto after = snapshot(second);
+        const LineMarks marks = history.record(*after, Start + Minute, std::nullopt);
+        for (std::size_t row = 0; row < after->size(); ++row) {
+            const int i = after->text(row, feed::Column::PlayerA).sliced(1).toInt();
+            const LineChange change = i >= 600 ? LineChange::New : i % 3 == 0 ? LineChange::Up : LineChange::Same;
+            QCOMPARE(changeName(marks.marks[row].change), changeName(change));
+            QCOMPARE(marks.marks[row].identity, after->identity(row));
+        }
+        QCOMPARE(summaryOf(marks), u"606 lines, 50 new, 183 changed, 50 gone"_s);
+    }
+
+    void identityIsTheSameInEveryBuild_data()
+    {
+        QTest::addColumn<Line>("line");
+        QTest::addColumn<quint64>("identity");
+
+        QTest::newRow("plain") << Line{} << quint64(0x4e163f5301501f53ULL);
+        Line accented;
+        accented.sport = u"Football"_s;
+        accented.date = u"2026-12-21 18:30"_s;
+        accented.bookmakerA = u"BET365"_s;
+        accented.playerA = u"Bayern M\u00FCnchen"_s;
+        accented.bookmakerB = u"Unibet"_s;
+        accented.playerB.clear();
+        QTest::newRow("non-ASCII, an empty text, capitals in a bookmaker") << accented << quint64(0xab57f971cc77d0ceULL);
+        Line longTexts;
+        longTexts.sport = u"x"_s;
+        longTexts.date = QString(300, u'd');
+        longTexts.bookmakerA = u"A"_s;
+        longTexts.playerA = QString(250, u'p');
+        longTexts.bookmakerB = u"B"_s;
+        longTexts.playerB = u"q"_s;
+        QTest::newRow("texts longer than 512 bytes in all") << longTexts << quint64(0x01b83622ae8e9a39ULL);
+    }
+
+    void identityIsTheSameInEveryBuild()
+    {
+        // The history in the file is keyed by these numbers: a different hash would make every line new again.
+        QFETCH(Line, line);
+        QFETCH(quint64, identity);
+        QCOMPARE(snapshot({line})->identity(0), identity);
     }
 
     void restartBetweenRefreshesKeepsTheHistory()
