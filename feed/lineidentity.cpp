@@ -1,5 +1,7 @@
 #include "feed/lineidentity.h"
 
+#include "feed/words.h"
+
 #include <array>
 #include <cstring>
 #include <vector>
@@ -33,41 +35,53 @@ std::uint64_t finish(std::uint64_t hash)
     return hash ^ (hash >> 33);
 }
 
-// The six texts one after the other, each followed by its length (so "ab"+"c" and "a"+"bc" differ), bookmakers
-// in small ASCII letters, hashed in words of eight bytes.
+// ASCII capitals in a word made small, eight letters at once; every other byte as it was.
+std::uint64_t asciiLower(std::uint64_t word)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    const std::uint64_t low7 = word & (0x7F * ones);
+    const std::uint64_t fromA = low7 + (0x80 - 'A') * ones;    // top bit set where the byte is 'A' or above
+    const std::uint64_t pastZ = low7 + (0x80 - 'Z' - 1) * ones; // top bit set where it is past 'Z'
+    const std::uint64_t capitals = fromA & ~pastZ & ~word & (0x80 * ones);
+    return word | capitals >> 2; // 0x80 >> 2 is the 0x20 between a capital and its small letter
+}
+
+// The six texts one after the other, each followed by its length as four bytes (so "ab"+"c" and "a"+"bc" differ),
+// bookmakers in small ASCII letters, zero bytes up to a whole word at the end, mixed a word of eight bytes at a
+// time.
 std::uint64_t hashTexts(const std::array<QByteArrayView, 6> &texts)
 {
     std::size_t total = 0;
     for (const QByteArrayView text : texts)
         total += std::size_t(text.size()) + sizeof(std::uint32_t);
+    // Laid out a word at a time: each text's last word may reach up to seven bytes past it, which the next text or
+    // the padding overwrites.
     std::array<char, 512> small;
     std::vector<char> large;
     char *bytes = small.data();
-    if (total + 8 > small.size()) {
-        large.resize(total + 8);
+    if (total + 16 > small.size()) {
+        large.resize(total + 16);
         bytes = large.data();
     }
     char *out = bytes;
     for (std::size_t i = 0; i < texts.size(); ++i) {
+        const char *p = texts[i].data();
         const auto size = std::size_t(texts[i].size());
-        std::memcpy(out, texts[i].data(), size);
-        if (i >= 4) { // the bookmakers
-            for (std::size_t c = 0; c < size; ++c) {
-                if (out[c] >= 'A' && out[c] <= 'Z')
-                    out[c] = char(out[c] - 'A' + 'a');
-            }
+        const bool bookmaker = i >= 4;
+        for (std::size_t at = 0; at < size; at += 8) {
+            const std::uint64_t word = words::loadUpTo8(p + at, size - at);
+            const std::uint64_t laid = bookmaker ? asciiLower(word) : word;
+            std::memcpy(out + at, &laid, sizeof laid);
         }
         const auto length = std::uint32_t(size);
         std::memcpy(out + size, &length, sizeof length);
         out += size + sizeof length;
     }
-    std::memset(out, 0, 8);
+    const std::uint64_t zero = 0;
+    std::memcpy(out, &zero, sizeof zero);
     std::uint64_t hash = 0x5645'4c4d'4f52'4131ULL;
-    for (std::size_t at = 0; at < total; at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes + at, 8);
-        hash = mixWord(hash, word);
-    }
+    for (std::size_t at = 0; at < total; at += 8)
+        hash = mixWord(hash, words::load8(bytes + at));
     return finish(hash ^ total);
 }
 

@@ -2,6 +2,7 @@
 
 #include "feed/lineidentity.h"
 #include "feed/text.h"
+#include "feed/words.h"
 
 #include "calc/numbers.h"
 
@@ -35,16 +36,6 @@ char *writeNumber(char *out, std::size_t number)
     return out;
 }
 
-std::size_t numberBytes(std::size_t number)
-{
-    std::size_t bytes = 1;
-    while (number >= 0x80) {
-        number >>= 7;
-        ++bytes;
-    }
-    return bytes;
-}
-
 std::size_t readNumber(const char *&cursor)
 {
     std::size_t number = 0;
@@ -69,42 +60,50 @@ constexpr int sharedProbeLimit = 16;
 // the texts it looked up were new to it.
 constexpr std::uint32_t firstSharingCheck = 256;
 
-std::uint64_t load8(const char *p)
-{
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    return word;
-}
+// Texts up to this long are compared by their key alone.
+constexpr std::size_t keyedBytes = 16;
 
-std::uint64_t load4(const char *p)
-{
-    std::uint32_t word;
-    std::memcpy(&word, p, sizeof word);
-    return word;
-}
-
-// A quick hash for short texts, a word at a time; the probe limit, not the hash, bounds the worst case.
-std::size_t hashText(QByteArrayView text, std::uint64_t seed)
+// A hash of a longer text, a word at a time; the probe limit, not the hash, bounds the worst case.
+std::uint64_t hashLongText(const char *p, std::size_t size)
 {
     constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15ULL;
+    std::uint64_t hash = size * multiplier;
+    for (std::size_t at = 0; at + 8 < size; at += 8)
+        hash = (hash ^ words::load8(p + at)) * multiplier;
+    hash = (hash ^ words::load8(p + size - 8)) * multiplier; // the last word may overlap the one before
+    return hash ^ (hash >> 29);
+}
+
+} // namespace
+
+inline LineSnapshot::TextKey LineSnapshot::TextKey::of(QByteArrayView text)
+{
     const char *p = text.data();
     const auto size = std::size_t(text.size());
-    std::uint64_t hash = seed ^ (size * multiplier);
-    if (size >= 8) {
-        for (std::size_t at = 0; at + 8 < size; at += 8)
-            hash = (hash ^ load8(p + at)) * multiplier;
-        hash = (hash ^ load8(p + size - 8)) * multiplier; // the last word may overlap the one before
-    } else if (size >= 4) {
-        hash = (hash ^ (load4(p) | load4(p + size - 4) << 32)) * multiplier;
-    } else if (size > 0) {
-        const auto byte = [p](std::size_t at) { return std::uint64_t(static_cast<unsigned char>(p[at])); };
-        hash = (hash ^ (byte(0) | byte(size / 2) << 8 | byte(size - 1) << 16)) * multiplier;
-    }
-    hash ^= hash >> 32;
-    hash *= 0xC4CEB9FE1A85EC53ULL;
-    hash ^= hash >> 29;
-    return std::size_t(hash);
+    TextKey key;
+    key.length = std::uint32_t(size);
+    key.head = words::loadUpTo8(p, size);
+    if (size <= 8)
+        key.tail = 0;
+    else if (size <= keyedBytes) // bytes 8 on, the read ending at the text's end
+        key.tail = words::load8(p + size - 8) >> (8 * (keyedBytes - size));
+    else
+        key.tail = hashLongText(p, size);
+    return key;
 }
+
+inline std::size_t LineSnapshot::TextKey::slot(std::uint64_t seed) const
+{
+    // Every byte of the key reaches the low bits, which pick the slot (MurmurHash3's finish).
+    std::uint64_t hash = (head ^ seed) * 0x87c37b91114253d5ULL ^ tail ^ (std::uint64_t(length) << 56);
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdULL;
+    hash ^= hash >> 33;
+    hash *= 0xc4ceb9fe1a85ec53ULL;
+    return std::size_t(hash ^ (hash >> 33));
+}
+
+namespace {
 
 // A figure as an unsigned number in the same order: -0 equal to 0, as SQLite compares them, and no figure (NaN)
 // after every other.
@@ -189,60 +188,74 @@ QByteArrayView LineSnapshot::nextText(const char *&cursor, std::size_t column) c
     return text;
 }
 
-qint64 LineSnapshot::share(std::size_t column, QByteArrayView text)
+namespace {
+
+// Seeded per process, so that no feed can choose texts that all land in one slot.
+const std::uint64_t sharingSeed = QHashSeed::globalSeed();
+
+} // namespace
+
+// Nearly every lookup finds its text: this part is kept small enough to sit in append's loop.
+inline qint64 LineSnapshot::share(std::size_t column, QByteArrayView text)
 {
     SharedColumn &shared = m_shared[column];
+    const TextKey key = TextKey::of(text);
     if (shared.buckets.empty())
-        shared.buckets.assign(16, 0);
-    const auto equals = [this, text](const SharedText &entry) {
-        return qsizetype(entry.length) == text.size() &&
-               std::memcmp(m_sharedBytes.constData() + entry.offset, text.data(), std::size_t(text.size())) == 0;
-    };
-    // Seeded per process, so that no feed can choose texts that all land in one slot.
-    static const std::uint64_t seed = QHashSeed::globalSeed();
-    std::size_t mask = shared.buckets.size() - 1;
-    std::size_t slot = hashText(text, seed) & mask;
-    qint64 found = -1;
-    int probes = 0;
-    for (; shared.buckets[slot] != 0; slot = (slot + 1) & mask) {
-        if (equals(shared.texts[shared.buckets[slot] - 1])) {
-            found = shared.buckets[slot] - 1;
-            break;
+        return addShared(shared, text, key, 0);
+    const std::size_t mask = shared.buckets.size() - 1;
+    std::size_t slot = key.slot(sharingSeed) & mask;
+    for (int probes = 0; shared.buckets[slot].length != 0; slot = (slot + 1) & mask) {
+        const Bucket &bucket = shared.buckets[slot];
+        // A short text is all in its key; a longer one, whose key holds a hash, is compared in full.
+        if (bucket.holds(key) &&
+            (text.size() <= qsizetype(keyedBytes) ||
+             std::memcmp(m_sharedBytes.constData() + shared.texts[bucket.index].offset, text.data(),
+                         std::size_t(text.size())) == 0)) [[likely]] {
+            if (++shared.tried >= shared.nextCheck)
+                weighSharing(shared);
+            return bucket.index;
         }
         if (++probes == sharedProbeLimit)
-            return -1;
+            return -1; // however the texts collide, sharing never costs more
     }
+    return addShared(shared, text, key, slot);
+}
+
+void LineSnapshot::weighSharing(SharedColumn &shared)
+{
+    shared.nextCheck = std::max(shared.tried * 2, std::size_t(firstSharingCheck));
+    // Its texts mostly differ: it stops sharing, and the texts shared so far stay where they are.
+    shared.closed = shared.tried >= firstSharingCheck && shared.added > shared.tried / 2;
+}
+
+qint64 LineSnapshot::addShared(SharedColumn &shared, QByteArrayView text, const TextKey &key, std::size_t slot)
+{
     ++shared.tried;
-    if (found < 0)
-        ++shared.added;
-    if (shared.tried >= std::max(shared.nextCheck, std::size_t(firstSharingCheck))) {
-        shared.nextCheck = shared.tried * 2;
-        // Its texts mostly differ: it stops sharing, and the texts shared so far stay where they are.
-        shared.closed = shared.added > shared.tried / 2;
-    }
-    if (found >= 0)
-        return found;
-    if (shared.closed)
-        return -1;
-    if (shared.texts.size() >= sharedTextsPerColumn ||
+    ++shared.added;
+    if (shared.tried >= shared.nextCheck)
+        weighSharing(shared);
+    if (shared.closed || shared.texts.size() >= sharedTextsPerColumn ||
         std::size_t(m_sharedBytes.size()) + std::size_t(text.size()) > std::numeric_limits<std::uint32_t>::max())
         return -1;
+    if (shared.buckets.empty()) {
+        shared.buckets.assign(16, Bucket{});
+        slot = key.slot(sharingSeed) & (shared.buckets.size() - 1);
+    }
     const auto index = std::uint32_t(shared.texts.size());
     shared.texts.push_back({std::uint32_t(m_sharedBytes.size()), std::uint32_t(text.size())});
     m_sharedBytes.append(text.data(), text.size());
-    shared.buckets[slot] = index + 1;
+    shared.buckets[slot] = {key.head, key.tail, key.length, index};
     // At most half full, so that a lookup rarely probes more than a slot or two.
     if (shared.texts.size() * 2 > shared.buckets.size()) {
-        std::vector<std::uint32_t> grown(shared.buckets.size() * 2, 0);
-        mask = grown.size() - 1;
-        for (std::uint32_t i = 0; i < shared.texts.size(); ++i) {
-            const SharedText &entry = shared.texts[i];
-            std::size_t at =
-                hashText(QByteArrayView(m_sharedBytes.constData() + entry.offset, qsizetype(entry.length)), seed) &
-                mask;
-            while (grown[at] != 0)
+        std::vector<Bucket> grown(shared.buckets.size() * 2, Bucket{});
+        const std::size_t mask = grown.size() - 1;
+        for (const Bucket &bucket : shared.buckets) {
+            if (bucket.length == 0)
+                continue;
+            std::size_t at = bucket.key().slot(sharingSeed) & mask;
+            while (grown[at].length != 0)
                 at = (at + 1) & mask;
-            grown[at] = i + 1;
+            grown[at] = bucket;
         }
         shared.buckets = std::move(grown);
     }
@@ -269,51 +282,53 @@ void LineSnapshot::append(const ArbitrageLine &line)
 
 void LineSnapshot::append(std::optional<double> arbitrage, const std::array<QByteArrayView, ColumnCount> &utf8Texts)
 {
-    std::array<qint64, ColumnCount> sharedIndex{};
-    std::size_t rowBytes = 0;
-    for (std::size_t c = 1; c < std::size_t(ColumnCount); ++c) {
-        const auto length = std::size_t(utf8Texts[c].size());
-        const bool shareable = length >= std::size_t(sharedMinBytes) && length <= std::size_t(sharedMaxBytes);
-        sharedIndex[c] = shareable && !m_shared[c].closed ? share(c, utf8Texts[c]) : -1;
-        rowBytes +=
-            sharedIndex[c] >= 0 ? numberBytes(std::size_t(sharedIndex[c]) * 2 + 1) : numberBytes(length * 2) + length;
-    }
-    if (rowBytes > std::size_t(std::numeric_limits<qsizetype>::max() / 2) ||
+    // The most the row can take: every text in place with the longest count before it. The row is written in
+    // one pass into that room at the end of a block, which is then cut to what it took.
+    constexpr std::size_t longestNumber = 10; // bytes of a 64-bit number, 7 bits each
+    std::size_t mostBytes = 0;
+    for (std::size_t c = 1; c < std::size_t(ColumnCount); ++c)
+        mostBytes += longestNumber + std::size_t(utf8Texts[c].size());
+    if (mostBytes > std::size_t(std::numeric_limits<qsizetype>::max() / 2) ||
         m_blocks.size() >= std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("too many lines to list at once");
 
     // Blocks start small, so that a short list stays small, and grow to a fixed size.
     constexpr std::size_t firstBlockBytes = 4096;
     constexpr std::size_t largestBlockBytes = std::size_t(1) << 20;
-    if (m_blocks.empty() || std::size_t(m_blocks.back().capacity() - m_blocks.back().size()) < rowBytes) {
+    if (m_blocks.empty() || std::size_t(m_blocks.back().capacity() - m_blocks.back().size()) < mostBytes) {
         const std::size_t grown = m_blocks.empty()
                                       ? firstBlockBytes
                                       : std::min(std::size_t(m_blocks.back().capacity()) * 2, largestBlockBytes);
         QByteArray block;
-        block.reserve(qsizetype(std::max(grown, rowBytes)));
+        block.reserve(qsizetype(std::max(grown, mostBytes)));
         m_blocks.push_back(std::move(block));
     }
     QByteArray &block = m_blocks.back();
+    const qsizetype start = block.size();
+    block.resize(start + qsizetype(mostBytes)); // within the block's room: nothing moves
+    char *const begin = block.data() + start;
+    char *out = begin;
+    for (std::size_t c = 1; c < std::size_t(ColumnCount); ++c) {
+        const QByteArrayView text = utf8Texts[c];
+        const auto length = std::size_t(text.size());
+        if (length >= std::size_t(sharedMinBytes) && length <= std::size_t(sharedMaxBytes) && !m_shared[c].closed) {
+            if (const qint64 index = share(c, text); index >= 0) {
+                out = writeNumber(out, std::size_t(index) * 2 + 1);
+                continue;
+            }
+        }
+        out = writeNumber(out, length * 2);
+        if (length != 0)
+            std::memcpy(out, text.data(), length);
+        out += length;
+    }
+    block.resize(start + (out - begin));
+
     m_arbitrage.push_back(arbitrage.value_or(std::numeric_limits<double>::quiet_NaN()));
     const auto text = [&utf8Texts](Column column) { return utf8Texts[std::size_t(column)]; };
     m_identities.push_back(lineIdentity({text(Column::Sport), text(Column::aDate), text(Column::PlayerA),
                                          text(Column::PlayerB), text(Column::BookmakerA), text(Column::BookmakerB)}));
-    const qsizetype start = block.size();
     m_rowStarts.push_back({std::uint32_t(m_blocks.size() - 1), std::uint32_t(start)});
-    // Within the block's room: the row is written in place, with no append and its checks per text.
-    block.resize(start + qsizetype(rowBytes));
-    char *out = block.data() + start;
-    for (std::size_t c = 1; c < std::size_t(ColumnCount); ++c) {
-        if (sharedIndex[c] >= 0) {
-            out = writeNumber(out, std::size_t(sharedIndex[c]) * 2 + 1);
-            continue;
-        }
-        const auto length = std::size_t(utf8Texts[c].size());
-        out = writeNumber(out, length * 2);
-        if (length != 0)
-            std::memcpy(out, utf8Texts[c].data(), length);
-        out += length;
-    }
 }
 
 void LineSnapshot::sortByArbitrage()
@@ -363,7 +378,7 @@ void LineSnapshot::shrinkToFit()
     // The lookup tables go: rows appended later keep their texts in place.
     for (SharedColumn &shared : m_shared) {
         shared.texts.shrink_to_fit();
-        shared.buckets = {};
+        std::vector<Bucket>().swap(shared.buckets); // assigning {} would clear it and keep its room
         shared.closed = true;
     }
     m_sharedBytes.squeeze();
@@ -378,7 +393,7 @@ std::size_t LineSnapshot::byteSize() const
     for (const QByteArray &block : m_blocks)
         bytes += std::size_t(block.capacity());
     for (const SharedColumn &shared : m_shared)
-        bytes += shared.texts.capacity() * sizeof(SharedText) + shared.buckets.capacity() * sizeof(std::uint32_t);
+        bytes += shared.texts.capacity() * sizeof(SharedText) + shared.buckets.capacity() * sizeof(Bucket);
     return bytes;
 }
 

@@ -63,19 +63,41 @@ private:
     };
     // Texts that repeat from row to row (bookmakers, their addresses, sports, teams) are kept once per column.
     // A column whose texts mostly differ (ids) stops sharing, so its texts soon cost no lookups.
+    // What a lookup compares: a text of up to 16 bytes is all here (head and tail, zero after its end), a longer
+    // one by its first 8 bytes and a hash of the whole. Texts shared are at least 2 bytes long: a length of 0 marks a
+    // free slot.
+    struct TextKey
+    {
+        std::uint64_t head = 0;
+        std::uint64_t tail = 0;
+        std::uint32_t length = 0;
+        static TextKey of(QByteArrayView text);
+        std::size_t slot(std::uint64_t seed) const;
+    };
+    struct Bucket // a TextKey and where its text is, in 24 bytes
+    {
+        std::uint64_t head = 0;
+        std::uint64_t tail = 0;
+        std::uint32_t length = 0;
+        std::uint32_t index = 0; // into the column's texts
+        TextKey key() const { return {head, tail, length}; }
+        bool holds(const TextKey &key) const { return head == key.head && tail == key.tail && length == key.length; }
+    };
     struct SharedColumn
     {
         std::vector<SharedText> texts;
-        std::vector<std::uint32_t> buckets; // open addressing by hash: index into texts + 1, 0 free
-        std::size_t tried = 0;              // texts looked up
-        std::size_t added = 0;              // of those, the ones that were new
-        std::size_t nextCheck = 0;          // when to weigh the two again
-        bool closed = false;                // shares no more texts
+        std::vector<Bucket> buckets; // open addressing by the key's slot
+        std::size_t tried = 0;       // texts looked up
+        std::size_t added = 0;       // of those, the ones that were new
+        std::size_t nextCheck = 0;   // when to weigh the two again
+        bool closed = false;         // shares no more texts
     };
     const char *rowData(std::size_t row) const;
     QByteArrayView nextText(const char *&cursor, std::size_t column) const; // the text at cursor, cursor past it
     // The index of a short text among the column's shared ones, added if new; -1 when it stays in the row.
     qint64 share(std::size_t column, QByteArrayView text);
+    void weighSharing(SharedColumn &shared);
+    qint64 addShared(SharedColumn &shared, QByteArrayView text, const TextKey &key, std::size_t slot);
 
     std::vector<double> m_arbitrage; // NaN where the figure is NULL (the store cannot hold a NaN)
     std::vector<std::uint64_t> m_identities;

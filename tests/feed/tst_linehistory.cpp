@@ -261,6 +261,10 @@ private slots:
         longTexts.bookmakerB = u"B"_s;
         longTexts.playerB = u"q"_s;
         QTest::newRow("texts longer than 512 bytes in all") << longTexts << quint64(0x01b83622ae8e9a39ULL);
+        Line edges;
+        edges.bookmakerA = u"@AZ[`az{\u00C9x"_s; // around the ASCII capitals, and one beyond ASCII
+        edges.bookmakerB = u"Omega Bet 365 LONGER THAN EIGHT"_s;
+        QTest::newRow("bookmakers with the characters next to A to Z") << edges << quint64(0x02c749e0371b9972ULL);
     }
 
     void identityIsTheSameInEveryBuild()
