@@ -107,7 +107,7 @@ int runRefresh(bool quick, int onlyLines)
     };
     // Enough paired rounds that the median of their ratios gives the same verdict from run to run.
     std::vector<Size> sizes = quick ? std::vector<Size>{{1000, 4, 0}, {10000, 6, 1.25}}
-                                    : std::vector<Size>{{1000, 16, 0}, {10000, 30, 1.25}, {100000, 15, 1.25}};
+                                    : std::vector<Size>{{1000, 16, 0}, {10000, 30, 1.25}, {100000, 25, 1.25}};
     if (onlyLines > 0)
         sizes = {{onlyLines, quick ? 2 : 6, 0}}; // for a profiler's run
 

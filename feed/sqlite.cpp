@@ -279,6 +279,16 @@ std::string_view Statement::utf8(int column) const
     return data ? std::string_view(data, static_cast<std::size_t>(size)) : std::string_view();
 }
 
+void Statement::utf8Columns(int first, std::span<std::string_view> out) const
+{
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const int column = first + int(i);
+        const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        const int size = sqlite3_column_bytes(m_statement, column);
+        out[i] = data ? std::string_view(data, static_cast<std::size_t>(size)) : std::string_view();
+    }
+}
+
 QString Statement::columnName(int column) const
 {
     return QString::fromUtf8(sqlite3_column_name(m_statement, column));

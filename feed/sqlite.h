@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 struct sqlite3;
@@ -102,6 +103,8 @@ public:
     QString text(int column) const;
     // The column's UTF-8 bytes, valid until the next step, reset or column call on this column.
     std::string_view utf8(int column) const;
+    // utf8() of the columns from `first` on, one per view in `out`: a whole row's texts in one call.
+    void utf8Columns(int first, std::span<std::string_view> out) const;
     QString columnName(int column) const;
 
     sqlite3_stmt *handle() const { return m_statement; }

@@ -470,6 +470,7 @@ std::shared_ptr<const LineSnapshot> Store::queryLines(double level)
     try {
         sql::Statement query = m_db.prepare(lineQueryStatement());
         query.bind(query.parameterIndex(":level"), level);
+        std::array<std::string_view, ColumnCount> utf8;
         std::array<QByteArrayView, ColumnCount> texts;
         std::size_t rows = 0;
         // Each row's UTF-8 copied straight into the snapshot, with no QString in between.
@@ -479,10 +480,9 @@ std::shared_ptr<const LineSnapshot> Store::queryLines(double level)
             std::optional<double> figure;
             if (!query.isNull(0))
                 figure = query.real(0);
-            for (int c = 1; c < ColumnCount; ++c) {
-                const std::string_view text = query.utf8(c);
-                texts[std::size_t(c)] = QByteArrayView(text.data(), qsizetype(text.size()));
-            }
+            query.utf8Columns(1, std::span(utf8).subspan(1));
+            for (std::size_t c = 1; c < utf8.size(); ++c)
+                texts[c] = QByteArrayView(utf8[c].data(), qsizetype(utf8[c].size()));
             snapshot->append(figure, texts);
         }
     } catch (const Failure &failure) {
