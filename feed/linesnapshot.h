@@ -61,8 +61,6 @@ private:
         std::uint32_t offset; // in m_sharedBytes
         std::uint32_t length;
     };
-    // Texts that repeat from row to row (bookmakers, their addresses, sports, teams) are kept once per column.
-    // A column whose texts mostly differ (ids) stops sharing, so its texts soon cost no lookups.
     // What a lookup compares: a text of up to 16 bytes is all here (head and tail, zero after its end), a longer
     // one by its first 8 bytes and a hash of the whole. Texts shared are at least 2 bytes long: a length of 0 marks a
     // free slot.
@@ -83,6 +81,8 @@ private:
         TextKey key() const { return {head, tail, length}; }
         bool holds(const TextKey &key) const { return head == key.head && tail == key.tail && length == key.length; }
     };
+    // Texts that repeat from row to row (bookmakers, their addresses, sports, teams) are kept once per column.
+    // A column whose texts mostly differ (ids) stops sharing, so its texts soon cost no lookups.
     struct SharedColumn
     {
         std::vector<SharedText> texts;

@@ -400,7 +400,7 @@ void Store::rewriteLines(QStringView trimmedBody)
 void Store::rewriteBody(const QByteArray &body, const QByteArray &contentType)
 {
     ensureOpen();
-    // A UTF-8 body is decoded a record at a time: its whole text in UTF-16 would take twice its size again.
+    // A UTF-8 body is read a record at a time, in its bytes: its whole text in UTF-16 would take twice its size again.
     if (bodyIsUtf8(body, contentType)) {
         Utf8RecordReader reader(body);
         rewriteFrom(reader);

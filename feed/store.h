@@ -46,7 +46,8 @@ public:
     // Deletes every line, then inserts one row per record of the trimmed body. A bad record throws Failure
     // after the rows before it have been stored; the rest of the body is dropped.
     void rewriteLines(QStringView trimmedBody);
-    // The same from the body as received: decoded as decodeBody does, a UTF-8 body a record at a time.
+    // The same from the body as received, read as decodeBody reads it: a UTF-8 body a record at a time, each
+    // record's values bound from its bytes.
     void rewriteBody(const QByteArray &body, const QByteArray &contentType);
 
     // The listed lines: known bookmakers on both sides, no bet at an excluded bookmaker (A, B, or the draw's
