@@ -1,8 +1,8 @@
 #include "app/databaselocation.h"
 
 #include "app/config.h"
-#include "feed/failure.h"
-#include "feed/sqlite.h"
+#include "store/failure.h"
+#include "store/sqlite.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,7 +25,7 @@ const QString DatabaseName = QStringLiteral("main.mdb");
 
 [[noreturn]] void cannotCreate(const QString &path, const QString &why)
 {
-    throw feed::Failure(QStringLiteral("Cannot create the database %1: %2").arg(QDir::toNativeSeparators(path), why));
+    throw store::Failure(QStringLiteral("Cannot create the database %1: %2").arg(QDir::toNativeSeparators(path), why));
 }
 
 QString readScript(const QString &databasePath, const QString &file)
@@ -41,12 +41,12 @@ QString readScript(const QString &databasePath, const QString &file)
 void runScripts(const QString &databasePath, const QString &path, const QString &scripts)
 {
     try {
-        feed::sql::Database db(path, feed::sql::Database::OpenMode::ReadWrite);
-        feed::sql::Transaction transaction(db);
+        store::sql::Database db(path, store::sql::Database::OpenMode::ReadWrite);
+        store::sql::Transaction transaction(db);
         const QByteArray sql = scripts.toUtf8();
         db.execute(std::string_view(sql.constData(), std::size_t(sql.size())));
         transaction.commit();
-    } catch (const feed::Failure &failure) {
+    } catch (const store::Failure &failure) {
         cannotCreate(databasePath, QStringLiteral("the shipped scripts fail: %1").arg(failure.message()));
     }
 }

@@ -20,7 +20,7 @@ DatabaseLocation locateDatabase(const QString &workingFolder, const QString &exp
 // Makes the database at location.path from schema.sql and seed.sql in shippedDataFolder, when it may and when
 // there is none. The new file is built beside the target under another name and linked into place, so the
 // target is never half-written and a file that appears meanwhile is never replaced. Returns whether this call
-// made it; throws feed::Failure with the user's message when it cannot.
+// made it; throws store::Failure with the user's message when it cannot.
 bool createDatabaseIfMissing(const DatabaseLocation &location, const QString &shippedDataFolder);
 
 // The folder of the installed schema.sql and seed.sql, or the sources' data folder in the build tree.

@@ -3,18 +3,18 @@
 #include "app/startup.h"
 #include "calc/planner.h"
 #include "feed/httpclient.h"
-#include "feed/journal.h"
-#include "feed/localdb.h"
+#include "journal/journal.h"
+#include "store/localdb.h"
 #include "feed/refreshcycle.h"
-#include "feed/store.h"
-#include "ui/bookmakerform.h"
+#include "store/store.h"
+#include "ui/bookmakerwindow.h"
 #include "ui/guard.h"
-#include "ui/journalform.h"
+#include "ui/journalwindow.h"
 #include "ui/journalrecorder.h"
 #include "ui/linewatch.h"
-#include "ui/mainform.h"
+#include "ui/mainwindow.h"
 #include "ui/messagebox.h"
-#include "ui/optform.h"
+#include "ui/optionswindow.h"
 #include "ui/plannerwindow.h"
 
 #include <QSettings>
@@ -22,7 +22,7 @@
 namespace app {
 
 Session::Session(const AppConfig &config, const QString &memberName, feed::HttpClient &http)
-    : m_store(std::make_unique<feed::Store>(config.databasePath)), m_tradeWindows(std::make_unique<ui::TradeWindows>())
+    : m_store(std::make_unique<store::Store>(config.databasePath)), m_tradeWindows(std::make_unique<ui::TradeWindows>())
 {
     try {
         m_store->open();
@@ -36,22 +36,22 @@ Session::Session(const AppConfig &config, const QString &memberName, feed::HttpC
                                                  {{QStringLiteral("username"), memberName}}));
     m_cycle->setErrorHandler([](const QString &message) { ui::ErrorHandler::report(message); });
 
-    m_mainform = std::make_unique<ui::Tmainform>(*m_cycle, config.serviceName);
+    m_mainWindow = std::make_unique<ui::MainWindow>(*m_cycle, config.serviceName);
     const QString contact = config.supportContact;
     // Bound to the main window: the box belongs to it, above every window of the program.
-    ui::ErrorHandler::install([contact, mainform = m_mainform.get()](const QString &message) {
+    ui::ErrorHandler::install([contact, mainform = m_mainWindow.get()](const QString &message) {
         ui::MessageBox::error(ui::errorReportText(message, contact), mainform);
     });
     // Made after the main window: its lists and its settings row use the store opened above.
-    m_optForm = std::make_unique<ui::TOptForm>(*m_store, *m_cycle);
-    m_mainform->setOptionsWindow(m_optForm.get()); // also the cycle's settings
-    m_mainform->setTradeWindows(m_tradeWindows.get());
+    m_optionsWindow = std::make_unique<ui::OptionsWindow>(*m_store, *m_cycle);
+    m_mainWindow->setOptionsWindow(m_optionsWindow.get()); // also the cycle's settings
+    m_mainWindow->setTradeWindows(m_tradeWindows.get());
     if (config.userDataFolders) {
-        ui::LineWatch &watch = m_mainform->lineWatch();
+        ui::LineWatch &watch = m_mainWindow->lineWatch();
         watch.setSettings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                                       ui::ApplicationTitle, ui::ApplicationTitle));
         try {
-            watch.openHistory(feed::LocalDatabase::defaultPath());
+            watch.openHistory(store::LocalDatabase::defaultPath());
         } catch (const std::exception &e) {
             ui::ErrorHandler::report(QStringLiteral("The line history cannot be kept, so the lines are marked for "
                                                     "this run only: ") +
@@ -65,24 +65,24 @@ void Session::openJournal()
 {
     // The journal lives in the program's own database; without it the program still trades, and says why.
     try {
-        m_localDatabase = std::make_unique<feed::LocalDatabase>();
+        m_localDatabase = std::make_unique<store::LocalDatabase>();
     } catch (const std::exception &e) {
         ui::ErrorHandler::report(QString::fromUtf8(e.what()));
         return;
     }
-    m_mainform->planner().setDatabase(m_localDatabase.get());
-    m_journal = std::make_unique<feed::Journal>(*m_localDatabase);
-    m_journalForm = std::make_unique<ui::JournalForm>(*m_journal);
-    m_journalForm->setAttribute(Qt::WA_QuitOnClose, false);
-    const feed::TradeRecorder record = m_journalForm->recorder();
-    m_tradeWindows->setTradeRecorder([record](ui::BookmakerForm &window, ui::BookmakerForm *twin) {
+    m_mainWindow->planner().setDatabase(m_localDatabase.get());
+    m_journal = std::make_unique<journal::Journal>(*m_localDatabase);
+    m_journalWindow = std::make_unique<ui::JournalWindow>(*m_journal);
+    m_journalWindow->setAttribute(Qt::WA_QuitOnClose, false);
+    const journal::TradeRecorder record = m_journalWindow->recorder();
+    m_tradeWindows->setTradeRecorder([record](ui::BookmakerWindow &window, ui::BookmakerWindow *twin) {
         ui::recordFromBookmakerWindows(window, twin, record);
     });
-    m_mainform->planner().setRecorder(
-        [record, main = m_mainform.get()](const calc::planner::Plan &plan, const ui::PlannerLine &line) {
+    m_mainWindow->planner().setRecorder(
+        [record, main = m_mainWindow.get()](const calc::planner::Plan &plan, const ui::PlannerLine &line) {
             ui::recordTrade(ui::tradeFromPlan(plan, line), record, main->planner().window());
         });
-    m_mainform->setJournalOpener([form = m_journalForm.get()] {
+    m_mainWindow->setJournalOpener([form = m_journalWindow.get()] {
         form->show();
         form->raise();
         form->activateWindow();
@@ -93,16 +93,16 @@ Session::~Session()
 {
     ui::ErrorHandler::install({});
     // The windows go before the registry, the cycle and the store they use.
-    m_optForm.reset();
-    m_mainform.reset();
+    m_optionsWindow.reset();
+    m_mainWindow.reset();
     m_tradeWindows.reset();
     m_cycle.reset();
 }
 
 void Session::start()
 {
-    m_mainform->show();
-    m_mainform->startFeed();
+    m_mainWindow->show();
+    m_mainWindow->startFeed();
 }
 
 } // namespace app

@@ -14,18 +14,24 @@
 
 #include <memory>
 
+namespace store {
+class LocalDatabase;
+class Store;
+} // namespace store
+
 namespace feed {
 class HttpClient;
-class Journal;
-class LocalDatabase;
 class RefreshCycle;
-class Store;
 } // namespace feed
 
+namespace journal {
+class Journal;
+} // namespace journal
+
 namespace ui {
-class JournalForm;
-class Tmainform;
-class TOptForm;
+class JournalWindow;
+class MainWindow;
+class OptionsWindow;
 class TradeWindows;
 } // namespace ui
 
@@ -43,24 +49,24 @@ public:
 
     void start(); // shows the main window and starts the countdown
 
-    feed::Store &store() { return *m_store; }
+    store::Store &store() { return *m_store; }
     feed::RefreshCycle &cycle() { return *m_cycle; }
-    ui::Tmainform &mainWindow() { return *m_mainform; }
-    ui::TOptForm &optionsWindow() { return *m_optForm; }
+    ui::MainWindow &mainWindow() { return *m_mainWindow; }
+    ui::OptionsWindow &optionsWindow() { return *m_optionsWindow; }
     ui::TradeWindows &tradeWindows() { return *m_tradeWindows; }
-    ui::JournalForm *journalWindow() { return m_journalForm.get(); } // null when the local database failed
+    ui::JournalWindow *journalWindow() { return m_journalWindow.get(); } // null when the local database failed
 
 private:
     void openJournal();
 
-    std::unique_ptr<feed::Store> m_store;
+    std::unique_ptr<store::Store> m_store;
     std::unique_ptr<feed::RefreshCycle> m_cycle;
     std::unique_ptr<ui::TradeWindows> m_tradeWindows;
-    std::unique_ptr<ui::Tmainform> m_mainform;
-    std::unique_ptr<ui::TOptForm> m_optForm;
-    std::unique_ptr<feed::LocalDatabase> m_localDatabase;
-    std::unique_ptr<feed::Journal> m_journal;
-    std::unique_ptr<ui::JournalForm> m_journalForm;
+    std::unique_ptr<ui::MainWindow> m_mainWindow;
+    std::unique_ptr<ui::OptionsWindow> m_optionsWindow;
+    std::unique_ptr<store::LocalDatabase> m_localDatabase;
+    std::unique_ptr<journal::Journal> m_journal;
+    std::unique_ptr<ui::JournalWindow> m_journalWindow;
 };
 
 } // namespace app

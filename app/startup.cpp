@@ -4,7 +4,7 @@
 #include "app/config.h"
 #include "app/databaselocation.h"
 #include "feed/httpclient.h"
-#include "app/loginform.h"
+#include "app/logindialog.h"
 #include "ui/messagebox.h"
 #include "ui/browser.h"
 #include "ui/style.h"
@@ -124,7 +124,7 @@ int runVelmora(QApplication &application, const AppConfig &config)
     feed::HttpClient http;
     QString memberName;
     {
-        Tloginform login(http, config.serverBaseUrl);
+        LoginDialog login(http, config.serverBaseUrl);
         login.exec();
         if (!login.loggedIn())
             return 0;

@@ -1,7 +1,7 @@
 #include "bench/historychurn.h"
 
-#include "feed/linehistory.h"
-#include "feed/localdb.h"
+#include "store/linehistory.h"
+#include "store/localdb.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,16 +14,16 @@ namespace bench {
 namespace {
 
 // The same lines with every tenth figure moved and every twentieth line another event.
-std::shared_ptr<feed::LineSnapshot> moved(const feed::LineSnapshot &lines)
+std::shared_ptr<store::LineSnapshot> moved(const store::LineSnapshot &lines)
 {
-    auto result = std::make_shared<feed::LineSnapshot>();
+    auto result = std::make_shared<store::LineSnapshot>();
     result->reserve(lines.size());
     for (std::size_t row = 0; row < lines.size(); ++row) {
-        feed::ArbitrageLine line = lines.line(row);
+        store::ArbitrageLine line = lines.line(row);
         if (row % 10 == 3 && line.arbitrage)
             line.arbitrage = *line.arbitrage + 0.25;
         if (row % 20 == 7)
-            line.texts[std::size_t(feed::Column::PlayerA)] += QStringLiteral(" II");
+            line.texts[std::size_t(store::Column::PlayerA)] += QStringLiteral(" II");
         result->append(line);
     }
     result->sortByArbitrage();
@@ -32,11 +32,11 @@ std::shared_ptr<feed::LineSnapshot> moved(const feed::LineSnapshot &lines)
 
 } // namespace
 
-HistoryChurn measureHistoryChurn(const feed::LineSnapshot &lines, const QString &folder, int rounds)
+HistoryChurn measureHistoryChurn(const store::LineSnapshot &lines, const QString &folder, int rounds)
 {
     const auto other = moved(lines);
-    feed::LocalDatabase local(QDir(folder).filePath(QStringLiteral("churn.sqlite")));
-    feed::LineHistory history(local.db());
+    store::LocalDatabase local(QDir(folder).filePath(QStringLiteral("churn.sqlite")));
+    store::LineHistory history(local.db());
     qint64 now = 1'800'000'000'000;
     history.record(lines, now, 1.0);
 
@@ -44,10 +44,10 @@ HistoryChurn measureHistoryChurn(const feed::LineSnapshot &lines, const QString 
     std::vector<double> times;
     for (int round = 0; round < rounds; ++round) {
         now += 60 * 1000;
-        const feed::LineSnapshot &list = round % 2 == 0 ? *other : lines;
+        const store::LineSnapshot &list = round % 2 == 0 ? *other : lines;
         QElapsedTimer timer;
         timer.start();
-        const feed::LineMarks marks = history.record(list, now, 1.0);
+        const store::LineMarks marks = history.record(list, now, 1.0);
         times.push_back(double(timer.nsecsElapsed()) / 1e9);
         churn.written = marks.summary.added + marks.summary.changed + marks.summary.gone;
     }

@@ -3,7 +3,7 @@
 // The line history when the lines move: two lists that differ as a busy minute of the feed does (a tenth of the
 // figures moved, a twentieth of the lines replaced by new ones), recorded in turn, so every round writes.
 
-#include "feed/lines.h"
+#include "store/lines.h"
 
 #include <QString>
 
@@ -18,6 +18,6 @@ struct HistoryChurn
 };
 
 // `lines`: a listed snapshot (from the store's line query); the history goes into a file in `folder`.
-HistoryChurn measureHistoryChurn(const feed::LineSnapshot &lines, const QString &folder, int rounds);
+HistoryChurn measureHistoryChurn(const store::LineSnapshot &lines, const QString &folder, int rounds);
 
 } // namespace bench

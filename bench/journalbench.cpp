@@ -1,9 +1,9 @@
 #include "bench/journalbench.h"
 
-#include "feed/journal.h"
-#include "feed/localdb.h"
-#include "feed/sqlite.h"
-#include "ui/journalform.h"
+#include "journal/journal.h"
+#include "store/localdb.h"
+#include "store/sqlite.h"
+#include "ui/journalwindow.h"
 #include "ui/journalmodel.h"
 
 #include <QApplication>
@@ -62,15 +62,15 @@ QString ms(double value)
 // Trades of two and three legs (one in three) until `legs` legs, over two years, at twenty bookmakers; a third
 // settled, one leg in fifty void. Written in one transaction straight into the journal's tables, as recording
 // them one by one would, only faster.
-void fillJournal(feed::LocalDatabase &database, int legs)
+void fillJournal(store::LocalDatabase &database, int legs)
 {
-    feed::sql::Database &db = database.db();
-    feed::sql::Transaction transaction(db, feed::sql::Transaction::Kind::Immediate);
-    feed::sql::Statement trade =
+    store::sql::Database &db = database.db();
+    store::sql::Transaction transaction(db, store::sql::Transaction::Kind::Immediate);
+    store::sql::Statement trade =
         db.prepare("INSERT INTO journal_trade (id, recorded_at, sport, event_date, players, state, winning_outcome, "
                    "recorded_profit, expected_profit, realised_profit, settled_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
                    "?8, ?8, ?9, ?10)");
-    feed::sql::Statement leg = db.prepare(
+    store::sql::Statement leg = db.prepare(
         "INSERT INTO journal_leg (trade_id, position, bookmaker, outcome, odds, commission, stake, state, result) "
         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
     const qint64 start = QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
@@ -165,9 +165,9 @@ int runJournalBench(int argc, char *argv[], bool quick)
     QTemporaryDir dir;
     if (!dir.isValid())
         throw std::runtime_error("cannot make a temporary folder");
-    feed::LocalDatabase database(dir.filePath(QStringLiteral("local.sqlite")));
+    store::LocalDatabase database(dir.filePath(QStringLiteral("local.sqlite")));
     fillJournal(database, legs);
-    feed::Journal journal(database);
+    journal::Journal journal(database);
 
     std::vector<double> loads;
     std::vector<double> opens;
@@ -177,14 +177,14 @@ int runJournalBench(int argc, char *argv[], bool quick)
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer load;
         load.start();
-        const std::vector<feed::JournalTrade> read = journal.trades();
+        const std::vector<journal::JournalTrade> read = journal.trades();
         loads.push_back(double(load.nsecsElapsed()) / 1e6);
         trades = read.size();
 
         // Opening: the window made, shown, its journal read and its first screen of rows painted.
         QElapsedTimer open;
         open.start();
-        ui::JournalForm form(journal);
+        ui::JournalWindow form(journal);
         PaintWatch watch(form.view()->viewport());
         form.show();
         watch.waitForPaint();

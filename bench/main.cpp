@@ -81,11 +81,11 @@ QString verdict(double ratio, double goal)
     return ratio <= goal ? QStringLiteral("pass") : QStringLiteral("FAIL");
 }
 
-QString ourJournalSettings(feed::Store &store)
+QString ourJournalSettings(store::Store &store)
 {
     QString result;
     for (const char *pragma : {"PRAGMA journal_mode", "PRAGMA synchronous"}) {
-        feed::sql::Statement query = store.database().prepare(pragma);
+        store::sql::Statement query = store.database().prepare(pragma);
         if (query.step()) {
             if (!result.isEmpty())
                 result += u'/';

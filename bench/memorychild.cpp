@@ -1,7 +1,8 @@
+#include "feed/linewriter.h"
 #include "bench/memorychild.h"
 
-#include "feed/lines.h"
-#include "feed/store.h"
+#include "store/lines.h"
+#include "store/store.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -46,7 +47,7 @@ void settle(QTableView &view)
 
 int runMemoryChild(const QString &bodyFile, const QString &databaseFile)
 {
-    feed::LineModel model;
+    store::LineModel model;
     QTableView view;
     view.setModel(&model);
     view.resize(1200, 700);
@@ -57,9 +58,9 @@ int runMemoryChild(const QString &bodyFile, const QString &databaseFile)
     std::string stages = "peak_kb_after: shown=" + std::to_string(statusKb("VmHWM")); // where the peak grows
     qsizetype bodyBytes = 0;
     // The program keeps its connection, and with it SQLite's page cache, for the whole run.
-    std::unique_ptr<feed::Store> store;
+    std::unique_ptr<store::Store> store;
     if (!databaseFile.isEmpty()) {
-        store = std::make_unique<feed::Store>(databaseFile);
+        store = std::make_unique<store::Store>(databaseFile);
         store->open();
         stages += " opened=" + std::to_string(statusKb("VmHWM"));
         {
@@ -76,7 +77,7 @@ int runMemoryChild(const QString &bodyFile, const QString &databaseFile)
             bodyBytes = body.size();
             stages += " read=" + std::to_string(statusKb("VmHWM"));
             model.setSnapshot(nullptr);
-            store->rewriteBody(body, QByteArrayLiteral("text/plain; charset=utf-8"));
+            feed::writeBody(*store, body, QByteArrayLiteral("text/plain; charset=utf-8"));
             stages += " rewritten=" + std::to_string(statusKb("VmHWM"));
             body = QByteArray(); // as the cycle lets it go once the lines are stored, before the list is built
             model.setSnapshot(store->queryLines(100.0));

@@ -1,3 +1,4 @@
+#include "feed/linewriter.h"
 #include "bench/ourrefresh.h"
 
 #include <QDir>
@@ -34,14 +35,14 @@ RefreshStages OurRefresh::refresh(const QByteArray &body, double level)
     m_model.setSnapshot(nullptr); // the grid empties before the rewrite, and lets go of the former lines
 
     // As the refresh cycle hands it over: the bytes and their type, decoded on the way in.
-    m_store.rewriteBody(body, QByteArrayLiteral("text/plain; charset=utf-8"));
+    feed::writeBody(m_store, body, QByteArrayLiteral("text/plain; charset=utf-8"));
     stages.rewriteSeconds = secondsSince(timer);
 
-    std::shared_ptr<const feed::LineSnapshot> lines = m_store.queryLines(level);
+    std::shared_ptr<const store::LineSnapshot> lines = m_store.queryLines(level);
     stages.querySeconds = secondsSince(timer);
 
     m_clock += 60 * 1000;
-    const feed::LineMarks marks = m_history.record(*lines, m_clock, 1.0);
+    const store::LineMarks marks = m_history.record(*lines, m_clock, 1.0);
     stages.historySeconds = secondsSince(timer);
     stages.changedLines = marks.summary.added + marks.summary.changed + marks.summary.gone;
 
@@ -50,8 +51,8 @@ RefreshStages OurRefresh::refresh(const QByteArray &body, double level)
     const int rows = std::min(m_model.rowCount(), 40);
     qsizetype seen = 0;
     for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < feed::ColumnCount; ++column) {
-            if (feed::isColumnShown(feed::Column(column)))
+        for (int column = 0; column < store::ColumnCount; ++column) {
+            if (store::isColumnShown(store::Column(column)))
                 seen += m_model.data(m_model.index(row, column)).toString().size();
         }
     }

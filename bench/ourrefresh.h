@@ -4,10 +4,10 @@
 // line query, the line history (marks and its write to the program's own database) and the grid's model, through
 // the same calls the refresh cycle and the main window make.
 
-#include "feed/lines.h"
-#include "feed/linehistory.h"
-#include "feed/localdb.h"
-#include "feed/store.h"
+#include "store/lines.h"
+#include "store/linehistory.h"
+#include "store/localdb.h"
+#include "store/store.h"
 
 #include <QByteArray>
 #include <QString>
@@ -35,14 +35,14 @@ public:
     OurRefresh &operator=(const OurRefresh &) = delete;
 
     RefreshStages refresh(const QByteArray &body, double level);
-    feed::LineModel &model() { return m_model; }
-    feed::Store &store() { return m_store; }
+    store::LineModel &model() { return m_model; }
+    store::Store &store() { return m_store; }
 
 private:
-    feed::Store m_store;
-    feed::LocalDatabase m_local; // beside the main database
-    feed::LineHistory m_history;
-    feed::LineModel m_model;
+    store::Store m_store;
+    store::LocalDatabase m_local; // beside the main database
+    store::LineHistory m_history;
+    store::LineModel m_model;
     qint64 m_clock = 1'800'000'000'000; // a minute passes per refresh
 };
 

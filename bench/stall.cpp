@@ -3,9 +3,9 @@
 #include "bench/benchdb.h"
 #include "bench/feedbody.h"
 #include "feed/httpclient.h"
-#include "feed/lines.h"
+#include "store/lines.h"
 #include "feed/refreshcycle.h"
-#include "feed/store.h"
+#include "store/store.h"
 
 #include <QElapsedTimer>
 #include <QLocale>
@@ -63,7 +63,7 @@ private:
 };
 
 // One refresh through the cycle, as the window sees it; returns the longest gap between the timer's ticks, in ms.
-double longestStall(feed::RefreshCycle &cycle, feed::LineModel &model, std::size_t expected)
+double longestStall(feed::RefreshCycle &cycle, store::LineModel &model, std::size_t expected)
 {
     QElapsedTimer clock;
     qint64 last = 0;
@@ -79,7 +79,7 @@ double longestStall(feed::RefreshCycle &cycle, feed::LineModel &model, std::size
     std::size_t listed = 0;
     const QMetaObject::Connection opened = QObject::connect(
         &cycle, &feed::RefreshCycle::linesOpened, &model,
-        [&](std::shared_ptr<const feed::LineSnapshot> lines, const std::any &) {
+        [&](std::shared_ptr<const store::LineSnapshot> lines, const std::any &) {
             listed = lines->size();
             model.setSnapshot(std::move(lines)); // the grid's share of the window thread's work
         });
@@ -117,7 +117,7 @@ int runStall(bool quick)
         const QByteArray body = makeFeedBody(lines, providerNames(path));
         BodyServer server(body);
 
-        feed::Store store(path);
+        store::Store store(path);
         store.open();
         feed::HttpClient http;
         BenchSettings settings;
@@ -126,7 +126,7 @@ int runStall(bool quick)
         cycle.setSettings(&settings);
         QString failure;
         cycle.setErrorHandler([&failure](const QString &message) { failure = message; });
-        feed::LineModel model;
+        store::LineModel model;
 
         // The first round fills arbit, so every measured round deletes a full table as a real refresh does.
         longestStall(cycle, model, std::size_t(lines));

@@ -1,6 +1,6 @@
 // The program's start as main() runs it, up to the login window shown.
 
-#include "app/loginform.h"
+#include "app/logindialog.h"
 #include "app/startup.h"
 #include "bench/startupprobe.h"
 
@@ -10,7 +10,7 @@ int main(int argc, char *argv[])
 {
     app::prepareProcess();
     QApplication application(argc, argv);
-    bench::StartupProbe probe([](QWidget *widget) { return qobject_cast<app::Tloginform *>(widget) != nullptr; });
+    bench::StartupProbe probe([](QWidget *widget) { return qobject_cast<app::LoginDialog *>(widget) != nullptr; });
     application.installEventFilter(&probe);
     return app::runVelmora(application, app::builtInConfig());
 }

@@ -9,6 +9,8 @@
 
 namespace feed {
 
+using store::Failure;
+
 namespace {
 
 // The errors Qt derives from an HTTP status of 400 or more: the server did answer, completely.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "feed/failure.h"
+#include "store/failure.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -29,7 +29,7 @@ struct HttpResponse
 };
 
 // Raised when the server cannot be reached or the transfer breaks (time-outs and aborts included).
-class ConnectionFailure final : public Failure
+class ConnectionFailure final : public store::Failure
 {
 public:
     enum class Reason
@@ -37,7 +37,7 @@ public:
         Network,
         Aborted
     };
-    ConnectionFailure(const QString &message, Reason reason) : Failure(message), m_reason(reason) {}
+    ConnectionFailure(const QString &message, Reason reason) : store::Failure(message), m_reason(reason) {}
     Reason reason() const { return m_reason; }
 
 private:

@@ -12,6 +12,8 @@
 
 namespace feed {
 
+using store::Failure;
+
 namespace {
 
 // What counts as blank is calc::Trim's rule, read off it once for every ASCII character: the feed trims as every

@@ -2,7 +2,7 @@
 
 // The feed's wire format: a body of records, each "(v1, ..., v15);", the values written as SQL literals.
 
-#include "feed/failure.h"
+#include "store/failure.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,9 +1,10 @@
+#include "feed/linewriter.h"
 #include "feed/refreshcycle.h"
 
 #include "feed/httpclient.h"
 #include "calc/numbers.h"
 #include "feed/records.h"
-#include "feed/store.h"
+#include "store/store.h"
 
 #include <QEventLoop>
 
@@ -14,6 +15,10 @@
 #include <utility>
 
 namespace feed {
+
+using store::Failure;
+using store::LineSnapshot;
+using store::Store;
 
 namespace {
 
@@ -232,7 +237,7 @@ void RefreshCycle::rewriteOnWorker(Job &job)
     try {
         m_workerStore->ensureOpen();
         const QByteArray body = std::exchange(job.body, QByteArray());
-        m_workerStore->rewriteBody(body, job.contentType);
+        feed::writeBody(*m_workerStore, body, job.contentType);
         if (!job.level)
             return;
         std::shared_ptr<const LineSnapshot> lines = m_workerStore->queryLines(*job.level);

@@ -20,7 +20,7 @@
 // A settings or exclusion write from the window thread while the worker rewrites waits for the rewrite's commit
 // (SQLite's busy timeout): one writer at a time, and the rewrite stays one transaction.
 
-#include "feed/lines.h"
+#include "store/lines.h"
 
 #include <QObject>
 #include <QPointer>
@@ -36,10 +36,13 @@
 
 class QEventLoop;
 
+namespace store {
+class Store;
+}
+
 namespace feed {
 
 class HttpClient;
-class Store;
 
 // Where the cycle reads its settings from, at the moment it needs them.
 class FeedSettings
@@ -60,11 +63,11 @@ public:
     // Runs on the worker thread with the finished snapshot, before the snapshot reaches the window thread; what it
     // returns travels with the snapshot in linesOpened. It must not touch window objects. A failure it throws
     // ends the refresh like any failure of the store.
-    using SnapshotStep = std::function<std::any(const LineSnapshot &)>;
+    using SnapshotStep = std::function<std::any(const store::LineSnapshot &)>;
 
     // The store and the client must outlive the cycle; destroying the cycle shuts it down. The rewrite and the
     // line query use a Store of their own on the same file, on the worker thread.
-    RefreshCycle(Store &store, HttpClient &http, QObject *parent = nullptr);
+    RefreshCycle(store::Store &store, HttpClient &http, QObject *parent = nullptr);
     ~RefreshCycle() override;
 
     void setRequestUrl(const QUrl &url) { m_url = url; }
@@ -91,7 +94,7 @@ signals:
     void failureNoticeChanged(bool visible);        // "Fail to connect to data server "
     void linesClosed();                             // the grid empties, no line current
     // The first line becomes current; stepResult is what the snapshot step returned (empty without a step).
-    void linesOpened(std::shared_ptr<const feed::LineSnapshot> lines, const std::any &stepResult);
+    void linesOpened(std::shared_ptr<const store::LineSnapshot> lines, const std::any &stepResult);
     void tradeAmountReset(const QString &text); // the trade amount := default amount text
 
 private:
@@ -107,8 +110,8 @@ private:
     int refreshTicks();
     static void checkStillRunning(const QPointer<RefreshCycle> &self);
 
-    Store &m_store;
-    std::unique_ptr<Store> m_workerStore; // opened and used on the worker thread only
+    store::Store &m_store;
+    std::unique_ptr<store::Store> m_workerStore; // opened and used on the worker thread only
     QPointer<HttpClient> m_http;
     FeedSettings *m_settings = nullptr;
     std::function<void(const QString &)> m_onError;

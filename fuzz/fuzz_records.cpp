@@ -45,7 +45,7 @@ void checkRecord(QStringView record, int number)
     feed::RecordValues values;
     try {
         values = feed::parseRecord(record, number);
-    } catch (const feed::Failure &failure) {
+    } catch (const store::Failure &failure) {
         if (!failure.message().contains(QString::number(number)))
             broken("a record's failure does not name its number", failure.message());
         return;
@@ -65,7 +65,7 @@ void checkRecord(QStringView record, int number)
     feed::RecordValues again;
     try {
         again = feed::parseRecord(canonical, number);
-    } catch (const feed::Failure &failure) {
+    } catch (const store::Failure &failure) {
         broken("the canonical form of an accepted record is refused",
                canonical + QStringLiteral(" : ") + failure.message());
     }
@@ -84,7 +84,7 @@ void checkRecordBytes(const QByteArray &body)
         QByteArrayView bytes;
         try {
             bytes = reader.nextBytes();
-        } catch (const feed::Failure &) {
+        } catch (const store::Failure &) {
             return;
         }
         const std::optional<feed::RecordBytesViews> quick = feed::parseRecordBytes(bytes, scratch);
@@ -94,7 +94,7 @@ void checkRecordBytes(const QByteArray &body)
         feed::RecordValues values;
         try {
             values = feed::parseRecord(decoded, reader.recordNumber());
-        } catch (const feed::Failure &failure) {
+        } catch (const store::Failure &failure) {
             broken("the quick parse accepts a record that the decoded parse refuses", failure.message());
         }
         for (std::size_t i = 0; i < values.size(); ++i) {
@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         QStringView record;
         try {
             record = reader.next();
-        } catch (const feed::Failure &) {
+        } catch (const store::Failure &) {
             complete = false;
             if (!reader.atEnd())
                 broken("the reader goes on after a record without its \";\"", trimmed.toString());

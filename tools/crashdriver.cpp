@@ -11,8 +11,9 @@
 //
 // The two feeds have LINES records each and differ in every value, so any mixture shows.
 
-#include "feed/sqlite.h"
-#include "feed/store.h"
+#include "feed/linewriter.h"
+#include "store/sqlite.h"
+#include "store/store.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -85,14 +86,14 @@ void say(const char *what, QChar feed = {})
 int rewrite(const QString &path, int lines, QChar first, std::optional<int> count)
 {
     const QString bodies[2] = {generatedBody(QLatin1Char('A'), lines), generatedBody(QLatin1Char('B'), lines)};
-    feed::Store store(path);
+    store::Store store(path);
     store.open();
     say("ready");
     int current = first == u'A' ? 0 : 1;
     for (int done = 0; !count || done < *count; ++done, current = 1 - current) {
         const QChar feed = current == 0 ? QLatin1Char('A') : QLatin1Char('B');
         say("start", feed);
-        store.rewriteLines(bodies[current]);
+        feed::writeLines(store, bodies[current]);
         say("done", feed);
     }
     return 0;
@@ -101,8 +102,8 @@ int rewrite(const QString &path, int lines, QChar first, std::optional<int> coun
 // What arbit holds, compared with both feeds: "A", "B", "A:K", "B:K" (K lines, fewer than all) or "mixed".
 QString describeLines(const QString &path, int lines)
 {
-    feed::sql::Database db(path, feed::sql::Database::OpenMode::ReadWrite);
-    feed::sql::Statement query = db.prepare("SELECT Arbitrage, Sport, aDate, BookmakerA, PlayerA, OddsA, PercA, "
+    store::sql::Database db(path, store::sql::Database::OpenMode::ReadWrite);
+    store::sql::Statement query = db.prepare("SELECT Arbitrage, Sport, aDate, BookmakerA, PlayerA, OddsA, PercA, "
                                             "BookmakerB, PlayerB, OddsB, PercB, Draw, OddsD, PercD, Id FROM arbit "
                                             "ORDER BY rowid");
     std::vector<GeneratedLine> stored;

@@ -11,9 +11,9 @@
 //       only ever moves forward, so it is reused from kill to kill). Prints the number of actions DB holds and
 //       exits 0, or prints what is wrong and exits 1.
 
-#include "feed/journal.h"
-#include "feed/localdb.h"
-#include "feed/sqlite.h"
+#include "journal/journal.h"
+#include "store/localdb.h"
+#include "store/sqlite.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -33,11 +33,11 @@ std::int64_t tradeNumber(std::int64_t k)
     return k + 1;
 }
 
-feed::RecordedTrade tradeFor(std::int64_t k)
+journal::RecordedTrade tradeFor(std::int64_t k)
 {
     static const QStringList hostile{QStringLiteral("=HYPERLINK(\"http://x\",\"y\")"), QStringLiteral("<b>O'Brien</b>"),
                                      QStringLiteral("\"Quoted\", comma"), QString(1000, u'x')};
-    feed::RecordedTrade trade;
+    journal::RecordedTrade trade;
     trade.sport = k % 2 ? QStringLiteral("Tennis") : QStringLiteral("Soccer");
     trade.eventDate = QStringLiteral("%1/%2").arg(1 + k % 28).arg(1 + k % 12);
     trade.players = QStringLiteral("Trade %1 ").arg(k) + hostile[std::size_t(k % 4)];
@@ -51,14 +51,14 @@ feed::RecordedTrade tradeFor(std::int64_t k)
     return trade;
 }
 
-void act(feed::Journal &journal, std::int64_t n)
+void act(journal::Journal &journal, std::int64_t n)
 {
     const std::int64_t k = n / 4;
     const std::int64_t id = tradeNumber(k);
     switch (n % 4) {
     case 0:
         if (journal.record(tradeFor(k)) != id)
-            throw feed::Failure(QStringLiteral("trade %1 was not given number %2").arg(k).arg(id));
+            throw store::Failure(QStringLiteral("trade %1 was not given number %2").arg(k).arg(id));
         break;
     case 1:
         if (k % 2 == 0)
@@ -67,7 +67,7 @@ void act(feed::Journal &journal, std::int64_t n)
             journal.voidLeg(journal.trade(id)->legs[0].id);
         break;
     case 2: {
-        const feed::JournalLeg leg = journal.trade(id)->legs[1];
+        const journal::JournalLeg leg = journal.trade(id)->legs[1];
         journal.editLeg(leg.id, QStringLiteral("2.%1").arg(k % 90 + 10), leg.commission,
                         QStringLiteral("%1").arg(20 + k % 50));
         break;
@@ -83,9 +83,9 @@ void act(feed::Journal &journal, std::int64_t n)
     }
 }
 
-std::unique_ptr<feed::Journal> openJournal(feed::LocalDatabase &database, std::int64_t *step)
+std::unique_ptr<journal::Journal> openJournal(store::LocalDatabase &database, std::int64_t *step)
 {
-    return std::make_unique<feed::Journal>(
+    return std::make_unique<journal::Journal>(
         database, [step] { return QDateTime::fromMSecsSinceEpoch(base + *step * 1000, Qt::UTC); });
 }
 
@@ -95,11 +95,11 @@ void say(const char *what, std::int64_t n)
     std::fflush(stdout);
 }
 
-QString dump(feed::sql::Database &db)
+QString dump(store::sql::Database &db)
 {
     QString out;
     for (const char *sql : {"SELECT * FROM journal_trade ORDER BY id", "SELECT * FROM journal_leg ORDER BY id"}) {
-        feed::sql::Statement query = db.prepare(sql);
+        store::sql::Statement query = db.prepare(sql);
         while (query.step()) {
             for (int c = 0; c < query.columnCount(); ++c)
                 out += (query.isNull(c) ? QStringLiteral("NULL") : u'\'' + query.text(c) + u'\'') + u'|';
@@ -110,9 +110,9 @@ QString dump(feed::sql::Database &db)
     return out;
 }
 
-QString single(feed::sql::Database &db, std::string_view sql)
+QString single(store::sql::Database &db, std::string_view sql)
 {
-    feed::sql::Statement query = db.prepare(sql);
+    store::sql::Statement query = db.prepare(sql);
     QStringList rows;
     while (query.step())
         rows << query.text(0);
@@ -121,7 +121,7 @@ QString single(feed::sql::Database &db, std::string_view sql)
 
 int run(const QString &path, std::int64_t first, std::int64_t count)
 {
-    feed::LocalDatabase database(path);
+    store::LocalDatabase database(path);
     std::int64_t step = first;
     const auto journal = openJournal(database, &step);
     std::printf("ready\n");
@@ -135,14 +135,14 @@ int run(const QString &path, std::int64_t first, std::int64_t count)
 }
 
 // The reference journal's progress lives in a table of its own beside the journal.
-std::int64_t referenceSteps(feed::LocalDatabase &reference)
+std::int64_t referenceSteps(store::LocalDatabase &reference)
 {
     reference.db().execute("CREATE TABLE IF NOT EXISTS crashtest_progress (steps INTEGER NOT NULL)");
-    feed::sql::Statement query = reference.db().prepare("SELECT steps FROM crashtest_progress");
+    store::sql::Statement query = reference.db().prepare("SELECT steps FROM crashtest_progress");
     return query.step() ? query.int64(0) : 0;
 }
 
-void advanceReference(feed::LocalDatabase &reference, std::int64_t &steps, std::int64_t to)
+void advanceReference(store::LocalDatabase &reference, std::int64_t &steps, std::int64_t to)
 {
     std::int64_t step = steps;
     const auto journal = openJournal(reference, &step);
@@ -150,7 +150,7 @@ void advanceReference(feed::LocalDatabase &reference, std::int64_t &steps, std::
         act(*journal, step);
     steps = to;
     reference.db().execute("DELETE FROM crashtest_progress");
-    feed::sql::Statement save = reference.db().prepare("INSERT INTO crashtest_progress VALUES (?1)");
+    store::sql::Statement save = reference.db().prepare("INSERT INTO crashtest_progress VALUES (?1)");
     save.bind(1, std::int64_t{steps});
     save.run();
 }
@@ -160,7 +160,7 @@ int check(const QString &path, const QString &referencePath, std::int64_t done)
     QString expectedAfter;
     {
         // A connection of its own before anything else: what a crash left, as SQLite recovers it.
-        feed::sql::Database db(path, feed::sql::Database::OpenMode::ReadWrite);
+        store::sql::Database db(path, store::sql::Database::OpenMode::ReadWrite);
         const QString integrity = single(db, "PRAGMA integrity_check");
         if (integrity != QLatin1String("ok")) {
             std::printf("integrity_check: %s\n", qPrintable(integrity));
@@ -173,7 +173,7 @@ int check(const QString &path, const QString &referencePath, std::int64_t done)
         }
         expectedAfter = dump(db);
     }
-    feed::LocalDatabase reference(referencePath);
+    store::LocalDatabase reference(referencePath);
     std::int64_t steps = referenceSteps(reference);
     if (steps > done) {
         std::printf("the reference is ahead of the journal (%lld > %lld)\n", static_cast<long long>(steps),

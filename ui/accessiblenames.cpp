@@ -1,6 +1,6 @@
 #include "ui/accessiblenames.h"
 
-#include "ui/bookmakerform.h"
+#include "ui/bookmakerwindow.h"
 #include "ui/shownaccessibletable.h"
 
 #include <QAbstractButton>
@@ -151,7 +151,7 @@ QString sideLetter(Side side)
     return side == Side::A ? QStringLiteral("a") : QStringLiteral("b");
 }
 
-void nameCell(BookmakerForm &window, const char *stem, Side side, const QString &purpose)
+void nameCell(BookmakerWindow &window, const char *stem, Side side, const QString &purpose)
 {
     if (auto *label = window.findChild<QLabel *>(QLatin1String(stem) + sideLetter(side)))
         setName(label, withFigure(purpose, label->text()));
@@ -159,7 +159,7 @@ void nameCell(BookmakerForm &window, const char *stem, Side side, const QString 
 
 } // namespace
 
-void nameBookmakerWindow(BookmakerForm &window)
+void nameBookmakerWindow(BookmakerWindow &window)
 {
     presentAsWindow(window);
     name(window, "Edit1", QStringLiteral("Total traded"));
@@ -171,7 +171,7 @@ void nameBookmakerWindow(BookmakerForm &window)
     updateBookmakerWindowNames(window);
 }
 
-void updateBookmakerWindowNames(BookmakerForm &window)
+void updateBookmakerWindowNames(BookmakerWindow &window)
 {
     const Side top = window.side();
     const Side bottom = otherSide(top);

@@ -14,7 +14,7 @@ class QTableView;
 class QWidget;
 
 namespace ui {
-class BookmakerForm;
+class BookmakerWindow;
 }
 
 namespace ui::a11y {
@@ -31,10 +31,10 @@ void updateMainWindowNames(QWidget &window, const QString &playerA, const QStrin
 void nameOptionsWindow(QWidget &window);
 
 // A bookmaker window's fixed names and its tab order; then the line-dependent names as the window shows them.
-void nameBookmakerWindow(BookmakerForm &window);
+void nameBookmakerWindow(BookmakerWindow &window);
 // The names of the figures, the MAX boxes and the twin button, read from the window's own texts: call after
 // writing a bookmaker name, a player or a figure.
-void updateBookmakerWindowNames(BookmakerForm &window);
+void updateBookmakerWindowNames(BookmakerWindow &window);
 
 // Names the parts of the window's combo boxes and date fields after the controls they belong to: call again
 // after renaming those controls.

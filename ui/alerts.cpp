@@ -20,7 +20,7 @@ int g_connections = 0;
 
 } // namespace
 
-QString alertText(const feed::LineSnapshot &lines, const std::vector<std::size_t> &rows)
+QString alertText(const store::LineSnapshot &lines, const std::vector<std::size_t> &rows)
 {
     if (rows.empty())
         return {};
@@ -28,8 +28,8 @@ QString alertText(const feed::LineSnapshot &lines, const std::vector<std::size_t
     const QString count =
         rows.size() == 1 ? QStringLiteral("1 new line") : QStringLiteral("%1 new lines").arg(rows.size());
     return QStringLiteral("%1, best %2 %: %3, %4 / %5")
-        .arg(count, lines.text(best, feed::Column::Arbitrage), lines.text(best, feed::Column::Sport),
-             lines.text(best, feed::Column::BookmakerA), lines.text(best, feed::Column::BookmakerB));
+        .arg(count, lines.text(best, store::Column::Arbitrage), lines.text(best, store::Column::Sport),
+             lines.text(best, store::Column::BookmakerA), lines.text(best, store::Column::BookmakerB));
 }
 
 DesktopNotifier::DesktopNotifier(QString busAddress, QObject *parent)

@@ -4,7 +4,7 @@
 // notification service (org.freedesktop.Notifications on the session bus) shows which line is best. Without a
 // session bus or a notification service nothing is reported: the attention request is all there is.
 
-#include "feed/lines.h"
+#include "store/lines.h"
 
 #include <QObject>
 #include <QString>
@@ -16,7 +16,7 @@
 namespace ui {
 
 // "3 new lines, best 2.4 %: Tennis, Velvet Odds / Copperline"; rows best first, as the history gives them.
-QString alertText(const feed::LineSnapshot &lines, const std::vector<std::size_t> &rows);
+QString alertText(const store::LineSnapshot &lines, const std::vector<std::size_t> &rows);
 
 class DesktopNotifier final : public QObject
 {

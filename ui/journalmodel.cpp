@@ -26,10 +26,10 @@ bool isAmountColumn(int column)
     }
 }
 
-QString totalStake(const feed::JournalTrade &trade)
+QString totalStake(const journal::JournalTrade &trade)
 {
     long long cents = 0;
-    for (const feed::JournalLeg &leg : trade.legs)
+    for (const journal::JournalLeg &leg : trade.legs)
         cents += leg.stakeCents;
     return QString::fromStdString(calc::settlement::FormatCents(cents));
 }
@@ -43,7 +43,7 @@ long long centsOf(const QString &text)
 
 JournalModel::JournalModel(QObject *parent) : QAbstractItemModel(parent) {}
 
-void JournalModel::setTrades(std::vector<feed::JournalTrade> trades)
+void JournalModel::setTrades(std::vector<journal::JournalTrade> trades)
 {
     beginResetModel();
     m_trades = std::move(trades);
@@ -51,7 +51,7 @@ void JournalModel::setTrades(std::vector<feed::JournalTrade> trades)
     endResetModel();
 }
 
-void JournalModel::setFilter(const feed::JournalFilter &filter)
+void JournalModel::setFilter(const journal::JournalFilter &filter)
 {
     beginResetModel();
     m_filter = filter;
@@ -59,12 +59,12 @@ void JournalModel::setFilter(const feed::JournalFilter &filter)
     endResetModel();
 }
 
-void JournalModel::replaceTrade(feed::JournalTrade trade)
+void JournalModel::replaceTrade(journal::JournalTrade trade)
 {
     const auto found =
-        std::find_if(m_trades.begin(), m_trades.end(), [&](const feed::JournalTrade &t) { return t.id == trade.id; });
+        std::find_if(m_trades.begin(), m_trades.end(), [&](const journal::JournalTrade &t) { return t.id == trade.id; });
     if (found == m_trades.end() || found->legs.size() != trade.legs.size()) {
-        std::vector<feed::JournalTrade> trades = m_trades;
+        std::vector<journal::JournalTrade> trades = m_trades;
         if (found == m_trades.end()) {
             trades.push_back(std::move(trade));
             std::sort(trades.begin(), trades.end(), [](const auto &a, const auto &b) { return a.id < b.id; });
@@ -86,7 +86,7 @@ void JournalModel::removeTrade(std::int64_t tradeId)
 {
     const QModelIndex row = indexOfTrade(tradeId);
     const auto found =
-        std::find_if(m_trades.begin(), m_trades.end(), [&](const feed::JournalTrade &t) { return t.id == tradeId; });
+        std::find_if(m_trades.begin(), m_trades.end(), [&](const journal::JournalTrade &t) { return t.id == tradeId; });
     if (found == m_trades.end())
         return;
     const int position = static_cast<int>(found - m_trades.begin());
@@ -111,10 +111,10 @@ void JournalModel::refilter()
         if (m_filter.matches(m_trades[std::size_t(i)]))
             m_visible.push_back(i);
     }
-    const auto key = [this](int i) -> const feed::JournalTrade & { return m_trades[std::size_t(i)]; };
+    const auto key = [this](int i) -> const journal::JournalTrade & { return m_trades[std::size_t(i)]; };
     const auto less = [&](int a, int b) {
-        const feed::JournalTrade &x = key(a);
-        const feed::JournalTrade &y = key(b);
+        const journal::JournalTrade &x = key(a);
+        const journal::JournalTrade &y = key(b);
         switch (m_sortColumn) {
         case Recorded:
             if (x.when != y.when)
@@ -164,7 +164,7 @@ void JournalModel::sort(int column, Qt::SortOrder order)
     const QModelIndexList before = persistentIndexList();
     std::vector<std::pair<std::int64_t, int>> remembered; // trade id, leg row (-1 for the trade row)
     for (const QModelIndex &index : before) {
-        const feed::JournalTrade *trade = tradeAt(index);
+        const journal::JournalTrade *trade = tradeAt(index);
         remembered.emplace_back(trade ? trade->id : 0, index.internalId() == TradeRow ? -1 : index.row());
     }
     m_sortColumn = column;
@@ -185,16 +185,16 @@ void JournalModel::sort(int column, Qt::SortOrder order)
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-std::vector<const feed::JournalTrade *> JournalModel::visibleTrades() const
+std::vector<const journal::JournalTrade *> JournalModel::visibleTrades() const
 {
-    std::vector<const feed::JournalTrade *> trades;
+    std::vector<const journal::JournalTrade *> trades;
     trades.reserve(m_visible.size());
     for (const int i : m_visible)
         trades.push_back(&m_trades[std::size_t(i)]);
     return trades;
 }
 
-const feed::JournalTrade *JournalModel::tradeAt(const QModelIndex &index) const
+const journal::JournalTrade *JournalModel::tradeAt(const QModelIndex &index) const
 {
     if (!index.isValid() || index.model() != this)
         return nullptr;
@@ -204,11 +204,11 @@ const feed::JournalTrade *JournalModel::tradeAt(const QModelIndex &index) const
     return &m_trades[std::size_t(m_visible[std::size_t(row)])];
 }
 
-const feed::JournalLeg *JournalModel::legAt(const QModelIndex &index) const
+const journal::JournalLeg *JournalModel::legAt(const QModelIndex &index) const
 {
     if (!index.isValid() || index.internalId() == TradeRow)
         return nullptr;
-    const feed::JournalTrade *trade = tradeAt(index);
+    const journal::JournalTrade *trade = tradeAt(index);
     if (!trade || index.row() >= static_cast<int>(trade->legs.size()))
         return nullptr;
     return &trade->legs[std::size_t(index.row())];
@@ -234,7 +234,7 @@ QModelIndex JournalModel::index(int row, int column, const QModelIndex &parent) 
     }
     if (parent.internalId() != TradeRow || parent.row() >= static_cast<int>(m_visible.size()))
         return {};
-    const feed::JournalTrade &trade = m_trades[std::size_t(m_visible[std::size_t(parent.row())])];
+    const journal::JournalTrade &trade = m_trades[std::size_t(m_visible[std::size_t(parent.row())])];
     if (row >= static_cast<int>(trade.legs.size()))
         return {};
     return createIndex(row, column, quintptr(parent.row()) + 1);
@@ -253,7 +253,7 @@ int JournalModel::rowCount(const QModelIndex &parent) const
         return static_cast<int>(m_visible.size());
     if (parent.column() != 0 || parent.internalId() != TradeRow)
         return 0;
-    const feed::JournalTrade *trade = tradeAt(parent);
+    const journal::JournalTrade *trade = tradeAt(parent);
     return trade ? static_cast<int>(trade->legs.size()) : 0;
 }
 
@@ -262,7 +262,7 @@ int JournalModel::columnCount(const QModelIndex &) const
     return ColumnCount;
 }
 
-QString JournalModel::text(const feed::JournalTrade &trade, int column) const
+QString JournalModel::text(const journal::JournalTrade &trade, int column) const
 {
     switch (column) {
     case Number:
@@ -280,7 +280,7 @@ QString JournalModel::text(const feed::JournalTrade &trade, int column) const
     case Stake:
         return totalStake(trade);
     case State:
-        return feed::stateText(trade.state);
+        return journal::stateText(trade.state);
     case Expected:
         return trade.expectedProfit;
     case Profit:
@@ -290,7 +290,7 @@ QString JournalModel::text(const feed::JournalTrade &trade, int column) const
     }
 }
 
-QString JournalModel::text(const feed::JournalLeg &leg, int position, int column) const
+QString JournalModel::text(const journal::JournalLeg &leg, int position, int column) const
 {
     switch (column) {
     case Number:
@@ -306,7 +306,7 @@ QString JournalModel::text(const feed::JournalLeg &leg, int position, int column
     case Stake:
         return leg.stake;
     case State:
-        return feed::stateText(leg.state);
+        return journal::stateText(leg.state);
     case Profit:
         return leg.result;
     default:
@@ -316,10 +316,10 @@ QString JournalModel::text(const feed::JournalLeg &leg, int position, int column
 
 QVariant JournalModel::data(const QModelIndex &index, int role) const
 {
-    const feed::JournalTrade *trade = tradeAt(index);
+    const journal::JournalTrade *trade = tradeAt(index);
     if (!trade)
         return {};
-    const feed::JournalLeg *leg = legAt(index);
+    const journal::JournalLeg *leg = legAt(index);
     if (index.internalId() != TradeRow && !leg)
         return {};
     switch (role) {
@@ -388,7 +388,7 @@ Qt::ItemFlags JournalModel::flags(const QModelIndex &index) const
 
 bool JournalModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    const feed::JournalLeg *leg = legAt(index);
+    const journal::JournalLeg *leg = legAt(index);
     if (role != Qt::EditRole || !leg || !(flags(index) & Qt::ItemIsEditable) || !m_legEditor)
         return false;
     const QString text = value.toString();

@@ -4,7 +4,7 @@
 // legs below it. It holds a snapshot read in one pass; the window reloads it after every action. Figures and
 // texts are shown exactly as the journal stores them, as plain text.
 
-#include "feed/journal.h"
+#include "journal/journal.h"
 
 #include <QAbstractItemModel>
 
@@ -38,20 +38,20 @@ public:
 
     explicit JournalModel(QObject *parent = nullptr);
 
-    void setTrades(std::vector<feed::JournalTrade> trades);
-    void setFilter(const feed::JournalFilter &filter);
+    void setTrades(std::vector<journal::JournalTrade> trades);
+    void setFilter(const journal::JournalFilter &filter);
     // After an action on one trade: its rows change in place, so the selection and the scrolling stay.
-    void replaceTrade(feed::JournalTrade trade);
+    void replaceTrade(journal::JournalTrade trade);
     void removeTrade(std::int64_t tradeId);
-    const feed::JournalFilter &filter() const { return m_filter; }
+    const journal::JournalFilter &filter() const { return m_filter; }
 
     // The trades the filter lets through, in the order shown.
-    std::vector<const feed::JournalTrade *> visibleTrades() const;
-    const std::vector<feed::JournalTrade> &allTrades() const { return m_trades; }
+    std::vector<const journal::JournalTrade *> visibleTrades() const;
+    const std::vector<journal::JournalTrade> &allTrades() const { return m_trades; }
     // The trade of a trade row or of a leg row; null for an invalid index.
-    const feed::JournalTrade *tradeAt(const QModelIndex &index) const;
+    const journal::JournalTrade *tradeAt(const QModelIndex &index) const;
     // The leg of a leg row; null for a trade row.
-    const feed::JournalLeg *legAt(const QModelIndex &index) const;
+    const journal::JournalLeg *legAt(const QModelIndex &index) const;
     QModelIndex indexOfTrade(std::int64_t tradeId) const;
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
@@ -66,17 +66,17 @@ public:
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     using LegEditor =
-        std::function<bool(std::int64_t tradeId, const feed::JournalLeg &leg, int column, const QString &text)>;
+        std::function<bool(std::int64_t tradeId, const journal::JournalLeg &leg, int column, const QString &text)>;
     void setLegEditor(LegEditor editor) { m_legEditor = std::move(editor); }
 
 private:
     void refilter();
-    QString text(const feed::JournalTrade &trade, int column) const;
-    QString text(const feed::JournalLeg &leg, int position, int column) const;
+    QString text(const journal::JournalTrade &trade, int column) const;
+    QString text(const journal::JournalLeg &leg, int position, int column) const;
 
-    std::vector<feed::JournalTrade> m_trades;
+    std::vector<journal::JournalTrade> m_trades;
     std::vector<int> m_visible; // indexes into m_trades
-    feed::JournalFilter m_filter;
+    journal::JournalFilter m_filter;
     int m_sortColumn = Number;
     Qt::SortOrder m_sortOrder = Qt::DescendingOrder; // the latest trade first
     LegEditor m_legEditor;

@@ -1,7 +1,7 @@
 #include "ui/journalrecorder.h"
 
 #include "calc/planner.h"
-#include "ui/bookmakerform.h"
+#include "ui/bookmakerwindow.h"
 #include "ui/messagebox.h"
 #include "ui/plannerwindow.h"
 
@@ -17,18 +17,18 @@ QString figure(const QString &shown)
 
 } // namespace
 
-feed::RecordedTrade tradeFromBookmakerWindows(const BookmakerForm &window, const BookmakerForm *twin)
+journal::RecordedTrade tradeFromBookmakerWindows(const BookmakerWindow &window, const BookmakerWindow *twin)
 {
-    const auto windowOf = [&](Side side) -> const BookmakerForm & {
+    const auto windowOf = [&](Side side) -> const BookmakerWindow & {
         return twin && side != window.side() ? *twin : window;
     };
-    feed::RecordedTrade trade;
+    journal::RecordedTrade trade;
     trade.players =
         window.cellText(Cell::Player, Side::A) + QStringLiteral(" v ") + window.cellText(Cell::Player, Side::B);
     QString worst;
     for (const Side side : {Side::A, Side::B}) {
-        const BookmakerForm &shown = windowOf(side);
-        feed::RecordedLeg leg;
+        const BookmakerWindow &shown = windowOf(side);
+        journal::RecordedLeg leg;
         leg.bookmaker = side == shown.side() ? shown.ownBookmaker() : shown.twinBookmaker();
         leg.outcome = shown.cellText(Cell::Player, side);
         leg.odds = figure(shown.cellText(Cell::Euro, side));
@@ -49,13 +49,13 @@ feed::RecordedTrade tradeFromBookmakerWindows(const BookmakerForm &window, const
     return trade;
 }
 
-feed::RecordedTrade tradeFromPlan(const calc::planner::Plan &plan, const PlannerLine &line)
+journal::RecordedTrade tradeFromPlan(const calc::planner::Plan &plan, const PlannerLine &line)
 {
-    feed::RecordedTrade trade;
+    journal::RecordedTrade trade;
     QStringList players;
     for (std::size_t i = 0; i < line.legs.size(); ++i) {
         const PlannerLeg &shown = line.legs[i];
-        feed::RecordedLeg leg;
+        journal::RecordedLeg leg;
         leg.bookmaker = shown.bookmaker;
         leg.outcome = shown.player;
         leg.odds = figure(shown.odds);
@@ -81,21 +81,21 @@ feed::RecordedTrade tradeFromPlan(const calc::planner::Plan &plan, const Planner
     return trade;
 }
 
-void recordTrade(const feed::RecordedTrade &trade, const feed::TradeRecorder &record, QWidget *parent)
+void recordTrade(const journal::RecordedTrade &trade, const journal::TradeRecorder &record, QWidget *parent)
 {
     if (!record)
         return;
     std::int64_t id = 0;
     try {
         id = record(trade);
-    } catch (const feed::Failure &failure) {
+    } catch (const store::Failure &failure) {
         MessageBox::plain(QObject::tr("The trade was not recorded: %1").arg(failure.message()), parent);
         return;
     }
     MessageBox::plain(QObject::tr("Recorded in the journal as trade %1.").arg(id), parent);
 }
 
-void recordFromBookmakerWindows(BookmakerForm &window, const BookmakerForm *twin, const feed::TradeRecorder &record)
+void recordFromBookmakerWindows(BookmakerWindow &window, const BookmakerWindow *twin, const journal::TradeRecorder &record)
 {
     recordTrade(tradeFromBookmakerWindows(window, twin), record, &window);
 }

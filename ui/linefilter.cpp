@@ -8,7 +8,7 @@ namespace ui {
 
 namespace {
 
-using feed::Column;
+using store::Column;
 
 bool isOdds(Column column)
 {
@@ -35,7 +35,7 @@ std::optional<double> oddsValue(const QString &text)
 
 } // namespace
 
-LineFilter::LineFilter(feed::LineModel &lines, QObject *parent)
+LineFilter::LineFilter(store::LineModel &lines, QObject *parent)
     : QSortFilterProxyModel(parent), m_lines(lines), m_clock([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
     setSourceModel(&lines);
@@ -43,14 +43,14 @@ LineFilter::LineFilter(feed::LineModel &lines, QObject *parent)
     sort(int(Column::Arbitrage), Qt::AscendingOrder);
 }
 
-void LineFilter::setMarks(std::shared_ptr<const feed::LineMarks> marks)
+void LineFilter::setMarks(std::shared_ptr<const store::LineMarks> marks)
 {
     m_marks = std::move(marks);
     if (rowCount() > 0)
         emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
 }
 
-const feed::LineMark *LineFilter::markOfSourceRow(int sourceRow) const
+const store::LineMark *LineFilter::markOfSourceRow(int sourceRow) const
 {
     if (!m_marks || sourceRow < 0)
         return nullptr;
@@ -90,15 +90,15 @@ int LineFilter::rowOfIdentity(std::uint64_t identity) const
 QVariant LineFilter::data(const QModelIndex &index, int role) const
 {
     if ((role == Qt::ForegroundRole || role == Qt::BackgroundRole) && index.column() == int(Column::Arbitrage)) {
-        const feed::LineMark *mark = markOfSourceRow(mapToSource(index).row());
+        const store::LineMark *mark = markOfSourceRow(mapToSource(index).row());
         if (!mark)
             return {};
         if (role == Qt::BackgroundRole)
-            return mark->change == feed::LineChange::New && now() - mark->firstSeen < FreshFor ? QVariant(freshColour())
+            return mark->change == store::LineChange::New && now() - mark->firstSeen < FreshFor ? QVariant(freshColour())
                                                                                                : QVariant();
-        if (mark->change == feed::LineChange::New || mark->change == feed::LineChange::Up)
+        if (mark->change == store::LineChange::New || mark->change == store::LineChange::Up)
             return risenColour();
-        if (mark->change == feed::LineChange::Down)
+        if (mark->change == store::LineChange::Down)
             return fallenColour();
         return {};
     }
@@ -111,20 +111,20 @@ QVariant LineFilter::headerData(int section, Qt::Orientation orientation, int ro
         return QSortFilterProxyModel::headerData(section, orientation, role);
     if (section < 0 || section >= rowCount())
         return {};
-    const feed::LineMark *mark = markOfSourceRow(mapToSource(index(section, 0)).row());
+    const store::LineMark *mark = markOfSourceRow(mapToSource(index(section, 0)).row());
     if (!mark)
         return {};
     switch (role) {
     case Qt::DisplayRole:
         return markText(*mark, now());
     case Qt::ForegroundRole:
-        if (mark->change == feed::LineChange::New || mark->change == feed::LineChange::Up)
+        if (mark->change == store::LineChange::New || mark->change == store::LineChange::Up)
             return risenColour();
-        if (mark->change == feed::LineChange::Down)
+        if (mark->change == store::LineChange::Down)
             return fallenColour();
         return {};
     case Qt::BackgroundRole:
-        return mark->change == feed::LineChange::New && now() - mark->firstSeen < FreshFor ? QVariant(freshColour())
+        return mark->change == store::LineChange::New && now() - mark->firstSeen < FreshFor ? QVariant(freshColour())
                                                                                            : QVariant();
     default:
         return {};

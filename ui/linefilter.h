@@ -4,16 +4,16 @@
 // ascending unless a column header says otherwise; ties keep the figure order), the filter text, the floor below
 // which lines are hidden, and the marks of the last refresh as colours and row indicator texts.
 
-#include "feed/linehistory.h"
+#include "store/linehistory.h"
 
 #include <QSortFilterProxyModel>
 
 #include <functional>
 #include <memory>
 
-namespace feed {
+namespace store {
 class LineModel;
-}
+} // namespace store
 
 namespace ui {
 
@@ -25,11 +25,11 @@ class LineFilter final : public QSortFilterProxyModel
 public:
     using Clock = std::function<qint64()>; // milliseconds since the epoch
 
-    explicit LineFilter(feed::LineModel &lines, QObject *parent = nullptr);
+    explicit LineFilter(store::LineModel &lines, QObject *parent = nullptr);
 
     // The marks of the snapshot the model is about to show (row for row); set before the model's reset.
-    void setMarks(std::shared_ptr<const feed::LineMarks> marks);
-    const feed::LineMark *markOfSourceRow(int sourceRow) const;
+    void setMarks(std::shared_ptr<const store::LineMarks> marks);
+    const store::LineMark *markOfSourceRow(int sourceRow) const;
     void setClock(Clock clock) { m_clock = std::move(clock); }
     qint64 now() const { return m_clock(); }
     Clock clock() const { return m_clock; }
@@ -52,8 +52,8 @@ protected:
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 private:
-    feed::LineModel &m_lines;
-    std::shared_ptr<const feed::LineMarks> m_marks;
+    store::LineModel &m_lines;
+    std::shared_ptr<const store::LineMarks> m_marks;
     Clock m_clock;
     QString m_text;
     double m_hideBelow = 0;

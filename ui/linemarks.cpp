@@ -17,18 +17,18 @@ QString ageText(qint64 milliseconds)
     return QStringLiteral("%1 d").arg(minutes / (24 * 60));
 }
 
-QString markText(const feed::LineMark &mark, qint64 now)
+QString markText(const store::LineMark &mark, qint64 now)
 {
     const qint64 age = qMax<qint64>(0, now - mark.firstSeen);
     switch (mark.change) {
-    case feed::LineChange::New:
+    case store::LineChange::New:
         // A line back after a while keeps its first sighting: its age tells it is not brand new.
         return age < 60 * 1000 ? QStringLiteral("NEW") : QStringLiteral("NEW ") + ageText(age);
-    case feed::LineChange::Up:
+    case store::LineChange::Up:
         return QStringLiteral("\u25B2 ") + ageText(age);
-    case feed::LineChange::Down:
+    case store::LineChange::Down:
         return QStringLiteral("\u25BC ") + ageText(age);
-    case feed::LineChange::Same:
+    case store::LineChange::Same:
         break;
     }
     return ageText(age);

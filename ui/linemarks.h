@@ -4,7 +4,7 @@
 // indicator ("NEW", "▲ 4 min", "▼ 2 h", "12 min"), so the mark reads without colour too, and the figure in
 // green or red beside it. The Parts' columns keep their order, titles and widths.
 
-#include "feed/linehistory.h"
+#include "store/linehistory.h"
 
 #include <QColor>
 #include <QHeaderView>
@@ -15,7 +15,7 @@ namespace ui {
 // Time since a line was first seen: "just now" under a minute, then "4 min", "2 h", "3 d" (whole units, down).
 QString ageText(qint64 milliseconds);
 // The row indicator's text for a line: "NEW" (with its age once it has one), "▲ 4 min", "▼ just now", "4 min".
-QString markText(const feed::LineMark &mark, qint64 now);
+QString markText(const store::LineMark &mark, qint64 now);
 
 // A new line stands out for this long after it was first listed.
 inline constexpr qint64 FreshFor = 30 * 1000;

@@ -1,7 +1,7 @@
 #include "ui/linewatch.h"
 
-#include "feed/lines.h"
-#include "feed/localdb.h"
+#include "store/lines.h"
+#include "store/localdb.h"
 #include "feed/refreshcycle.h"
 #include "ui/alerts.h"
 #include "ui/guard.h"
@@ -26,7 +26,7 @@ namespace ui {
 
 namespace {
 
-using feed::Column;
+using store::Column;
 
 // Adds the key to a control's tooltip, after whatever the tooltip already says.
 void tellKey(QWidget *widget, const QString &text)
@@ -47,8 +47,8 @@ void tellKey(QWidget *widget, const QString &text)
 struct LineWatch::HistoryDatabase
 {
     explicit HistoryDatabase(const QString &path) : local(path), lines(local.db()) {}
-    feed::LocalDatabase local;
-    feed::LineHistory lines;
+    store::LocalDatabase local;
+    store::LineHistory lines;
 };
 
 LineWatch::LineWatch(const Controls &controls, QObject *parent)
@@ -88,7 +88,7 @@ LineWatch::LineWatch(const Controls &controls, QObject *parent)
             [this](const QModelIndex &current) {
                 if (m_selecting)
                     return;
-                if (const feed::LineMark *mark = m_filter->markOfSourceRow(sourceRow(current)))
+                if (const store::LineMark *mark = m_filter->markOfSourceRow(sourceRow(current)))
                     m_kept = mark->identity;
             });
 
@@ -181,11 +181,11 @@ void LineWatch::installHistoryStep()
     // The settings and the clock as they are now: a refresh takes its step when it starts, so a change made
     // while it runs applies from the next refresh on, and the worker never reads what the window thread writes.
     m_cycle->setSnapshotStep([history = m_history, clock = m_filter->clock(),
-                              threshold = m_settings.alertThreshold()](const feed::LineSnapshot &lines) -> std::any {
+                              threshold = m_settings.alertThreshold()](const store::LineSnapshot &lines) -> std::any {
         HistoryOutcome outcome;
         try {
             outcome.marks = history->lines.record(lines, clock(), threshold);
-        } catch (const feed::Failure &failure) {
+        } catch (const store::Failure &failure) {
             outcome.failure = failure.message();
             outcome.marks.summary.lines = lines.size();
             outcome.marks.summary.at = clock();
@@ -225,9 +225,9 @@ void LineWatch::applySettings(const MarkSettings &settings)
     keepACurrentLine();
 }
 
-void LineWatch::openLines(std::shared_ptr<const feed::LineSnapshot> lines, const std::any &historyOutcome)
+void LineWatch::openLines(std::shared_ptr<const store::LineSnapshot> lines, const std::any &historyOutcome)
 {
-    feed::LineMarks marks;
+    store::LineMarks marks;
     if (const auto *outcome = std::any_cast<HistoryOutcome>(&historyOutcome)) {
         marks = outcome->marks;
         // The lines still show, unmarked; the failure is told once, not at every refresh until one succeeds.
@@ -239,7 +239,7 @@ void LineWatch::openLines(std::shared_ptr<const feed::LineSnapshot> lines, const
         marks.summary.at = m_filter->now();
     }
     const std::optional<std::uint64_t> kept = m_kept;
-    auto shared = std::make_shared<const feed::LineMarks>(std::move(marks));
+    auto shared = std::make_shared<const store::LineMarks>(std::move(marks));
     m_marks = shared;
     m_filter->setMarks(shared);
     m_lines.setSnapshot(lines);
@@ -271,7 +271,7 @@ QString LineWatch::summaryText() const
 {
     if (!m_marks)
         return {};
-    const feed::RefreshSummary &summary = m_marks->summary;
+    const store::RefreshSummary &summary = m_marks->summary;
     const QString dot = QStringLiteral(" \u00B7 ");
     return QStringLiteral("%1 lines").arg(summary.lines) + dot + QStringLiteral("%1 new").arg(summary.added) + dot +
            QStringLiteral("%1 changed").arg(summary.changed) + dot + QStringLiteral("%1 gone").arg(summary.gone) + dot +
@@ -313,7 +313,7 @@ void LineWatch::selectRow(int row, bool scrollToIt)
         m_grid->scrollTo(index);
 }
 
-void LineWatch::alert(const feed::LineSnapshot &lines, const std::vector<std::size_t> &rows)
+void LineWatch::alert(const store::LineSnapshot &lines, const std::vector<std::size_t> &rows)
 {
     const QString text = alertText(lines, rows);
     if (m_window)

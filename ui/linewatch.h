@@ -9,7 +9,7 @@
 // The history is kept in memory until openHistory() names the program's own database; the preferences likewise
 // until setSettings() hands in the program's QSettings.
 
-#include "feed/linehistory.h"
+#include "store/linehistory.h"
 #include "ui/linefilter.h"
 #include "ui/markssettings.h"
 
@@ -29,9 +29,12 @@ class QSettings;
 class QTableView;
 class QToolButton;
 
-namespace feed {
+namespace store {
 class LineModel;
 class LocalDatabase;
+} // namespace store
+
+namespace feed {
 class RefreshCycle;
 } // namespace feed
 
@@ -49,7 +52,7 @@ public:
     {
         QWidget *window = nullptr;           // asks for attention on an alert
         QTableView *grid = nullptr;          // gets the filter as its model and the marks as its row indicator
-        feed::LineModel *lines = nullptr;    // the snapshot's model
+        store::LineModel *lines = nullptr;    // the snapshot's model
         feed::RefreshCycle *cycle = nullptr; // F5
         QWidget *placeTrades = nullptr;      // its tooltip names Enter
         QWidget *countdown = nullptr;        // its tooltip names F5
@@ -62,7 +65,7 @@ public:
     QWidget *bar() const { return m_bar; }
     LineFilter &filter() { return *m_filter; }
 
-    // Keeps the history in the program's own database from now on; throws feed::Failure when it cannot be opened.
+    // Keeps the history in the program's own database from now on; throws store::Failure when it cannot be opened.
     void openHistory(const QString &localDatabasePath);
     void setSettings(std::unique_ptr<QSettings> settings);
     void setNotifier(std::unique_ptr<DesktopNotifier> notifier);
@@ -74,13 +77,13 @@ public:
     // What the refresh's history step hands the window thread: the marks, or why the history could not be kept.
     struct HistoryOutcome
     {
-        feed::LineMarks marks;
+        store::LineMarks marks;
         QString failure; // empty when the history was written
     };
     // Shows a new snapshot with the outcome of its history step (a HistoryOutcome, or nothing when the refresh
     // ran without one): the summary, an alert for new good lines, and the line that was current stays current
     // (and in view) when it is still shown, else the first shown line becomes current.
-    void openLines(std::shared_ptr<const feed::LineSnapshot> lines, const std::any &historyOutcome);
+    void openLines(std::shared_ptr<const store::LineSnapshot> lines, const std::any &historyOutcome);
 
     // The snapshot's row of a grid index; -1 for none.
     int sourceRow(const QModelIndex &gridIndex) const;
@@ -97,12 +100,12 @@ private:
     void setupKeys(const Controls &controls);
     void keepACurrentLine();
     void selectRow(int row, bool scrollToIt);
-    void alert(const feed::LineSnapshot &lines, const std::vector<std::size_t> &rows);
+    void alert(const store::LineSnapshot &lines, const std::vector<std::size_t> &rows);
     void installHistoryStep();
 
     QPointer<QWidget> m_window;
     QTableView *m_grid = nullptr;
-    feed::LineModel &m_lines;
+    store::LineModel &m_lines;
     QPointer<feed::RefreshCycle> m_cycle; // may go before the window that owns both
     std::function<void()> m_runPlaceTrades;
     LineFilter *m_filter = nullptr;
@@ -114,7 +117,7 @@ private:
     std::unique_ptr<QSettings> m_store; // null: preferences for this run only
     MarkSettings m_settings;
     std::unique_ptr<DesktopNotifier> m_notifier;
-    std::shared_ptr<const feed::LineMarks> m_marks;
+    std::shared_ptr<const store::LineMarks> m_marks;
     std::optional<std::uint64_t> m_kept; // the line the user made current
     bool m_selecting = false;            // the program is making a line current
     bool m_historyFailing = false;       // told once, so a failing disk does not box every minute

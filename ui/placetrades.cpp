@@ -1,10 +1,10 @@
 #include "ui/placetrades.h"
 
-#include "ui/bookmakerform.h"
+#include "ui/bookmakerwindow.h"
 #include "ui/browser.h"
 #include "ui/messagebox.h"
 
-#include "feed/text.h"
+#include "store/text.h"
 
 #include "calc/odds.h"
 #include "calc/trade.h"
@@ -13,23 +13,23 @@ namespace ui {
 
 namespace {
 
-using feed::fromUtf8;
-using feed::utf8;
+using store::fromUtf8;
+using store::utf8;
 
 // Finds the bookmaker's window of this side, or makes it: name, caption and page are set only now.
-BookmakerForm &windowFor(TradeWindows &windows, Side side, const QString &bookmaker, const QString &url)
+BookmakerWindow &windowFor(TradeWindows &windows, Side side, const QString &bookmaker, const QString &url)
 {
     const QString name = bookmakerWindowName(bookmaker);
-    if (BookmakerForm *existing = windows.find(name, side))
+    if (BookmakerWindow *existing = windows.find(name, side))
         return *existing;
-    BookmakerForm &window = windows.create(name, side);
+    BookmakerWindow &window = windows.create(name, side);
     window.setWindowTitle(bookmaker);
     window.browser()->navigate(url);
     return window;
 }
 
 // britishA/B: the A window works the British notations out; the B window copies them from the A window.
-void fill(BookmakerForm &window, const PlaceTradesInput &in, const QString &britishA, const QString &britishB)
+void fill(BookmakerWindow &window, const PlaceTradesInput &in, const QString &britishA, const QString &britishB)
 {
     const bool sideA = window.side() == Side::A;
     // Writing the total must not run the window's recalculation; handling comes back even if a step fails.
@@ -79,9 +79,9 @@ void placeTrades(const PlaceTradesInput &input, TradeWindows &windows, QWidget *
         }
     }
 
-    BookmakerForm &a = windowFor(windows, Side::A, input.bookmakerA, input.urlA);
+    BookmakerWindow &a = windowFor(windows, Side::A, input.bookmakerA, input.urlA);
     fill(a, input, QString(), QString());
-    BookmakerForm &b = windowFor(windows, Side::B, input.bookmakerB, input.urlB);
+    BookmakerWindow &b = windowFor(windows, Side::B, input.bookmakerB, input.urlB);
     fill(b, input, a.cellText(Cell::British, Side::A), a.cellText(Cell::British, Side::B));
 }
 

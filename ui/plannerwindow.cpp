@@ -1,7 +1,7 @@
 #include "ui/plannerwindow.h"
 
-#include "feed/bookmakerterms.h"
-#include "feed/localdb.h"
+#include "store/bookmakerterms.h"
+#include "store/localdb.h"
 #include "ui/accessiblenames.h"
 #include "ui/guard.h"
 #include "ui/style.h"
@@ -65,7 +65,7 @@ bool isKeepable(const QString &commission, const QString &step)
 
 } // namespace
 
-PlannerWindow::PlannerWindow(feed::BookmakerTermsStore *terms, QWidget *parent) : QWidget(parent), m_terms(terms)
+PlannerWindow::PlannerWindow(store::BookmakerTermsStore *terms, QWidget *parent) : QWidget(parent), m_terms(terms)
 {
     setObjectName(QStringLiteral("PlannerWindow"));
     setWindowFlag(Qt::Window);
@@ -272,7 +272,7 @@ void PlannerWindow::openFor(const PlannerLine &line)
             c.bookmaker->setText(in.bookmaker);
             c.bookmaker->setToolTip(Qt::convertFromPlainText(in.bookmaker));
             c.odds->setText(in.odds.trimmed());
-            std::optional<feed::BookmakerTerms> kept;
+            std::optional<store::BookmakerTerms> kept;
             if (m_terms && !in.bookmaker.trimmed().isEmpty())
                 kept = m_terms->find(in.bookmaker);
             c.commission->setText(kept ? kept->commission : defaultCommission);
@@ -431,10 +431,10 @@ void PlannerWindow::termsEdited(std::size_t leg)
         if (!m_terms || bookmaker.isEmpty() || !isKeepable(commission, step))
             return;
         try {
-            const feed::BookmakerTerms terms{commission, step};
+            const store::BookmakerTerms terms{commission, step};
             if (m_terms->find(bookmaker) != terms)
                 m_terms->save(bookmaker, terms);
-        } catch (const feed::Failure &failure) {
+        } catch (const store::Failure &failure) {
             // Planning goes on; only the remembering failed.
             m_termsProblem = QStringLiteral("Terms of %1 not kept: %2").arg(bookmaker, failure.message());
         }
@@ -469,13 +469,13 @@ void PlannerLauncher::open(const PlannerLine &line)
 {
     if (!m_window) {
         try {
-            feed::LocalDatabase *database = m_sharedDatabase;
+            store::LocalDatabase *database = m_sharedDatabase;
             if (!database) {
-                m_database = std::make_unique<feed::LocalDatabase>();
+                m_database = std::make_unique<store::LocalDatabase>();
                 database = m_database.get();
             }
-            m_terms = std::make_unique<feed::BookmakerTermsStore>(*database);
-        } catch (const feed::Failure &failure) {
+            m_terms = std::make_unique<store::BookmakerTermsStore>(*database);
+        } catch (const store::Failure &failure) {
             m_databaseProblem = failure.message();
         }
         m_window = std::make_unique<PlannerWindow>(m_terms.get());

@@ -24,10 +24,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace feed {
+namespace store {
 class BookmakerTermsStore;
 class LocalDatabase;
-} // namespace feed
+} // namespace store
 
 namespace ui {
 
@@ -54,7 +54,7 @@ public:
     // Records a plan (the trade journal): the plan as shown and the line it was made for.
     using Recorder = std::function<void(const calc::planner::Plan &plan, const PlannerLine &line)>;
 
-    explicit PlannerWindow(feed::BookmakerTermsStore *terms = nullptr, QWidget *parent = nullptr);
+    explicit PlannerWindow(store::BookmakerTermsStore *terms = nullptr, QWidget *parent = nullptr);
     ~PlannerWindow() override;
 
     // Fills the window from the line (odds, the bookmakers' remembered terms, the trade amount as the total,
@@ -99,7 +99,7 @@ private:
     QString legName(std::size_t leg) const;
     void nameControls(std::size_t leg);
 
-    feed::BookmakerTermsStore *m_terms = nullptr;
+    store::BookmakerTermsStore *m_terms = nullptr;
     Recorder m_recorder;
     PlannerLine m_line;
     std::optional<calc::planner::Plan> m_plan;
@@ -131,14 +131,14 @@ public:
     void setRecorder(PlannerWindow::Recorder recorder);
     // The program's own database, when the program has it open already: one connection on the window thread.
     // It must outlive the launcher. Without it the launcher opens its own at the first use.
-    void setDatabase(feed::LocalDatabase *database) { m_sharedDatabase = database; }
+    void setDatabase(store::LocalDatabase *database) { m_sharedDatabase = database; }
     PlannerWindow *window() const { return m_window.get(); }
 
 private:
     PlannerWindow::Recorder m_recorder;
-    feed::LocalDatabase *m_sharedDatabase = nullptr;
-    std::unique_ptr<feed::LocalDatabase> m_database;
-    std::unique_ptr<feed::BookmakerTermsStore> m_terms;
+    store::LocalDatabase *m_sharedDatabase = nullptr;
+    std::unique_ptr<store::LocalDatabase> m_database;
+    std::unique_ptr<store::BookmakerTermsStore> m_terms;
     std::unique_ptr<PlannerWindow> m_window;
     QString m_databaseProblem;
 };

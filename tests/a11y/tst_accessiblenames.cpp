@@ -3,7 +3,7 @@
 
 #include "tests/a11y/windows.h"
 
-#include "feed/lines.h"
+#include "store/lines.h"
 #include "ui/browser.h"
 
 #include <QAbstractButton>
@@ -335,7 +335,7 @@ void TestAccessibleNames::mainWindowNamesFollowTheSelectedLine()
 void TestAccessibleNames::bookmakerWindowNamesFollowTheLineAndTheFigures()
 {
     rig::Windows &w = m_all->windows;
-    ui::BookmakerForm *a = m_all->bookmakerWindow(ui::Side::A);
+    ui::BookmakerWindow *a = m_all->bookmakerWindow(ui::Side::A);
 
     // A MAX split writes the MAX cells: their names take the figures.
     auto *maxTop = a->findChild<QRadioButton *>(QStringLiteral("bsSkinCheckRadioBox1"));
@@ -379,13 +379,13 @@ void TestAccessibleNames::listShowsOnlyItsShownColumns()
 
     QStringList shownTitles;
     QList<int> shownColumns;
-    for (int c = 0; c < feed::ColumnCount; ++c) {
+    for (int c = 0; c < store::ColumnCount; ++c) {
         if (!grid->isColumnHidden(grid->horizontalHeader()->logicalIndex(c))) {
             shownColumns << grid->horizontalHeader()->logicalIndex(c);
             shownTitles << grid->model()->headerData(shownColumns.last(), Qt::Horizontal).toString();
         }
     }
-    QVERIFY(shownColumns.size() < feed::ColumnCount);
+    QVERIFY(shownColumns.size() < store::ColumnCount);
     QCOMPARE(table->columnCount(), shownColumns.size());
     QCOMPARE(table->rowCount(), 2);
 
@@ -406,7 +406,7 @@ void TestAccessibleNames::listShowsOnlyItsShownColumns()
     // Through the children, as a tree walk meets them: headers and cells of shown columns only, and no text of
     // a hidden column (the bookmakers' addresses, the line's id).
     QStringList hiddenTexts;
-    for (int c = 0; c < feed::ColumnCount; ++c)
+    for (int c = 0; c < store::ColumnCount; ++c)
         if (grid->isColumnHidden(c))
             for (int row = 0; row < 2; ++row)
                 if (const QString text = grid->model()->index(row, c).data().toString(); text.size() > 2)
@@ -425,7 +425,7 @@ void TestAccessibleNames::listShowsOnlyItsShownColumns()
     QCOMPARE(cells, 2 * shownColumns.size());
 
     // The list announces its current cell by the child's place: that place must be the cell the user is on.
-    const int player = int(feed::Column::PlayerA);
+    const int player = int(store::Column::PlayerA);
     grid->setCurrentIndex(grid->model()->index(1, player));
     QAccessibleEvent focus(grid, QAccessible::Focus);
     focus.setChild((1 + 1) * (grid->model()->columnCount() + 1) + player + 1);

@@ -4,12 +4,12 @@
 // fresh database fed two lines by a loopback server, the first line selected, and its two bookmaker windows
 // opened by Place Trades; then the stake planner for that line and the trade journal with one trade recorded.
 
-#include "app/loginform.h"
-#include "feed/journal.h"
-#include "feed/localdb.h"
+#include "app/logindialog.h"
+#include "journal/journal.h"
+#include "store/localdb.h"
 #include "tests/support/windowrig.h"
-#include "ui/bookmakerform.h"
-#include "ui/journalform.h"
+#include "ui/bookmakerwindow.h"
+#include "ui/journalwindow.h"
 #include "ui/plannerwindow.h"
 
 #include <QPushButton>
@@ -31,7 +31,7 @@ struct AllWindows
 {
     AllWindows()
     {
-        login = std::make_unique<app::Tloginform>(loginHttp, QStringLiteral("http://127.0.0.1:1/"));
+        login = std::make_unique<app::LoginDialog>(loginHttp, QStringLiteral("http://127.0.0.1:1/"));
         login->show();
         windows.serve({rig::twoWay(), secondLine()});
         windows.refresh();
@@ -45,9 +45,9 @@ struct AllWindows
     void openPlannerAndJournal()
     {
         windows.main->openPlanner();
-        journalDatabase = std::make_unique<feed::LocalDatabase>(journalFolder.filePath(QStringLiteral("local.sqlite")));
-        journal = std::make_unique<feed::Journal>(*journalDatabase);
-        feed::RecordedTrade trade;
+        journalDatabase = std::make_unique<store::LocalDatabase>(journalFolder.filePath(QStringLiteral("local.sqlite")));
+        journal = std::make_unique<journal::Journal>(*journalDatabase);
+        journal::RecordedTrade trade;
         trade.sport = QStringLiteral("Soccer");
         trade.eventDate = QStringLiteral("01/02");
         trade.players = QStringLiteral("Team A v Team B");
@@ -56,28 +56,28 @@ struct AllWindows
                       {QStringLiteral("Omega"), QStringLiteral("Team B"), QStringLiteral("2.05"), QString(),
                        QStringLiteral("253.01")}};
         journal->record(trade);
-        journalWindow = std::make_unique<ui::JournalForm>(*journal);
+        journalWindow = std::make_unique<ui::JournalWindow>(*journal);
         journalWindow->show();
     }
 
     ui::PlannerWindow *plannerWindow() const { return windows.main->planner().window(); }
 
-    ui::BookmakerForm *bookmakerWindow(ui::Side side) const
+    ui::BookmakerWindow *bookmakerWindow(ui::Side side) const
     {
-        for (ui::BookmakerForm *window : trades.windows())
+        for (ui::BookmakerWindow *window : trades.windows())
             if (window->side() == side && window->isVisible())
                 return window;
         return nullptr;
     }
 
     feed::HttpClient loginHttp;
-    std::unique_ptr<app::Tloginform> login;
+    std::unique_ptr<app::LoginDialog> login;
     ui::TradeWindows trades; // before the main window, which goes first
     rig::Windows windows;
     QTemporaryDir journalFolder;
-    std::unique_ptr<feed::LocalDatabase> journalDatabase;
-    std::unique_ptr<feed::Journal> journal;
-    std::unique_ptr<ui::JournalForm> journalWindow; // last, so it goes before the journal it reads
+    std::unique_ptr<store::LocalDatabase> journalDatabase;
+    std::unique_ptr<journal::Journal> journal;
+    std::unique_ptr<ui::JournalWindow> journalWindow; // last, so it goes before the journal it reads
 };
 
 } // namespace a11ytest

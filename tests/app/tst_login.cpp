@@ -1,7 +1,7 @@
 // The member login against a real loopback server: each answer and what the window does with it.
 
 #include "feed/httpclient.h"
-#include "app/loginform.h"
+#include "app/logindialog.h"
 #include "ui/messagebox.h"
 #include "tests/support/testserver.h"
 
@@ -85,7 +85,7 @@ void TestLogin::answers()
     server.respond("/login.php", response);
 
     feed::HttpClient http;
-    app::Tloginform form(http, server.baseUrl().toString());
+    app::LoginDialog form(http, server.baseUrl().toString());
     form.show();
     auto *name = form.findChild<QLineEdit *>(u"Edit1"_s);
     auto *password = form.findChild<QLineEdit *>(u"Edit2"_s);
@@ -120,7 +120,7 @@ void TestLogin::answers()
 void TestLogin::connectionFailureEndsTheLogin()
 {
     feed::HttpClient http;
-    app::Tloginform form(http, u"http://127.0.0.1:%1/"_s.arg(testsupport::closedPort()));
+    app::LoginDialog form(http, u"http://127.0.0.1:%1/"_s.arg(testsupport::closedPort()));
     form.show();
     QTest::mouseClick(form.findChild<QPushButton *>(u"sButton1"_s), Qt::LeftButton);
 
@@ -141,7 +141,7 @@ void TestLogin::credentialsArriveUnchanged()
     server.respond("/login.php", fail);
 
     feed::HttpClient http;
-    app::Tloginform form(http, server.baseUrl().toString());
+    app::LoginDialog form(http, server.baseUrl().toString());
     form.show();
     const QString name = u"a&b=c#d%e f+g"_s;
     const QString password = u"p&password=x#%20 é"_s;
@@ -165,14 +165,14 @@ void TestLogin::enterPressesLoginAndEscapeCancels()
 
     feed::HttpClient http;
     {
-        app::Tloginform form(http, server.baseUrl().toString());
+        app::LoginDialog form(http, server.baseUrl().toString());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTest::keyClick(form.findChild<QLineEdit *>(u"Edit2"_s), Qt::Key_Return);
         QVERIFY(form.loggedIn());
     }
     {
-        app::Tloginform form(http, server.baseUrl().toString());
+        app::LoginDialog form(http, server.baseUrl().toString());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTest::keyClick(form.findChild<QLineEdit *>(u"Edit1"_s), Qt::Key_Escape);
@@ -203,7 +203,7 @@ void TestLogin::waitingForTheAnswer()
     server.respond("/login.php", slow);
 
     feed::HttpClient http;
-    app::Tloginform form(http, server.baseUrl().toString());
+    app::LoginDialog form(http, server.baseUrl().toString());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     auto *name = form.findChild<QLineEdit *>(u"Edit1"_s);

@@ -1,12 +1,12 @@
 // The whole program under the regional settings it is started with: CTest runs this once under C and once under
 // a comma locale, and both runs must see the same texts, the ones the service and the arithmetic write.
 
-#include "app/loginform.h"
+#include "app/logindialog.h"
 #include "app/startup.h"
-#include "ui/bookmakerform.h"
-#include "ui/mainform.h"
+#include "ui/bookmakerwindow.h"
+#include "ui/mainwindow.h"
 #include "ui/messagebox.h"
-#include "ui/optform.h"
+#include "ui/optionswindow.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testserver.h"
 
@@ -144,26 +144,26 @@ void TestRegional::figuresReadTheSameUnderEveryLocale()
     const QStringList panel{u"Label1"_s, u"Label2"_s, u"Edit1"_s, u"Edit2"_s, u"Label16"_s, u"Edit3"_s, u"Label17"_s};
     const QStringList cells{u"euroa"_s, u"itaa"_s, u"amca"_s, u"btsa"_s, u"placea"_s, u"profita"_s, u"returna"_s,
                             u"eurob"_s, u"itab"_s, u"amcb"_s, u"btsb"_s, u"placeb"_s, u"profitb"_s, u"returnb"_s};
-    ui::Tmainform *mainform = nullptr;
+    ui::MainWindow *mainform = nullptr;
     ui::TBookmakera *windowA = nullptr;
 
     Script script({
-        {u"login window"_s, [] { return topLevel<app::Tloginform>() != nullptr; },
+        {u"login window"_s, [] { return topLevel<app::LoginDialog>() != nullptr; },
          [] {
-             auto *login = topLevel<app::Tloginform>();
+             auto *login = topLevel<app::LoginDialog>();
              QTest::keyClicks(login->findChild<QLineEdit *>(u"Edit1"_s), u"demo"_s);
              QTest::keyClicks(login->findChild<QLineEdit *>(u"Edit2"_s), u"secret"_s);
              QTest::mouseClick(login->findChild<QPushButton *>(u"sButton1"_s), Qt::LeftButton);
          }},
         {u"a computed line"_s,
          [&] {
-             mainform = topLevel<ui::Tmainform>();
+             mainform = topLevel<ui::MainWindow>();
              // The download handled: the countdown runs again.
              return mainform && mainform->lines().rowCount() == 1 && textOf(mainform, u"Label19"_s) == u"60"_s;
          },
          [&] {
              seen << u"grid "_s + mainform->lines().index(0, 0).data().toString();
-             note(topLevel<ui::TOptForm>(false), {u"DBEdit2"_s, u"DBEdit3"_s});
+             note(topLevel<ui::OptionsWindow>(false), {u"DBEdit2"_s, u"DBEdit3"_s});
              note(mainform, panel);
              QTest::mouseClick(mainform->findChild<QPushButton *>(u"bsSkinSpeedButton1"_s), Qt::LeftButton);
              windowA = topLevel<ui::TBookmakera>();

@@ -1,9 +1,9 @@
 // The program as a user meets it: log in, watch the lines arrive, lose the server.
 
 #include "feed/httpclient.h"
-#include "feed/lines.h"
-#include "app/loginform.h"
-#include "ui/mainform.h"
+#include "store/lines.h"
+#include "app/logindialog.h"
+#include "ui/mainwindow.h"
 #include "ui/messagebox.h"
 #include "feed/refreshcycle.h"
 #include "app/startup.h"
@@ -79,7 +79,7 @@ void TestSession::fromLoginToListedLinesAndALostServer()
     feed::HttpClient http;
     QString member;
     {
-        app::Tloginform login(http, config.serverBaseUrl);
+        app::LoginDialog login(http, config.serverBaseUrl);
         login.show();
         QTest::keyClicks(login.findChild<QLineEdit *>(u"Edit1"_s), u"demo"_s);
         QTest::keyClicks(login.findChild<QLineEdit *>(u"Edit2"_s), u"pass word"_s);
@@ -90,7 +90,7 @@ void TestSession::fromLoginToListedLinesAndALostServer()
 
     app::Session session(config, member, http);
     session.start();
-    ui::Tmainform &mainform = session.mainWindow();
+    ui::MainWindow &mainform = session.mainWindow();
     QVERIFY(QTest::qWaitForWindowExposed(&mainform));
     QCOMPARE(mainform.windowTitle(), u"Velmora V1.6 - Test Lines"_s);
 
@@ -99,7 +99,7 @@ void TestSession::fromLoginToListedLinesAndALostServer()
     QCOMPARE(server->requests().last().queryItems().queryItemValue(u"username"_s), u"demo"_s);
     auto *grid = mainform.findChild<QTableView *>(u"bsSkinDBGrid1"_s);
     QVERIFY(grid);
-    QCOMPARE(grid->model()->index(0, int(feed::Column::Arbitrage)).data().toString(), u"1.25"_s);
+    QCOMPARE(grid->model()->index(0, int(store::Column::Arbitrage)).data().toString(), u"1.25"_s);
     QCOMPARE(mainform.findChild<QLabel *>(u"Label6"_s)->text(), u"Omega"_s);
     QCOMPARE(mainform.findChild<QLabel *>(u"Label7"_s)->text(), u"Zeta"_s);
     QCOMPARE(mainform.findChild<QLineEdit *>(u"Edit1"_s)->text(), u"500"_s);

@@ -3,10 +3,10 @@
 
 #include "app/commandline.h"
 #include "app/databaselocation.h"
-#include "app/loginform.h"
+#include "app/logindialog.h"
 #include "app/startup.h"
 #include "feed/httpclient.h"
-#include "feed/store.h"
+#include "store/store.h"
 #include "ui/messagebox.h"
 #include "tests/support/testdatabase.h"
 
@@ -210,11 +210,11 @@ void TestStartup::firstStartMakesTheDatabaseOnceAndSaysWhere()
 
     {
         // The schema and the shipped rows, as the store reads them.
-        feed::Store store(expected);
+        store::Store store(expected);
         store.open();
         QCOMPARE(store.includedBookmakers().size(), 20);
         QVERIFY(store.includedBookmakers().contains(u"O'Malley Odds"_s));
-        const feed::Settings settings = store.readSettings();
+        const store::Settings settings = store.readSettings();
         QCOMPARE(settings.refrate, 1);
         QCOMPARE(settings.defamount, std::optional<double>(500));
         QCOMPARE(settings.arblevel, std::optional<double>(100));
@@ -226,7 +226,7 @@ void TestStartup::firstStartMakesTheDatabaseOnceAndSaysWhere()
     QCOMPARE(app::prepareDatabase(work, QString(), data, ShippedData), expected);
     QCOMPARE(m_shown.size(), 1);
     QCOMPARE(readAll(expected), before);
-    feed::Store store(expected);
+    store::Store store(expected);
     store.open();
     QCOMPARE(store.readSettings().refrate, 5);
 }
@@ -269,8 +269,8 @@ void TestStartup::namedDatabaseIsNeverMade()
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 
     // The store then says what is missing, as for any other missing file.
-    feed::Store store(named);
-    QVERIFY_THROWS_EXCEPTION(feed::Failure, store.open());
+    store::Store store(named);
+    QVERIFY_THROWS_EXCEPTION(store::Failure, store.open());
     QVERIFY(!QFileInfo::exists(named));
 }
 
@@ -335,7 +335,7 @@ void TestStartup::windowsCarryTheDesktopIdentity()
     }
 
     feed::HttpClient http;
-    app::Tloginform login(http, config.serverBaseUrl);
+    app::LoginDialog login(http, config.serverBaseUrl);
     app::Session session(config, u"demo"_s, http);
     login.show();
     session.start();

@@ -216,7 +216,7 @@ void TestHttpClient::buildsHttpsAddresses()
     try {
         feed::buildRequestUrl(u"not an address"_s, u"getdata.php"_s, {});
         QFAIL("a relative base address was accepted");
-    } catch (const feed::Failure &) {
+    } catch (const store::Failure &) {
     }
 }
 
@@ -235,7 +235,7 @@ void TestHttpClient::abortEndsAWaitingRequest()
             QFAIL("a second request started while one runs");
         } catch (const feed::ConnectionFailure &) {
             QFAIL("refusing a second request is no connection failure");
-        } catch (const feed::Failure &) {
+        } catch (const store::Failure &) {
         }
         http.abort();
     });

@@ -101,7 +101,7 @@ void TestRecords::rejectsBadRecords()
     try {
         feed::parseRecord(record, 3);
         QFAIL("the record was accepted");
-    } catch (const feed::Failure &failure) {
+    } catch (const store::Failure &failure) {
         QCOMPARE(failure.message(), message);
     }
 }
@@ -140,7 +140,7 @@ void TestRecords::splitsAtEverySemicolon()
     try {
         reader.next();
         QFAIL("a record without its \";\" was accepted");
-    } catch (const feed::Failure &failure) {
+    } catch (const store::Failure &failure) {
         QCOMPARE(failure.message(), u"Record 4 has no closing \";\""_s);
     }
 }
@@ -173,7 +173,7 @@ void TestRecords::utf8ReaderGivesTheDecodedRecords()
                 const QString record = reader.next().toString();
                 records << u"%1:%2"_s.arg(reader.recordNumber()).arg(record);
             }
-        } catch (const feed::Failure &failure) {
+        } catch (const store::Failure &failure) {
             records << failure.message();
         }
         return records;

@@ -1,8 +1,9 @@
 // The refresh cycle end to end: a loopback data server, a real main.mdb, the cycle's signals as the window sees them.
 
+#include "feed/linewriter.h"
 #include "feed/httpclient.h"
 #include "feed/refreshcycle.h"
-#include "feed/store.h"
+#include "store/store.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testserver.h"
 
@@ -60,7 +61,7 @@ struct Fixture
 {
     TestServer server;
     TestDatabase db;
-    feed::Store store{db.path()};
+    store::Store store{db.path()};
     feed::HttpClient http;
     FixedSettings settings;
     std::unique_ptr<feed::RefreshCycle> cycle = std::make_unique<feed::RefreshCycle>(store, http);
@@ -80,10 +81,10 @@ struct Fixture
                          [this](bool visible) { events << (visible ? u"notice shown"_s : u"notice hidden"_s); });
         QObject::connect(c, &feed::RefreshCycle::linesClosed, c, [this] { events << u"closed"_s; });
         QObject::connect(c, &feed::RefreshCycle::linesOpened, c,
-                         [this](const std::shared_ptr<const feed::LineSnapshot> &lines) {
+                         [this](const std::shared_ptr<const store::LineSnapshot> &lines) {
                              QStringList ids;
                              for (std::size_t row = 0; row < lines->size(); ++row)
-                                 ids << lines->text(row, feed::Column::Id);
+                                 ids << lines->text(row, store::Column::Id);
                              events << u"opened "_s + ids.join(u',');
                          });
         QObject::connect(c, &feed::RefreshCycle::tradeAmountReset, c,
@@ -182,7 +183,7 @@ void TestRefreshCycle::feedOutcomes()
     QFETCH(QStringList, events);
 
     Fixture f;
-    f.store.rewriteLines(record(u"old"_s)); // the lines of an earlier run
+    feed::writeLines(f.store, record(u"old"_s)); // the lines of an earlier run
     f.serve(body, contentType);
 
     f.cycle->tick();
@@ -200,7 +201,7 @@ void TestRefreshCycle::feedOutcomes()
 void TestRefreshCycle::errorStatusThenSuccess()
 {
     Fixture f;
-    f.store.rewriteLines(record(u"old"_s));
+    feed::writeLines(f.store, record(u"old"_s));
     int calls = 0;
     f.server.on("/getdata.php", [&calls](const testsupport::TestRequest &) {
         TestResponse response;
@@ -442,13 +443,13 @@ void TestRefreshCycle::snapshotStepRunsOnTheWorkerAndTravelsWithTheLines()
     f.serve((record(u"a"_s) + record(u"b"_s)).toUtf8());
     QThread *const windowThread = QThread::currentThread();
     std::atomic<bool> onWorker = false;
-    f.cycle->setSnapshotStep([&](const feed::LineSnapshot &lines) -> std::any {
+    f.cycle->setSnapshotStep([&](const store::LineSnapshot &lines) -> std::any {
         onWorker = QThread::currentThread() != windowThread;
         return u"%1 lines"_s.arg(lines.size());
     });
     QString carried;
     QObject::connect(f.cycle.get(), &feed::RefreshCycle::linesOpened, f.cycle.get(),
-                     [&](const std::shared_ptr<const feed::LineSnapshot> &, const std::any &result) {
+                     [&](const std::shared_ptr<const store::LineSnapshot> &, const std::any &result) {
                          carried = std::any_cast<QString>(result);
                      });
 
@@ -457,7 +458,7 @@ void TestRefreshCycle::snapshotStepRunsOnTheWorkerAndTravelsWithTheLines()
     QCOMPARE(carried, u"2 lines"_s);
 
     // A failing step fails the refresh like the store would.
-    f.cycle->setSnapshotStep([](const feed::LineSnapshot &) -> std::any { throw feed::Failure(u"step failed"_s); });
+    f.cycle->setSnapshotStep([](const store::LineSnapshot &) -> std::any { throw store::Failure(u"step failed"_s); });
     f.events.clear();
     f.cycle->restart();
     f.cycle->tick();
@@ -479,11 +480,11 @@ void TestRefreshCycle::windowActsDuringTheRewrite()
     QFETCH(QString, action);
 
     Fixture f;
-    f.store.rewriteLines(record(u"old"_s));
+    feed::writeLines(f.store, record(u"old"_s));
     f.serve((record(u"a"_s) + record(u"b"_s)).toUtf8());
     QSemaphore reached;
     QSemaphore gate;
-    f.cycle->setSnapshotStep([&](const feed::LineSnapshot &) -> std::any {
+    f.cycle->setSnapshotStep([&](const store::LineSnapshot &) -> std::any {
         reached.release();
         gate.acquire();
         return {};
@@ -498,7 +499,7 @@ void TestRefreshCycle::windowActsDuringTheRewrite()
         rewriting = f.cycle->isRewriting() && f.cycle->isRequesting();
         f.cycle->tick(); // a tick meanwhile starts nothing
         // A settings write from the window thread meanwhile is kept.
-        feed::Settings settings = f.store.readSettings();
+        store::Settings settings = f.store.readSettings();
         settings.refrate = 2;
         f.store.writeSettings(settings);
         gate.release(); // the worker finishes, but its answer waits for this handler to end
@@ -557,9 +558,9 @@ void TestRefreshCycle::largeFeedListedInFigureOrderWithItsAddresses()
                     .arg(i);
     }
     f.serve(body.toUtf8(), "text/plain; charset=utf-8");
-    std::shared_ptr<const feed::LineSnapshot> lines;
+    std::shared_ptr<const store::LineSnapshot> lines;
     QObject::connect(f.cycle.get(), &feed::RefreshCycle::linesOpened, f.cycle.get(),
-                     [&lines](std::shared_ptr<const feed::LineSnapshot> opened) { lines = std::move(opened); });
+                     [&lines](std::shared_ptr<const store::LineSnapshot> opened) { lines = std::move(opened); });
 
     f.cycle->tick();
 
@@ -567,7 +568,7 @@ void TestRefreshCycle::largeFeedListedInFigureOrderWithItsAddresses()
     QCOMPARE(lines->size(), std::size_t(count));
     int previousId = -1;
     for (std::size_t row = 0; row < lines->size(); ++row) {
-        const int id = lines->text(row, feed::Column::Id).toInt();
+        const int id = lines->text(row, store::Column::Id).toInt();
         QCOMPARE(lines->arbitrage(row), std::optional<double>((id * 7) % 13 / 4.0));
         if (row > 0) {
             QVERIFY(*lines->arbitrage(row - 1) <= *lines->arbitrage(row));
@@ -575,11 +576,11 @@ void TestRefreshCycle::largeFeedListedInFigureOrderWithItsAddresses()
                 QVERIFY2(previousId < id, "equal figures keep the feed's order");
         }
         previousId = id;
-        const feed::ArbitrageLine line = lines->line(row);
-        QCOMPARE(line.text(feed::Column::PlayerA), u"Home %1"_s.arg(id % 300));
-        QCOMPARE(line.text(feed::Column::bmaurl), addresses[id % 4]);
-        QCOMPARE(line.text(feed::Column::bmburl), addresses[(id / 4 + 1) % 4]);
-        QCOMPARE(line.text(feed::Column::BookmakerB), QString(names[(id / 4 + 1) % 4]).replace(u"''"_s, u"'"_s));
+        const store::ArbitrageLine line = lines->line(row);
+        QCOMPARE(line.text(store::Column::PlayerA), u"Home %1"_s.arg(id % 300));
+        QCOMPARE(line.text(store::Column::bmaurl), addresses[id % 4]);
+        QCOMPARE(line.text(store::Column::bmburl), addresses[(id / 4 + 1) % 4]);
+        QCOMPARE(line.text(store::Column::BookmakerB), QString(names[(id / 4 + 1) % 4]).replace(u"''"_s, u"'"_s));
     }
 }
 

@@ -5,12 +5,12 @@
 
 #include "ui/guard.h"
 #include "feed/httpclient.h"
-#include "feed/lines.h"
-#include "ui/mainform.h"
+#include "store/lines.h"
+#include "ui/mainwindow.h"
 #include "ui/messagebox.h"
-#include "ui/optform.h"
+#include "ui/optionswindow.h"
 #include "feed/refreshcycle.h"
-#include "feed/store.h"
+#include "store/store.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testserver.h"
 
@@ -80,11 +80,11 @@ public:
         ui::MessageBox::setHook([this](const ui::ShownMessage &message) { boxes << message.text; });
         ui::ErrorHandler::install([this](const QString &message) { errors << message; });
         store.open();
-        main = std::make_unique<ui::Tmainform>(
+        main = std::make_unique<ui::MainWindow>(
             store, http,
             feed::buildRequestUrl(server.baseUrl().toString(), u"getdata.php"_s, {{u"username"_s, u"hostile"_s}}),
             u"Hostile Lines"_s);
-        options = std::make_unique<ui::TOptForm>(store, main->cycle());
+        options = std::make_unique<ui::OptionsWindow>(store, main->cycle());
         main->setOptionsWindow(options.get());
         main->show();
         protectedTables = protectedTablesNow();
@@ -123,10 +123,10 @@ public:
 
     TestServer server;
     TestDatabase db;
-    feed::Store store;
+    store::Store store;
     feed::HttpClient http;
-    std::unique_ptr<ui::Tmainform> main;
-    std::unique_ptr<ui::TOptForm> options;
+    std::unique_ptr<ui::MainWindow> main;
+    std::unique_ptr<ui::OptionsWindow> options;
     QStringList errors;
     QStringList boxes;
     QStringList protectedTables;
@@ -400,7 +400,7 @@ void TestHostileService::closingTheMainWindowDuringTheRewrite()
     // The worker is held with the new lines listed, until the window has been closed.
     QSemaphore reached;
     QSemaphore gate;
-    client.main->cycle().setSnapshotStep([&](const feed::LineSnapshot &) -> std::any {
+    client.main->cycle().setSnapshotStep([&](const store::LineSnapshot &) -> std::any {
         reached.release();
         gate.acquire();
         return {};

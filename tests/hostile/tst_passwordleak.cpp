@@ -5,8 +5,8 @@
 // runtime and temporary folders. Afterwards every file under that folder, every Qt message the run produced
 // and every box it showed is searched for the password in each form it might take.
 
-#include "app/loginform.h"
-#include "ui/mainform.h"
+#include "app/logindialog.h"
+#include "ui/mainwindow.h"
 #include "ui/messagebox.h"
 #include "app/startup.h"
 #include "tests/support/testdatabase.h"
@@ -123,7 +123,7 @@ private:
     void step()
     {
         if (!typed) {
-            auto *login = visibleWindow<app::Tloginform>();
+            auto *login = visibleWindow<app::LoginDialog>();
             if (!login)
                 return;
             typed = true;
@@ -134,7 +134,7 @@ private:
             m_poll.start();
             return;
         }
-        auto *mainform = visibleWindow<ui::Tmainform>();
+        auto *mainform = visibleWindow<ui::MainWindow>();
         if (mainform && mainform->findChild<QLabel *>(u"Label19"_s)->text() == u"60") {
             m_poll.stop();
             closedMainWindow = true;

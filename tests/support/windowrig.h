@@ -4,15 +4,15 @@
 // start-up wires them; the panel Place Trades reads; message boxes, error reports and opened links recorded
 // instead of shown.
 
-#include "ui/bookmakerform.h"
+#include "ui/bookmakerwindow.h"
 #include "ui/guard.h"
 #include "feed/httpclient.h"
-#include "ui/mainform.h"
+#include "ui/mainwindow.h"
 #include "ui/messagebox.h"
-#include "ui/optform.h"
+#include "ui/optionswindow.h"
 #include "ui/placetrades.h"
 #include "feed/refreshcycle.h"
-#include "feed/store.h"
+#include "store/store.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testserver.h"
 
@@ -198,9 +198,9 @@ public:
         store.open();
         const QUrl feedUrl = feed::buildRequestUrl(server.baseUrl().toString(), QStringLiteral("getdata.php"),
                                                    {{QStringLiteral("username"), QStringLiteral("tester")}});
-        main = std::make_unique<ui::Tmainform>(store, http, feedUrl, QStringLiteral("Test Lines"));
+        main = std::make_unique<ui::MainWindow>(store, http, feedUrl, QStringLiteral("Test Lines"));
         main->setUrlOpener([this](const QUrl &url) { opened << url; });
-        options = std::make_unique<ui::TOptForm>(store, main->cycle());
+        options = std::make_unique<ui::OptionsWindow>(store, main->cycle());
         main->setOptionsWindow(options.get());
         main->show();
     }
@@ -240,10 +240,10 @@ public:
     Boxes boxes; // first, so it outlives the windows' last messages
     testsupport::TestDatabase db;
     testsupport::TestServer server;
-    feed::Store store;
+    store::Store store;
     feed::HttpClient http;
-    std::unique_ptr<ui::Tmainform> main;
-    std::unique_ptr<ui::TOptForm> options;
+    std::unique_ptr<ui::MainWindow> main;
+    std::unique_ptr<ui::OptionsWindow> options;
     QList<QUrl> opened;
 
 private:

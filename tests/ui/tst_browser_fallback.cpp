@@ -1,6 +1,6 @@
 // Without its web engine the browser still takes addresses and says plainly that it cannot show them.
 
-#include "ui/bookmakerform.h"
+#include "ui/bookmakerwindow.h"
 #include "ui/browser.h"
 
 #include <QLabel>
@@ -30,7 +30,7 @@ void TestBrowserFallback::initTestCase()
 void TestBrowserFallback::missingEngineLeavesAMessageInPlaceOfPages()
 {
     TradeWindows windows;
-    BookmakerForm &window = windows.create(u"AlphaBet"_s, Side::A);
+    BookmakerWindow &window = windows.create(u"AlphaBet"_s, Side::A);
     window.show();
     Browser *browser = window.browser();
 

@@ -3,8 +3,8 @@
 
 #include "tests/support/windowrig.h"
 
-#include "feed/sqlite.h"
-#include "ui/bookmakerform.h"
+#include "store/sqlite.h"
+#include "ui/bookmakerwindow.h"
 #include "ui/linemarks.h"
 #include "ui/linewatch.h"
 #include "ui/markssettings.h"
@@ -23,7 +23,7 @@
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
-using feed::Column;
+using store::Column;
 using rig::Line;
 
 namespace {
@@ -366,7 +366,7 @@ private slots:
         rig::Windows w;
         w.main->lineWatch().openHistory(path);
         {
-            feed::sql::Database other(path, feed::sql::Database::OpenMode::ReadWrite);
+            store::sql::Database other(path, store::sql::Database::OpenMode::ReadWrite);
             other.execute("DROP TABLE line_history");
         }
         w.serve({rig::twoWay()});
@@ -383,7 +383,7 @@ private slots:
         try {
             w.main->lineWatch().openHistory(dir.filePath(u"taken"_s));
             QFAIL("opened a folder as the history");
-        } catch (const feed::Failure &failure) {
+        } catch (const store::Failure &failure) {
             QVERIFY2(failure.message().contains(u"taken"_s), qPrintable(failure.message()));
         }
     }
@@ -423,7 +423,7 @@ private slots:
         w.grid()->setFocus();
         QTest::keyClick(w.grid(), Qt::Key_Return);
         QCOMPARE(trades.windows().size(), std::size_t(2));
-        ui::BookmakerForm *window = trades.windows().front();
+        ui::BookmakerWindow *window = trades.windows().front();
         QVERIFY(window->isVisible());
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));

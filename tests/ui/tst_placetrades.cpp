@@ -2,7 +2,7 @@
 
 #include "tests/support/windowrig.h"
 
-#include "ui/bookmakerform.h"
+#include "ui/bookmakerwindow.h"
 #include "ui/browser.h"
 #include "ui/guard.h"
 #include "ui/messagebox.h"
@@ -31,7 +31,7 @@ using rig::tradeInput;
 int windowsOfSide(const TradeWindows &windows, Side side)
 {
     int count = 0;
-    for (BookmakerForm *window : windows.windows())
+    for (BookmakerWindow *window : windows.windows())
         count += window->side() == side ? 1 : 0;
     return count;
 }
@@ -59,7 +59,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        auto *window = qobject_cast<BookmakerForm *>(watched);
+        auto *window = qobject_cast<BookmakerWindow *>(watched);
         if (window && event->type() == QEvent::Show) {
             entries << QStringLiteral("%1 %2, btsb %3, B window %4")
                            .arg(QString::fromLatin1(window->metaObject()->className()), window->objectName(),
@@ -190,8 +190,8 @@ void TestPlaceTrades::firstClickOpensOneFilledWindowPerBookmaker()
     placeTrades(input, *m_windows);
 
     QCOMPARE(int(m_windows->windows().size()), 2);
-    BookmakerForm *a = m_windows->find(u"AlphaBet"_s, Side::A);
-    BookmakerForm *b = m_windows->find(u"Omega"_s, Side::B);
+    BookmakerWindow *a = m_windows->find(u"AlphaBet"_s, Side::A);
+    BookmakerWindow *b = m_windows->find(u"Omega"_s, Side::B);
     QVERIFY(a && b);
     QCOMPARE(a->metaObject()->className(), "ui::TBookmakera");
     QCOMPARE(b->metaObject()->className(), "ui::TBookmakerb");
@@ -204,7 +204,7 @@ void TestPlaceTrades::firstClickOpensOneFilledWindowPerBookmaker()
              (QStringList{u"ui::TBookmakera AlphaBet, btsb "_s + a->cellText(Cell::British, Side::B) + u", B window absent"_s,
                           u"ui::TBookmakerb Omega, btsb "_s + a->cellText(Cell::British, Side::B) + u", B window exists"_s}));
 
-    for (BookmakerForm *window : {a, b}) {
+    for (BookmakerWindow *window : {a, b}) {
         QVERIFY(window->isVisible());
         QVERIFY(window->changeHandlingOn());
         QCOMPARE(window->total(), u"500"_s);
@@ -222,17 +222,17 @@ void TestPlaceTrades::firstClickOpensOneFilledWindowPerBookmaker()
 void TestPlaceTrades::secondClickRefillsWithoutReloading()
 {
     placeTrades(tradeInput(u"Alpha Bet"_s, u"Omega"_s), *m_windows);
-    BookmakerForm *a = m_windows->find(u"AlphaBet"_s, Side::A);
-    BookmakerForm *b = m_windows->find(u"Omega"_s, Side::B);
+    BookmakerWindow *a = m_windows->find(u"AlphaBet"_s, Side::A);
+    BookmakerWindow *b = m_windows->find(u"Omega"_s, Side::B);
     a->findChild<QLineEdit *>(u"Edit1"_s)->setText(u"120"_s); // the user's own total, in both windows
     QCOMPARE(b->total(), u"120"_s);
-    QSignalSpy recalculatedA(a, &BookmakerForm::recalculated);
-    QSignalSpy recalculatedB(b, &BookmakerForm::recalculated);
+    QSignalSpy recalculatedA(a, &BookmakerWindow::recalculated);
+    QSignalSpy recalculatedB(b, &BookmakerWindow::recalculated);
 
     placeTrades(tradeInput(u"Alpha Bet"_s, u"Omega"_s), *m_windows);
 
-    QCOMPARE(m_windows->windows(), (std::vector<BookmakerForm *>{a, b}));
-    for (BookmakerForm *window : {a, b}) {
+    QCOMPARE(m_windows->windows(), (std::vector<BookmakerWindow *>{a, b}));
+    for (BookmakerWindow *window : {a, b}) {
         QCOMPARE(window->browser()->requestedUrls().size(), 1);
         QCOMPARE(window->total(), u"500"_s);
         QCOMPARE(window->cellText(Cell::Place, Side::A), u"246.99"_s);
@@ -269,7 +269,7 @@ void TestPlaceTrades::namesDifferingInSpacesOrAsciiCaseShareAWindow()
     QFETCH(bool, shared);
 
     placeTrades(tradeInput(first, u"Omega"_s), *m_windows);
-    BookmakerForm *firstWindow = m_windows->find(bookmakerWindowName(first), Side::A);
+    BookmakerWindow *firstWindow = m_windows->find(bookmakerWindowName(first), Side::A);
     placeTrades(tradeInput(second, u"Omega"_s), *m_windows);
 
     QCOMPARE(windowsOfSide(*m_windows, Side::A), shared ? 1 : 2);
@@ -307,8 +307,8 @@ void TestPlaceTrades::anyNameServesAsWindowName()
     placeTrades(tradeInput(bookmaker, bookmaker), *m_windows);
 
     QCOMPARE(int(m_windows->windows().size()), 2);
-    BookmakerForm *a = m_windows->find(windowName, Side::A);
-    BookmakerForm *b = m_windows->find(windowName, Side::B);
+    BookmakerWindow *a = m_windows->find(windowName, Side::A);
+    BookmakerWindow *b = m_windows->find(windowName, Side::B);
     QVERIFY(a && b);
     QCOMPARE(a->objectName(), windowName);
     QCOMPARE(a->ownBookmaker(), bookmaker);
@@ -376,14 +376,14 @@ void TestPlaceTrades::failurePartWayLeavesTheWindowToBeRefilled()
 
     QCOMPARE(failureOf(input, *m_windows), failure);
 
-    BookmakerForm *a = m_windows->find(u"AlphaBet"_s, Side::A);
+    BookmakerWindow *a = m_windows->find(u"AlphaBet"_s, Side::A);
     QVERIFY(a);
     QVERIFY(!a->isVisible());
     QCOMPARE(a->findChild<QLabel *>(lastFilled.section(u'=', 0, 0))->text(), lastFilled.section(u'=', 1));
     QCOMPARE(a->cellText(Cell::British, Side::B), u"-"_s); // not reached
     QVERIFY(!m_windows->find(u"Omega"_s, Side::B));
     // Change handling is back on: a new total runs the handler (which may fail on the window's own odds).
-    QSignalSpy recalculated(a, &BookmakerForm::recalculated);
+    QSignalSpy recalculated(a, &BookmakerWindow::recalculated);
     a->findChild<QLineEdit *>(u"Edit1"_s)->setText(u"100"_s);
     QCOMPARE(recalculated.count() + m_boxes->errors.size(), 1);
 
@@ -415,8 +415,8 @@ void TestPlaceTrades::bookmakerOnTheOtherSideGetsAWindowOfItsOwnClass()
     placeTrades(tradeInput(firstLine[0], firstLine[1]), *m_windows);
     placeTrades(tradeInput(secondLine[0], secondLine[1]), *m_windows);
 
-    BookmakerForm *a = m_windows->find(bookmakerWindowName(secondLine[0]), Side::A);
-    BookmakerForm *b = m_windows->find(bookmakerWindowName(secondLine[1]), Side::B);
+    BookmakerWindow *a = m_windows->find(bookmakerWindowName(secondLine[0]), Side::A);
+    BookmakerWindow *b = m_windows->find(bookmakerWindowName(secondLine[1]), Side::B);
     QVERIFY(a && b && a != b);
     QCOMPARE(a->metaObject()->className(), "ui::TBookmakera");
     QCOMPARE(b->metaObject()->className(), "ui::TBookmakerb");
@@ -427,8 +427,8 @@ void TestPlaceTrades::bookmakerOnTheOtherSideGetsAWindowOfItsOwnClass()
 
     // A new total reaches the twin of this line only, never the same bookmaker's window of the other side.
     std::vector<std::unique_ptr<QSignalSpy>> spies;
-    for (BookmakerForm *window : m_windows->windows())
-        spies.push_back(std::make_unique<QSignalSpy>(window, &BookmakerForm::recalculated));
+    for (BookmakerWindow *window : m_windows->windows())
+        spies.push_back(std::make_unique<QSignalSpy>(window, &BookmakerWindow::recalculated));
     a->findChild<QLineEdit *>(u"Edit1"_s)->setText(u"100"_s);
     const auto all = m_windows->windows();
     for (std::size_t i = 0; i < all.size(); ++i)
@@ -454,8 +454,8 @@ void TestPlaceTrades::shownWindowIsNeitherRaisedNorRestored()
     QFETCH(bool, visible);
 
     placeTrades(tradeInput(u"Alpha Bet"_s, u"Omega"_s), *m_windows);
-    BookmakerForm *a = m_windows->find(u"AlphaBet"_s, Side::A);
-    QPointer<BookmakerForm> alive(a);
+    BookmakerWindow *a = m_windows->find(u"AlphaBet"_s, Side::A);
+    QPointer<BookmakerWindow> alive(a);
     if (userAction == u"close"_s)
         QVERIFY(a->close());
     else if (userAction == u"minimise"_s)

@@ -1,8 +1,8 @@
 // The stake planner window, driven as a user drives it over a real local database; and its ways in from the
 // real main window.
 
-#include "feed/bookmakerterms.h"
-#include "feed/localdb.h"
+#include "store/bookmakerterms.h"
+#include "store/localdb.h"
 #include "tests/support/windowrig.h"
 #include "ui/plannerwindow.h"
 
@@ -73,8 +73,8 @@ struct Planner
 
     rig::Boxes boxes;
     QTemporaryDir dir;
-    feed::LocalDatabase local;
-    feed::BookmakerTermsStore terms;
+    store::LocalDatabase local;
+    store::BookmakerTermsStore terms;
     PlannerWindow window;
 };
 
@@ -222,7 +222,7 @@ private slots:
         planner.type(QStringLiteral("step1"), QStringLiteral("5"));
         planner.type(QStringLiteral("step2"), QStringLiteral("0")); // not a step: not kept
         QCOMPARE(planner.terms.find(QStringLiteral("Velvet Odds")),
-                 (feed::BookmakerTerms{QStringLiteral("6.5"), QStringLiteral("5")}));
+                 (store::BookmakerTerms{QStringLiteral("6.5"), QStringLiteral("5")}));
         QCOMPARE(planner.terms.find(QStringLiteral("Brisk Bet")), std::nullopt);
 
         PlannerLine other = line({u"2"_s, u"2"_s}, u"50"_s);
@@ -297,7 +297,7 @@ private slots:
     // The planner still plans when its database cannot be opened, and says that terms are not remembered.
     void plannerWorksWithoutItsDatabase()
     {
-        const QString path = feed::LocalDatabase::defaultPath();
+        const QString path = store::LocalDatabase::defaultPath();
         QFile::remove(path);
         QVERIFY(QDir().mkpath(path)); // a folder where the file belongs
         {

@@ -1,0 +1,55 @@
+#include "store/bookmakerterms.h"
+
+#include "calc/exact.h"
+#include "store/localdb.h"
+
+namespace store {
+
+namespace {
+
+QString trimmedName(const QString &bookmaker)
+{
+    return bookmaker.trimmed();
+}
+
+calc::exact::Rational decimal(const QString &what, const QString &text)
+{
+    try {
+        return calc::exact::ParseDecimal(text.toStdString());
+    } catch (const std::exception &) {
+        throw Failure(QStringLiteral("%1: '%2' is not a valid number").arg(what, text));
+    }
+}
+
+} // namespace
+
+std::optional<BookmakerTerms> BookmakerTermsStore::find(const QString &bookmaker)
+{
+    sql::Statement query =
+        m_database.db().prepare("SELECT commission, step FROM bookmaker_terms WHERE bookmaker = ?1");
+    query.bind(1, trimmedName(bookmaker));
+    if (!query.step())
+        return std::nullopt;
+    return BookmakerTerms{query.text(0), query.text(1)};
+}
+
+void BookmakerTermsStore::save(const QString &bookmaker, const BookmakerTerms &terms)
+{
+    const QString name = trimmedName(bookmaker);
+    if (name.isEmpty())
+        throw Failure(QStringLiteral("A bookmaker's terms need its name"));
+    const calc::exact::Rational commission = decimal(QStringLiteral("Commission"), terms.commission);
+    if (commission < 0 || commission > 100)
+        throw Failure(QStringLiteral("Commission must be from 0 to 100 %"));
+    if (decimal(QStringLiteral("Stake step"), terms.step) <= 0)
+        throw Failure(QStringLiteral("Stake step must be above 0"));
+    sql::Statement upsert = m_database.db().prepare(
+        "INSERT INTO bookmaker_terms (bookmaker, commission, step) VALUES (?1, ?2, ?3) "
+        "ON CONFLICT (bookmaker) DO UPDATE SET commission = excluded.commission, step = excluded.step");
+    upsert.bind(1, name);
+    upsert.bind(2, terms.commission.trimmed());
+    upsert.bind(3, terms.step.trimmed());
+    upsert.run();
+}
+
+} // namespace store

@@ -1,0 +1,60 @@
+#include "store/lines.h"
+
+namespace store {
+
+LineModel::LineModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void LineModel::setSnapshot(std::shared_ptr<const LineSnapshot> snapshot)
+{
+    beginResetModel();
+    m_snapshot = std::move(snapshot);
+    endResetModel();
+}
+
+int LineModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid() || !m_snapshot)
+        return 0;
+    return int(m_snapshot->size());
+}
+
+int LineModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant LineModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) || !m_snapshot)
+        return {};
+    const auto column = Column(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+        return m_snapshot->text(std::size_t(index.row()), column);
+    case Qt::TextAlignmentRole:
+        // Figures line up on the right, as numeric columns do.
+        if (column == Column::Arbitrage)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant LineModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const QString title = columnTitle(Column(section));
+    // Hidden columns have no title; their store name keeps them recognisable to tools.
+    return title.isEmpty() ? columnName(Column(section)) : title;
+}
+
+Qt::ItemFlags LineModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+} // namespace store

@@ -1,0 +1,531 @@
+// The bookmaker windows on their own: layout, the recalculation with its twin, the MAX split, the twin button.
+
+#include "tests/support/windowrig.h"
+
+#include "ui/bookmakerwindow.h"
+#include "ui/browser.h"
+#include "ui/guard.h"
+#include "ui/messagebox.h"
+#include "ui/numericedit.h"
+#include "ui/placetrades.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+using namespace ui;
+
+namespace {
+
+using rig::tradeInput;
+
+const QList<Cell> TradeCells = {Cell::Place, Cell::Return, Cell::Profit};
+
+// name=text for every cell of a window, to see at a glance what changed.
+QStringList cells(const BookmakerWindow &window)
+{
+    QStringList all;
+    for (int c = 0; c < CellCount; ++c)
+        for (Side side : {Side::A, Side::B})
+            all << cellName(Cell(c), side) + u'=' + window.cellText(Cell(c), side);
+    return all;
+}
+
+void expectCells(const BookmakerWindow &window, const QStringList &expected)
+{
+    for (const QString &cell : expected) {
+        const auto *label = window.findChild<QLabel *>(cell.section(u'=', 0, 0));
+        QVERIFY2(label, qPrintable(cell));
+        QCOMPARE(label->text(), cell.section(u'=', 1));
+    }
+}
+
+QLineEdit *totalField(const BookmakerWindow &window)
+{
+    return window.findChild<QLineEdit *>(u"Edit1"_s);
+}
+
+// The MAX box beside the row of this side: the top box is beside the window's own row.
+QRadioButton *maxBox(const BookmakerWindow &window, Side row)
+{
+    return window.findChild<QRadioButton *>(row == window.side() ? u"bsSkinCheckRadioBox1"_s : u"bsSkinCheckRadioBox2"_s);
+}
+
+} // namespace
+
+class TestBookmaker final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { prepareWebEngine(); }
+
+private slots:
+    void init();
+    void cleanup();
+
+    void layoutIsMirrored_data();
+    void layoutIsMirrored();
+    void everyKeystrokeRecomputesBothWindowsOnce_data();
+    void everyKeystrokeRecomputesBothWindowsOnce();
+    void filteredKeysChangeNothing_data();
+    void filteredKeysChangeNothing();
+    void emptiedTotalBecomesZeroBeforeTheMessage();
+    void pastedTotalThatIsNoAmountIsToldAndBecomesZero_data();
+    void pastedTotalThatIsNoAmountIsToldAndBecomesZero();
+    void workedExamples_data();
+    void workedExamples();
+    void maxCellsSurviveTotalChangesAndRefills();
+    void windowOfAnEarlierLineRecomputesFromItsOwnOdds();
+    void twinButtonBringsTheTwinForward_data();
+    void twinButtonBringsTheTwinForward();
+    void twinButtonWithoutTwinDoesNothing();
+    void figuresShowWholeNamesMayBeCut_data();
+    void figuresShowWholeNamesMayBeCut();
+    void windowsOpenSideBySideClearOfThePanel_data();
+    void windowsOpenSideBySideClearOfThePanel();
+    void placeTradesOpensTheTwoWindowsApart();
+
+private:
+    // Opens the line's two windows through Place Trades, as the main window does.
+    std::pair<BookmakerWindow *, BookmakerWindow *> open(const QString &oddsA = u"2.1"_s, const QString &oddsB = u"2.05"_s);
+
+    std::unique_ptr<TradeWindows> m_windows;
+    std::unique_ptr<rig::Boxes> m_boxes;
+};
+
+void TestBookmaker::init()
+{
+    m_windows = std::make_unique<TradeWindows>();
+    m_boxes = std::make_unique<rig::Boxes>();
+}
+
+void TestBookmaker::cleanup()
+{
+    m_windows.reset();
+    m_boxes.reset();
+}
+
+std::pair<BookmakerWindow *, BookmakerWindow *> TestBookmaker::open(const QString &oddsA, const QString &oddsB)
+{
+    placeTrades(tradeInput(u"Alpha Bet"_s, u"Omega"_s, oddsA, oddsB), *m_windows);
+    return {m_windows->find(u"AlphaBet"_s, Side::A), m_windows->find(u"Omega"_s, Side::B)};
+}
+
+void TestBookmaker::layoutIsMirrored_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("ownName");
+    QTest::addColumn<QString>("twinButton");
+
+    QTest::newRow("bookmaker A's window") << int(Side::A) << "ui::TBookmakera"
+                                          << "labmakera"
+                                          << "btnBookb";
+    QTest::newRow("bookmaker B's window") << int(Side::B) << "ui::TBookmakerb"
+                                          << "labmakerb"
+                                          << "btnBooka";
+}
+
+void TestBookmaker::layoutIsMirrored()
+{
+    QFETCH(int, side);
+    QFETCH(QString, className);
+    QFETCH(QString, ownName);
+    QFETCH(QString, twinButton);
+    const auto [a, b] = open();
+    BookmakerWindow *window = Side(side) == Side::A ? a : b;
+    const Side top = window->side();
+    const Side bottom = otherSide(top);
+
+    QCOMPARE(QString::fromLatin1(window->metaObject()->className()), className);
+    QVERIFY(window->isWindow());
+    QVERIFY(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(window->size(), QSize(792, 536));
+    auto *panel = window->findChild<QWidget *>(u"bsSkinPanel1"_s);
+    auto *browser = window->findChild<Browser *>(u"WebBrowser1"_s);
+    QVERIFY(panel && browser);
+    QCOMPARE(panel->height(), 125);
+    QCOMPARE(panel->geometry().bottom(), window->rect().bottom());
+    QVERIFY(browser->geometry().bottom() < panel->geometry().top());
+    QCOMPARE(window->findChild<NumericEdit *>(u"Edit1"_s)->width(), 57);
+
+    // Own bookmaker as a label on top, the twin's as a button below; never the other way round.
+    auto *own = window->findChild<QLabel *>(ownName);
+    auto *button = window->findChild<QPushButton *>(twinButton);
+    QVERIFY(own && button);
+    QVERIFY(own->y() < button->y());
+    QVERIFY(!window->findChild<QWidget *>(twinButton.startsWith(u"btnBooka"_s) ? u"labmakera"_s : u"labmakerb"_s));
+    QVERIFY(!window->findChild<QWidget *>(ownName == u"labmakera"_s ? u"btnBooka"_s : u"btnBookb"_s));
+
+    const auto rowY = [&](Side row, Cell cell) { return window->findChild<QLabel *>(cellName(cell, row))->y(); };
+    for (int c = 0; c < CellCount; ++c) {
+        QCOMPARE(rowY(top, Cell(c)), own->y());
+        QVERIFY(rowY(top, Cell(c)) < rowY(bottom, Cell(c)));
+    }
+    auto *topBox = window->findChild<QRadioButton *>(u"bsSkinCheckRadioBox1"_s);
+    auto *bottomBox = window->findChild<QRadioButton *>(u"bsSkinCheckRadioBox2"_s);
+    QCOMPARE(topBox->text(), u"MAX"_s);
+    QVERIFY(topBox->geometry().center().y() < bottomBox->geometry().center().y());
+    QVERIFY(!topBox->isChecked() && !bottomBox->isChecked());
+
+    QStringList texts;
+    for (const QLabel *label : panel->findChildren<QLabel *>())
+        texts << label->text();
+    for (const char *text :
+         {"Browser Status: If page does not open, please right click and refresh", "Total Traded:", "Bookmaker",
+          "Player", "Europe", "Italy", "America", "British", "Place", "Profit", "Return", "Max Place", "Max Profit"})
+        QVERIFY2(texts.contains(QLatin1String(text)), text);
+}
+
+void TestBookmaker::everyKeystrokeRecomputesBothWindowsOnce_data()
+{
+    QTest::addColumn<int>("typedIn");
+    QTest::newRow("typing in A's window") << int(Side::A);
+    QTest::newRow("typing in B's window") << int(Side::B);
+}
+
+void TestBookmaker::everyKeystrokeRecomputesBothWindowsOnce()
+{
+    QFETCH(int, typedIn);
+    const auto [a, b] = open();
+    BookmakerWindow *typed = Side(typedIn) == Side::A ? a : b;
+    BookmakerWindow *twin = typed == a ? b : a;
+    QSignalSpy typedRecalculated(typed, &BookmakerWindow::recalculated);
+    QSignalSpy twinRecalculated(twin, &BookmakerWindow::recalculated);
+    QLineEdit *field = totalField(*typed);
+
+    const QList<std::pair<Qt::Key, QString>> keystrokes = {
+        {Qt::Key_1, u"5001"_s}, {Qt::Key_Backspace, u"500"_s}, {Qt::Key_Backspace, u"50"_s}, {Qt::Key_7, u"507"_s}};
+    field->end(false);
+    int strokes = 0;
+    for (const auto &[key, total] : keystrokes) {
+        QTest::keyClick(field, key);
+        ++strokes;
+        QCOMPARE(field->text(), total);
+        QCOMPARE(typedRecalculated.count(), strokes);
+        QCOMPARE(twinRecalculated.count(), strokes);
+        QCOMPARE(twin->total(), total);
+        QCOMPARE(cells(*twin), cells(*typed)); // the same split in both windows
+    }
+    QVERIFY(m_boxes->errors.isEmpty());
+}
+
+void TestBookmaker::filteredKeysChangeNothing_data()
+{
+    QTest::addColumn<QChar>("character");
+    QTest::newRow("letter") << QChar(u'a');
+    QTest::newRow("space") << QChar(u' ');
+    QTest::newRow("minus sign") << QChar(u'-');
+    QTest::newRow("decimal point") << QChar(u'.');
+    QTest::newRow("decimal comma") << QChar(u',');
+}
+
+void TestBookmaker::filteredKeysChangeNothing()
+{
+    QFETCH(QChar, character);
+    const auto [a, b] = open();
+    QSignalSpy recalculated(a, &BookmakerWindow::recalculated);
+
+    QTest::keyClicks(totalField(*a), QString(character));
+
+    QCOMPARE(a->total(), u"500"_s);
+    QCOMPARE(recalculated.count(), 0);
+    QVERIFY(m_boxes->shown.isEmpty());
+}
+
+void TestBookmaker::emptiedTotalBecomesZeroBeforeTheMessage()
+{
+    const auto [a, b] = open();
+    QSignalSpy recalculatedA(a, &BookmakerWindow::recalculated);
+    QSignalSpy recalculatedB(b, &BookmakerWindow::recalculated);
+    QStringList seenAtMessage;
+    m_boxes->whenShown = [&, a = a, b = b](const ShownMessage &) {
+        for (BookmakerWindow *window : {a, b}) {
+            seenAtMessage << window->total();
+            for (Cell cell : TradeCells)
+                for (Side side : {Side::A, Side::B})
+                    seenAtMessage << window->cellText(cell, side);
+        }
+    };
+
+    totalField(*a)->selectAll();
+    QTest::keyClick(totalField(*a), Qt::Key_Backspace);
+    m_boxes->whenShown = nullptr;
+
+    QCOMPARE(m_boxes->shown.size(), 1);
+    QCOMPARE(m_boxes->shown[0].kind, ShownMessage::Kind::Plain);
+    QCOMPARE(m_boxes->shown[0].text, u"Please enter a valid amount for the default trade amount"_s);
+    QCOMPARE(seenAtMessage, QStringList(14, u"0"_s));
+    QCOMPARE(recalculatedA.count(), 1);
+    QCOMPARE(recalculatedB.count(), 1);
+}
+
+void TestBookmaker::pastedTotalThatIsNoAmountIsToldAndBecomesZero_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::newRow("not a number") << u"12a"_s;
+    QTest::newRow("negative") << u"-5"_s;
+    QTest::newRow("beyond the range") << u"99999999999999999999"_s;
+}
+
+void TestBookmaker::pastedTotalThatIsNoAmountIsToldAndBecomesZero()
+{
+    // As an emptied total: "0" in both windows, then the message; no error box, every stake and profit 0.
+    QFETCH(QString, pasted);
+    const auto [a, b] = open();
+
+    totalField(*a)->setText(pasted); // as a paste from the context menu arrives
+
+    QVERIFY2(m_boxes->errors.isEmpty(), qPrintable(m_boxes->errors.join(u'|')));
+    QCOMPARE(m_boxes->shown.size(), 1);
+    QCOMPARE(m_boxes->shown[0].text, u"Please enter a valid amount for the default trade amount"_s);
+    for (BookmakerWindow *window : {a, b}) {
+        QCOMPARE(window->total(), u"0"_s);
+        for (Cell cell : TradeCells)
+            for (Side side : {Side::A, Side::B})
+                QCOMPARE(window->cellText(cell, side), u"0"_s);
+    }
+}
+
+void TestBookmaker::workedExamples_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<QString>("euroa");
+    QTest::addColumn<QString>("eurob");
+    QTest::addColumn<QStringList>("split");
+    QTest::addColumn<QStringList>("maxBesideA");
+    QTest::addColumn<QStringList>("maxBesideB");
+
+    const QStringList even = {u"placea=50"_s, u"placeb=50"_s, u"returna=105"_s, u"returnb=105"_s, u"profita=5"_s, u"profitb=5"_s};
+    const QStringList evenMaxA = {u"mplaceb=47.62"_s, u"mprofitb=0"_s, u"mplacea=52.38"_s, u"mprofita=10"_s};
+    const QStringList evenMaxB = {u"mplacea=47.62"_s, u"mprofita=0"_s, u"mplaceb=52.38"_s, u"mprofitb=10"_s};
+    const QStringList uneven = {u"placea=50.6"_s,    u"placeb=49.4"_s,  u"returna=103.73"_s,
+                                u"returnb=103.74"_s, u"profita=3.73"_s, u"profitb=3.74"_s};
+    const QStringList unevenMaxA = {u"mplaceb=47.62"_s, u"mprofitb=0"_s, u"mplacea=52.38"_s, u"mprofita=7.38"_s};
+    const QStringList unevenMaxB = {u"mplacea=48.78"_s, u"mprofita=0"_s, u"mplaceb=51.22"_s, u"mprofitb=7.56"_s};
+
+    for (Side side : {Side::A, Side::B}) {
+        const char *where = side == Side::A ? "A's window" : "B's window";
+        QTest::addRow("2.1 and 2.1, %s", where) << int(side) << "2.1"
+                                                << "2.1" << even << evenMaxA << evenMaxB;
+        QTest::addRow("2.05 and 2.1, %s", where) << int(side) << "2.05"
+                                                 << "2.1" << uneven << unevenMaxA << unevenMaxB;
+    }
+}
+
+void TestBookmaker::workedExamples()
+{
+    QFETCH(int, window);
+    QFETCH(QString, euroa);
+    QFETCH(QString, eurob);
+    QFETCH(QStringList, split);
+    QFETCH(QStringList, maxBesideA);
+    QFETCH(QStringList, maxBesideB);
+    const auto [a, b] = open(euroa, eurob);
+    BookmakerWindow *w = Side(window) == Side::A ? a : b;
+    BookmakerWindow *twin = w == a ? b : a;
+
+    totalField(*w)->setText(u"100"_s);
+    expectCells(*w, split);
+    expectCells(*twin, split);
+
+    QTest::mouseClick(maxBox(*w, Side::A), Qt::LeftButton);
+    expectCells(*w, maxBesideA);
+    QTest::mouseClick(maxBox(*w, Side::B), Qt::LeftButton);
+    expectCells(*w, maxBesideB);
+    QVERIFY(!maxBox(*w, Side::A)->isChecked());
+
+    // The MAX split stays in its window and leaves the split alone.
+    expectCells(*w, split);
+    expectCells(*twin, {u"mplacea="_s, u"mprofita="_s, u"mplaceb="_s, u"mprofitb="_s});
+    QVERIFY(m_boxes->errors.isEmpty());
+}
+
+void TestBookmaker::maxCellsSurviveTotalChangesAndRefills()
+{
+    const auto [a, b] = open(u"2.05"_s, u"2.1"_s);
+    totalField(*a)->setText(u"100"_s);
+    QTest::mouseClick(maxBox(*a, Side::A), Qt::LeftButton);
+    const QStringList chosen = {u"mplaceb=47.62"_s, u"mprofitb=0"_s, u"mplacea=52.38"_s, u"mprofita=7.38"_s};
+    expectCells(*a, chosen);
+
+    totalField(*a)->setText(u"200"_s);
+    expectCells(*a, chosen);
+    placeTrades(tradeInput(u"Alpha Bet"_s, u"Omega"_s, u"3"_s, u"2"_s), *m_windows);
+    expectCells(*a, chosen);
+    QVERIFY(maxBox(*a, Side::A)->isChecked());
+
+    QTest::mouseClick(maxBox(*a, Side::A), Qt::LeftButton); // already chosen: nothing runs
+    expectCells(*a, chosen);
+    QTest::mouseClick(maxBox(*a, Side::B), Qt::LeftButton); // the refilled line's odds and total
+    expectCells(*a, {u"mplacea=166.67"_s, u"mprofita=0"_s, u"mplaceb=333.33"_s, u"mprofitb=166.66"_s});
+}
+
+void TestBookmaker::windowOfAnEarlierLineRecomputesFromItsOwnOdds()
+{
+    placeTrades(tradeInput(u"Alpha Bet"_s, u"Omega"_s, u"2.1"_s, u"2.05"_s), *m_windows);
+    placeTrades(tradeInput(u"Alpha Bet"_s, u"Zeta"_s, u"2.05"_s, u"2.1"_s), *m_windows);
+    BookmakerWindow *alpha = m_windows->find(u"AlphaBet"_s, Side::A);
+    BookmakerWindow *omega = m_windows->find(u"Omega"_s, Side::B);
+    BookmakerWindow *zeta = m_windows->find(u"Zeta"_s, Side::B);
+    QCOMPARE(omega->twinBookmaker(), u"Alpha Bet"_s); // still names the bookmaker of its own line
+    QSignalSpy zetaRecalculated(zeta, &BookmakerWindow::recalculated);
+
+    totalField(*omega)->setText(u"100"_s);
+
+    expectCells(*omega, {u"euroa=2.1"_s, u"placea=49.4"_s, u"placeb=50.6"_s});
+    QCOMPARE(alpha->total(), u"100"_s);
+    expectCells(*alpha, {u"euroa=2.05"_s, u"placea=50.6"_s, u"placeb=49.4"_s});
+    QCOMPARE(zetaRecalculated.count(), 0);
+    QCOMPARE(zeta->total(), u"500"_s);
+
+    QSignalSpy omegaRecalculated(omega, &BookmakerWindow::recalculated);
+    totalField(*alpha)->setText(u"300"_s); // the A window's twin is the one of its current line
+    QCOMPARE(zetaRecalculated.count(), 1);
+    QCOMPARE(omegaRecalculated.count(), 0);
+}
+
+void TestBookmaker::twinButtonBringsTheTwinForward_data()
+{
+    QTest::addColumn<int>("clickedIn");
+    QTest::addColumn<QString>("twinState");
+
+    QTest::newRow("A's button, twin minimised") << int(Side::A) << "minimised";
+    QTest::newRow("B's button, twin minimised") << int(Side::B) << "minimised";
+    QTest::newRow("A's button, twin maximised") << int(Side::A) << "maximised";
+    QTest::newRow("B's button, twin closed") << int(Side::B) << "closed";
+}
+
+void TestBookmaker::twinButtonBringsTheTwinForward()
+{
+    QFETCH(int, clickedIn);
+    QFETCH(QString, twinState);
+    const auto [a, b] = open();
+    BookmakerWindow *clicked = Side(clickedIn) == Side::A ? a : b;
+    BookmakerWindow *twin = clicked == a ? b : a;
+    if (twinState == u"minimised"_s)
+        twin->showMinimized();
+    else if (twinState == u"maximised"_s)
+        twin->showMaximized();
+    else
+        twin->close();
+    clicked->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), clicked);
+
+    QTest::mouseClick(clicked->findChild<QPushButton *>(clicked == a ? u"btnBookb"_s : u"btnBooka"_s), Qt::LeftButton);
+
+    QVERIFY(twin->isVisible());
+    QCOMPARE(twin->windowState(), Qt::WindowNoState);
+    QTRY_COMPARE(QApplication::activeWindow(), twin);
+}
+
+void TestBookmaker::twinButtonWithoutTwinDoesNothing()
+{
+    BookmakerWindow &solo = m_windows->create(u"Solo"_s, Side::A);
+    solo.setTwinBookmaker(u"Nobody"_s);
+    solo.show();
+
+    QTest::mouseClick(solo.findChild<QPushButton *>(u"btnBookb"_s), Qt::LeftButton);
+
+    QCOMPARE(int(m_windows->windows().size()), 1);
+    QVERIFY(m_boxes->errors.isEmpty());
+}
+
+void TestBookmaker::windowsOpenSideBySideClearOfThePanel_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("panel"); // the main window's selection panel, centred on the screen
+    QTest::addColumn<QPoint>("placeA");
+    QTest::addColumn<QPoint>("placeB");
+    QTest::newRow("1600 x 1000: side by side, above the panel")
+        << QRect(0, 0, 1600, 1000) << QRect(400, 662, 801, 126) << QPoint(2, 0) << QPoint(804, 0);
+    QTest::newRow("1920 x 1080 below a 40 pixel bar: side by side, above the panel")
+        << QRect(0, 40, 1920, 1040) << QRect(560, 722, 801, 126) << QPoint(162, 40) << QPoint(964, 40);
+    QTest::newRow("1366 x 768: each to its own edge; no room clear of the panel")
+        << QRect(0, 0, 1366, 768) << QRect(283, 546, 801, 126) << QPoint(0, 0) << QPoint(572, 0);
+    QTest::newRow("tall: below the panel when above would cover it")
+        << QRect(0, 0, 1600, 1400) << QRect(400, 300, 801, 126) << QPoint(2, 426) << QPoint(804, 426);
+    QTest::newRow("no main window on screen: side by side at the top")
+        << QRect(0, 0, 1600, 1000) << QRect() << QPoint(2, 0) << QPoint(804, 0);
+}
+
+void TestBookmaker::windowsOpenSideBySideClearOfThePanel()
+{
+    QFETCH(QRect, available);
+    QFETCH(QRect, panel);
+    QFETCH(QPoint, placeA);
+    QFETCH(QPoint, placeB);
+    const QSize frame(794, 562);
+
+    const QPoint a = bookmakerWindowPlace(Side::A, available, frame, panel);
+    const QPoint b = bookmakerWindowPlace(Side::B, available, frame, panel);
+
+    QCOMPARE(a, placeA);
+    QCOMPARE(b, placeB);
+    for (const QPoint &at : {a, b})
+        QVERIFY(available.contains(QRect(at, frame)));
+    if (2 * frame.width() < available.width())
+        QVERIFY(!QRect(a, frame).intersects(QRect(b, frame)));
+}
+
+void TestBookmaker::placeTradesOpensTheTwoWindowsApart()
+{
+    const auto [a, b] = open();
+    QVERIFY(a->frameGeometry().left() < b->frameGeometry().left());
+    const QRect screen = a->screen()->availableGeometry();
+    QVERIFY(screen.contains(a->frameGeometry().topLeft()));
+    QVERIFY(screen.contains(b->frameGeometry().topLeft()));
+}
+
+void TestBookmaker::figuresShowWholeNamesMayBeCut_data()
+{
+    QTest::addColumn<QString>("oddsA");
+    QTest::addColumn<QString>("oddsB");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("British hundredths: 269/100 and 501/100") << u"3.69"_s << u"6.01"_s << u"500"_s;
+    QTest::newRow("long odds, large total") << u"1.013"_s << u"81.5"_s << u"50000"_s;
+    QTest::newRow("below even money, large total") << u"1.333"_s << u"4.6"_s << u"25000"_s;
+}
+
+void TestBookmaker::figuresShowWholeNamesMayBeCut()
+{
+    QFETCH(QString, oddsA);
+    QFETCH(QString, oddsB);
+    QFETCH(QString, total);
+    const QString longName = u"Kestrel Bookmakers International"_s;
+    placeTrades(tradeInput(u"Alpha Bet"_s, longName, oddsA, oddsB), *m_windows);
+    BookmakerWindow *a = m_windows->find(u"AlphaBet"_s, Side::A);
+    QVERIFY(a);
+    QVERIFY(QTest::qWaitForWindowExposed(a));
+    totalField(*a)->setText(total);
+    maxBox(*a, Side::A)->click();
+    QVERIFY(m_boxes->errors.isEmpty());
+
+    for (Side side : {Side::A, Side::B}) {
+        for (Cell cell : {Cell::Euro, Cell::Italian, Cell::American, Cell::British, Cell::Place, Cell::Profit,
+                          Cell::Return, Cell::MaxPlace, Cell::MaxProfit}) {
+            const auto *label = a->findChild<QLabel *>(cellName(cell, side));
+            QVERIFY2(label->sizeHint().width() <= label->width(),
+                     qPrintable(cellName(cell, side) + u" cuts "_s + label->text()));
+        }
+    }
+    QCOMPARE(a->width(), 792); // all of that in the window's design width
+
+    // The twin's long name is cut with an ellipsis on its button; the window still knows it whole.
+    auto *twin = a->findChild<QPushButton *>(u"btnBookb"_s);
+    QVERIFY(twin->text().endsWith(u'…'));
+    QVERIFY(twin->fontMetrics().horizontalAdvance(twin->text()) < twin->width());
+    QCOMPARE(a->twinBookmaker(), longName);
+    QCOMPARE(m_windows->twinOf(*a), m_windows->find(bookmakerWindowName(longName), Side::B));
+}
+
+QTEST_MAIN(TestBookmaker)
+#include "tst_bookmakerwindow.moc"

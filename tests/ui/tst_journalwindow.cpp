@@ -1,0 +1,513 @@
+// The journal window on a real local database, offscreen: the model under QAbstractItemModelTester, the list
+// and totals, filters, editing a leg in its cell, settling and voiding, deleting with its question and undo, the
+// export read back and added up, the backup, hostile texts shown plain, and recording from bookmaker windows.
+
+#include "calc/planner.h"
+#include "journal/csvexport.h"
+#include "journal/journal.h"
+#include "store/localdb.h"
+#include "store/sqlite.h"
+#include "tests/journal/csvreader.h"
+#include "ui/bookmakerwindow.h"
+#include "ui/guard.h"
+#include "ui/journalwindow.h"
+#include "ui/journalmodel.h"
+#include "ui/journalrecorder.h"
+#include "ui/messagebox.h"
+#include "ui/placetrades.h"
+#include "ui/plannerwindow.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using ui::JournalModel;
+
+namespace {
+
+journal::RecordedTrade trade(const QString &players, const QString &bookmakerA, const QString &bookmakerB,
+                          const QDateTime &when = {})
+{
+    journal::RecordedTrade t;
+    t.when = when;
+    t.sport = u"Tennis"_s;
+    t.eventDate = u"31/3"_s;
+    t.players = players;
+    t.legs = {{bookmakerA, u"Home"_s, u"2.10"_s, u"0"_s, u"48.78"_s},
+              {bookmakerB, u"Away"_s, u"2.00"_s, u"5"_s, u"51.22"_s}};
+    return t;
+}
+
+} // namespace
+
+class TestJournalForm final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        qputenv("TZ", "UTC");
+        ui::MessageBox::setHook([this](const ui::ShownMessage &message) { m_messages << message; });
+        ui::ErrorHandler::install([this](const QString &message) { m_errors << message; });
+    }
+
+    void init()
+    {
+        m_messages.clear();
+        m_errors.clear();
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_database = std::make_unique<store::LocalDatabase>(m_dir->filePath(u"local.sqlite"_s));
+        m_journal = std::make_unique<journal::Journal>(*m_database);
+        // Three trades: March and April, Velvet Odds in two of them.
+        m_journal->record(trade(u"Nadal v Federer"_s, u"Velvet Odds"_s, u"Copperline"_s,
+                                QDateTime(QDate(2026, 3, 30), QTime(12, 0), Qt::UTC)));
+        m_journal->record(trade(u"Hull v Leeds"_s, u"Wildmere"_s, u"velvet odds"_s,
+                                QDateTime(QDate(2026, 4, 2), QTime(9, 0), Qt::UTC)));
+        m_journal->record(trade(u"Ajax v PSV"_s, u"Wildmere"_s, u"Copperline"_s,
+                                QDateTime(QDate(2026, 4, 20), QTime(9, 0), Qt::UTC)));
+        m_form = std::make_unique<ui::JournalWindow>(*m_journal);
+        m_form->setFileChooser(
+            [this](QWidget *, const QString &, const QString &, const QString &) { return m_chosenFile; });
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    }
+
+    void cleanup()
+    {
+        m_form.reset();
+        m_journal.reset();
+        m_database.reset();
+        m_dir.reset();
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
+    }
+
+    void modelHoldsUpUnderTheTester()
+    {
+        JournalModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setTrades(m_journal->trades());
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(model.rowCount(model.index(0, 0)), 2);
+        model.sort(JournalModel::PlayersOrBookmaker, Qt::AscendingOrder);
+        QCOMPARE(model.index(0, JournalModel::PlayersOrBookmaker).data().toString(), u"Ajax v PSV"_s);
+        journal::JournalFilter filter;
+        filter.bookmaker = u"VELVET ODDS"_s;
+        model.setFilter(filter);
+        QCOMPARE(model.rowCount(), 2);
+        const std::int64_t first = model.tradeAt(model.index(0, 0))->id;
+        m_journal->settle(first, u"Home"_s);
+        model.replaceTrade(*m_journal->trade(first));
+        model.removeTrade(model.tradeAt(model.index(1, 0))->id);
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(model.index(0, JournalModel::State).data().toString(), u"settled"_s);
+        model.setTrades({});
+        QCOMPARE(model.rowCount(), 0);
+    }
+
+    void listShowsTradesWithLegsAndTheirTotals()
+    {
+        QTreeView *view = m_form->findChild<QTreeView *>(u"journalTrades"_s);
+        QVERIFY(view);
+        QAbstractItemModel *model = view->model();
+        QCOMPARE(model->rowCount(), 3);
+        // The latest trade first, its legs below it.
+        const QModelIndex latest = model->index(0, 0);
+        QCOMPARE(model->index(0, JournalModel::PlayersOrBookmaker).data().toString(), u"Ajax v PSV"_s);
+        QCOMPARE(model->index(0, JournalModel::Stake).data().toString(), u"100"_s);
+        QCOMPARE(model->index(0, JournalModel::Expected).data().toString(), u"-0.12"_s);
+        QCOMPARE(model->index(0, JournalModel::State).data().toString(), u"open"_s);
+        QCOMPARE(model->index(1, JournalModel::PlayersOrBookmaker, latest).data().toString(), u"Copperline"_s);
+        QCOMPARE(model->index(1, JournalModel::Odds, latest).data().toString(), u"2.00"_s);
+        QCOMPARE(model->index(1, JournalModel::Commission, latest).data().toString(), u"5"_s);
+        QCOMPARE(label(u"journalRealised"_s), u"0"_s);
+        QCOMPARE(label(u"journalOpenStakes"_s), u"300"_s);
+        const auto *bookmakers = m_form->findChild<QTableWidget *>(u"journalBookmakerTotals"_s);
+        QCOMPARE(bookmakers->rowCount(), 3); // Velvet Odds once, whatever the case
+        QCOMPARE(bookmakers->item(2, 0)->text(), u"Wildmere"_s);
+        QCOMPARE(bookmakers->item(2, 1)->text(), u"97.56"_s);
+        const auto *months = m_form->findChild<QTableWidget *>(u"journalMonthTotals"_s);
+        QCOMPARE(months->rowCount(), 2);
+        QCOMPARE(months->item(0, 0)->text(), u"2026-04"_s);
+        QCOMPARE(months->item(0, 1)->text(), u"2"_s);
+        for (const char *name : {"journalTrades", "journalDateRange", "journalFrom", "journalTo", "journalBookmaker",
+                                 "journalState", "journalSettle", "journalVoidLeg", "journalEditLeg", "journalDelete",
+                                 "journalUndo", "journalExport", "journalBackup", "journalBookmakerTotals",
+                                 "journalMonthTotals", "journalRealised", "journalOpenStakes"}) {
+            const QWidget *control = m_form->findChild<QWidget *>(QString::fromLatin1(name));
+            QVERIFY2(control, name);
+            QVERIFY2(!control->accessibleName().isEmpty(), name);
+        }
+    }
+
+    void filtersNarrowTheListAndItsTotals_data()
+    {
+        QTest::addColumn<bool>("dates");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QString>("bookmaker");
+        QTest::addColumn<int>("state"); // index in the state box
+        QTest::addColumn<QStringList>("players");
+        QTest::addColumn<QString>("openStakes");
+        QTest::newRow("April") << true << QDate(2026, 4, 1) << QDate(2026, 4, 30) << QString() << 0
+                               << QStringList{u"Ajax v PSV"_s, u"Hull v Leeds"_s} << u"200"_s;
+        QTest::newRow("one day") << true << QDate(2026, 3, 30) << QDate(2026, 3, 30) << QString() << 0
+                                 << QStringList{u"Nadal v Federer"_s} << u"100"_s;
+        QTest::newRow("dates off") << false << QDate(2026, 3, 30) << QDate(2026, 3, 30) << QString() << 0
+                                   << QStringList{u"Ajax v PSV"_s, u"Hull v Leeds"_s, u"Nadal v Federer"_s} << u"300"_s;
+        QTest::newRow("bookmaker") << false << QDate() << QDate() << u"Velvet Odds"_s << 0
+                                   << QStringList{u"Hull v Leeds"_s, u"Nadal v Federer"_s} << u"200"_s;
+        QTest::newRow("settled") << false << QDate() << QDate() << QString() << 2 << QStringList{} << u"0"_s;
+        QTest::newRow("open, Wildmere, April") << true << QDate(2026, 4, 1) << QDate(2026, 4, 30) << u"Wildmere"_s << 1
+                                               << QStringList{u"Ajax v PSV"_s, u"Hull v Leeds"_s} << u"200"_s;
+    }
+    void filtersNarrowTheListAndItsTotals()
+    {
+        QFETCH(bool, dates);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QString, bookmaker);
+        QFETCH(int, state);
+        QFETCH(QStringList, players);
+        QFETCH(QString, openStakes);
+        if (from.isValid()) {
+            m_form->findChild<QDateEdit *>(u"journalFrom"_s)->setDate(from);
+            m_form->findChild<QDateEdit *>(u"journalTo"_s)->setDate(to);
+        }
+        m_form->findChild<QCheckBox *>(u"journalDateRange"_s)->setChecked(dates);
+        auto *bookmakers = m_form->findChild<QComboBox *>(u"journalBookmaker"_s);
+        if (!bookmaker.isEmpty()) {
+            QCOMPARE(bookmakers->count(), 4); // all, and each bookmaker once
+            bookmakers->setCurrentIndex(bookmakers->findText(bookmaker));
+        }
+        m_form->findChild<QComboBox *>(u"journalState"_s)->setCurrentIndex(state);
+        QCOMPARE(shownPlayers(), players);
+        QCOMPARE(label(u"journalOpenStakes"_s), openStakes);
+    }
+
+    void editingALegInItsCellWorksOutTheTradeAgain()
+    {
+        QTreeView *view = m_form->view();
+        const QModelIndex tradeRow = m_form->model()->index(0, 0);
+        const QModelIndex oddsCell = m_form->model()->index(1, JournalModel::Odds, tradeRow);
+        view->setCurrentIndex(oddsCell);
+        m_form->editCurrentLeg();
+        auto *editor = view->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, u"1.95"_s);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The delegate commits on its next turn of the event loop.
+        QTRY_COMPARE(m_form->model()->index(1, JournalModel::Odds, tradeRow).data().toString(), u"1.95"_s);
+        // Away wins: 51.22 * 0.95 * 0.95 = 46.226... -> 46.23, less the other stake: -2.55.
+        QCOMPARE(m_form->model()->index(0, JournalModel::Expected).data().toString(), u"-2.55"_s);
+        QCOMPARE(m_journal->trade(m_form->model()->tradeAt(tradeRow)->id)->legs[1].odds, u"1.95"_s);
+
+        // A slip gets a plain message, and the leg stays as it was.
+        QVERIFY(!m_form->model()->setData(m_form->model()->index(1, JournalModel::Stake, tradeRow), u"5l.22"_s));
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].kind, ui::ShownMessage::Kind::Plain);
+        QCOMPARE(m_messages[0].text, u"Leg 1: The stake '5l.22' is not a number"_s);
+        QCOMPARE(m_form->model()->index(1, JournalModel::Stake, tradeRow).data().toString(), u"51.22"_s);
+        // Trade rows and the texts of a leg are not edited.
+        QVERIFY(!(m_form->model()->flags(tradeRow.siblingAtColumn(JournalModel::Stake)) & Qt::ItemIsEditable));
+        QVERIFY(
+            !(m_form->model()->flags(m_form->model()->index(0, JournalModel::Outcome, tradeRow)) & Qt::ItemIsEditable));
+    }
+
+    void settlingAndVoidingFromTheWindow()
+    {
+        QTreeView *view = m_form->view();
+        view->setCurrentIndex(m_form->model()->index(2, 0)); // Nadal v Federer
+        auto *button = m_form->findChild<QToolButton *>(u"journalSettle"_s);
+        QVERIFY(button->isEnabled());
+        QMenu *menu = button->menu();
+        emit menu->aboutToShow();
+        QStringList choices;
+        for (QAction *action : menu->actions())
+            choices << action->text();
+        QCOMPARE(choices, (QStringList{u"Home won"_s, u"Away won"_s}));
+        menu->actions().at(0)->trigger();
+        QCOMPARE(m_form->model()->index(2, JournalModel::State).data().toString(), u"settled"_s);
+        QCOMPARE(m_form->model()->index(2, JournalModel::Profit).data().toString(), u"2.44"_s);
+        QCOMPARE(label(u"journalRealised"_s), u"2.44"_s);
+        QCOMPARE(label(u"journalOpenStakes"_s), u"200"_s);
+
+        // Void the second leg of the latest trade: its stake comes back, the trade stays open.
+        const QModelIndex latest = m_form->model()->index(0, 0);
+        view->setCurrentIndex(m_form->model()->index(1, 0, latest));
+        auto *voidButton = m_form->findChild<QToolButton *>(u"journalVoidLeg"_s);
+        QVERIFY(voidButton->isEnabled());
+        voidButton->click();
+        QCOMPARE(m_form->model()->index(1, JournalModel::State, latest).data().toString(), u"void"_s);
+        QCOMPARE(m_form->model()->index(1, JournalModel::Profit, latest).data().toString(), u"0"_s);
+        QCOMPARE(m_form->model()->index(0, JournalModel::State).data().toString(), u"open"_s);
+        QCOMPARE(m_form->model()->index(0, JournalModel::Expected).data().toString(), u"-48.78"_s);
+        QCOMPARE(label(u"journalOpenStakes"_s), u"148.78"_s);
+        QVERIFY(!voidButton->isEnabled());
+    }
+
+    void deletingAsksFirstAndCanBeUndone()
+    {
+        QTreeView *view = m_form->view();
+        view->setCurrentIndex(m_form->model()->index(1, 0)); // Hull v Leeds
+        auto *deleteButton = m_form->findChild<QToolButton *>(u"journalDelete"_s);
+        deleteButton->click(); // answered No
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].kind, ui::ShownMessage::Kind::Question);
+        QVERIFY2(m_messages[0].text.startsWith(u"Delete trade 2 (Hull v Leeds) with its 2 legs"_s),
+                 qPrintable(m_messages[0].text));
+        QCOMPARE(m_form->model()->rowCount(), 3);
+
+        ui::MessageBox::setNextAnswer(true);
+        deleteButton->click();
+        QCOMPARE(shownPlayers(), (QStringList{u"Ajax v PSV"_s, u"Nadal v Federer"_s}));
+        QCOMPARE(label(u"journalOpenStakes"_s), u"200"_s);
+        auto *undoButton = m_form->findChild<QToolButton *>(u"journalUndo"_s);
+        QVERIFY(undoButton->isEnabled());
+        undoButton->click();
+        QCOMPARE(shownPlayers(), (QStringList{u"Ajax v PSV"_s, u"Hull v Leeds"_s, u"Nadal v Federer"_s}));
+        QCOMPARE(m_form->model()->tradeAt(view->currentIndex())->players, u"Hull v Leeds"_s);
+        QVERIFY(!undoButton->isEnabled());
+    }
+
+    void exportHoldsWhatIsShownAndAddsUpToTheTotal()
+    {
+        m_journal->settle(1, u"Home"_s);
+        m_journal->settle(2, u"Away"_s);
+        m_journal->voidLeg(m_journal->trade(3)->legs[0].id);
+        m_form->reload();
+        auto *bookmakers = m_form->findChild<QComboBox *>(u"journalBookmaker"_s);
+        bookmakers->setCurrentIndex(bookmakers->findText(u"Velvet Odds"_s));
+        QCOMPARE(label(u"journalRealised"_s), u"2.32"_s); // 2.44 - 0.12
+
+        m_chosenFile = m_dir->filePath(u"out.csv"_s);
+        m_form->findChild<QToolButton *>(u"journalExport"_s)->click();
+        QFile file(m_chosenFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const std::optional<QList<QStringList>> rows = testsupport::readCsv(file.readAll());
+        QVERIFY(rows);
+        QCOMPARE(rows->size(), 1 + 4); // the header and the legs of the two trades shown
+        const qsizetype profit = rows->front().indexOf(u"Profit"_s);
+        long long cents = 0;
+        for (qsizetype r = 1; r < rows->size(); ++r)
+            cents += calc::settlement::ParseCents(rows->at(r)[profit].toStdString());
+        QCOMPARE(ui::centsText(cents), label(u"journalRealised"_s));
+
+        m_chosenFile.clear(); // cancelled: nothing written, nothing said
+        m_form->findChild<QToolButton *>(u"journalExport"_s)->click();
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    void exportToAFolderThatIsNotThereSaysSo()
+    {
+        m_chosenFile = m_dir->filePath(u"missing/out.csv"_s);
+        m_form->findChild<QToolButton *>(u"journalExport"_s)->click();
+        QCOMPARE(m_errors.size(), 1);
+        QVERIFY2(m_errors[0].startsWith(u"Cannot write "_s), qPrintable(m_errors[0]));
+        m_errors.clear();
+    }
+
+    void backupWritesAWholeCopy()
+    {
+        m_chosenFile = m_dir->filePath(u"journal-backup.sqlite"_s);
+        {
+            QFile earlier(m_chosenFile);
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("an earlier backup");
+        }
+        m_form->findChild<QToolButton *>(u"journalBackup"_s)->click();
+        QVERIFY(!QFile::exists(m_chosenFile + u".part"_s));
+        store::LocalDatabase copy(m_chosenFile);
+        store::sql::Statement check = copy.db().prepare("PRAGMA integrity_check");
+        QVERIFY(check.step());
+        QCOMPARE(check.text(0), u"ok"_s);
+        journal::Journal journal(copy);
+        QCOMPARE(journal.trades().size(), std::size_t{3});
+    }
+
+    void hostileTextsAreShownAsTheyAre()
+    {
+        const QString markup = u"<b>Bold</b> & <img src=\"file:///etc/passwd\"> =HYPERLINK(\"x\")"_s;
+        const QString long1000 = QString(1000, u'W');
+        journal::RecordedTrade hostile = trade(markup, long1000, u"O'Brien \"Sports\""_s);
+        hostile.legs[0].outcome = u"&Home <i>x</i>"_s;
+        m_form->recorder()(hostile);
+        QAbstractItemModel *model = m_form->model();
+        const QModelIndex row = m_form->model()->indexOfTrade(4);
+        QVERIFY(row.isValid());
+        QCOMPARE(row.siblingAtColumn(JournalModel::PlayersOrBookmaker).data().toString(), markup);
+        QCOMPARE(row.siblingAtColumn(JournalModel::PlayersOrBookmaker).data(Qt::ToolTipRole).toString(),
+                 Qt::convertFromPlainText(markup, Qt::WhiteSpaceNormal));
+        QCOMPARE(model->index(0, JournalModel::PlayersOrBookmaker, row).data().toString(), long1000);
+        m_form->view()->setCurrentIndex(row);
+        QMenu *menu = m_form->findChild<QToolButton *>(u"journalSettle"_s)->menu();
+        emit menu->aboutToShow();
+        QCOMPARE(menu->actions().at(0)->text(), u"&&Home <i>x</i> won"_s);
+        menu->actions().at(0)->trigger();
+        QCOMPARE(m_journal->trade(4)->winningOutcome, u"&Home <i>x</i>"_s);
+        auto *notice = m_form->findChild<QLabel *>(u"journalNotice"_s);
+        QCOMPARE(notice->textFormat(), Qt::PlainText);
+        QVERIFY(notice->text().contains(u"&Home <i>x</i>"_s));
+        auto *bookmakers = m_form->findChild<QComboBox *>(u"journalBookmaker"_s);
+        QVERIFY(bookmakers->findText(long1000) > 0);
+        QVERIFY(bookmakers->findText(u"O'Brien \"Sports\""_s) > 0);
+    }
+
+    void recordingFromBookmakerWindows()
+    {
+        ui::TradeWindows windows;
+        windows.setTradeRecorder([record = m_form->recorder()](ui::BookmakerWindow &window, ui::BookmakerWindow *twin) {
+            ui::recordFromBookmakerWindows(window, twin, record);
+        });
+        ui::PlaceTradesInput in;
+        in.bookmakerA = u"Alpha Bet"_s;
+        in.bookmakerB = u"Omega"_s;
+        in.tradeAmount = u"500"_s;
+        in.stakeA = u"246.99"_s;
+        in.stakeB = u"253.01"_s;
+        in.profitA = u"18.68"_s;
+        in.profitB = u"18.67"_s;
+        in.playerA = u"Arsenal"_s;
+        in.playerB = u"Chelsea"_s;
+        in.oddsA = u"2.1"_s;
+        in.oddsB = u"2.05"_s;
+        in.urlA = u"http://127.0.0.1:1/a"_s;
+        in.urlB = u"http://127.0.0.1:1/b"_s;
+        ui::placeTrades(in, windows);
+        ui::BookmakerWindow *b = windows.find(u"Omega"_s, ui::Side::B);
+        QVERIFY(b);
+        QAction *record = b->findChild<QAction *>(u"recordTradeAction"_s);
+        QVERIFY(record);
+        QCOMPARE(record->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+        QVERIFY(b->findChild<QWidget *>(u"bsSkinPanel1"_s)->actions().contains(record));
+        record->trigger();
+
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].text, u"Recorded in the journal as trade 4."_s);
+        const std::optional<journal::JournalTrade> stored = m_journal->trade(4);
+        QVERIFY(stored);
+        QCOMPARE(stored->players, u"Arsenal v Chelsea"_s);
+        QCOMPARE(stored->legs.size(), std::size_t{2});
+        QCOMPARE(stored->legs[0].bookmaker, u"Alpha Bet"_s);
+        QCOMPARE(stored->legs[0].outcome, u"Arsenal"_s);
+        QCOMPARE(stored->legs[0].odds, u"2.1"_s);
+        QCOMPARE(stored->legs[0].stake, u"246.99"_s);
+        QCOMPARE(stored->legs[1].bookmaker, u"Omega"_s);
+        QCOMPARE(stored->legs[1].odds, u"2.05"_s);
+        QCOMPARE(stored->legs[1].stake, u"253.01"_s);
+        QCOMPARE(stored->recordedProfit, u"18.67"_s);
+        // 246.99 * 1.1 - 253.01 = 18.679 -> 18.68; 253.01 * 1.05 - 246.99 = 18.6705 -> 18.67.
+        QCOMPARE(stored->expectedProfit, u"18.67"_s);
+        QCOMPARE(m_form->model()->rowCount(), 4); // the open window follows
+    }
+
+    void planRecordsWithItsCommissionsAndWorstCase_data()
+    {
+        QTest::addColumn<QString>("commissionB");
+        QTest::addColumn<QString>("stepA");
+        QTest::newRow("no commission") << u"0"_s << u"1"_s;
+        QTest::newRow("commission on the second leg") << u"5"_s << u"1"_s;
+        QTest::newRow("a fraction of a percent, stakes to the cent") << u"2.35"_s << u"0.01"_s;
+    }
+    void planRecordsWithItsCommissionsAndWorstCase()
+    {
+        QFETCH(QString, commissionB);
+        QFETCH(QString, stepA);
+        calc::planner::PlanInput input;
+        input.legs = {{"Velvet Odds", "2.10", "0", stepA.toStdString()},
+                      {"Copperline", "2.05", commissionB.toStdString(), "0.01"}};
+        input.total = "500";
+        const calc::planner::PlanResult result = calc::planner::MakePlan(input);
+        const auto *plan = std::get_if<calc::planner::Plan>(&result);
+        QVERIFY(plan);
+        ui::PlannerLine line;
+        line.legs = {{u"Arsenal"_s, u"Velvet Odds"_s, u"2.10"_s}, {u"Chelsea"_s, u"Copperline"_s, u"2.05"_s}};
+        line.tradeAmount = u"500"_s;
+        ui::recordTrade(ui::tradeFromPlan(*plan, line), m_form->recorder(), m_form.get());
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].text, u"Recorded in the journal as trade 4."_s);
+        const std::optional<journal::JournalTrade> stored = m_journal->trade(4);
+        QVERIFY(stored);
+        QCOMPARE(stored->players, u"Arsenal v Chelsea"_s);
+        QCOMPARE(stored->legs[1].commission, commissionB);
+        QCOMPARE(stored->legs[0].stake, QString::fromStdString(plan->stakeText(0)));
+        QCOMPARE(stored->legs[1].stake, QString::fromStdString(plan->stakeText(1)));
+        // The journal's own worst case, from the same exact arithmetic, agrees with the planner's.
+        QCOMPARE(stored->recordedProfit, QString::fromStdString(plan->worstText()));
+        QCOMPARE(stored->expectedProfit, stored->recordedProfit);
+    }
+
+    void plannerWindowsButtonRecords()
+    {
+        ui::PlannerWindow planner;
+        planner.setRecorder([this](const calc::planner::Plan &plan, const ui::PlannerLine &line) {
+            ui::recordTrade(ui::tradeFromPlan(plan, line), m_form->recorder(), m_form.get());
+        });
+        ui::PlannerLine line;
+        line.legs = {{u"Arsenal"_s, u"Velvet Odds"_s, u"2.10"_s}, {u"Chelsea"_s, u"Copperline"_s, u"2.05"_s}};
+        line.tradeAmount = u"500"_s;
+        planner.openFor(line);
+        auto *button = planner.findChild<QPushButton *>(u"recordTrade"_s);
+        QVERIFY(button);
+        QTRY_VERIFY(button->isEnabled());
+        button->click();
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].text, u"Recorded in the journal as trade 4."_s);
+        QCOMPARE(m_form->model()->rowCount(), 4);
+        QCOMPARE(m_journal->trade(4)->legs[0].bookmaker, u"Velvet Odds"_s);
+    }
+
+    void windowsWithNothingToRecordSaySo()
+    {
+        ui::TradeWindows windows;
+        windows.setTradeRecorder([record = m_form->recorder()](ui::BookmakerWindow &window, ui::BookmakerWindow *twin) {
+            ui::recordFromBookmakerWindows(window, twin, record);
+        });
+        ui::BookmakerWindow &a = windows.create(u"AlphaBet"_s, ui::Side::A);
+        a.findChild<QAction *>(u"recordTradeAction"_s)->trigger();
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages[0].text.startsWith(u"The trade was not recorded: Leg 1: "_s),
+                 qPrintable(m_messages[0].text));
+        QCOMPARE(m_journal->trades().size(), std::size_t{3});
+    }
+
+private:
+    QString label(const QString &name) const { return m_form->findChild<QLabel *>(name)->text(); }
+    QStringList shownPlayers() const
+    {
+        QStringList players;
+        for (int row = 0; row < m_form->model()->rowCount(); ++row)
+            players << m_form->model()->index(row, JournalModel::PlayersOrBookmaker).data().toString();
+        return players;
+    }
+
+    QList<ui::ShownMessage> m_messages;
+    QStringList m_errors;
+    QString m_chosenFile;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<store::LocalDatabase> m_database;
+    std::unique_ptr<journal::Journal> m_journal;
+    std::unique_ptr<ui::JournalWindow> m_form;
+};
+
+QTEST_MAIN(TestJournalForm)
+#include "tst_journalwindow.moc"

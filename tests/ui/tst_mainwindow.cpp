@@ -1,0 +1,703 @@
+// The main window driven as a user and the feed drive it: the trade amount, the split in the panel, the
+// bookmaker links, the grid the feed fills, and leaving while a download runs.
+
+#include "tests/support/windowrig.h"
+
+#include "ui/bookmakerwindow.h"
+#include "ui/browser.h"
+#include "store/lines.h"
+#include "ui/style.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolTip>
+#include <QWheelEvent>
+
+using namespace Qt::StringLiterals;
+
+using rig::Line;
+
+namespace {
+
+using Texts = QList<std::pair<const char *, QString>>;
+
+// Every control named keeps the text given.
+void comparePanel(const rig::Windows &w, const Texts &expected)
+{
+    for (const auto &[name, text] : expected) {
+        if (w.text(name) != text)
+            QFAIL(qPrintable(
+                QStringLiteral("%1 shows \"%2\", expected \"%3\"").arg(QString::fromLatin1(name), w.text(name), text)));
+    }
+}
+
+const Texts twoWayPanel{{"Edit2", u"246.99"_s},
+                        {"Label16", u"18.68"_s},
+                        {"Edit3", u"253.01"_s},
+                        {"Label17", u"18.67"_s},
+                        {"Label1", u"Odds: Team A (2.1)"_s},
+                        {"Label2", u"Odds: Team B (2.05)"_s},
+                        {"Label6", u"Alpha Bet"_s},
+                        {"Label7", u"Omega"_s}};
+
+const Texts threeWayPanel{{"Edit2", u"176.67"_s},
+                          {"Label16", u"65.34"_s},
+                          {"Edit3", u"157.04"_s},
+                          {"Label17", u"65.34"_s},
+                          {"Edit4", u"166.28"_s},
+                          {"Label18", u"65.35"_s},
+                          {"Label1", u"Odds: Home (3.2)"_s},
+                          {"Label2", u"Odds: Away (3.6)"_s}};
+
+const Texts designPanel{{"Label1", u"Odds: TeamA"_s}, {"Label6", u"Bookmaker A"_s},   {"Edit2", u""_s}, {"Label16", u"0"_s},
+                        {"Label2", u"Odds: TeamB"_s}, {"Label7", u"Bookmaker B"_s},   {"Edit3", u""_s}, {"Label17", u"0"_s},
+                        {"Label5", u"Draw Odds:"_s},  {"Label8", u"Bookmaker"_s},     {"Edit4", u""_s}, {"Label18", u"0"_s},
+                        {"Edit1", u"500"_s},          {"Label19", u"Refreshing..."_s}};
+
+const Texts designDrawBox{{"Label5", u"Draw Odds:"_s}, {"Label8", u"Bookmaker"_s}, {"Edit4", u""_s}, {"Label18", u"0"_s}};
+
+void clickLabel(rig::Windows &w, const char *name)
+{
+    QTest::mouseClick(w.mainChild<QLabel>(name), Qt::LeftButton);
+}
+
+} // namespace
+
+class TestMainForm final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsWithTheDesignTexts();
+    void tradeAmountTakesDigitsOnly_data();
+    void tradeAmountTakesDigitsOnly();
+    void emptiedTradeAmountBecomesZero_data();
+    void emptiedTradeAmountBecomesZero();
+    void drawBoxFollowsTheCurrentLine();
+    void guardSkipsLowFigures_data();
+    void guardSkipsLowFigures();
+    void failedSplitClearsThePanel_data();
+    void failedSplitClearsThePanel();
+    void emptiedAmountOnAFailingLineReportsOnce();
+    void highlightMarksTheRowTheErrorIsAbout();
+    void bookmakerLinks_data();
+    void bookmakerLinks();
+    void placeholderNamesOpenNoLink_data();
+    void placeholderNamesOpenNoLink();
+    void namesLightUpUnderTheMouse_data();
+    void namesLightUpUnderTheMouse();
+    void feedFillsTheGrid();
+    void gridShowsDatesAndFiguresWhole();
+    void wheelDoesNotScrollTheGrid();
+    void optionsButtonBringsTheOptionsWindow();
+    void placeTradesTakesThePanelAndTheLine();
+    void placeTradesUsesTheCurrentLineOnly();
+    void feedTextsShowAsPlainTextInTooltips();
+    void exitDuringADownloadEndsItQuietly();
+};
+
+void TestMainForm::startsWithTheDesignTexts()
+{
+    rig::Windows w;
+    comparePanel(w, designPanel);
+    QCOMPARE(w.main->windowTitle(), QStringLiteral("Velmora V1.6 - Test Lines"));
+    QCOMPARE(w.main->size(), QSize(801, 551));
+    QCOMPARE(w.mainChild<QPushButton>("bsSkinSpeedButton1")->text(), QStringLiteral("Place\nTrades"));
+    QVERIFY(!w.mainChild<QLabel>("Label20")->isVisible());
+    QVERIFY(!w.main->lines().isOpen());
+}
+
+void TestMainForm::tradeAmountTakesDigitsOnly_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("letter dropped") << "a"
+                                    << "500";
+    QTest::newRow("point dropped") << "."
+                                   << "500";
+    QTest::newRow("minus dropped") << "-"
+                                   << "500";
+    QTest::newRow("digits kept") << "25"
+                                 << "50025";
+    QTest::newRow("backspace works") << "\b"
+                                     << "50";
+}
+
+void TestMainForm::tradeAmountTakesDigitsOnly()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    rig::Windows w;
+    auto *edit = w.mainChild<QLineEdit>("Edit1");
+    edit->end(false);
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->text(), expected);
+    QVERIFY(w.boxes.shown.isEmpty());
+    QVERIFY(w.boxes.errors.isEmpty());
+}
+
+void TestMainForm::emptiedTradeAmountBecomesZero_data()
+{
+    QTest::addColumn<Line>("line");
+    QTest::addColumn<QStringList>("zeroed");
+    QTest::newRow("two-way") << rig::twoWay() << QStringList{u"Edit2"_s, u"Label16"_s, u"Edit3"_s, u"Label17"_s};
+    QTest::newRow("three-way") << rig::threeWay()
+                               << QStringList{u"Edit2"_s, u"Label16"_s, u"Edit3"_s, u"Label17"_s, u"Edit4"_s, u"Label18"_s};
+}
+
+void TestMainForm::emptiedTradeAmountBecomesZero()
+{
+    QFETCH(Line, line);
+    QFETCH(QStringList, zeroed);
+    rig::Windows w;
+    w.serve({line});
+    w.refresh();
+    QCOMPARE(w.text("Edit2"), line.oddsD == u"NA" ? QStringLiteral("246.99") : QStringLiteral("176.67"));
+
+    auto *edit = w.mainChild<QLineEdit>("Edit1");
+    QStringList amountWhileShown;
+    ui::MessageBox::setHook([&](const ui::ShownMessage &message) {
+        w.boxes.shown << message;
+        amountWhileShown << edit->text();
+    });
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+
+    QCOMPARE(w.boxes.texts(), QStringList{u"Please enter a valid amount for the default trade amount"_s});
+    QCOMPARE(w.boxes.shown.first().title, QStringLiteral("Velmora"));
+    QCOMPARE(w.boxes.shown.first().kind, ui::ShownMessage::Kind::Plain);
+    QCOMPARE(amountWhileShown, QStringList{QString()}); // the message comes before the "0"
+    QCOMPARE(edit->text(), QStringLiteral("0"));
+    for (const QString &name : zeroed)
+        QCOMPARE(w.text(qPrintable(name)), QStringLiteral("0"));
+    QVERIFY(w.boxes.errors.isEmpty());
+}
+
+void TestMainForm::drawBoxFollowsTheCurrentLine()
+{
+    rig::Windows w;
+    Line threeWay = rig::threeWay();
+    threeWay.draw = u"Kappa Bets"_s;
+    w.serve({rig::twoWay(), threeWay}); // listed by figure: the two-way line first
+    w.refresh();
+    QCOMPARE(w.main->currentRow(), 0);
+    comparePanel(w, twoWayPanel);
+    comparePanel(w, designDrawBox);
+
+    w.select(1);
+    comparePanel(w, threeWayPanel);
+    comparePanel(w, {{"Label5", u"Draw Odds: 3.4"_s}, {"Label8", u"Kappa Bets"_s}});
+
+    // A two-way line has no draw: the three-way line's draw stake must not stay beside its stakes.
+    w.select(0);
+    comparePanel(w, twoWayPanel);
+    comparePanel(w, designDrawBox);
+    QVERIFY(w.boxes.errors.isEmpty());
+}
+
+void TestMainForm::guardSkipsLowFigures_data()
+{
+    QTest::addColumn<QString>("figure");
+    QTest::addColumn<bool>("computed");
+    QTest::newRow("0.5 rounds to 0: skipped") << "0.5" << false;
+    QTest::newRow("0: skipped") << "0" << false;
+    QTest::newRow("negative: skipped") << "-3" << false;
+    QTest::newRow("0.51: computed") << "0.51" << true;
+    QTest::newRow("1.5 rounds to 2: computed") << "1.5" << true;
+}
+
+void TestMainForm::guardSkipsLowFigures()
+{
+    QFETCH(QString, figure);
+    QFETCH(bool, computed);
+    rig::Windows w;
+    Line probe = rig::twoWay();
+    probe.arbitrage = figure;
+    Line earlier = rig::threeWay();
+    earlier.arbitrage = u"50"_s;
+    earlier.bookmakerA = u"Zeta"_s;
+    w.serve({probe, earlier});
+    w.refresh();
+    QCOMPARE(w.listed(), 2);
+    auto *note = w.mainChild<QLabel>("panelNote");
+
+    // The first line is current after the download: a skipped one shows the design texts and says why.
+    comparePanel(w, computed ? twoWayPanel : designPanel.mid(0, 12));
+    QCOMPARE(note->isVisible(), !computed);
+    if (!computed)
+        QCOMPARE(note->text(), u"Below half a percent: no split"_s);
+
+    // After another line was computed, a skipped one must not leave that line's names and stakes beside its
+    // own players and odds: the panel goes back to its design texts.
+    w.select(1);
+    comparePanel(w, threeWayPanel);
+    QVERIFY(!note->isVisible());
+    w.select(0);
+    comparePanel(w, computed ? twoWayPanel : designPanel.mid(0, 12));
+    QCOMPARE(note->isVisible(), !computed);
+    QVERIFY(w.boxes.errors.isEmpty());
+}
+
+void TestMainForm::failedSplitClearsThePanel_data()
+{
+    QTest::addColumn<QString>("oddsB");
+    QTest::addColumn<QString>("oddsD");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("draw odds N/A") << u"3.6"_s << u"N/A"_s << u"'N/A' is not a valid floating point value"_s;
+    QTest::newRow("odds B of zero") << u"0"_s << u"3.4"_s << u"Floating point division by zero"_s;
+}
+
+void TestMainForm::failedSplitClearsThePanel()
+{
+    QFETCH(QString, oddsB);
+    QFETCH(QString, oddsD);
+    QFETCH(QString, failure);
+    rig::Windows w;
+    Line bad = rig::threeWay();
+    bad.bookmakerA = u"Zeta"_s;
+    bad.oddsB = oddsB;
+    bad.oddsD = oddsD;
+    w.serve({rig::twoWay(), bad});
+    w.refresh();
+    comparePanel(w, twoWayPanel);
+
+    w.select(1);
+    QCOMPARE(w.boxes.errors, QStringList{failure});
+    comparePanel(w, designPanel.mid(0, 12));
+    QCOMPARE(w.text("panelNote"), u"No split: "_s + failure);
+
+    w.select(0);
+    comparePanel(w, twoWayPanel);
+    QVERIFY(!w.mainChild<QLabel>("panelNote")->isVisible());
+}
+
+void TestMainForm::emptiedAmountOnAFailingLineReportsOnce()
+{
+    rig::Windows w;
+    Line bad = rig::threeWay();
+    bad.oddsD = u"N/A"_s;
+    w.serve({bad});
+    w.refresh();
+    QCOMPARE(w.boxes.errors.size(), 1); // the refresh's own split
+    w.boxes.errors.clear();
+
+    auto *edit = w.mainChild<QLineEdit>("Edit1");
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+
+    QCOMPARE(w.boxes.texts(), QStringList{u"Please enter a valid amount for the default trade amount"_s});
+    QCOMPARE(w.boxes.errors, QStringList{u"'N/A' is not a valid floating point value"_s});
+    QCOMPARE(edit->text(), u"0"_s);
+}
+
+void TestMainForm::highlightMarksTheRowTheErrorIsAbout()
+{
+    rig::Windows w;
+    Line bad = rig::threeWay();
+    bad.oddsD = u"N/A"_s;
+    w.serve({rig::twoWay(), bad});
+    w.refresh();
+    QList<int> highlightedWhenReported;
+    ui::ErrorHandler::install([&](const QString &message) {
+        w.boxes.errors << message;
+        for (const QModelIndex &row : w.grid()->selectionModel()->selectedRows())
+            highlightedWhenReported << row.row();
+    });
+
+    QTableView *grid = w.grid();
+    const QRect second = grid->visualRect(grid->model()->index(1, int(store::Column::Sport)));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
+
+    QCOMPARE(w.main->currentRow(), 1);
+    QCOMPARE(w.boxes.errors.size(), 1);
+    QCOMPARE(highlightedWhenReported, QList<int>{1});
+}
+
+void TestMainForm::bookmakerLinks_data()
+{
+    QTest::addColumn<QString>("addressB");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("a space in the path, as a browser reads it") << "http://omega.example/a b" << true;
+    QTest::newRow("https with a query") << "https://omega.example/bet?x=1" << true;
+    QTest::newRow("http, padded") << " http://omega.example/ " << true;
+    QTest::newRow("javascript: ignored") << "javascript:alert(1)" << false;
+    QTest::newRow("file: ignored") << "file:///etc/passwd" << false;
+    QTest::newRow("no host ignored") << "http://" << false;
+    QTest::newRow("no scheme ignored") << "omega.example" << false;
+    QTest::newRow("malformed ignored") << "http://exa mple.com/" << false;
+    QTest::newRow("empty ignored") << "" << false;
+}
+
+void TestMainForm::bookmakerLinks()
+{
+    QFETCH(QString, addressB);
+    QFETCH(bool, opened);
+    rig::Settings settings;
+    settings.bookmakers = {{u"Alpha Bet"_s, u"http://alpha.example/"_s}, {u"Omega"_s, addressB}};
+    rig::Windows w(settings);
+
+    // Before a split the names are their placeholders, which open nothing.
+    w.serve({rig::twoWay()});
+    clickLabel(w, "Label6");
+    clickLabel(w, "Label7");
+    QVERIFY(w.opened.isEmpty());
+
+    w.refresh();
+    QCOMPARE(w.text("Label7"), QStringLiteral("Omega"));
+    clickLabel(w, "Label6");
+    QCOMPARE(w.opened, QList<QUrl>{QUrl(QStringLiteral("http://alpha.example/"))});
+    w.opened.clear();
+    clickLabel(w, "Label7");
+    QCOMPARE(w.opened, opened ? QList<QUrl>{QUrl(addressB.trimmed(), QUrl::TolerantMode)} : QList<QUrl>{});
+    // The panel's link and the bookmaker window read an address alike, and a refusal says so.
+    QCOMPARE(ui::readWebAddress(addressB).url.isEmpty(), !opened);
+    QCOMPARE(w.text("panelNote"), opened ? QString() : ui::readWebAddress(addressB).refusal);
+    QCOMPARE(w.mainChild<QLabel>("panelNote")->isVisible(), !opened);
+    clickLabel(w, "Label8"); // lights up, links nowhere
+    QCOMPARE(w.opened.size(), opened ? 1 : 0);
+    QVERIFY(w.boxes.errors.isEmpty());
+}
+
+void TestMainForm::placeholderNamesOpenNoLink_data()
+{
+    QTest::addColumn<QString>("figure");
+    QTest::addColumn<QString>("bookmakerA");
+    QTest::addColumn<QString>("bookmakerB");
+    // The line stays current with both addresses: only the placeholder check keeps the click from opening.
+    QTest::newRow("skipped line is current") << u"0.4"_s << u"Alpha Bet"_s << u"Omega"_s;
+    QTest::newRow("bookmakers named as the placeholders") << u"1.5"_s << u"Bookmaker A"_s << u"Bookmaker B"_s;
+}
+
+void TestMainForm::placeholderNamesOpenNoLink()
+{
+    QFETCH(QString, figure);
+    QFETCH(QString, bookmakerA);
+    QFETCH(QString, bookmakerB);
+    rig::Settings settings;
+    settings.bookmakers << testsupport::TestBookmaker{u"Bookmaker A"_s, u"http://a.example/"_s}
+                        << testsupport::TestBookmaker{u"Bookmaker B"_s, u"http://b.example/"_s};
+    rig::Windows w(settings);
+    Line line = rig::twoWay();
+    line.arbitrage = figure;
+    line.bookmakerA = bookmakerA;
+    line.bookmakerB = bookmakerB;
+    w.serve({line});
+    w.refresh();
+    QCOMPARE(w.main->currentRow(), 0);
+    QCOMPARE(w.text("Label6"), u"Bookmaker A"_s);
+    QCOMPARE(w.text("Label7"), u"Bookmaker B"_s);
+
+    clickLabel(w, "Label6");
+    clickLabel(w, "Label7");
+    QVERIFY(w.opened.isEmpty());
+}
+
+void TestMainForm::namesLightUpUnderTheMouse_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("bookmaker A") << "Label6";
+    QTest::newRow("bookmaker B") << "Label7";
+    QTest::newRow("draw box") << "Label8";
+}
+
+void TestMainForm::namesLightUpUnderTheMouse()
+{
+    QFETCH(QString, name);
+    rig::Windows w;
+    auto *label = w.main->findChild<QLabel *>(name);
+    const auto colour = [label] { return label->palette().color(QPalette::Active, label->foregroundRole()); };
+    QCOMPARE(colour(), ui::captionColour());
+
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), label->mapToGlobal(QPointF(2, 2)));
+    QCoreApplication::sendEvent(label, &enter);
+    QCOMPARE(colour(), QColor(0, 0, 255));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(label, &leave);
+    QCOMPARE(colour(), ui::captionColour());
+    QTest::mouseMove(label, QPoint(3, 3));
+    QCOMPARE(colour(), QColor(0, 0, 255));
+}
+
+void TestMainForm::feedFillsTheGrid()
+{
+    rig::Settings settings;
+    settings.sql << QStringLiteral("INSERT INTO exclude (Bookmaker) VALUES ('Zeta')");
+    rig::Windows w(settings);
+
+    Line excludedA = rig::twoWay();
+    excludedA.bookmakerA = QStringLiteral("Zeta");
+    excludedA.arbitrage = QStringLiteral("1");
+    Line excludedOnlyB = rig::twoWay();
+    excludedOnlyB.bookmakerB = QStringLiteral("Zeta");
+    excludedOnlyB.arbitrage = QStringLiteral("3");
+    Line aboveLevel = rig::twoWay();
+    aboveLevel.arbitrage = QStringLiteral("100.5");
+    Line atLevel = rig::twoWay();
+    atLevel.arbitrage = QStringLiteral("100");
+    Line unknownBookmaker = rig::twoWay();
+    unknownBookmaker.bookmakerB = QStringLiteral("Nobody");
+    w.serve({rig::threeWay(), excludedA, aboveLevel, rig::twoWay(), excludedOnlyB, atLevel, unknownBookmaker});
+
+    auto *amount = w.mainChild<QLineEdit>("Edit1");
+    amount->setText(QStringLiteral("750")); // typed by the user; the download puts the default back
+    w.refresh();
+
+    QCOMPARE(w.server.requestCount("/getdata.php"), 1);
+    QCOMPARE(w.server.requests().first().queryItems().queryItemValue(QStringLiteral("username")),
+             QStringLiteral("tester"));
+    QCOMPARE(w.db.scalar(QStringLiteral("SELECT count(*) FROM arbit")).toInt(), 7);
+    QAbstractItemModel *model = w.grid()->model();
+    QStringList figures;
+    for (int row = 0; row < model->rowCount(); ++row)
+        figures << model->index(row, int(store::Column::Arbitrage)).data().toString();
+    QCOMPARE(figures, (QStringList{u"1.5"_s, u"2.5"_s, u"100"_s})); // an excluded bookmaker is left out as B too
+    QCOMPARE(w.main->currentRow(), 0);
+    QCOMPARE(amount->text(), QStringLiteral("500"));
+    comparePanel(w, twoWayPanel);
+    QCOMPARE(w.text("Label19"), QStringLiteral("60"));
+    QVERIFY(w.mainChild<QLabel>("Label20")->isHidden());
+
+    // The grid shows the eleven columns of a line with their titles, widths in characters, the rest hidden.
+    QHeaderView *header = w.grid()->horizontalHeader();
+    QStringList titles;
+    for (int section = 0; section < header->count(); ++section) {
+        if (!header->isSectionHidden(section))
+            titles << model->headerData(section, Qt::Horizontal).toString();
+    }
+    QCOMPARE(titles, (QStringList{u"Arbitrage"_s, u"Sport"_s, u"Date"_s, u"Bookmaker A"_s, u"Player A"_s, u"Odds A"_s, u"Bookmaker B"_s,
+                                  u"Player B"_s, u"Odds B"_s, u"Draw"_s, u"Odds D"_s}));
+    const int charWidth = w.grid()->fontMetrics().averageCharWidth();
+    QCOMPARE(header->sectionSize(int(store::Column::Sport)) - header->sectionSize(int(store::Column::aDate)),
+             charWidth * (23 - 9));
+    QVERIFY(w.grid()->verticalHeader()->isVisible()); // the row indicator
+
+    // An error status empties the grid, shows the notice and resets the amount; the stored lines stay.
+    w.serve(rig::answer(503, "busy"));
+    amount->setText(QStringLiteral("42"));
+    w.refresh();
+    QCOMPARE(w.listed(), 0);
+    QVERIFY(!w.main->lines().isOpen());
+    QVERIFY(w.mainChild<QLabel>("Label20")->isVisible());
+    QCOMPARE(w.text("Label19"), QStringLiteral("60"));
+    QCOMPARE(amount->text(), QStringLiteral("500"));
+    QCOMPARE(w.db.scalar(QStringLiteral("SELECT count(*) FROM arbit")).toInt(), 7);
+
+    // The next answer hides the notice again and lists what it brought.
+    w.serve({rig::threeWay()});
+    w.refresh();
+    QCOMPARE(w.listed(), 1);
+    QVERIFY(w.mainChild<QLabel>("Label20")->isHidden());
+    comparePanel(w, threeWayPanel);
+    QVERIFY(w.boxes.errors.isEmpty());
+    QVERIFY(w.boxes.shown.isEmpty());
+}
+
+void TestMainForm::gridShowsDatesAndFiguresWhole()
+{
+    rig::Windows w;
+    Line line = rig::threeWay();
+    line.date = u"23/12 17:30"_s;
+    line.arbitrage = u"12.3456789012345"_s;
+    line.oddsA = u"101.255"_s;
+    line.oddsB = u"1.0125"_s;
+    line.oddsD = u"12.3456"_s;
+    w.serve({line, rig::twoWay()});
+    w.refresh();
+    QVERIFY(QTest::qWaitForWindowExposed(w.main.get()));
+
+    QTableView *grid = w.grid();
+    for (int row = 0; row < w.listed(); ++row) {
+        for (store::Column column : {store::Column::Arbitrage, store::Column::aDate, store::Column::OddsA,
+                                    store::Column::OddsB, store::Column::OddsD}) {
+            const QModelIndex index = grid->model()->index(row, int(column));
+            QVERIFY2(grid->sizeHintForIndex(index).width() <= grid->columnWidth(int(column)),
+                     qPrintable(index.data().toString() + u" is cut"_s));
+        }
+    }
+}
+
+void TestMainForm::wheelDoesNotScrollTheGrid()
+{
+    rig::Windows w;
+    QList<Line> many;
+    for (int i = 0; i < 80; ++i) {
+        Line line = rig::twoWay();
+        line.arbitrage = QString::number(1 + i * 0.01);
+        many << line;
+    }
+    w.serve(many);
+    w.refresh();
+    QCOMPARE(w.listed(), 80);
+    QScrollBar *bar = w.grid()->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+
+    for (QWidget *target : {w.grid()->viewport(), static_cast<QWidget *>(bar)}) {
+        const QPointF at(10, 10);
+        QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(target, &wheel);
+        QCOMPARE(bar->value(), 0);
+    }
+    QCOMPARE(w.main->currentRow(), 0);
+
+    // The keyboard still moves through the lines, and the panel follows.
+    QTest::keyClick(w.grid(), Qt::Key_Down);
+    QCOMPARE(w.main->currentRow(), 1);
+}
+
+void TestMainForm::optionsButtonBringsTheOptionsWindow()
+{
+    rig::Windows w;
+    auto *button = w.mainChild<QPushButton>("sbtnOptions");
+    QVERIFY(!w.options->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(w.options->isVisible());
+    QVERIFY(w.main->isVisible()); // modeless: both stay
+
+    auto *amount = w.optionsChild<QLineEdit>("DBEdit2");
+    amount->selectAll();
+    QTest::keyClicks(amount, u"750"_s);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(w.options->isVisible());
+    QCOMPARE(amount->text(), QStringLiteral("750"));
+}
+
+void TestMainForm::placeTradesTakesThePanelAndTheLine()
+{
+    rig::Windows w;
+    ui::TradeWindows trades;
+    w.main->setTradeWindows(&trades);
+    w.serve({rig::twoWay()});
+    w.refresh();
+    w.mainChild<QLineEdit>("Edit2")->setText(QStringLiteral("240")); // a stake the user typed over
+    QTest::mouseClick(w.mainChild<QPushButton>("bsSkinSpeedButton1"), Qt::LeftButton);
+    QVERIFY(w.boxes.errors.isEmpty());
+
+    QCOMPARE(trades.windows().size(), std::size_t(2));
+    ui::BookmakerWindow *a = trades.find(QStringLiteral("AlphaBet"), ui::Side::A);
+    ui::BookmakerWindow *b = trades.find(QStringLiteral("Omega"), ui::Side::B);
+    QVERIFY(a && b);
+    QCOMPARE(a->ownBookmaker(), QStringLiteral("Alpha Bet"));
+    QCOMPARE(a->total(), QStringLiteral("500"));
+    QCOMPARE(a->cellText(ui::Cell::Player, ui::Side::A), QStringLiteral("Team A"));
+    QCOMPARE(a->cellText(ui::Cell::Place, ui::Side::A), QStringLiteral("240"));
+    QCOMPARE(a->cellText(ui::Cell::Place, ui::Side::B), QStringLiteral("253.01"));
+    QCOMPARE(a->browser()->requestedUrls(), QList<QUrl>{QUrl(QStringLiteral("http://alpha.example/"))});
+    QCOMPARE(b->browser()->requestedUrls(), QList<QUrl>{QUrl(QStringLiteral("https://omega.example/bet?x=1"))});
+
+    // Pressed again, it refills the same two windows.
+    QTest::mouseClick(w.mainChild<QPushButton>("bsSkinSpeedButton1"), Qt::LeftButton);
+    QCOMPARE(trades.windows().size(), std::size_t(2));
+    QVERIFY(w.boxes.errors.isEmpty());
+}
+
+void TestMainForm::placeTradesUsesTheCurrentLineOnly()
+{
+    rig::Windows w;
+    ui::TradeWindows trades;
+    w.main->setTradeWindows(&trades);
+    Line low = rig::twoWay();
+    low.arbitrage = u"0.4"_s;
+    low.bookmakerA = u"Zeta"_s;
+    low.playerA = u"Low A"_s;
+    low.oddsA = u"6.01"_s;
+    w.serve({low, rig::twoWay()});
+    w.refresh();
+    auto *placeTrades = w.mainChild<QPushButton>("bsSkinSpeedButton1");
+
+    // The skipped line is current, first after the download and again after a computed one: no windows.
+    QTest::mouseClick(placeTrades, Qt::LeftButton);
+    QVERIFY(trades.windows().empty());
+    w.select(1);
+    w.select(0);
+    QTest::mouseClick(placeTrades, Qt::LeftButton);
+    QVERIFY(trades.windows().empty());
+
+    // A refresh makes another line current: its own names, stakes, players and odds go to the windows.
+    w.select(1);
+    Line next = rig::threeWay();
+    next.bookmakerA = u"Zeta"_s;
+    w.serve({next});
+    w.refresh();
+    QTest::mouseClick(placeTrades, Qt::LeftButton);
+    QVERIFY(w.boxes.errors.isEmpty());
+    ui::BookmakerWindow *a = trades.find(u"Zeta"_s, ui::Side::A);
+    QVERIFY(a);
+    QCOMPARE(trades.windows().size(), std::size_t(2));
+    QCOMPARE(a->ownBookmaker(), u"Zeta"_s);
+    QCOMPARE(a->cellText(ui::Cell::Player, ui::Side::A), u"Home"_s);
+    QCOMPARE(a->cellText(ui::Cell::Euro, ui::Side::A), u"3.2"_s);
+    QCOMPARE(a->cellText(ui::Cell::Place, ui::Side::A), u"176.67"_s);
+    QCOMPARE(a->cellText(ui::Cell::Return, ui::Side::A), u"565.34"_s);
+    QCOMPARE(a->browser()->requestedUrls(), QList<QUrl>{QUrl(u"http://zeta.example/"_s)});
+}
+
+void TestMainForm::feedTextsShowAsPlainTextInTooltips()
+{
+    // An image tag naming a pipe would freeze the program on hover if the tooltip were read as markup.
+    const QString hostile = u"<img src=/tmp/velmora-pipe><b>Rovers</b> & Northbridge Athletic Reserves"_s;
+    const QString hostileBookmaker = u"<img src=/dev/zero>Bet"_s;
+    rig::Settings settings;
+    settings.bookmakers << testsupport::TestBookmaker{hostileBookmaker, u"http://x.example/"_s};
+    rig::Windows w(settings);
+    ui::TradeWindows trades;
+    w.main->setTradeWindows(&trades);
+    Line line = rig::twoWay();
+    line.playerA = hostile;
+    line.bookmakerA = hostileBookmaker;
+    line.bookmakerB = hostileBookmaker;
+    w.serve({line});
+    w.refresh();
+
+    // The panel's odds label is cut, and shows the whole text on hover.
+    auto *odds = w.mainChild<QLabel>("Label1");
+    QVERIFY(QTest::qWaitForWindowExposed(w.main.get()));
+    QVERIFY(odds->sizeHint().width() > odds->width());
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), odds->mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(odds, &help);
+    QCOMPARE(rig::toolTipShows(QToolTip::text()), u"Odds: "_s + hostile + u" (2.1)"_s);
+    QToolTip::hideText();
+
+    QTest::mouseClick(w.mainChild<QPushButton>("bsSkinSpeedButton1"), Qt::LeftButton);
+    QVERIFY(w.boxes.errors.isEmpty());
+    for (ui::BookmakerWindow *window : trades.windows()) {
+        const QString own = window->side() == ui::Side::A ? u"labmakera"_s : u"labmakerb"_s;
+        const QString twin = window->side() == ui::Side::A ? u"btnBookb"_s : u"btnBooka"_s;
+        QCOMPARE(rig::toolTipShows(window->findChild<QLabel *>(u"playera"_s)->toolTip()), hostile);
+        QCOMPARE(rig::toolTipShows(window->findChild<QLabel *>(own)->toolTip()), hostileBookmaker);
+        QCOMPARE(rig::toolTipShows(window->findChild<QPushButton *>(twin)->toolTip()), hostileBookmaker);
+    }
+}
+
+void TestMainForm::exitDuringADownloadEndsItQuietly()
+{
+    rig::Windows w;
+    testsupport::TestResponse silent;
+    silent.neverAnswer = true;
+    w.serve(silent);
+    QTest::mouseClick(w.mainChild<QPushButton>("sbtnOptions"), Qt::LeftButton);
+    QVERIFY(w.options->isVisible());
+
+    auto *exit = w.mainChild<QPushButton>("bsSkinButton1");
+    bool requestRunning = false;
+    QTimer::singleShot(150, exit, [&] {
+        requestRunning = w.main->cycle().isRequesting();
+        QTest::mouseClick(exit, Qt::LeftButton);
+    });
+    w.refresh(); // returns once the request has been aborted
+    QVERIFY(requestRunning);
+    QVERIFY(!w.main->isVisible());
+    QVERIFY(!w.options->isVisible());
+    QVERIFY(!w.main->cycle().isRequesting());
+    QVERIFY(!w.main->cycle().isTimerActive());
+    QVERIFY(w.boxes.errors.isEmpty());
+    QVERIFY(w.boxes.shown.isEmpty());
+    QCOMPARE(w.text("Label19"), QStringLiteral("Refreshing..."));
+}
+
+QTEST_MAIN(TestMainForm)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,607 @@
+#include "ui/journalwindow.h"
+
+#include "journal/csvexport.h"
+#include "ui/accessiblenames.h"
+#include "ui/guard.h"
+#include "ui/journalmodel.h"
+#include "ui/messagebox.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QSaveFile>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+
+// Menu and button texts take '&' as a mnemonic marker: a name from the journal keeps its ampersands.
+QString menuText(QString text)
+{
+    return text.replace(u'&', QStringLiteral("&&"));
+}
+
+QLabel *plainLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QTableWidget *totalsTable(const QStringList &headers, const QString &name, const QString &accessibleName,
+                          QWidget *parent)
+{
+    auto *table = new QTableWidget(0, static_cast<int>(headers.size()), parent);
+    table->setObjectName(name);
+    table->setAccessibleName(accessibleName);
+    table->setHorizontalHeaderLabels(headers);
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->horizontalHeader()->setStretchLastSection(false);
+    table->horizontalHeader()->setDefaultSectionSize(72);
+    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+    return table;
+}
+
+void setCell(QTableWidget *table, int row, int column, const QString &text, bool amount)
+{
+    auto *item = new QTableWidgetItem(text);
+    if (amount)
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    table->setItem(row, column, item);
+}
+
+} // namespace
+
+QString centsText(long long cents)
+{
+    return QString::fromStdString(calc::settlement::FormatCents(cents));
+}
+
+JournalWindow::JournalWindow(journal::Journal &journal, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_journal(journal), m_model(new JournalModel(this))
+{
+    setObjectName(QStringLiteral("journalform"));
+    setWindowTitle(tr("Trade journal - Velmora"));
+    resize(1480, 760);
+
+    m_view = new QTreeView(this);
+    m_view->setObjectName(QStringLiteral("journalTrades"));
+    m_view->setAccessibleName(tr("Recorded trades and their legs"));
+    m_view->setModel(m_model);
+    m_view->setUniformRowHeights(true);
+    m_view->setAlternatingRowColors(true);
+    m_view->setSortingEnabled(true);
+    m_view->sortByColumn(JournalModel::Number, Qt::DescendingOrder);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    m_view->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_view->header()->setStretchLastSection(false);
+    m_view->header()->resizeSection(JournalModel::Number, 95);
+    m_view->header()->resizeSection(JournalModel::Recorded, 120);
+    m_view->header()->resizeSection(JournalModel::Sport, 100);
+    m_view->header()->resizeSection(JournalModel::EventDate, 75);
+    m_view->header()->resizeSection(JournalModel::PlayersOrBookmaker, 210);
+    m_view->header()->resizeSection(JournalModel::Outcome, 110);
+    for (int column : {JournalModel::Odds, JournalModel::Commission, JournalModel::Stake, JournalModel::State,
+                       JournalModel::Expected, JournalModel::Profit})
+        m_view->header()->resizeSection(column, 66);
+    m_model->setLegEditor([this](std::int64_t tradeId, const journal::JournalLeg &leg, int column, const QString &text) {
+        return editLeg(tradeId, leg, column, text);
+    });
+
+    auto *splitter = new QSplitter(this);
+    splitter->addWidget(m_view);
+    splitter->addWidget(setupTotals());
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
+    splitter->setSizes({1120, 320});
+
+    m_notice = plainLabel(QString(), this);
+    m_notice->setObjectName(QStringLiteral("journalNotice"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(setupFilterBar());
+    layout->addWidget(splitter, 1);
+    layout->addWidget(setupActions());
+    layout->addWidget(m_notice);
+    a11y::nameJournalWindow(*this);
+
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { updateActions(); });
+    // Every trade shows its legs.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_view->expandAll();
+        updateActions();
+    });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &under, int first, int last) {
+        if (!under.isValid()) {
+            for (int row = first; row <= last; ++row)
+                m_view->expand(m_model->index(row, 0));
+        }
+    });
+    updateActions();
+}
+
+JournalWindow::~JournalWindow() = default;
+
+QWidget *JournalWindow::setupFilterBar()
+{
+    auto *bar = new QWidget(this);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+
+    m_dateRange = new QCheckBox(tr("&Recorded from"), bar);
+    m_dateRange->setObjectName(QStringLiteral("journalDateRange"));
+    m_dateRange->setAccessibleName(tr("Only trades recorded within the dates"));
+    const QDate today = QDate::currentDate();
+    m_from = new QDateEdit(QDate(today.year(), today.month(), 1), bar);
+    m_from->setObjectName(QStringLiteral("journalFrom"));
+    m_from->setAccessibleName(tr("Recorded from date"));
+    m_from->setCalendarPopup(true);
+    m_from->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    auto *toCaption = plainLabel(tr("to"), bar);
+    m_to = new QDateEdit(today, bar);
+    m_to->setObjectName(QStringLiteral("journalTo"));
+    m_to->setAccessibleName(tr("Recorded up to date"));
+    m_to->setCalendarPopup(true);
+    m_to->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    toCaption->setBuddy(m_to);
+
+    auto *bookmakerCaption = plainLabel(tr("&Bookmaker"), bar);
+    bookmakerCaption->setTextFormat(Qt::AutoText); // for the mnemonic; the caption is ours
+    m_bookmaker = new QComboBox(bar);
+    m_bookmaker->setObjectName(QStringLiteral("journalBookmaker"));
+    m_bookmaker->setAccessibleName(tr("Bookmaker filter"));
+    m_bookmaker->setMinimumContentsLength(16);
+    m_bookmaker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    bookmakerCaption->setBuddy(m_bookmaker);
+
+    auto *stateCaption = plainLabel(tr("&State"), bar);
+    stateCaption->setTextFormat(Qt::AutoText);
+    m_state = new QComboBox(bar);
+    m_state->setObjectName(QStringLiteral("journalState"));
+    m_state->setAccessibleName(tr("State filter"));
+    m_state->addItem(tr("All states"));
+    m_state->addItem(tr("Open"), int(journal::TradeState::Open));
+    m_state->addItem(tr("Settled"), int(journal::TradeState::Settled));
+    m_state->addItem(tr("Void"), int(journal::TradeState::Void));
+    stateCaption->setBuddy(m_state);
+
+    m_count = plainLabel(QString(), bar);
+    m_count->setObjectName(QStringLiteral("journalCount"));
+
+    row->addWidget(m_dateRange);
+    row->addWidget(m_from);
+    row->addWidget(toCaption);
+    row->addWidget(m_to);
+    row->addSpacing(16);
+    row->addWidget(bookmakerCaption);
+    row->addWidget(m_bookmaker);
+    row->addSpacing(16);
+    row->addWidget(stateCaption);
+    row->addWidget(m_state);
+    row->addStretch(1);
+    row->addWidget(m_count);
+
+    const auto filterChanged = [this] { guarded([this] { applyFilter(); }); };
+    connect(m_dateRange, &QCheckBox::toggled, this, filterChanged);
+    connect(m_from, &QDateEdit::dateChanged, this, [this, filterChanged] {
+        if (m_dateRange->isChecked())
+            filterChanged();
+    });
+    connect(m_to, &QDateEdit::dateChanged, this, [this, filterChanged] {
+        if (m_dateRange->isChecked())
+            filterChanged();
+    });
+    connect(m_bookmaker, &QComboBox::currentIndexChanged, this, filterChanged);
+    connect(m_state, &QComboBox::currentIndexChanged, this, filterChanged);
+    return bar;
+}
+
+QWidget *JournalWindow::setupActions()
+{
+    auto *bar = new QWidget(this);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+
+    m_settleMenu = new QMenu(this);
+    m_settleMenu->setObjectName(QStringLiteral("journalSettleMenu"));
+    connect(m_settleMenu, &QMenu::aboutToShow, this, [this] { guarded([this] { fillSettleMenu(); }); });
+    m_settleButton = new QToolButton(bar);
+    m_settleButton->setObjectName(QStringLiteral("journalSettle"));
+    m_settleButton->setText(tr("Se&ttle: who won?"));
+    m_settleButton->setAccessibleName(tr("Settle the trade by the outcome that won"));
+    m_settleButton->setMenu(m_settleMenu);
+    m_settleButton->setPopupMode(QToolButton::InstantPopup);
+    m_settleButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    row->addWidget(m_settleButton);
+    auto *settleAction = new QAction(tr("Settle: who won?"), this);
+    settleAction->setMenu(m_settleMenu);
+    m_view->addAction(settleAction);
+
+    const auto addButtonAction = [&](QAction *&action, const QString &text, const QString &name, const QString &spoken,
+                                     const QKeySequence &key, void (JournalWindow::*handler)()) {
+        action = new QAction(text, this);
+        action->setObjectName(name + QStringLiteral("Action"));
+        if (!key.isEmpty()) {
+            action->setShortcut(key);
+            action->setShortcutContext(Qt::WindowShortcut);
+        }
+        connect(action, &QAction::triggered, this,
+                [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+        addAction(action);
+        m_view->addAction(action);
+        auto *button = new QToolButton(bar);
+        button->setObjectName(name);
+        button->setDefaultAction(action);
+        button->setAccessibleName(spoken);
+        row->addWidget(button);
+    };
+    addButtonAction(m_voidLeg, tr("&Void leg"), QStringLiteral("journalVoidLeg"),
+                    tr("Void the selected leg: its stake comes back"), {}, &JournalWindow::voidCurrentLeg);
+    addButtonAction(m_editLeg, tr("&Edit leg"), QStringLiteral("journalEditLeg"),
+                    tr("Edit the odds, commission or stake of the selected leg"), QKeySequence(Qt::Key_F2),
+                    &JournalWindow::editCurrentLeg);
+    addButtonAction(m_delete, tr("&Delete trade"), QStringLiteral("journalDelete"), tr("Delete the selected trade"),
+                    QKeySequence::Delete, &JournalWindow::deleteCurrentTrade);
+    addButtonAction(m_undo, tr("&Undo delete"), QStringLiteral("journalUndo"), tr("Bring back the trade deleted last"),
+                    QKeySequence::Undo, &JournalWindow::undoDelete);
+    row->addStretch(1);
+    addButtonAction(m_export, tr("E&xport CSV…"), QStringLiteral("journalExport"),
+                    tr("Export the trades shown to a CSV file"), QKeySequence(Qt::CTRL | Qt::Key_E),
+                    &JournalWindow::exportCsv);
+    addButtonAction(m_backup, tr("Back up &journal…"), QStringLiteral("journalBackup"),
+                    tr("Back up the journal to a file"), {}, &JournalWindow::backUp);
+    return bar;
+}
+
+QWidget *JournalWindow::setupTotals()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("journalTotals"));
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    auto *figures = new QGridLayout;
+    m_realised = plainLabel(QString(), panel);
+    m_realised->setObjectName(QStringLiteral("journalRealised"));
+    m_realised->setAccessibleName(tr("Realised profit"));
+    m_realised->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_openStakes = plainLabel(QString(), panel);
+    m_openStakes->setObjectName(QStringLiteral("journalOpenStakes"));
+    m_openStakes->setAccessibleName(tr("Stakes still open"));
+    m_openStakes->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    figures->addWidget(plainLabel(tr("Realised profit:"), panel), 0, 0);
+    figures->addWidget(m_realised, 0, 1, Qt::AlignRight);
+    figures->addWidget(plainLabel(tr("Stakes still open:"), panel), 1, 0);
+    figures->addWidget(m_openStakes, 1, 1, Qt::AlignRight);
+    column->addLayout(figures);
+
+    column->addWidget(plainLabel(tr("Per bookmaker"), panel));
+    m_bookmakerTotals =
+        totalsTable({tr("Bookmaker"), tr("Turnover"), tr("Net")}, QStringLiteral("journalBookmakerTotals"),
+                    tr("Turnover and net result per bookmaker"), panel);
+    column->addWidget(m_bookmakerTotals, 3);
+    column->addWidget(plainLabel(tr("Per month"), panel));
+    m_monthTotals =
+        totalsTable({tr("Month"), tr("Trades"), tr("Turnover"), tr("Realised")}, QStringLiteral("journalMonthTotals"),
+                    tr("Trades, turnover and realised profit per month"), panel);
+    column->addWidget(m_monthTotals, 2);
+    return panel;
+}
+
+void JournalWindow::setFileChooser(FileChooser chooser)
+{
+    m_chooseFile = std::move(chooser);
+}
+
+journal::TradeRecorder JournalWindow::recorder()
+{
+    return [this](const journal::RecordedTrade &trade) {
+        const std::int64_t id = m_journal.record(trade);
+        if (isVisible())
+            reload();
+        else
+            m_stale = true;
+        return id;
+    };
+}
+
+void JournalWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_stale)
+        guarded([this] { reload(); });
+}
+
+void JournalWindow::reload()
+{
+    m_stale = false;
+    m_model->setTrades(m_journal.trades());
+    updateBookmakers();
+    updateTotals();
+}
+
+void JournalWindow::updateBookmakers()
+{
+    const QString chosen = m_bookmaker->currentIndex() > 0 ? m_bookmaker->currentText() : QString();
+    QStringList names;
+    QSet<QString> spellings; // as written: most legs repeat one
+    QSet<QString> seen;      // folded to one case
+    // The journal shares each name between the legs that spell it alike: a text met before is known by its place.
+    QSet<std::pair<const QChar *, qsizetype>> sharedSeen;
+    for (const journal::JournalTrade &trade : m_model->allTrades()) {
+        for (const journal::JournalLeg &leg : trade.legs) {
+            const std::pair place{leg.bookmaker.constData(), leg.bookmaker.size()};
+            if (sharedSeen.contains(place))
+                continue;
+            sharedSeen.insert(place);
+            if (spellings.contains(leg.bookmaker))
+                continue;
+            spellings.insert(leg.bookmaker);
+            const QString folded = leg.bookmaker.toCaseFolded();
+            if (!seen.contains(folded)) {
+                seen.insert(folded);
+                names << leg.bookmaker;
+            }
+        }
+    }
+    names.sort(Qt::CaseInsensitive);
+    const QSignalBlocker blocker(m_bookmaker);
+    m_bookmaker->clear();
+    m_bookmaker->addItem(tr("All bookmakers"));
+    m_bookmaker->addItems(names);
+    if (!chosen.isEmpty()) {
+        const int found = m_bookmaker->findText(chosen, Qt::MatchFixedString);
+        m_bookmaker->setCurrentIndex(found > 0 ? found : 0);
+    }
+}
+
+void JournalWindow::applyFilter()
+{
+    journal::JournalFilter filter;
+    if (m_dateRange->isChecked()) {
+        filter.from = m_from->date();
+        filter.to = m_to->date();
+    }
+    if (m_bookmaker->currentIndex() > 0)
+        filter.bookmaker = m_bookmaker->currentText();
+    if (m_state->currentIndex() > 0)
+        filter.state = static_cast<journal::TradeState>(m_state->currentData().toInt());
+    m_model->setFilter(filter);
+    updateTotals();
+}
+
+void JournalWindow::updateTotals()
+{
+    const std::vector<const journal::JournalTrade *> trades = m_model->visibleTrades();
+    const journal::JournalTotals totals = journal::totalsOf(trades);
+    m_realised->setText(centsText(totals.realisedCents));
+    m_openStakes->setText(centsText(totals.openStakeCents));
+    m_count->setText(
+        tr("%1 of %2 trades, %3 legs").arg(totals.trades).arg(m_model->allTrades().size()).arg(totals.legs));
+
+    // Filled with updates off, so the tables are laid out once.
+    m_bookmakerTotals->setUpdatesEnabled(false);
+    m_monthTotals->setUpdatesEnabled(false);
+    m_bookmakerTotals->setRowCount(static_cast<int>(totals.bookmakers.size()));
+    for (int row = 0; row < static_cast<int>(totals.bookmakers.size()); ++row) {
+        const auto &bookmaker = totals.bookmakers[std::size_t(row)];
+        setCell(m_bookmakerTotals, row, 0, bookmaker.name, false);
+        setCell(m_bookmakerTotals, row, 1, centsText(bookmaker.turnoverCents), true);
+        setCell(m_bookmakerTotals, row, 2, centsText(bookmaker.netCents), true);
+    }
+    m_monthTotals->setRowCount(static_cast<int>(totals.months.size()));
+    for (int row = 0; row < static_cast<int>(totals.months.size()); ++row) {
+        const auto &month = totals.months[totals.months.size() - 1 - std::size_t(row)]; // the latest first
+        setCell(m_monthTotals, row, 0, month.month.toString(QStringLiteral("yyyy-MM")), false);
+        setCell(m_monthTotals, row, 1, QString::number(month.trades), true);
+        setCell(m_monthTotals, row, 2, centsText(month.turnoverCents), true);
+        setCell(m_monthTotals, row, 3, centsText(month.realisedCents), true);
+    }
+    for (QTableWidget *table : {m_bookmakerTotals, m_monthTotals})
+        table->setUpdatesEnabled(true);
+}
+
+void JournalWindow::updateActions()
+{
+    const QModelIndex current = m_view->currentIndex();
+    const journal::JournalTrade *trade = m_model->tradeAt(current);
+    const journal::JournalLeg *leg = m_model->legAt(current);
+    m_settleButton->setEnabled(trade != nullptr && trade->state != journal::TradeState::Void);
+    m_voidLeg->setEnabled(leg != nullptr && leg->state != journal::LegState::Void);
+    m_editLeg->setEnabled(leg != nullptr);
+    m_delete->setEnabled(trade != nullptr);
+    m_undo->setEnabled(m_journal.canUndoDelete());
+}
+
+void JournalWindow::fillSettleMenu()
+{
+    m_settleMenu->clear();
+    const journal::JournalTrade *trade = m_model->tradeAt(m_view->currentIndex());
+    if (!trade)
+        return;
+    for (const QString &outcome : trade->outcomes()) {
+        QAction *action = m_settleMenu->addAction(menuText(tr("%1 won").arg(outcome)));
+        action->setCheckable(true);
+        action->setChecked(trade->state == journal::TradeState::Settled && trade->winningOutcome == outcome);
+        connect(action, &QAction::triggered, this, [this, outcome] { guarded([&] { settleCurrent(outcome); }); });
+    }
+}
+
+void JournalWindow::refreshTrade(std::int64_t tradeId)
+{
+    std::optional<journal::JournalTrade> trade = m_journal.trade(tradeId);
+    if (trade)
+        m_model->replaceTrade(std::move(*trade));
+    updateTotals();
+    updateActions();
+}
+
+void JournalWindow::settleCurrent(const QString &winningOutcome)
+{
+    const journal::JournalTrade *trade = m_model->tradeAt(m_view->currentIndex());
+    if (!trade)
+        return;
+    const std::int64_t id = trade->id;
+    m_journal.settle(id, winningOutcome);
+    refreshTrade(id);
+    m_notice->setText(tr("Trade %1 settled: %2 won.").arg(id).arg(winningOutcome));
+}
+
+void JournalWindow::voidCurrentLeg()
+{
+    const journal::JournalTrade *trade = m_model->tradeAt(m_view->currentIndex());
+    const journal::JournalLeg *leg = m_model->legAt(m_view->currentIndex());
+    if (!trade || !leg)
+        return;
+    const std::int64_t id = trade->id;
+    const QString bookmaker = leg->bookmaker;
+    m_journal.voidLeg(leg->id);
+    refreshTrade(id);
+    m_notice->setText(tr("The leg at %1 of trade %2 is void: its stake comes back.").arg(bookmaker).arg(id));
+}
+
+void JournalWindow::editCurrentLeg()
+{
+    const QModelIndex current = m_view->currentIndex();
+    if (!m_model->legAt(current))
+        return;
+    const int column = current.flags() & Qt::ItemIsEditable ? current.column() : int(JournalModel::Stake);
+    const QModelIndex cell = current.siblingAtColumn(column);
+    m_view->setCurrentIndex(cell);
+    m_view->edit(cell);
+}
+
+bool JournalWindow::editLeg(std::int64_t tradeId, const journal::JournalLeg &leg, int column, const QString &text)
+{
+    QString odds = leg.odds;
+    QString commission = leg.commission;
+    QString stake = leg.stake;
+    if (column == JournalModel::Odds)
+        odds = text;
+    else if (column == JournalModel::Commission)
+        commission = text;
+    else if (column == JournalModel::Stake)
+        stake = text;
+    else
+        return false;
+    const std::int64_t legId = leg.id;
+    bool done = false;
+    guarded([&] {
+        try {
+            m_journal.editLeg(legId, odds, commission, stake);
+        } catch (const store::Failure &failure) {
+            // A typing slip: say what is wrong and keep the leg as it was.
+            MessageBox::plain(failure.message(), this);
+            return;
+        }
+        done = true;
+        refreshTrade(tradeId);
+        m_notice->setText(tr("Trade %1: the leg is changed and its figures worked out again.").arg(tradeId));
+    });
+    return done;
+}
+
+void JournalWindow::deleteCurrentTrade()
+{
+    const journal::JournalTrade *trade = m_model->tradeAt(m_view->currentIndex());
+    if (!trade)
+        return;
+    const std::int64_t id = trade->id;
+    const QString question = tr("Delete trade %1 (%2) with its %3 legs from the journal?\n\n"
+                                "Undo delete brings it back until the next deletion.")
+                                 .arg(id)
+                                 .arg(trade->players)
+                                 .arg(trade->legs.size());
+    if (!MessageBox::question(question, this))
+        return;
+    m_journal.deleteTrade(id);
+    m_model->removeTrade(id);
+    updateTotals();
+    updateActions();
+    m_notice->setText(tr("Trade %1 deleted. Undo delete (Ctrl+Z) brings it back.").arg(id));
+}
+
+void JournalWindow::undoDelete()
+{
+    const std::int64_t id = m_journal.undoDelete();
+    if (id == 0)
+        return;
+    reload();
+    const QModelIndex row = m_model->indexOfTrade(id);
+    if (row.isValid()) {
+        m_view->setCurrentIndex(row);
+        m_view->scrollTo(row);
+    }
+    updateActions();
+    m_notice->setText(tr("Trade %1 is back.").arg(id));
+}
+
+QString JournalWindow::chooseFile(const QString &caption, const QString &suggested, const QString &filter)
+{
+    if (m_chooseFile)
+        return m_chooseFile(this, caption, suggested, filter);
+    return QFileDialog::getSaveFileName(this, caption, suggested, filter);
+}
+
+void JournalWindow::exportCsv()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString suggested =
+        QDir(folder).filePath(QStringLiteral("velmora-journal-%1.csv").arg(QDate::currentDate().toString(Qt::ISODate)));
+    const QString path = chooseFile(tr("Export the journal"), suggested, tr("CSV files (*.csv)"));
+    if (path.isEmpty())
+        return;
+    const std::vector<const journal::JournalTrade *> trades = m_model->visibleTrades();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(journal::csv::journalCsv(trades)) < 0 || !file.commit()) {
+        throw store::Failure(tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    }
+    m_notice->setText(tr("Exported %1 trades to %2.").arg(trades.size()).arg(QDir::toNativeSeparators(path)));
+}
+
+void JournalWindow::backUp()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString suggested = QDir(folder).filePath(
+        QStringLiteral("velmora-journal-%1.sqlite").arg(QDate::currentDate().toString(Qt::ISODate)));
+    const QString path = chooseFile(tr("Back up the journal"), suggested, tr("SQLite databases (*.sqlite)"));
+    if (path.isEmpty())
+        return;
+    // Into a file of its own first, so a failed copy never spoils an earlier backup of the same name.
+    const QString partial = path + QStringLiteral(".part");
+    QFile::remove(partial);
+    try {
+        m_journal.backupTo(partial);
+    } catch (...) {
+        QFile::remove(partial);
+        throw;
+    }
+    if (QFile::exists(path) && !QFile::remove(path)) {
+        QFile::remove(partial);
+        throw store::Failure(tr("Cannot replace %1").arg(QDir::toNativeSeparators(path)));
+    }
+    if (!QFile::rename(partial, path))
+        throw store::Failure(tr("Cannot write %1").arg(QDir::toNativeSeparators(path)));
+    m_notice->setText(tr("The journal is backed up to %1.").arg(QDir::toNativeSeparators(path)));
+}
+
+} // namespace ui

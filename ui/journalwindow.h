@@ -1,0 +1,105 @@
+#pragma once
+
+// The trade journal window: every trade with its legs, filtered by dates, bookmaker and state, with the totals of
+// what the filter shows. Editing a leg's odds, commission or stake happens in its cell; settling, voiding,
+// deleting (after a question, with undo of the latest deletion), the CSV export and the backup are actions on the
+// toolbar and in the list's context menu.
+
+#include "journal/journal.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QMenu;
+class QTableWidget;
+class QToolButton;
+class QTreeView;
+
+namespace ui {
+
+class JournalModel;
+
+class JournalWindow final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(JournalWindow)
+
+public:
+    // The journal must outlive the window.
+    explicit JournalWindow(journal::Journal &journal, QWidget *parent = nullptr);
+    ~JournalWindow() override;
+
+    // Asks for a file to write: (parent, caption, suggested path, name filter) -> path, empty when cancelled.
+    using FileChooser = std::function<QString(QWidget *, const QString &, const QString &, const QString &)>;
+    void setFileChooser(FileChooser chooser);
+
+    // Records through the journal and brings the window up to date: what the recording windows are given.
+    journal::TradeRecorder recorder();
+
+    JournalModel *model() const { return m_model; }
+    QTreeView *view() const { return m_view; }
+
+    // Reads the whole journal again (the window does so itself when shown after a recording).
+    void reload();
+
+    // Handlers; each acts on the current trade or leg of the list.
+    void applyFilter();
+    void settleCurrent(const QString &winningOutcome);
+    void voidCurrentLeg();
+    void editCurrentLeg();
+    void deleteCurrentTrade();
+    void undoDelete();
+    void exportCsv();
+    void backUp();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QWidget *setupFilterBar();
+    QWidget *setupActions();
+    QWidget *setupTotals();
+    void updateActions();
+    void updateTotals();
+    void updateBookmakers();
+    void fillSettleMenu();
+    void refreshTrade(std::int64_t tradeId);
+    bool editLeg(std::int64_t tradeId, const journal::JournalLeg &leg, int column, const QString &text);
+    QString chooseFile(const QString &caption, const QString &suggested, const QString &filter);
+
+    journal::Journal &m_journal;
+    FileChooser m_chooseFile;
+    bool m_stale = true;
+    JournalModel *m_model = nullptr;
+    QTreeView *m_view = nullptr;
+    QCheckBox *m_dateRange = nullptr;
+    QDateEdit *m_from = nullptr;
+    QDateEdit *m_to = nullptr;
+    QComboBox *m_bookmaker = nullptr;
+    QComboBox *m_state = nullptr;
+    QLabel *m_count = nullptr;
+    QLabel *m_realised = nullptr;
+    QLabel *m_openStakes = nullptr;
+    QLabel *m_notice = nullptr;
+    QTableWidget *m_bookmakerTotals = nullptr;
+    QTableWidget *m_monthTotals = nullptr;
+    QMenu *m_settleMenu = nullptr;
+    QToolButton *m_settleButton = nullptr;
+    QAction *m_voidLeg = nullptr;
+    QAction *m_editLeg = nullptr;
+    QAction *m_delete = nullptr;
+    QAction *m_undo = nullptr;
+    QAction *m_export = nullptr;
+    QAction *m_backup = nullptr;
+};
+
+// A name a user can read for an amount in cents: "1234.5" as the journal writes it.
+QString centsText(long long cents);
+
+} // namespace ui
