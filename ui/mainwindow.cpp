@@ -1,4 +1,5 @@
 #include "ui/mainwindow.h"
+#include "ui/widgets.h"
 
 #include "ui/accessiblenames.h"
 #include "ui/bookmakerwindow.h"
@@ -51,29 +52,12 @@ const QString DrawOddsCaption = QStringLiteral("Draw Odds:");
 const QString DrawBookmakerCaption = QStringLiteral("Bookmaker");
 
 
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 QLineEdit *makeStakeField(QWidget *parent, const char *name)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setFixedSize(65, 21);
     return edit;
-}
-
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &text)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setFont(buttonFont());
-    button->setAutoDefault(false);
-    return button;
 }
 
 QFrame *makePanel(QWidget *parent, const char *name)

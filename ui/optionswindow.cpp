@@ -1,4 +1,5 @@
 #include "ui/optionswindow.h"
+#include "ui/widgets.h"
 
 #include "ui/accessiblenames.h"
 #include "ui/guard.h"
@@ -39,12 +40,9 @@ calc::Number parsed(const QString &text)
     return calc::ParseNumber(utf8(text));
 }
 
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &text)
+QPushButton *makeListButton(QWidget *parent, const char *name, const QString &text)
 {
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setFont(buttonFont());
-    button->setAutoDefault(false);
+    QPushButton *button = makeButton(parent, QLatin1StringView(name), text);
     button->setFixedSize(83, 26);
     return button;
 }
@@ -55,13 +53,6 @@ NumericEdit *makeField(QWidget *parent, const char *name, int width)
     edit->setObjectName(QString::fromLatin1(name));
     edit->setFixedWidth(width);
     return edit;
-}
-
-QLabel *makeLabel(QWidget *parent, const QString &text)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
 }
 
 QTableView *makeList(QWidget *parent, const char *name, QStandardItemModel *model)
@@ -125,28 +116,28 @@ void OptionsWindow::setupControls()
     // One line, as wide as the window allows: a caption sits close to its field, the groups apart.
     auto *settings = new QHBoxLayout;
     settings->setSpacing(3);
-    settings->addWidget(makeLabel(this, QStringLiteral("Refresh Rate:")));
+    settings->addWidget(makeLabel(this, {}, QStringLiteral("Refresh Rate:")));
     settings->addWidget(m_dbEdit1);
-    settings->addWidget(makeLabel(this, QStringLiteral("(minutes)")));
+    settings->addWidget(makeLabel(this, {}, QStringLiteral("(minutes)")));
     settings->addSpacing(8);
-    settings->addWidget(makeLabel(this, QStringLiteral("Default Amount to Trade:")));
+    settings->addWidget(makeLabel(this, {}, QStringLiteral("Default Amount to Trade:")));
     settings->addWidget(m_dbEdit2);
     settings->addSpacing(8);
-    settings->addWidget(makeLabel(this, QStringLiteral("Arbitrage Level:")));
+    settings->addWidget(makeLabel(this, {}, QStringLiteral("Arbitrage Level:")));
     settings->addWidget(m_dbEdit3);
     settings->addStretch();
 
-    QLabel *select = makeLabel(this, QStringLiteral("Select Bookmakers:"));
+    QLabel *select = makeLabel(this, {}, QStringLiteral("Select Bookmakers:"));
     select->setFont(boldFont());
 
     m_inclusion = new QStandardItemModel(0, 1, this);
     m_exclusion = new QStandardItemModel(0, 1, this);
     m_dbGrid1 = makeList(this, "DBGrid1", m_inclusion);
     m_dbGrid2 = makeList(this, "DBGrid2", m_exclusion);
-    m_bsSkinButton1 = makeButton(this, "bsSkinButton1", QStringLiteral("Exclude"));
-    m_bsSkinButton2 = makeButton(this, "bsSkinButton2", QStringLiteral("Include"));
-    m_bsSkinButton3 = makeButton(this, "bsSkinButton3", QStringLiteral("Save"));
-    m_bsSkinButton4 = makeButton(this, "bsSkinButton4", QStringLiteral("Cancel"));
+    m_bsSkinButton1 = makeListButton(this, "bsSkinButton1", QStringLiteral("Exclude"));
+    m_bsSkinButton2 = makeListButton(this, "bsSkinButton2", QStringLiteral("Include"));
+    m_bsSkinButton3 = makeListButton(this, "bsSkinButton3", QStringLiteral("Save"));
+    m_bsSkinButton4 = makeListButton(this, "bsSkinButton4", QStringLiteral("Cancel"));
 
     auto *moves = new QVBoxLayout;
     moves->addStretch();
@@ -157,8 +148,8 @@ void OptionsWindow::setupControls()
     auto *lists = new QGridLayout;
     lists->setHorizontalSpacing(10);
     lists->setVerticalSpacing(2);
-    lists->addWidget(makeLabel(this, QStringLiteral("Inclusion list")), 0, 0);
-    lists->addWidget(makeLabel(this, QStringLiteral("Exclusion list")), 0, 2);
+    lists->addWidget(makeLabel(this, {}, QStringLiteral("Inclusion list")), 0, 0);
+    lists->addWidget(makeLabel(this, {}, QStringLiteral("Exclusion list")), 0, 2);
     lists->addWidget(m_dbGrid1, 1, 0);
     lists->addLayout(moves, 1, 1);
     lists->addWidget(m_dbGrid2, 1, 2);

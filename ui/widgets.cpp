@@ -1,0 +1,28 @@
+#include "ui/widgets.h"
+
+#include "ui/style.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace ui {
+
+QLabel *makeLabel(QWidget *parent, QAnyStringView objectName, const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    if (!objectName.isEmpty())
+        label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QPushButton *makeButton(QWidget *parent, QAnyStringView objectName, const QString &text)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(objectName);
+    button->setFont(buttonFont());
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace ui

@@ -1,0 +1,21 @@
+#pragma once
+
+// The controls every window builds the same way.
+
+#include <QAnyStringView>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace ui {
+
+// A label that shows its text as plain text, so that no outside text is ever read as markup. An empty object name
+// leaves the label unnamed (a caption nobody looks up).
+QLabel *makeLabel(QWidget *parent, QAnyStringView objectName, const QString &text = {});
+
+// A push button in the program's button font that Enter in a field never presses by accident.
+QPushButton *makeButton(QWidget *parent, QAnyStringView objectName, const QString &text);
+
+} // namespace ui
