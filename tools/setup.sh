@@ -8,7 +8,7 @@ VELMORA_PACKAGES=(
     sqlite3 libsqlite3-dev libgmp-dev
     xvfb xauth xdotool x11-apps imagemagick fonts-dejavu-core openbox
     dbus dbus-x11 at-spi2-core python3-pyatspi
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
     locales
     librsvg2-bin desktop-file-utils appstream
     dpkg-dev file openbox
