@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QStandardPaths>
 
@@ -46,6 +47,14 @@ void print(std::FILE *stream, const QString &text)
 {
     std::fputs(text.toLocal8Bit().constData(), stream);
     std::fflush(stream);
+}
+
+QString missingDatabaseText(const QString &path)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    if (QFileInfo::exists(path))
+        return QStringLiteral("Cannot open the database %1: it is not a file").arg(shown);
+    return QStringLiteral("Cannot open the database %1: the file does not exist").arg(shown);
 }
 
 } // namespace
@@ -93,6 +102,12 @@ QString prepareDatabase(const QString &workingFolder, const QString &explicitPat
             ui::MessageBox::plain(databaseCreatedText(location.path));
     } catch (const std::exception &e) {
         ui::MessageBox::errorTitled(ui::ErrorTitle, QString::fromUtf8(e.what()));
+        return {};
+    }
+    // A file named on the command line is never made; without it there is nothing to log in for, so that is told
+    // once, now, rather than by every refresh after the login.
+    if (location.origin == DatabaseLocation::Origin::CommandLine && !QFileInfo(location.path).isFile()) {
+        ui::MessageBox::errorTitled(ui::ErrorTitle, missingDatabaseText(location.path));
         return {};
     }
     return location.path;

@@ -42,7 +42,8 @@ int runVelmora(QApplication &application, const AppConfig &config);
 int startVelmora(QApplication &application, AppConfig config);
 
 // Decides and, on the first start, makes the database; tells the user where a new one is. Returns its path,
-// or an empty text when it cannot be made (the user has been told why).
+// or an empty text when it cannot be made or, named on the command line, does not exist (the user has been told
+// why, once, before any login).
 QString prepareDatabase(const QString &workingFolder, const QString &explicitPath, const QString &dataFolder,
                         const QString &shippedDataFolder);
 

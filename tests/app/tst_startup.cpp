@@ -264,11 +264,14 @@ void TestStartup::namedDatabaseIsNeverMade()
 {
     QTemporaryDir dir;
     const QString named = dir.filePath(u"elsewhere.mdb"_s);
-    QCOMPARE(app::prepareDatabase(dir.path(), named, dir.filePath(u"data"_s), ShippedData), named);
-    QVERIFY(m_shown.isEmpty());
+    // Told once, before the login, with the store's own words for a missing file; nothing is made.
+    QCOMPARE(app::prepareDatabase(dir.path(), named, dir.filePath(u"data"_s), ShippedData), QString());
+    QCOMPARE(m_shown.size(), 1);
+    QVERIFY2(m_shown.front().text.contains(QDir::toNativeSeparators(named)), qPrintable(m_shown.front().text));
+    QVERIFY2(m_shown.front().text.contains(u"the file does not exist"_s), qPrintable(m_shown.front().text));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 
-    // The store then says what is missing, as for any other missing file.
+    // The store says the same, as for any other missing file.
     store::Store store(named);
     QVERIFY_THROWS_EXCEPTION(store::Failure, store.open());
     QVERIFY(!QFileInfo::exists(named));
