@@ -5,6 +5,8 @@
 #include "app/databaselocation.h"
 #include "feed/httpclient.h"
 #include "app/logindialog.h"
+#include "app/singleinstance.h"
+#include "ui/mainwindow.h"
 #include "ui/messagebox.h"
 #include "ui/browser.h"
 #include "ui/style.h"
@@ -122,14 +124,25 @@ int startVelmora(QApplication &application, AppConfig config)
         print(stderr, QStringLiteral("velmora: %1\nTry 'velmora --help'.\n").arg(commandLine.error));
         return 2;
     }
+    SingleInstance instance(userDataFolder());
+    switch (instance.claim()) {
+    case SingleInstance::Claim::First:
+        break;
+    case SingleInstance::Claim::AlreadyRunning:
+        print(stderr, QStringLiteral("velmora: already running on this data folder; its window comes forward.\n"));
+        return 0;
+    case SingleInstance::Claim::Failed:
+        ui::MessageBox::errorTitled(ui::ErrorTitle, instance.errorText());
+        return 1;
+    }
     config.databasePath = prepareDatabase(QDir::currentPath(), commandLine.databasePath, userDataFolder(),
                                           shippedDataFolder());
     if (config.databasePath.isEmpty())
         return 1;
-    return runVelmora(application, config);
+    return runVelmora(application, config, &instance);
 }
 
-int runVelmora(QApplication &application, const AppConfig &config)
+int runVelmora(QApplication &application, const AppConfig &config, SingleInstance *instance)
 {
     applyIdentity();
     // The login box closing must not end the program before the main window exists.
@@ -140,7 +153,11 @@ int runVelmora(QApplication &application, const AppConfig &config)
     QString memberName;
     {
         LoginDialog login(http, config.serverBaseUrl);
+        if (instance)
+            instance->setRaiser([&login] { bringForward(&login); });
         login.exec();
+        if (instance)
+            instance->setRaiser({});
         if (!login.loggedIn())
             return 0;
         memberName = login.memberName();
@@ -148,10 +165,15 @@ int runVelmora(QApplication &application, const AppConfig &config)
 
     Session session(config, memberName, http);
     session.start();
+    if (instance)
+        instance->setRaiser([&session] { bringForward(&session.mainWindow()); });
     // Closing the main window closes every other window, and the last one closed ends the program.
     QApplication::setQuitOnLastWindowClosed(true);
 
-    return application.exec();
+    const int code = application.exec();
+    if (instance)
+        instance->setRaiser({});
+    return code;
 }
 
 } // namespace app

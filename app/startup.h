@@ -34,8 +34,11 @@ int answerCommandLine(int argc, char *argv[]);
 // The program's name, its desktop entry and the icon every window carries.
 void applyIdentity();
 
-// The whole run: login, then the main and options windows and the event loop. Returns the exit code.
-int runVelmora(QApplication &application, const AppConfig &config);
+class SingleInstance;
+
+// The whole run: login, then the main and options windows and the event loop. Returns the exit code. A later
+// start on the same data folder brings the instance's login dialog, then its main window, forward.
+int runVelmora(QApplication &application, const AppConfig &config, SingleInstance *instance = nullptr);
 
 // The program as started by a user: the command line, the database it names or the one found (made in the data
 // folder on the first start), then runVelmora. Returns the exit code.
