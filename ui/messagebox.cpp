@@ -12,6 +12,9 @@ namespace {
 // About a screen's worth of a box at the default font: past either, the text is cut and offered in full below.
 constexpr qsizetype MaxShownCharacters = 600;
 constexpr qsizetype MaxShownLines = 12;
+// Show Details lays its whole text out at once: a page of a huge answer is readable, all of it would freeze the
+// program and take hundreds of megabytes.
+constexpr qsizetype MaxDetailBytes = 64 * 1024;
 
 MessageBox::Hook &hook()
 {
@@ -41,7 +44,55 @@ QWidget *ownerFor(QWidget *parent)
     return nullptr;
 }
 
+// How many bytes the text takes in UTF-8, without making the bytes.
+qsizetype utf8Size(QStringView text)
+{
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80)
+            bytes += 1;
+        else if (c < 0x800)
+            bytes += 2;
+        else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
+            bytes += 4, ++i;
+        else
+            bytes += 3;
+    }
+    return bytes;
+}
+
 } // namespace
+
+QString byteSizeText(qsizetype bytes)
+{
+    if (bytes == 1)
+        return QStringLiteral("1 byte");
+    if (bytes < 1024)
+        return QStringLiteral("%1 bytes").arg(bytes);
+    if (bytes < 1024 * 1024)
+        return QStringLiteral("%1 KB").arg(QString::number(double(bytes) / 1024, 'f', 1));
+    return QStringLiteral("%1 MB").arg(QString::number(double(bytes) / (1024 * 1024), 'f', 1));
+}
+
+QString detailsText(const QString &text)
+{
+    // Cut at a character, never inside one: a pair of surrogates stays whole.
+    qsizetype cut = 0;
+    qsizetype bytes = 0;
+    while (cut < text.size()) {
+        const qsizetype width = text[cut].isHighSurrogate() && cut + 1 < text.size() ? 2 : 1;
+        const qsizetype size = utf8Size(QStringView(text).sliced(cut, width));
+        if (bytes + size > MaxDetailBytes)
+            break;
+        bytes += size;
+        cut += width;
+    }
+    if (cut == text.size())
+        return text;
+    const qsizetype rest = utf8Size(QStringView(text).sliced(cut));
+    return text.left(cut) + QStringLiteral("\n… %1 not shown").arg(byteSizeText(rest));
+}
 
 ReadableMessage readableMessage(const QString &text)
 {
@@ -58,7 +109,8 @@ ReadableMessage readableMessage(const QString &text)
     const qsizetype space = text.lastIndexOf(u' ', cut);
     if (space > cut - 40 && space > 0)
         cut = space;
-    return {text.left(cut).trimmed() + QStringLiteral(" …\n\n(The whole message is under Show Details.)"), text};
+    return {text.left(cut).trimmed() + QStringLiteral(" …\n\n(The whole message is under Show Details.)"),
+            detailsText(text)};
 }
 
 void MessageBox::setHook(Hook newHook)

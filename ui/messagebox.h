@@ -56,6 +56,10 @@ struct ReadableMessage
     QString full;
 };
 ReadableMessage readableMessage(const QString &text);
+// What Show Details offers: the text up to 64 KB of UTF-8, then how much more there was ("… 19.9 MB not shown").
+QString detailsText(const QString &text);
+// A size as a person reads it: "120 bytes", "300.0 KB", "19.9 MB" (1 KB = 1024 bytes).
+QString byteSizeText(qsizetype bytes);
 
 inline const QString ApplicationTitle = QStringLiteral("Velmora");
 inline const QString ErrorTitle = QStringLiteral("Error - Velmora");

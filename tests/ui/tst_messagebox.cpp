@@ -25,6 +25,8 @@ private slots:
     void boxBelongsToAWindowAndStaysAboveAll();
     void longMessagesAreCutToAReadableBox_data();
     void longMessagesAreCutToAReadableBox();
+    void hugeDetailsAreCutAndSayHowMuchIsLeft_data();
+    void hugeDetailsAreCutAndSayHowMuchIsLeft();
 };
 
 void TestMessageBox::boxBelongsToAWindowAndStaysAboveAll_data()
@@ -92,6 +94,35 @@ void TestMessageBox::longMessagesAreCutToAReadableBox()
     // The text can be selected and copied, also when it is cut.
     const auto *label = box->findChild<QLabel *>(u"qt_msgbox_label"_s);
     QVERIFY(label && label->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+}
+
+void TestMessageBox::hugeDetailsAreCutAndSayHowMuchIsLeft_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("keptCharacters");
+    QTest::addColumn<QString>("note");
+    const QString euro(u'€'); // three bytes in UTF-8
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80"); // four bytes, two UTF-16 units
+    QTest::newRow("a 20 MB login answer") << QString(20 * 1024 * 1024, u'x') << qsizetype(64 * 1024)
+                                          << u"\n… 19.9 MB not shown"_s;
+    QTest::newRow("exactly 64 KB: whole") << QString(64 * 1024, u'x') << qsizetype(64 * 1024) << QString();
+    QTest::newRow("one byte more") << QString(64 * 1024 + 1, u'x') << qsizetype(64 * 1024)
+                                   << u"\n… 1 byte not shown"_s;
+    QTest::newRow("three-byte characters, never split") << euro.repeated(30000) << qsizetype(21845)
+                                                         << u"\n… 23.9 KB not shown"_s;
+    QTest::newRow("surrogate pairs, never split") << face.repeated(20000) << qsizetype(2 * 16384)
+                                                  << u"\n… 14.1 KB not shown"_s;
+}
+
+void TestMessageBox::hugeDetailsAreCutAndSayHowMuchIsLeft()
+{
+    QFETCH(QString, text);
+    QFETCH(qsizetype, keptCharacters);
+    QFETCH(QString, note);
+    const QString details = ui::readableMessage(text).full;
+    QCOMPARE(details.size(), keptCharacters + note.size());
+    QVERIFY(details.startsWith(QStringView(text).left(keptCharacters)));
+    QCOMPARE(details.sliced(keptCharacters), note);
 }
 
 QTEST_MAIN(TestMessageBox)
