@@ -1,6 +1,5 @@
 #include "ui/accessiblenames.h"
 
-#include "ui/bookmakerwindow.h"
 #include "ui/shownaccessibletable.h"
 
 #include <QAbstractButton>
@@ -142,62 +141,6 @@ void nameOptionsWindow(QWidget &window)
     // The settings line, then the lists with the two moves between them, then Save and Cancel.
     tabOrder(window, {"DBEdit1", "DBEdit2", "DBEdit3", "DBGrid1", "bsSkinButton1", "bsSkinButton2", "DBGrid2",
                       "bsSkinButton3", "bsSkinButton4"});
-}
-
-namespace {
-
-QString sideLetter(Side side)
-{
-    return side == Side::A ? QStringLiteral("a") : QStringLiteral("b");
-}
-
-void nameCell(BookmakerWindow &window, const char *stem, Side side, const QString &purpose)
-{
-    if (auto *label = window.findChild<QLabel *>(QLatin1String(stem) + sideLetter(side)))
-        setName(label, withFigure(purpose, label->text()));
-}
-
-} // namespace
-
-void nameBookmakerWindow(BookmakerWindow &window)
-{
-    presentAsWindow(window);
-    name(window, "Edit1", QStringLiteral("Total traded"));
-    name(window, "WebBrowser1", QStringLiteral("Bookmaker's site"));
-    // The page, the total above the rows, then the rows top to bottom, each left to right; the twin button
-    // starts the bottom row and is named after that row's side.
-    const QByteArray twinButton = (QStringLiteral("btnBook") + sideLetter(otherSide(window.side()))).toLatin1();
-    tabOrder(window, {"WebBrowser1", "Edit1", "bsSkinCheckRadioBox1", twinButton.constData(), "bsSkinCheckRadioBox2"});
-    updateBookmakerWindowNames(window);
-}
-
-void updateBookmakerWindowNames(BookmakerWindow &window)
-{
-    const Side top = window.side();
-    const Side bottom = otherSide(top);
-    const QString topBookmaker = orDefault(window.ownBookmaker(), QStringLiteral("this bookmaker"));
-    const QString bottomBookmaker = orDefault(window.twinBookmaker(), QStringLiteral("the other bookmaker"));
-
-    if (auto *twin = window.findChild<QAbstractButton *>(QStringLiteral("btnBook") + sideLetter(bottom)))
-        setName(twin, QStringLiteral("Show the window of ") + bottomBookmaker);
-    for (const auto &[side, bookmaker, box] : {std::tuple{top, topBookmaker, "bsSkinCheckRadioBox1"},
-                                               std::tuple{bottom, bottomBookmaker, "bsSkinCheckRadioBox2"}}) {
-        const QString player = orDefault(window.cellText(Cell::Player, side),
-                                         side == Side::A ? QStringLiteral("Team A") : QStringLiteral("Team B"));
-        const QString on = QStringLiteral(" on ") + bookmaker;
-        const QString ifWins = QStringLiteral(" if ") + wins(player);
-        nameCell(window, "player", side, QStringLiteral("Player backed") + on);
-        nameCell(window, "euro", side, QStringLiteral("European odds") + on);
-        nameCell(window, "ita", side, QStringLiteral("Italian odds") + on);
-        nameCell(window, "amc", side, QStringLiteral("American odds") + on);
-        nameCell(window, "bts", side, QStringLiteral("British odds") + on);
-        nameCell(window, "place", side, QStringLiteral("Stake") + on);
-        nameCell(window, "profit", side, QStringLiteral("Profit") + ifWins);
-        nameCell(window, "return", side, QStringLiteral("Return") + ifWins);
-        nameCell(window, "mplace", side, QStringLiteral("Max place") + on);
-        nameCell(window, "mprofit", side, QStringLiteral("Max profit") + ifWins);
-        name(window, box, QStringLiteral("MAX: all profit if ") + wins(player));
-    }
 }
 
 void nameEditorParts(QWidget &window)

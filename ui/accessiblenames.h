@@ -4,18 +4,14 @@
 // Each window calls its name function once its controls exist; the names that depend on the line shown are
 // written again by the window's updater wherever the window writes that line.
 //
-// Controls are found by their objectName (and the bookmaker windows by their accessors), so the windows keep
-// their members private.
+// Controls are found by their objectName, so the windows keep their members private. The bookmaker windows
+// name their own controls where they build them.
 
 #include <QString>
 
 class QAccessibleInterface;
 class QTableView;
 class QWidget;
-
-namespace ui {
-class BookmakerWindow;
-}
 
 namespace ui::a11y {
 
@@ -29,12 +25,6 @@ void updateMainWindowNames(QWidget &window, const QString &playerA, const QStrin
 
 // The options window: the three settings, the two lists and the four buttons, and its tab order.
 void nameOptionsWindow(QWidget &window);
-
-// A bookmaker window's fixed names and its tab order; then the line-dependent names as the window shows them.
-void nameBookmakerWindow(BookmakerWindow &window);
-// The names of the figures, the MAX boxes and the twin button, read from the window's own texts: call after
-// writing a bookmaker name, a player or a figure.
-void updateBookmakerWindowNames(BookmakerWindow &window);
 
 // Names the parts of the window's combo boxes and date fields after the controls they belong to: call again
 // after renaming those controls.

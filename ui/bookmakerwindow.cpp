@@ -1,21 +1,21 @@
 #include "ui/bookmakerwindow.h"
 
-#include "ui/elidedlabel.h"
-
 #include "ui/accessiblenames.h"
 #include "ui/browser.h"
+#include "ui/elidedlabel.h"
 #include "ui/guard.h"
 #include "ui/messagebox.h"
 #include "ui/numericedit.h"
 #include "ui/style.h"
+#include "ui/widgets.h"
 
 #include "store/text.h"
 
 #include "calc/numbers.h"
 #include "calc/trade.h"
 
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QFrame>
 #include <QGridLayout>
@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSettings>
 #include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -36,11 +37,21 @@ namespace {
 using store::fromUtf8;
 using store::utf8;
 
-constexpr QSize WindowSize(792, 536);
+// The window's size where the screen has room for two side by side, and the trade panel's least height.
+constexpr QSize DefaultSize(792, 536);
 constexpr int PanelHeight = 125;
+constexpr int WindowGap = 8;
+constexpr int LeastPageHeight = 200; // what a page needs to be read, where the windows are lowered to fit
+constexpr int TotalFieldWidth = 57;
 
-constexpr std::array<const char *, CellCount> CellStems = {"player", "euro",   "ita",    "amc",    "bts",
-                                                           "place",  "profit", "return", "mplace", "mprofit"};
+constexpr std::array<const char *, CellCount> CellStems = {"player",      "europeanOdds", "italianOdds", "americanOdds",
+                                                           "britishOdds", "stake",        "profit",      "return",
+                                                           "maxStake",    "maxProfit"};
+
+QString sideLetter(Side side)
+{
+    return side == Side::A ? QStringLiteral("A") : QStringLiteral("B");
+}
 
 // Column headers and the colour of each group of columns.
 enum class Tone
@@ -77,6 +88,13 @@ constexpr std::array<Header, 12> Headers = {{
 }};
 constexpr int MaxBoxColumn = 9;
 
+// The grid column of a cell: the bookmaker comes first, and the MAX box sits before the two MAX cells.
+int columnOf(Cell cell)
+{
+    const bool maxCell = cell == Cell::MaxPlace || cell == Cell::MaxProfit;
+    return static_cast<int>(cell) + 1 + (maxCell ? 1 : 0);
+}
+
 // The column colours users know the panel by. Blue is the program's figure colour; olive and green are the
 // panel's own.
 const QColor Olive{0x80, 0x80, 0x00};
@@ -102,20 +120,22 @@ void applyTone(QLabel *label, Tone tone)
 
 // The panel's ground and the boxes the figures sit in; text colours come from the palette.
 const QString PanelStyle = QStringLiteral(R"(
-#bsSkinPanel1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f7f9fc, stop:1 #e4e9f0);
-                border-top: 1px solid #aab4c3; }
+#tradePanel { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f7f9fc, stop:1 #e4e9f0);
+              border-top: 1px solid #aab4c3; }
 QLabel[role="value"] { background: white; border: 1px solid #cdd5e0; border-radius: 3px; padding: 1px 3px; }
 )");
 
 constexpr int CellPadding = 3;
-constexpr int ValueFrame = 10; // a value cell's border and padding, both sides, as PanelStyle draws them, and a pixel of air
+constexpr int ValueFrame =
+    10; // a value cell's border and padding, both sides, as PanelStyle draws them, and a pixel of air
 
-QLabel *newLabel(const QString &text, QWidget *parent, bool cell = false)
+// A cell that may be narrower than its text: it draws it cut with an ellipsis and holds it whole in its tooltip.
+ElidedLabel *newCell(QWidget *parent, const QString &objectName, const QString &text)
 {
-    if (cell)
-        return new ElidedLabel(text, parent, Qt::ElideRight, CellPadding);
-    auto *label = new QLabel(text, parent);
+    auto *label = new ElidedLabel(text, parent, Qt::ElideRight, CellPadding);
     label->setTextFormat(Qt::PlainText); // names and players come from the feed: never markup
+    label->setObjectName(objectName);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return label;
 }
 
@@ -130,6 +150,19 @@ void showText(QLabel *label, const QString &text, bool elastic)
 QString buttonCaption(const QString &name)
 {
     return QString(name).replace(u'&', QStringLiteral("&&")); // no mnemonics in bookmaker names
+}
+
+// Qt announces every name set, changed or not, and a window is refilled figure by figure.
+void nameIfChanged(QWidget *control, const QString &accessibleName)
+{
+    if (control->accessibleName() != accessibleName)
+        control->setAccessibleName(accessibleName);
+}
+
+QString orDefault(const QString &text, const QString &fallback)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() ? fallback : trimmed;
 }
 
 std::pair<Cell, Side> tradeCell(calc::TradeField field)
@@ -151,19 +184,31 @@ std::pair<Cell, Side> tradeCell(calc::TradeField field)
     return {Cell::Profit, Side::B};
 }
 
-constexpr int index(Side side)
+QString geometryKey(Side side)
 {
-    return side == Side::A ? 0 : 1;
+    return QStringLiteral("bookmakerWindows/") + sideLetter(side) + QStringLiteral("/geometry");
 }
-
-constexpr int WindowGap = 8;
 
 } // namespace
 
+namespace bookmakerwindow {
+
 QString cellName(Cell cell, Side side)
 {
-    return QLatin1String(CellStems[static_cast<std::size_t>(cell)]) + (side == Side::A ? u'a' : u'b');
+    return QLatin1StringView(CellStems[static_cast<std::size_t>(cell)]) + sideLetter(side);
 }
+
+QString bookmakerName(Side side)
+{
+    return QStringLiteral("bookmaker") + sideLetter(side);
+}
+
+QString maxBoxName(Side side)
+{
+    return QStringLiteral("max") + sideLetter(side);
+}
+
+} // namespace bookmakerwindow
 
 QString bookmakerWindowName(const QString &bookmaker)
 {
@@ -191,139 +236,213 @@ BookmakerWindow::BookmakerWindow(Side side, TradeWindows &windows)
     // bookmaker window keep the program running once the main window has closed.
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAttribute(Qt::WA_QuitOnClose, false);
-    resize(WindowSize);
+    resize(DefaultSize);
     // Escape puts the window away as its close button does.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
 
+    // The page takes whatever room the window has beyond the panel.
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_browser = new Browser(this);
+    m_browser->setObjectName(bookmakerwindow::site);
     layout->addWidget(m_browser, 1);
+    layout->addWidget(setupPanel());
+    nameControls();
 
+    attachChangeHandler();
+    for (const Row &row : m_rows) {
+        connect(row.maxBox, &QAbstractButton::toggled, this, [this, side = row.side](bool chosen) {
+            if (chosen)
+                onMaxChosen(side);
+        });
+    }
+    connect(m_twinButton, &QPushButton::clicked, this, &BookmakerWindow::bringTwinForward);
+}
+
+BookmakerWindow::~BookmakerWindow() = default;
+
+QWidget *BookmakerWindow::setupPanel()
+{
     auto *panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("bsSkinPanel1"));
-    panel->setFixedHeight(PanelHeight);
+    panel->setObjectName(bookmakerwindow::tradePanel);
     panel->setStyleSheet(PanelStyle);
-    layout->addWidget(panel);
-    setupPanel(panel);
-    a11y::nameBookmakerWindow(*this);
+    // The design's height, or more where a larger font needs it; the browser takes the rest.
+    panel->setMinimumHeight(PanelHeight);
+    panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto *rows = new QVBoxLayout(panel);
+    rows->setContentsMargins(8, 8, 8, 8);
+    rows->setSpacing(8);
+    rows->addLayout(setupStatusLine(panel));
+    rows->addLayout(setupRows(panel));
+    rows->addStretch(1);
+    setupRecordAction(panel);
+    return panel;
+}
 
-    // Recording the trade shown into the journal: a key and the panel's context menu.
+QLayout *BookmakerWindow::setupStatusLine(QWidget *panel)
+{
+    auto *statusLine = new QHBoxLayout;
+    QLabel *status = makeLabel(panel, bookmakerwindow::browserStatus,
+                               QStringLiteral("Browser Status: If page does not open, please right click and refresh"));
+    status->setForegroundRole(QPalette::PlaceholderText);
+    statusLine->addWidget(status);
+    statusLine->addStretch(1);
+    QLabel *totalCaption = makeLabel(panel, bookmakerwindow::totalCaption, QStringLiteral("Total Traded:"));
+    setTextColour(totalCaption, figureColour());
+    statusLine->addWidget(totalCaption);
+    m_total = new NumericEdit(panel);
+    m_total->setObjectName(bookmakerwindow::totalTraded);
+    // The design's width, or what the largest total takes in a larger font.
+    const int widest = m_total->fontMetrics().horizontalAdvance(QStringLiteral("999999")) + 8;
+    m_total->setFixedWidth(qMax(TotalFieldWidth, widest));
+    statusLine->addWidget(m_total);
+    return statusLine;
+}
+
+// The column headers, then one row per outcome: the window's own on top, the twin's below it. The grid grows a
+// row for each outcome added.
+QGridLayout *BookmakerWindow::setupRows(QWidget *panel)
+{
+    m_rowGrid = new QGridLayout;
+    m_rowGrid->setHorizontalSpacing(3);
+    m_rowGrid->setVerticalSpacing(5);
+    for (int column = 0; column < static_cast<int>(Headers.size()); ++column) {
+        const Header &header = Headers[static_cast<std::size_t>(column)];
+        QLabel *label = makeLabel(panel, {}, QLatin1StringView(header.text));
+        applyTone(label, header.tone);
+        label->setAlignment(column == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+        m_rowGrid->addWidget(label, 0, column);
+        int width = qMax(header.minimumWidth, label->sizeHint().width());
+        if (header.widest) // a value cell's frame and padding around the figure
+            width = qMax(width, panel->fontMetrics().horizontalAdvance(QLatin1StringView(header.widest)) + ValueFrame);
+        m_rowGrid->setColumnMinimumWidth(column, width);
+    }
+    m_rowGrid->setColumnStretch(1, 1);
+
+    m_maxBoxes = new QButtonGroup(this);
+    m_maxBoxes->setExclusive(true);
+    addRow(panel, m_side);
+    addRow(panel, otherSide(m_side));
+    return m_rowGrid;
+}
+
+void BookmakerWindow::addRow(QWidget *panel, Side side)
+{
+    Row row;
+    row.side = side;
+    const int gridRow = static_cast<int>(m_rows.size()) + 1;
+    row.bookmaker = addBookmakerCell(panel, side, gridRow);
+    for (int c = 0; c < CellCount; ++c) {
+        const auto cell = static_cast<Cell>(c);
+        const bool maxCell = cell == Cell::MaxPlace || cell == Cell::MaxProfit;
+        ElidedLabel *label =
+            newCell(panel, bookmakerwindow::cellName(cell, side), maxCell ? QString() : QStringLiteral("-"));
+        label->setProperty("role", QStringLiteral("value"));
+        label->setAlignment(cell == Cell::Player ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+        row.cells[static_cast<std::size_t>(c)] = label;
+        m_rowGrid->addWidget(label, gridRow, columnOf(cell));
+    }
+    row.maxBox = new QRadioButton(QStringLiteral("MAX"), panel);
+    row.maxBox->setObjectName(bookmakerwindow::maxBoxName(side));
+    m_maxBoxes->addButton(row.maxBox);
+    m_rowGrid->addWidget(row.maxBox, gridRow, MaxBoxColumn, Qt::AlignCenter);
+    m_rows.push_back(row);
+}
+
+// The own bookmaker is a label; another row's is the button that brings that bookmaker's window forward.
+QWidget *BookmakerWindow::addBookmakerCell(QWidget *panel, Side side, int gridRow)
+{
+    if (side == m_side) {
+        m_ownName = newCell(panel, bookmakerwindow::bookmakerName(side), QString());
+        m_ownName->setFont(boldFont());
+        setTextColour(m_ownName, figureColour());
+        m_rowGrid->addWidget(m_ownName, gridRow, 0);
+        return m_ownName;
+    }
+    m_twinButton = new QPushButton(panel);
+    m_twinButton->setObjectName(bookmakerwindow::bookmakerName(side));
+    m_twinButton->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_twinButton->setCursor(Qt::PointingHandCursor);
+    m_twinButton->installEventFilter(this);
+    m_rowGrid->addWidget(m_twinButton, gridRow, 0);
+    return m_twinButton;
+}
+
+// Recording the trade shown into the journal: a key and the panel's context menu.
+void BookmakerWindow::setupRecordAction(QWidget *panel)
+{
     auto *record = new QAction(tr("Record trade in journal"), this);
-    record->setObjectName(QStringLiteral("recordTradeAction"));
+    record->setObjectName(bookmakerwindow::recordTradeAction);
     record->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     record->setShortcutContext(Qt::WindowShortcut);
     addAction(record);
     panel->setContextMenuPolicy(Qt::ActionsContextMenu);
     panel->addAction(record);
     connect(record, &QAction::triggered, this, [this] { guarded([this] { m_windows.recordTrade(*this); }); });
-
-    attachChangeHandler();
-    connect(m_maxTop, &QAbstractButton::toggled, this, [this](bool chosen) {
-        if (chosen)
-            bsSkinCheckRadioBox1Click();
-    });
-    connect(m_maxBottom, &QAbstractButton::toggled, this, [this](bool chosen) {
-        if (chosen)
-            bsSkinCheckRadioBox2Click();
-    });
 }
 
-BookmakerWindow::~BookmakerWindow() = default;
-
-void BookmakerWindow::setupPanel(QWidget *panel)
+// The fixed names and the tab order: the page, the total above the rows, then the rows top to bottom, each left
+// to right. Then the names that follow the line, for none yet.
+void BookmakerWindow::nameControls()
 {
-    auto *rows = new QVBoxLayout(panel);
-    rows->setContentsMargins(8, 8, 8, 8);
-    rows->setSpacing(8);
-    rows->addLayout(setupStatusLine(panel));
-    rows->addLayout(setupGrid(panel));
-    rows->addStretch(1);
-}
-
-QLayout *BookmakerWindow::setupStatusLine(QWidget *panel)
-{
-    auto *statusLine = new QHBoxLayout;
-    auto *status =
-        newLabel(QStringLiteral("Browser Status: If page does not open, please right click and refresh"), panel);
-    status->setObjectName(QStringLiteral("browserStatus"));
-    status->setForegroundRole(QPalette::PlaceholderText);
-    statusLine->addWidget(status);
-    statusLine->addStretch(1);
-    auto *totalCaption = newLabel(QStringLiteral("Total Traded:"), panel);
-    totalCaption->setObjectName(QStringLiteral("totalCaption"));
-    setTextColour(totalCaption, figureColour());
-    statusLine->addWidget(totalCaption);
-    m_total = new NumericEdit(panel);
-    m_total->setObjectName(QStringLiteral("Edit1"));
-    m_total->setFixedWidth(57);
-    statusLine->addWidget(m_total);
-    return statusLine;
-}
-
-// The column headers, then the window's own row on top and the twin's row below it.
-QLayout *BookmakerWindow::setupGrid(QWidget *panel)
-{
-    auto *grid = new QGridLayout;
-    grid->setHorizontalSpacing(3);
-    grid->setVerticalSpacing(5);
-    for (int column = 0; column < static_cast<int>(Headers.size()); ++column) {
-        const Header &header = Headers[static_cast<std::size_t>(column)];
-        auto *label = newLabel(QLatin1String(header.text), panel);
-        applyTone(label, header.tone);
-        label->setAlignment(column == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
-        grid->addWidget(label, 0, column);
-        int width = qMax(header.minimumWidth, label->sizeHint().width());
-        if (header.widest) // a value cell's frame and padding around the figure
-            width = qMax(width, panel->fontMetrics().horizontalAdvance(QLatin1String(header.widest)) + ValueFrame);
-        grid->setColumnMinimumWidth(column, width);
+    a11y::presentAsWindow(*this);
+    m_total->setAccessibleName(QStringLiteral("Total traded"));
+    m_browser->setAccessibleName(QStringLiteral("Bookmaker's site"));
+    QWidget *previous = m_browser;
+    const auto next = [&previous](QWidget *control) {
+        QWidget::setTabOrder(previous, control);
+        previous = control;
+    };
+    next(m_total);
+    for (const Row &row : m_rows) {
+        if (row.bookmaker->focusPolicy() & Qt::TabFocus)
+            next(row.bookmaker);
+        next(row.maxBox);
     }
-    grid->setColumnStretch(1, 1);
+    updateAccessibleNames();
+}
 
-    const Side top = m_side;
-    const Side bottom = otherSide(m_side);
-    m_ownName = newLabel(QString(), panel, true);
-    m_ownName->setObjectName(QStringLiteral("labmaker") + (top == Side::A ? u'a' : u'b'));
-    m_ownName->setFont(boldFont());
-    setTextColour(m_ownName, figureColour());
-    m_ownName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    grid->addWidget(m_ownName, 1, 0);
-    m_twinButton = new QPushButton(panel);
-    m_twinButton->setObjectName(QStringLiteral("btnBook") + (bottom == Side::A ? u'a' : u'b'));
-    m_twinButton->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    m_twinButton->setCursor(Qt::PointingHandCursor);
-    m_twinButton->installEventFilter(this);
-    grid->addWidget(m_twinButton, 2, 0);
-
-    for (Side side : {Side::A, Side::B}) {
-        const int row = side == top ? 1 : 2;
+// The names of the figures, the MAX boxes and the twin button, read from the window's own texts: after writing a
+// bookmaker name, a player or a figure.
+void BookmakerWindow::updateAccessibleNames()
+{
+    static constexpr std::array<const char *, CellCount> Purposes = {
+        "Player backed", "European odds", "Italian odds", "American odds", "British odds",
+        "Stake",         "Profit",        "Return",       "Max place",     "Max profit"};
+    const QString ownBookmakerName = orDefault(ownBookmaker(), QStringLiteral("this bookmaker"));
+    const QString twinBookmakerName = orDefault(twinBookmaker(), QStringLiteral("the other bookmaker"));
+    nameIfChanged(m_twinButton, QStringLiteral("Show the window of ") + twinBookmakerName);
+    for (const Row &row : m_rows) {
+        const QString player =
+            orDefault(cellText(Cell::Player, row.side), QStringLiteral("Team ") + sideLetter(row.side));
+        const QString on = QStringLiteral(" on ") + (row.side == m_side ? ownBookmakerName : twinBookmakerName);
+        const QString ifWins = QStringLiteral(" if ") + player + QStringLiteral(" wins");
         for (int c = 0; c < CellCount; ++c) {
             const auto cell = static_cast<Cell>(c);
-            const bool maxCell = cell == Cell::MaxPlace || cell == Cell::MaxProfit;
-            auto *label = newLabel(maxCell ? QString() : QStringLiteral("-"), panel, true);
-            label->setObjectName(cellName(cell, side));
-            label->setProperty("role", QStringLiteral("value"));
-            label->setAlignment(cell == Cell::Player ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
-            label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-            m_cells[index(side)][static_cast<std::size_t>(c)] = label;
-            const int column = c + 1 + (maxCell ? 1 : 0); // the MAX box sits before the two MAX cells
-            grid->addWidget(label, row, column);
+            const bool ofTheOutcome = cell == Cell::Profit || cell == Cell::Return || cell == Cell::MaxProfit;
+            QLabel *label = row.cells[static_cast<std::size_t>(c)];
+            const QString purpose =
+                QLatin1StringView(Purposes[static_cast<std::size_t>(c)]) + (ofTheOutcome ? ifWins : on);
+            nameIfChanged(label, a11y::withFigure(purpose, label->text()));
         }
+        nameIfChanged(row.maxBox, QStringLiteral("MAX: all profit") + ifWins);
     }
+}
 
-    m_maxTop = new QRadioButton(QStringLiteral("MAX"), panel);
-    m_maxTop->setObjectName(QStringLiteral("bsSkinCheckRadioBox1"));
-    m_maxBottom = new QRadioButton(QStringLiteral("MAX"), panel);
-    m_maxBottom->setObjectName(QStringLiteral("bsSkinCheckRadioBox2"));
-    m_maxGroup = new QButtonGroup(this);
-    m_maxGroup->setExclusive(true);
-    m_maxGroup->addButton(m_maxTop);
-    m_maxGroup->addButton(m_maxBottom);
-    grid->addWidget(m_maxTop, 1, MaxBoxColumn, Qt::AlignCenter);
-    grid->addWidget(m_maxBottom, 2, MaxBoxColumn, Qt::AlignCenter);
-    return grid;
+const BookmakerWindow::Row &BookmakerWindow::row(Side side) const
+{
+    for (const Row &each : m_rows) {
+        if (each.side == side)
+            return each;
+    }
+    Q_UNREACHABLE();
+}
+
+QLabel *BookmakerWindow::cell(Cell cell, Side side) const
+{
+    return row(side).cells[static_cast<std::size_t>(cell)];
 }
 
 QString BookmakerWindow::total() const
@@ -338,13 +457,13 @@ void BookmakerWindow::setTotal(const QString &text)
 
 QString BookmakerWindow::cellText(Cell cell, Side side) const
 {
-    return m_cells[index(side)][static_cast<std::size_t>(cell)]->text();
+    return this->cell(cell, side)->text();
 }
 
 void BookmakerWindow::setCellText(Cell cell, Side side, const QString &text)
 {
-    showText(m_cells[index(side)][static_cast<std::size_t>(cell)], text, cell == Cell::Player);
-    a11y::updateBookmakerWindowNames(*this);
+    showText(this->cell(cell, side), text, cell == Cell::Player);
+    updateAccessibleNames();
 }
 
 QString BookmakerWindow::ownBookmaker() const
@@ -355,7 +474,7 @@ QString BookmakerWindow::ownBookmaker() const
 void BookmakerWindow::setOwnBookmaker(const QString &name)
 {
     showText(m_ownName, name, true);
-    a11y::updateBookmakerWindowNames(*this);
+    updateAccessibleNames();
 }
 
 QString BookmakerWindow::twinBookmaker() const
@@ -368,7 +487,7 @@ void BookmakerWindow::setTwinBookmaker(const QString &name)
     m_twinName = name;
     m_twinButton->setToolTip(plainToolTip(name));
     showTwinCaption();
-    a11y::updateBookmakerWindowNames(*this);
+    updateAccessibleNames();
 }
 
 void BookmakerWindow::showTwinCaption()
@@ -387,6 +506,12 @@ bool BookmakerWindow::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void BookmakerWindow::hideEvent(QHideEvent *event)
+{
+    m_windows.rememberGeometry(*this);
+    QWidget::hideEvent(event);
+}
+
 void BookmakerWindow::suspendChangeHandling()
 {
     if (m_suspensions++ == 0)
@@ -401,10 +526,10 @@ void BookmakerWindow::resumeChangeHandling()
 
 void BookmakerWindow::attachChangeHandler()
 {
-    m_changeHandling = connect(m_total, &QLineEdit::textChanged, this, &BookmakerWindow::Edit1Change);
+    m_changeHandling = connect(m_total, &QLineEdit::textChanged, this, &BookmakerWindow::onTotalEdited);
 }
 
-void BookmakerWindow::Edit1Change()
+void BookmakerWindow::onTotalEdited()
 {
     guarded([this] {
         // Blank, pasted text that is not a number, a negative total or one beyond the range: all are told and
@@ -436,14 +561,9 @@ void BookmakerWindow::recalculate()
     emit recalculated();
 }
 
-void BookmakerWindow::bsSkinCheckRadioBox1Click()
+void BookmakerWindow::onMaxChosen(Side profitSide)
 {
-    guarded([this] { maxSplit(m_side); });
-}
-
-void BookmakerWindow::bsSkinCheckRadioBox2Click()
-{
-    guarded([this] { maxSplit(otherSide(m_side)); });
+    guarded([this, profitSide] { maxSplit(profitSide); });
 }
 
 void BookmakerWindow::maxSplit(Side profitSide)
@@ -465,7 +585,7 @@ void BookmakerWindow::maxSplit(Side profitSide)
                    });
 }
 
-void BookmakerWindow::twinButtonClick()
+void BookmakerWindow::bringTwinForward()
 {
     guarded([this] {
         BookmakerWindow *twin = m_windows.twinOf(*this);
@@ -479,30 +599,36 @@ void BookmakerWindow::twinButtonClick()
 
 // ---------------------------------------------------------------------------------------------------------------
 
-TBookmakera::TBookmakera(TradeWindows &windows) : BookmakerWindow(Side::A, windows)
-{
-    connect(twinButton(), &QPushButton::clicked, this, &TBookmakera::btnBookbClick);
-}
-
-void TBookmakera::btnBookbClick()
-{
-    twinButtonClick();
-}
-
-TBookmakerb::TBookmakerb(TradeWindows &windows) : BookmakerWindow(Side::B, windows)
-{
-    connect(twinButton(), &QPushButton::clicked, this, &TBookmakerb::btnBookaClick);
-}
-
-void TBookmakerb::btnBookaClick()
-{
-    twinButtonClick();
-}
-
-// ---------------------------------------------------------------------------------------------------------------
-
 TradeWindows::TradeWindows() = default;
-TradeWindows::~TradeWindows() = default;
+
+TradeWindows::~TradeWindows()
+{
+    // A window's own hide comes too late once it is being destroyed: those still open are remembered here.
+    for (const auto &window : m_windows) {
+        if (window->isVisible())
+            rememberGeometry(*window);
+    }
+    m_windows.clear();
+}
+
+void TradeWindows::setSettings(std::unique_ptr<QSettings> settings)
+{
+    m_settings = std::move(settings);
+}
+
+void TradeWindows::rememberGeometry(const BookmakerWindow &window)
+{
+    if (m_settings)
+        m_settings->setValue(geometryKey(window.side()), window.saveGeometry());
+}
+
+bool TradeWindows::restoreGeometry(BookmakerWindow &window) const
+{
+    if (!m_settings)
+        return false;
+    const QByteArray geometry = m_settings->value(geometryKey(window.side())).toByteArray();
+    return !geometry.isEmpty() && window.restoreGeometry(geometry);
+}
 
 BookmakerWindow *TradeWindows::find(const QString &windowName, Side side) const
 {
@@ -518,48 +644,72 @@ BookmakerWindow *TradeWindows::find(const QString &windowName, Side side) const
 BookmakerWindow &TradeWindows::create(const QString &windowName, Side side)
 {
     Q_ASSERT(!windowName.isEmpty());
-    std::unique_ptr<BookmakerWindow> window;
-    if (side == Side::A)
-        window = std::make_unique<TBookmakera>(*this);
-    else
-        window = std::make_unique<TBookmakerb>(*this);
+    auto window = std::make_unique<BookmakerWindow>(side, *this);
     window->setObjectName(windowName);
-
-    // Each window opens where it does not hide its twin nor the main window's panel; afterwards it stays where
-    // the user puts it.
-    const QRect keepClear = m_keepClear ? m_keepClear() : QRect();
-    QScreen *screen = keepClear.isEmpty() ? nullptr : QGuiApplication::screenAt(keepClear.center());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (screen) {
-        // Until it is shown the window has no frame of its own; the main window's frame is the same kind.
-        QSize frame = window->size();
-        if (const QWidget *main = QApplication::activeWindow())
-            frame += main->frameGeometry().size() - main->geometry().size();
-        window->move(bookmakerWindowPlace(side, screen->availableGeometry(), frame, keepClear));
-    }
+    // A side's window opens where the user last left one; the first where it hides neither its twin nor the
+    // main window's panel.
+    if (!restoreGeometry(*window))
+        placeNew(*window);
     m_windows.push_back(std::move(window));
     return *m_windows.back();
 }
 
+void TradeWindows::placeNew(BookmakerWindow &window) const
+{
+    const QRect keepClear = m_keepClear ? m_keepClear() : QRect();
+    QScreen *screen = keepClear.isEmpty() ? nullptr : QGuiApplication::screenAt(keepClear.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // Until it is shown the window has no frame of its own; the main window's frame is the same kind.
+    QSize frameExtra(0, 0);
+    if (const QWidget *main = QApplication::activeWindow())
+        frameExtra = main->frameGeometry().size() - main->geometry().size();
+    const QRect available = screen->availableGeometry();
+    // Beside the main window the two make room for it and for each other; alone they keep the default size.
+    if (!keepClear.isEmpty())
+        window.resize(bookmakerWindowSize(available, frameExtra, window.minimumSizeHint()));
+    window.move(bookmakerWindowPlace(window.side(), available, window.size() + frameExtra, keepClear));
+}
+
+QSize bookmakerWindowSize(const QRect &available, const QSize &frameExtra, const QSize &minimum)
+{
+    QSize size = DefaultSize.expandedTo(minimum);
+    const QSize room = (available.size() - frameExtra).expandedTo(minimum);
+    const bool sideBySide = 2 * (size.width() + frameExtra.width()) + WindowGap <= available.width();
+    // Where the two cannot stand side by side, they stand one above the other, lowered to half the screen, as
+    // long as that leaves the page room to be read; else they keep their height and overlap.
+    const int stackedHeight = available.height() / 2 - frameExtra.height();
+    if (!sideBySide && stackedHeight < size.height() &&
+        stackedHeight >= qMax(minimum.height(), PanelHeight + LeastPageHeight))
+        size.setHeight(stackedHeight);
+    return size.boundedTo(room);
+}
+
 QPoint bookmakerWindowPlace(Side side, const QRect &available, const QSize &frame, const QRect &keepClear)
 {
-    int x = 0;
     const int pairWidth = 2 * frame.width() + WindowGap;
+    const int leftEdge = available.left();
+    const int rightEdge = qMax(available.left(), available.right() + 1 - frame.width());
+    const int lowest = qMax(available.top(), available.bottom() + 1 - frame.height());
+    if (pairWidth > available.width() && 2 * frame.height() <= available.height()) {
+        // One above the other: A at the top left, B at the bottom right, clear of each other. The main window's
+        // buttons, on the right of its top bar, stay in sight beside A.
+        return side == Side::A ? QPoint(leftEdge, available.top()) : QPoint(rightEdge, lowest);
+    }
+    int x = side == Side::A ? leftEdge : rightEdge; // too narrow for both: they overlap as little as they can
     if (pairWidth <= available.width()) {
         const int left = available.left() + (available.width() - pairWidth) / 2;
         x = side == Side::A ? left : left + frame.width() + WindowGap;
-    } else {
-        // Too narrow for both: each keeps to its own edge, so the two overlap as little as they can.
-        x = side == Side::A ? available.left() : qMax(available.left(), available.right() + 1 - frame.width());
     }
 
     int y = available.top();
-    const QRect at(QPoint(x, y), frame);
-    if (!keepClear.isEmpty() && at.intersects(keepClear)) {
-        // Above the panel it does not fit: below it, if there is room there.
-        if (keepClear.bottom() + 1 + frame.height() <= available.bottom() + 1)
-            y = keepClear.bottom() + 1;
+    if (!keepClear.isEmpty() && QRect(QPoint(x, y), frame).intersects(keepClear)) {
+        // Below the panel, where there is room there; else as low as the screen allows, under the main window's
+        // top bar with its buttons, which sits above the panel.
+        const bool roomBelow = keepClear.bottom() + 1 + frame.height() <= available.bottom() + 1;
+        y = roomBelow ? keepClear.bottom() + 1 : lowest;
     }
     return {x, y};
 }

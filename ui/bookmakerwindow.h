@@ -1,13 +1,14 @@
 #pragma once
 
-// The two bookmaker windows of a line. TBookmakera is bookmaker A's window and shows row A on top; TBookmakerb is
-// bookmaker B's and shows row B on top. A cell keeps its row's name wherever it sits: placea is always bookmaker
-// A's stake. Changing the total recomputes the window and its twin, the window named on its bottom-row button.
+// A bookmaker's window: the bookmaker's site, and under it the trade panel with one row per outcome of the line.
+// The window's own outcome is the top row; the rows of the other outcomes follow, each led by a button that
+// brings that bookmaker's window (the twin) forward. A cell is named for its row's outcome wherever it sits:
+// "stakeA" is always bookmaker A's stake. Changing the total recomputes the window and its twin.
 
+#include <QLatin1StringView>
+#include <QRect>
 #include <QString>
 #include <QWidget>
-
-#include <QRect>
 
 #include <array>
 #include <functional>
@@ -15,10 +16,11 @@
 #include <vector>
 
 class QButtonGroup;
-class QLayout;
+class QGridLayout;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QSettings;
 
 namespace ui {
 
@@ -53,15 +55,36 @@ enum class Cell
 };
 inline constexpr int CellCount = 10;
 
-// The object name of a cell: "placea" for Cell::Place of row A.
-QString cellName(Cell cell, Side side);
+} // namespace ui
 
-class BookmakerWindow : public QWidget
+// The object names of a bookmaker window's controls: tests, screen-reader names and saved settings use them.
+// A row's controls carry the letter of the row's outcome: "stakeA", "maxA", "bookmakerA".
+namespace ui::bookmakerwindow {
+inline constexpr QLatin1StringView site{"bookmakerSite"};
+inline constexpr QLatin1StringView tradePanel{"tradePanel"};
+inline constexpr QLatin1StringView browserStatus{"browserStatus"};
+inline constexpr QLatin1StringView totalCaption{"totalCaption"};
+inline constexpr QLatin1StringView totalTraded{"totalTraded"};
+inline constexpr QLatin1StringView recordTradeAction{"recordTradeAction"};
+
+// A value cell: "stakeA" for Cell::Place of row A, "europeanOddsB" for Cell::Euro of row B.
+QString cellName(Cell cell, Side side);
+// The row's bookmaker: the window's own as a label on the top row, another's as the button that shows its window.
+QString bookmakerName(Side side);
+// The MAX box beside the row: choosing it puts all the profit on that row's outcome.
+QString maxBoxName(Side side);
+} // namespace ui::bookmakerwindow
+
+namespace ui {
+
+class BookmakerWindow final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(BookmakerWindow)
 
 public:
+    // A hidden window for the bookmaker of this side; its row is the top row. The windows must outlive it.
+    BookmakerWindow(Side side, TradeWindows &windows);
     ~BookmakerWindow() override;
 
     // The side of the line whose bookmaker this window is for; its row is the top row.
@@ -78,32 +101,47 @@ public:
     void setTwinBookmaker(const QString &name);
     Browser *browser() const { return m_browser; }
 
-    // Change handling of Edit1, suspended by whoever fills the window from outside. Suspensions nest;
-    // resuming the last one binds Edit1 to this window's own Edit1Change again.
+    // Change handling of the total, suspended by whoever fills the window from outside. Suspensions nest;
+    // resuming the last one binds the total to onTotalEdited again.
     void suspendChangeHandling();
     void resumeChangeHandling();
     bool changeHandlingOn() const { return m_suspensions == 0; }
 
-    // Handlers. Edit1's key filter is the field's own (NumericEdit): digits and backspace only.
-    void Edit1Change();
-    void bsSkinCheckRadioBox1Click();
-    void bsSkinCheckRadioBox2Click();
+    // Handlers. The total's key filter is the field's own (NumericEdit): digits and backspace only.
+    void onTotalEdited();
+    // The MAX box beside this side's row was chosen: the MAX split that puts all the profit on that outcome.
+    void onMaxChosen(Side profitSide);
+    // The button of another row: bring that bookmaker's window forward.
+    void bringTwinForward();
 
 signals:
     // This window's stakes, returns and profits were recomputed for its total.
     void recalculated();
 
 protected:
-    BookmakerWindow(Side side, TradeWindows &windows);
     bool eventFilter(QObject *watched, QEvent *event) override;
-    // btnBookbClick / btnBookaClick: bring the twin window forward.
-    void twinButtonClick();
-    QPushButton *twinButton() const { return m_twinButton; }
+    void hideEvent(QHideEvent *event) override;
 
 private:
-    void setupPanel(QWidget *panel);
+    // One outcome's row of the trade panel: who takes the stake, its figures, and its MAX box.
+    struct Row
+    {
+        Side side = Side::A;
+        QWidget *bookmaker = nullptr; // the own bookmaker's label, or the button of the twin's window
+        std::array<QLabel *, CellCount> cells{};
+        QRadioButton *maxBox = nullptr;
+    };
+
+    QWidget *setupPanel();
     QLayout *setupStatusLine(QWidget *panel);
-    QLayout *setupGrid(QWidget *panel);
+    QGridLayout *setupRows(QWidget *panel);
+    void addRow(QWidget *panel, Side side);
+    QWidget *addBookmakerCell(QWidget *panel, Side side, int gridRow);
+    void setupRecordAction(QWidget *panel);
+    void nameControls();
+    void updateAccessibleNames();
+    const Row &row(Side side) const;
+    QLabel *cell(Cell cell, Side side) const;
     void attachChangeHandler();
     void showTwinCaption();
     void recalculate();
@@ -113,35 +151,14 @@ private:
     TradeWindows &m_windows;
     Browser *m_browser = nullptr;
     NumericEdit *m_total = nullptr;
+    QGridLayout *m_rowGrid = nullptr;
+    std::vector<Row> m_rows; // top to bottom: the window's own outcome first
     QLabel *m_ownName = nullptr;
     QPushButton *m_twinButton = nullptr;
     QString m_twinName; // the whole name; the button may show it cut
-    std::array<std::array<QLabel *, CellCount>, 2> m_cells{};
-    QButtonGroup *m_maxGroup = nullptr;
-    QRadioButton *m_maxTop = nullptr;
-    QRadioButton *m_maxBottom = nullptr;
+    QButtonGroup *m_maxBoxes = nullptr;
     int m_suspensions = 0;
     QMetaObject::Connection m_changeHandling;
-};
-
-class TBookmakera final : public BookmakerWindow
-{
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(TBookmakera)
-
-public:
-    explicit TBookmakera(TradeWindows &windows);
-    void btnBookbClick();
-};
-
-class TBookmakerb final : public BookmakerWindow
-{
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(TBookmakerb)
-
-public:
-    explicit TBookmakerb(TradeWindows &windows);
-    void btnBookaClick();
 };
 
 // Keeps a window's change handling suspended for its own lifetime, also when the work in between fails.
@@ -158,7 +175,7 @@ private:
 
 // Owns every bookmaker window for the life of the program and finds them again. A window is known by its name,
 // the BookmakerWindowName of its bookmaker (ASCII letters compared without case), and by its side: a bookmaker
-// traded as A in one line and as B in another has one window of each class, each with its own bookmaker on top.
+// traded as A in one line and as B in another has one window of each side, each with its own bookmaker on top.
 // Destroy it before the application object: the windows hold web views.
 class TradeWindows final
 {
@@ -168,7 +185,7 @@ public:
     Q_DISABLE_COPY_MOVE(TradeWindows)
 
     BookmakerWindow *find(const QString &windowName, Side side) const;
-    // A new, hidden window of the side's class with the given name. The name must not be empty.
+    // A new, hidden window of the side with the given name. The name must not be empty.
     BookmakerWindow &create(const QString &windowName, Side side);
     // The window of the other side named on the window's bottom-row button, if there is one.
     BookmakerWindow *twinOf(const BookmakerWindow &window) const;
@@ -179,19 +196,34 @@ public:
     using KeepClear = std::function<QRect()>;
     void setKeepClear(KeepClear keepClear) { m_keepClear = std::move(keepClear); }
 
+    // Where the windows' sizes and places are remembered, one of each per side; null: for this run only.
+    void setSettings(std::unique_ptr<QSettings> settings);
+    // Remembers the window's size and place as those of its side's next new window.
+    void rememberGeometry(const BookmakerWindow &window);
+
     // What a window's "Record trade in journal" calls, with the window and its twin (null when not open).
     using TradeRecorder = std::function<void(BookmakerWindow &window, BookmakerWindow *twin)>;
     void setTradeRecorder(TradeRecorder recorder) { m_recordTrade = std::move(recorder); }
     void recordTrade(BookmakerWindow &window);
 
 private:
+    bool restoreGeometry(BookmakerWindow &window) const;
+    void placeNew(BookmakerWindow &window) const;
+
     std::vector<std::unique_ptr<BookmakerWindow>> m_windows;
+    std::unique_ptr<QSettings> m_settings;
     KeepClear m_keepClear;
     TradeRecorder m_recordTrade;
 };
 
+// The size of a new bookmaker window on a screen with this available area, given how much the window's frame
+// adds and the least the window can be: the default size, narrowed where that lets two windows stand side by
+// side, and lowered to fit a short screen.
+QSize bookmakerWindowSize(const QRect &available, const QSize &frameExtra, const QSize &minimum);
+
 // Where a new bookmaker window of this side goes, as the top left of its frame: the two side by side, A on the
-// left, where the screen is wide enough, and clear of keepClear where the screen is tall enough.
+// left, where the screen is wide enough; clear of keepClear (the main window's selection panel) where the screen
+// is tall enough, and else as low as the screen allows, which leaves the main window's top bar in sight.
 QPoint bookmakerWindowPlace(Side side, const QRect &available, const QSize &frame, const QRect &keepClear);
 
 // BookmakerWindowName for Qt texts.

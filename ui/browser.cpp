@@ -129,7 +129,6 @@ void prepareWebEngine()
 
 Browser::Browser(QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("WebBrowser1"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 

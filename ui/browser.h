@@ -1,6 +1,6 @@
 #pragma once
 
-// WebBrowser1 of the bookmaker windows: a thin wrapper over the web engine, which is loaded from its own module
+// The bookmaker windows' page: a thin wrapper over the web engine, which is loaded from its own module
 // when the first browser is made, so the program starts as fast as a plain Qt program. The wrapper remembers every
 // address it was sent to, so tests can see it without loading a page.
 

@@ -148,21 +148,27 @@ void TestAccessibleNames::controlsAreNamedForWhatTheyDo_data()
     row("options", "bsSkinButton4", QStringLiteral("Cancel"));
 
     // Bookmaker A's window has its own row (A) on top; B's has B on top. The twin button names the other.
-    row("bookmaker A", "Edit1", QStringLiteral("Total traded"));
-    row("bookmaker A", "btnBookb", QStringLiteral("Show the window of Omega"));
-    row("bookmaker A", "bsSkinCheckRadioBox1", QStringLiteral("MAX: all profit if Team A wins"));
-    row("bookmaker A", "bsSkinCheckRadioBox2", QStringLiteral("MAX: all profit if Team B wins"));
-    row("bookmaker A", "placea", QStringLiteral("Stake on Alpha Bet: 246.99"));
-    row("bookmaker A", "placeb", QStringLiteral("Stake on Omega: 253.01"));
-    row("bookmaker A", "profita", QStringLiteral("Profit if Team A wins: 18.68"));
-    row("bookmaker A", "returnb", QStringLiteral("Return if Team B wins: 518.67"));
-    row("bookmaker A", "euroa", QStringLiteral("European odds on Alpha Bet: 2.1"));
-    row("bookmaker A", "mplacea", QStringLiteral("Max place on Alpha Bet"));
-    row("bookmaker B", "Edit1", QStringLiteral("Total traded"));
-    row("bookmaker B", "btnBooka", QStringLiteral("Show the window of Alpha Bet"));
-    row("bookmaker B", "bsSkinCheckRadioBox1", QStringLiteral("MAX: all profit if Team B wins"));
-    row("bookmaker B", "bsSkinCheckRadioBox2", QStringLiteral("MAX: all profit if Team A wins"));
-    row("bookmaker B", "placeb", QStringLiteral("Stake on Omega: 253.01"));
+    const auto bookmakerRow = [](const char *window, const QString &control, const QString &name) {
+        QTest::addRow("%s %s", window, qPrintable(control)) << QString::fromLatin1(window) << control << name;
+    };
+    using ui::Cell;
+    using ui::Side;
+    using namespace ui::bookmakerwindow;
+    bookmakerRow("bookmaker A", totalTraded, QStringLiteral("Total traded"));
+    bookmakerRow("bookmaker A", bookmakerName(Side::B), QStringLiteral("Show the window of Omega"));
+    bookmakerRow("bookmaker A", maxBoxName(Side::A), QStringLiteral("MAX: all profit if Team A wins"));
+    bookmakerRow("bookmaker A", maxBoxName(Side::B), QStringLiteral("MAX: all profit if Team B wins"));
+    bookmakerRow("bookmaker A", cellName(Cell::Place, Side::A), QStringLiteral("Stake on Alpha Bet: 246.99"));
+    bookmakerRow("bookmaker A", cellName(Cell::Place, Side::B), QStringLiteral("Stake on Omega: 253.01"));
+    bookmakerRow("bookmaker A", cellName(Cell::Profit, Side::A), QStringLiteral("Profit if Team A wins: 18.68"));
+    bookmakerRow("bookmaker A", cellName(Cell::Return, Side::B), QStringLiteral("Return if Team B wins: 518.67"));
+    bookmakerRow("bookmaker A", cellName(Cell::Euro, Side::A), QStringLiteral("European odds on Alpha Bet: 2.1"));
+    bookmakerRow("bookmaker A", cellName(Cell::MaxPlace, Side::A), QStringLiteral("Max place on Alpha Bet"));
+    bookmakerRow("bookmaker B", totalTraded, QStringLiteral("Total traded"));
+    bookmakerRow("bookmaker B", bookmakerName(Side::A), QStringLiteral("Show the window of Alpha Bet"));
+    bookmakerRow("bookmaker B", maxBoxName(Side::B), QStringLiteral("MAX: all profit if Team B wins"));
+    bookmakerRow("bookmaker B", maxBoxName(Side::A), QStringLiteral("MAX: all profit if Team A wins"));
+    bookmakerRow("bookmaker B", cellName(Cell::Place, Side::B), QStringLiteral("Stake on Omega: 253.01"));
 
     row("journal", "journalDateRange", QStringLiteral("Only trades recorded within the dates"));
     row("journal", "journalFrom", QStringLiteral("Recorded from date"));
@@ -229,7 +235,7 @@ void TestAccessibleNames::everyTabStopHasAName()
     QVERIFY(top);
     const QList<QWidget *> all = top->findChildren<QWidget *>();
     int stops = 0;
-    const QWidget *page = top->findChild<QWidget *>(QStringLiteral("WebBrowser1"));
+    const QWidget *page = top->findChild<QWidget *>(ui::bookmakerwindow::site);
     for (QWidget *widget : all) {
         const bool ofThePage = page && (widget == page || page->isAncestorOf(widget));
         if (!(widget->focusPolicy() & Qt::TabFocus) || !widget->isVisibleTo(top) || ofThePage)
@@ -253,9 +259,12 @@ void TestAccessibleNames::tabFollowsTheLayout_data()
         << "options" << QStringList{u"DBEdit1"_s,       u"DBEdit2"_s, u"DBEdit3"_s,       u"DBGrid1"_s,      u"bsSkinButton1"_s,
                                     u"bsSkinButton2"_s, u"DBGrid2"_s, u"bsSkinButton3"_s, u"bsSkinButton4"_s};
     QTest::newRow("bookmaker A: top row, then bottom row")
-        << u"bookmaker A"_s << QStringList{u"Edit1"_s, u"bsSkinCheckRadioBox1"_s, u"btnBookb"_s, u"bsSkinCheckRadioBox2"_s};
+        << u"bookmaker A"_s
+        << QStringList{ui::bookmakerwindow::totalTraded, ui::bookmakerwindow::maxBoxName(ui::Side::A),
+                       ui::bookmakerwindow::bookmakerName(ui::Side::B), ui::bookmakerwindow::maxBoxName(ui::Side::B)};
     QTest::newRow("bookmaker B") << "bookmaker B"
-                                 << QStringList{u"Edit1"_s, u"bsSkinCheckRadioBox1"_s, u"btnBooka"_s, u"bsSkinCheckRadioBox2"_s};
+        << QStringList{ui::bookmakerwindow::totalTraded, ui::bookmakerwindow::maxBoxName(ui::Side::B),
+                       ui::bookmakerwindow::bookmakerName(ui::Side::A), ui::bookmakerwindow::maxBoxName(ui::Side::A)};
     // With no trade chosen yet, only export and backup of the buttons take Tab.
     QTest::newRow("journal: filters, list, totals, actions")
         << u"journal"_s
@@ -338,16 +347,16 @@ void TestAccessibleNames::bookmakerWindowNamesFollowTheLineAndTheFigures()
     ui::BookmakerWindow *a = m_all->bookmakerWindow(ui::Side::A);
 
     // A MAX split writes the MAX cells: their names take the figures.
-    auto *maxTop = a->findChild<QRadioButton *>(QStringLiteral("bsSkinCheckRadioBox1"));
+    auto *maxTop = a->findChild<QRadioButton *>(ui::bookmakerwindow::maxBoxName(ui::Side::A));
     maxTop->click();
     const QString maxPlace = a->cellText(ui::Cell::MaxPlace, ui::Side::A);
     QVERIFY(!maxPlace.isEmpty());
-    QCOMPARE(accessibleName(a->findChild<QWidget *>(QStringLiteral("mplacea"))),
+    QCOMPARE(accessibleName(a->findChild<QWidget *>(ui::bookmakerwindow::cellName(ui::Cell::MaxPlace, ui::Side::A))),
              QStringLiteral("Max place on Alpha Bet: ") + maxPlace);
 
     // A new total recomputes the stakes: the names follow.
     a->setTotal(QStringLiteral("1000"));
-    QCOMPARE(accessibleName(a->findChild<QWidget *>(QStringLiteral("placea"))),
+    QCOMPARE(accessibleName(a->findChild<QWidget *>(ui::bookmakerwindow::cellName(ui::Cell::Place, ui::Side::A))),
              QStringLiteral("Stake on Alpha Bet: ") + a->cellText(ui::Cell::Place, ui::Side::A));
     QVERIFY(a->cellText(ui::Cell::Place, ui::Side::A) != u"246.99");
 
@@ -361,9 +370,9 @@ void TestAccessibleNames::bookmakerWindowNamesFollowTheLineAndTheFigures()
     QTRY_COMPARE(w.listed(), 1);
     w.select(0);
     m_all->placeTrades();
-    QCOMPARE(accessibleName(a->findChild<QWidget *>(QStringLiteral("bsSkinCheckRadioBox2"))),
+    QCOMPARE(accessibleName(a->findChild<QWidget *>(ui::bookmakerwindow::maxBoxName(ui::Side::B))),
              QStringLiteral("MAX: all profit if Tigers wins"));
-    QCOMPARE(accessibleName(a->findChild<QWidget *>(QStringLiteral("profita"))),
+    QCOMPARE(accessibleName(a->findChild<QWidget *>(ui::bookmakerwindow::cellName(ui::Cell::Profit, ui::Side::A))),
              QStringLiteral("Profit if Lions wins: ") + a->cellText(ui::Cell::Profit, ui::Side::A));
     QCOMPARE(accessibleName(w.mainChild<QWidget>("Label17")),
              QStringLiteral("Profit if Tigers wins: ") + w.text("Label17"));

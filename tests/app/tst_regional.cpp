@@ -34,6 +34,20 @@ template <typename T> T *topLevel(bool shown = true)
     return nullptr;
 }
 
+using ui::Cell;
+using ui::Side;
+using ui::bookmakerwindow::cellName;
+
+// The shown bookmaker window of the side.
+ui::BookmakerWindow *bookmakerWindow(Side side)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *found = qobject_cast<ui::BookmakerWindow *>(widget); found && found->isVisible() && found->side() == side)
+            return found;
+    }
+    return nullptr;
+}
+
 QString textOf(const QWidget *window, const QString &name)
 {
     if (auto *label = window->findChild<QLabel *>(name))
@@ -142,10 +156,10 @@ void TestRegional::figuresReadTheSameUnderEveryLocale()
             seen << name + u' ' + textOf(window, name);
     };
     const QStringList panel{u"Label1"_s, u"Label2"_s, u"Edit1"_s, u"Edit2"_s, u"Label16"_s, u"Edit3"_s, u"Label17"_s};
-    const QStringList cells{u"euroa"_s, u"itaa"_s, u"amca"_s, u"btsa"_s, u"placea"_s, u"profita"_s, u"returna"_s,
-                            u"eurob"_s, u"itab"_s, u"amcb"_s, u"btsb"_s, u"placeb"_s, u"profitb"_s, u"returnb"_s};
+    const QStringList cells{cellName(Cell::Euro, Side::A), cellName(Cell::Italian, Side::A), cellName(Cell::American, Side::A), cellName(Cell::British, Side::A), cellName(Cell::Place, Side::A), cellName(Cell::Profit, Side::A), cellName(Cell::Return, Side::A),
+                            cellName(Cell::Euro, Side::B), cellName(Cell::Italian, Side::B), cellName(Cell::American, Side::B), cellName(Cell::British, Side::B), cellName(Cell::Place, Side::B), cellName(Cell::Profit, Side::B), cellName(Cell::Return, Side::B)};
     ui::MainWindow *mainform = nullptr;
-    ui::TBookmakera *windowA = nullptr;
+    ui::BookmakerWindow *windowA = nullptr;
 
     Script script({
         {u"login window"_s, [] { return topLevel<app::LoginDialog>() != nullptr; },
@@ -166,19 +180,19 @@ void TestRegional::figuresReadTheSameUnderEveryLocale()
              note(topLevel<ui::OptionsWindow>(false), {u"DBEdit2"_s, u"DBEdit3"_s});
              note(mainform, panel);
              QTest::mouseClick(mainform->findChild<QPushButton *>(u"bsSkinSpeedButton1"_s), Qt::LeftButton);
-             windowA = topLevel<ui::TBookmakera>();
-             if (!windowA || !topLevel<ui::TBookmakerb>()) {
+             windowA = bookmakerWindow(Side::A);
+             if (!windowA || !bookmakerWindow(Side::B)) {
                  seen << u"no bookmaker windows"_s;
                  mainform->close();
                  return;
              }
              note(windowA, cells);
              // A new total, typed: both windows recompute.
-             auto *total = windowA->findChild<QLineEdit *>(u"Edit1"_s);
+             auto *total = windowA->findChild<QLineEdit *>(ui::bookmakerwindow::totalTraded);
              total->setFocus();
              total->end(false);
              QTest::keyClick(total, Qt::Key_Backspace);
-             note(topLevel<ui::TBookmakerb>(), {u"Edit1"_s, u"placea"_s, u"placeb"_s, u"returna"_s, u"returnb"_s});
+             note(bookmakerWindow(Side::B), {QString(ui::bookmakerwindow::totalTraded), cellName(Cell::Place, Side::A), cellName(Cell::Place, Side::B), cellName(Cell::Return, Side::A), cellName(Cell::Return, Side::B)});
              mainform->close();
          }},
     });
@@ -194,9 +208,9 @@ void TestRegional::figuresReadTheSameUnderEveryLocale()
         u"DBEdit2 500"_s, u"DBEdit3 99.5"_s,
         u"Label1 Odds: Lions (2.1)"_s, u"Label2 Odds: Tigers (2.05)"_s, u"Edit1 500"_s,
         u"Edit2 246.99"_s, u"Label16 18.68"_s, u"Edit3 253.01"_s, u"Label17 18.67"_s,
-        u"euroa 2.1"_s, u"itaa 110"_s, u"amca +110"_s, u"btsa 11/10"_s, u"placea 246.99"_s, u"profita 18.68"_s, u"returna 518.68"_s,
-        u"eurob 2.05"_s, u"itab 105"_s, u"amcb +105"_s, u"btsb 21/20"_s, u"placeb 253.01"_s, u"profitb 18.67"_s, u"returnb 518.67"_s,
-        u"Edit1 50"_s, u"placea 24.7"_s, u"placeb 25.3"_s, u"returna 51.87"_s, u"returnb 51.86"_s,
+        cellName(Cell::Euro, Side::A) + u" 2.1"_s, cellName(Cell::Italian, Side::A) + u" 110"_s, cellName(Cell::American, Side::A) + u" +110"_s, cellName(Cell::British, Side::A) + u" 11/10"_s, cellName(Cell::Place, Side::A) + u" 246.99"_s, cellName(Cell::Profit, Side::A) + u" 18.68"_s, cellName(Cell::Return, Side::A) + u" 518.68"_s,
+        cellName(Cell::Euro, Side::B) + u" 2.05"_s, cellName(Cell::Italian, Side::B) + u" 105"_s, cellName(Cell::American, Side::B) + u" +105"_s, cellName(Cell::British, Side::B) + u" 21/20"_s, cellName(Cell::Place, Side::B) + u" 253.01"_s, cellName(Cell::Profit, Side::B) + u" 18.67"_s, cellName(Cell::Return, Side::B) + u" 518.67"_s,
+        ui::bookmakerwindow::totalTraded + u" 50"_s, cellName(Cell::Place, Side::A) + u" 24.7"_s, cellName(Cell::Place, Side::B) + u" 25.3"_s, cellName(Cell::Return, Side::A) + u" 51.87"_s, cellName(Cell::Return, Side::B) + u" 51.86"_s,
     }));
     // clang-format on
 }

@@ -28,6 +28,12 @@
 
 namespace rig {
 
+// "name=text" for a bookmaker window's cell: how tables of expected cells are written.
+inline QString cellIs(ui::Cell cell, ui::Side side, const QString &text)
+{
+    return ui::bookmakerwindow::cellName(cell, side) + u'=' + text;
+}
+
 // One feed record as the data server writes it.
 struct Line
 {

@@ -13,7 +13,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -21,6 +23,7 @@
 using namespace Qt::StringLiterals;
 
 using namespace ui;
+namespace names = ui::bookmakerwindow;
 
 namespace {
 
@@ -34,7 +37,7 @@ QStringList cells(const BookmakerWindow &window)
     QStringList all;
     for (int c = 0; c < CellCount; ++c)
         for (Side side : {Side::A, Side::B})
-            all << cellName(Cell(c), side) + u'=' + window.cellText(Cell(c), side);
+            all << names::cellName(Cell(c), side) + u'=' + window.cellText(Cell(c), side);
     return all;
 }
 
@@ -49,13 +52,19 @@ void expectCells(const BookmakerWindow &window, const QStringList &expected)
 
 QLineEdit *totalField(const BookmakerWindow &window)
 {
-    return window.findChild<QLineEdit *>(u"Edit1"_s);
+    return window.findChild<QLineEdit *>(names::totalTraded);
 }
 
-// The MAX box beside the row of this side: the top box is beside the window's own row.
+// The MAX box beside the row of this side.
 QRadioButton *maxBox(const BookmakerWindow &window, Side row)
 {
-    return window.findChild<QRadioButton *>(row == window.side() ? u"bsSkinCheckRadioBox1"_s : u"bsSkinCheckRadioBox2"_s);
+    return window.findChild<QRadioButton *>(names::maxBoxName(row));
+}
+
+// The button that brings the twin's window forward: the bookmaker of the other row.
+QPushButton *twinButton(const BookmakerWindow &window)
+{
+    return window.findChild<QPushButton *>(names::bookmakerName(otherSide(window.side())));
 }
 
 } // namespace
@@ -92,10 +101,15 @@ private slots:
     void windowsOpenSideBySideClearOfThePanel_data();
     void windowsOpenSideBySideClearOfThePanel();
     void placeTradesOpensTheTwoWindowsApart();
+    void bothPanelsShowAtOnce_data();
+    void bothPanelsShowAtOnce();
+    void resizedWindowGivesTheRoomToThePage();
+    void sizeAndPlaceAreRememberedPerSide();
 
 private:
     // Opens the line's two windows through Place Trades, as the main window does.
-    std::pair<BookmakerWindow *, BookmakerWindow *> open(const QString &oddsA = u"2.1"_s, const QString &oddsB = u"2.05"_s);
+    std::pair<BookmakerWindow *, BookmakerWindow *> open(const QString &oddsA = u"2.1"_s,
+                                                         const QString &oddsB = u"2.05"_s);
 
     std::unique_ptr<TradeWindows> m_windows;
     std::unique_ptr<rig::Boxes> m_boxes;
@@ -122,56 +136,47 @@ std::pair<BookmakerWindow *, BookmakerWindow *> TestBookmaker::open(const QStrin
 void TestBookmaker::layoutIsMirrored_data()
 {
     QTest::addColumn<int>("side");
-    QTest::addColumn<QString>("className");
-    QTest::addColumn<QString>("ownName");
-    QTest::addColumn<QString>("twinButton");
-
-    QTest::newRow("bookmaker A's window") << int(Side::A) << "ui::TBookmakera"
-                                          << "labmakera"
-                                          << "btnBookb";
-    QTest::newRow("bookmaker B's window") << int(Side::B) << "ui::TBookmakerb"
-                                          << "labmakerb"
-                                          << "btnBooka";
+    QTest::newRow("bookmaker A's window") << int(Side::A);
+    QTest::newRow("bookmaker B's window") << int(Side::B);
 }
 
 void TestBookmaker::layoutIsMirrored()
 {
     QFETCH(int, side);
-    QFETCH(QString, className);
-    QFETCH(QString, ownName);
-    QFETCH(QString, twinButton);
     const auto [a, b] = open();
     BookmakerWindow *window = Side(side) == Side::A ? a : b;
     const Side top = window->side();
     const Side bottom = otherSide(top);
 
-    QCOMPARE(QString::fromLatin1(window->metaObject()->className()), className);
+    QCOMPARE(top, Side(side));
+    QCOMPARE(QString::fromLatin1(window->metaObject()->className()), u"ui::BookmakerWindow"_s);
     QVERIFY(window->isWindow());
     QVERIFY(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QCOMPARE(window->size(), QSize(792, 536));
-    auto *panel = window->findChild<QWidget *>(u"bsSkinPanel1"_s);
-    auto *browser = window->findChild<Browser *>(u"WebBrowser1"_s);
+    auto *panel = window->findChild<QWidget *>(names::tradePanel);
+    auto *browser = window->findChild<Browser *>(names::site);
     QVERIFY(panel && browser);
     QCOMPARE(panel->height(), 125);
     QCOMPARE(panel->geometry().bottom(), window->rect().bottom());
     QVERIFY(browser->geometry().bottom() < panel->geometry().top());
-    QCOMPARE(window->findChild<NumericEdit *>(u"Edit1"_s)->width(), 57);
+    QCOMPARE(window->findChild<NumericEdit *>(names::totalTraded)->width(), 57);
 
     // Own bookmaker as a label on top, the twin's as a button below; never the other way round.
-    auto *own = window->findChild<QLabel *>(ownName);
-    auto *button = window->findChild<QPushButton *>(twinButton);
+    auto *own = window->findChild<QLabel *>(names::bookmakerName(top));
+    auto *button = window->findChild<QPushButton *>(names::bookmakerName(bottom));
     QVERIFY(own && button);
+    QCOMPARE(button, twinButton(*window));
     QVERIFY(own->y() < button->y());
-    QVERIFY(!window->findChild<QWidget *>(twinButton.startsWith(u"btnBooka"_s) ? u"labmakera"_s : u"labmakerb"_s));
-    QVERIFY(!window->findChild<QWidget *>(ownName == u"labmakera"_s ? u"btnBooka"_s : u"btnBookb"_s));
+    QVERIFY(!window->findChild<QLabel *>(names::bookmakerName(bottom)));
+    QVERIFY(!window->findChild<QPushButton *>(names::bookmakerName(top)));
 
-    const auto rowY = [&](Side row, Cell cell) { return window->findChild<QLabel *>(cellName(cell, row))->y(); };
+    const auto rowY = [&](Side row, Cell cell) { return window->findChild<QLabel *>(names::cellName(cell, row))->y(); };
     for (int c = 0; c < CellCount; ++c) {
         QCOMPARE(rowY(top, Cell(c)), own->y());
         QVERIFY(rowY(top, Cell(c)) < rowY(bottom, Cell(c)));
     }
-    auto *topBox = window->findChild<QRadioButton *>(u"bsSkinCheckRadioBox1"_s);
-    auto *bottomBox = window->findChild<QRadioButton *>(u"bsSkinCheckRadioBox2"_s);
+    QRadioButton *topBox = maxBox(*window, top);
+    QRadioButton *bottomBox = maxBox(*window, bottom);
     QCOMPARE(topBox->text(), u"MAX"_s);
     QVERIFY(topBox->geometry().center().y() < bottomBox->geometry().center().y());
     QVERIFY(!topBox->isChecked() && !bottomBox->isChecked());
@@ -304,13 +309,26 @@ void TestBookmaker::workedExamples_data()
     QTest::addColumn<QStringList>("maxBesideA");
     QTest::addColumn<QStringList>("maxBesideB");
 
-    const QStringList even = {u"placea=50"_s, u"placeb=50"_s, u"returna=105"_s, u"returnb=105"_s, u"profita=5"_s, u"profitb=5"_s};
-    const QStringList evenMaxA = {u"mplaceb=47.62"_s, u"mprofitb=0"_s, u"mplacea=52.38"_s, u"mprofita=10"_s};
-    const QStringList evenMaxB = {u"mplacea=47.62"_s, u"mprofita=0"_s, u"mplaceb=52.38"_s, u"mprofitb=10"_s};
-    const QStringList uneven = {u"placea=50.6"_s,    u"placeb=49.4"_s,  u"returna=103.73"_s,
-                                u"returnb=103.74"_s, u"profita=3.73"_s, u"profitb=3.74"_s};
-    const QStringList unevenMaxA = {u"mplaceb=47.62"_s, u"mprofitb=0"_s, u"mplacea=52.38"_s, u"mprofita=7.38"_s};
-    const QStringList unevenMaxB = {u"mplacea=48.78"_s, u"mprofita=0"_s, u"mplaceb=51.22"_s, u"mprofitb=7.56"_s};
+    const QStringList even = {
+        rig::cellIs(Cell::Place, Side::A, u"50"_s),   rig::cellIs(Cell::Place, Side::B, u"50"_s),
+        rig::cellIs(Cell::Return, Side::A, u"105"_s), rig::cellIs(Cell::Return, Side::B, u"105"_s),
+        rig::cellIs(Cell::Profit, Side::A, u"5"_s),   rig::cellIs(Cell::Profit, Side::B, u"5"_s)};
+    const QStringList evenMaxA = {
+        rig::cellIs(Cell::MaxPlace, Side::B, u"47.62"_s), rig::cellIs(Cell::MaxProfit, Side::B, u"0"_s),
+        rig::cellIs(Cell::MaxPlace, Side::A, u"52.38"_s), rig::cellIs(Cell::MaxProfit, Side::A, u"10"_s)};
+    const QStringList evenMaxB = {
+        rig::cellIs(Cell::MaxPlace, Side::A, u"47.62"_s), rig::cellIs(Cell::MaxProfit, Side::A, u"0"_s),
+        rig::cellIs(Cell::MaxPlace, Side::B, u"52.38"_s), rig::cellIs(Cell::MaxProfit, Side::B, u"10"_s)};
+    const QStringList uneven = {
+        rig::cellIs(Cell::Place, Side::A, u"50.6"_s),    rig::cellIs(Cell::Place, Side::B, u"49.4"_s),
+        rig::cellIs(Cell::Return, Side::A, u"103.73"_s), rig::cellIs(Cell::Return, Side::B, u"103.74"_s),
+        rig::cellIs(Cell::Profit, Side::A, u"3.73"_s),   rig::cellIs(Cell::Profit, Side::B, u"3.74"_s)};
+    const QStringList unevenMaxA = {
+        rig::cellIs(Cell::MaxPlace, Side::B, u"47.62"_s), rig::cellIs(Cell::MaxProfit, Side::B, u"0"_s),
+        rig::cellIs(Cell::MaxPlace, Side::A, u"52.38"_s), rig::cellIs(Cell::MaxProfit, Side::A, u"7.38"_s)};
+    const QStringList unevenMaxB = {
+        rig::cellIs(Cell::MaxPlace, Side::A, u"48.78"_s), rig::cellIs(Cell::MaxProfit, Side::A, u"0"_s),
+        rig::cellIs(Cell::MaxPlace, Side::B, u"51.22"_s), rig::cellIs(Cell::MaxProfit, Side::B, u"7.56"_s)};
 
     for (Side side : {Side::A, Side::B}) {
         const char *where = side == Side::A ? "A's window" : "B's window";
@@ -345,7 +363,8 @@ void TestBookmaker::workedExamples()
 
     // The MAX split stays in its window and leaves the split alone.
     expectCells(*w, split);
-    expectCells(*twin, {u"mplacea="_s, u"mprofita="_s, u"mplaceb="_s, u"mprofitb="_s});
+    expectCells(*twin, {rig::cellIs(Cell::MaxPlace, Side::A, u""_s), rig::cellIs(Cell::MaxProfit, Side::A, u""_s),
+                        rig::cellIs(Cell::MaxPlace, Side::B, u""_s), rig::cellIs(Cell::MaxProfit, Side::B, u""_s)});
     QVERIFY(m_boxes->errors.isEmpty());
 }
 
@@ -354,7 +373,9 @@ void TestBookmaker::maxCellsSurviveTotalChangesAndRefills()
     const auto [a, b] = open(u"2.05"_s, u"2.1"_s);
     totalField(*a)->setText(u"100"_s);
     QTest::mouseClick(maxBox(*a, Side::A), Qt::LeftButton);
-    const QStringList chosen = {u"mplaceb=47.62"_s, u"mprofitb=0"_s, u"mplacea=52.38"_s, u"mprofita=7.38"_s};
+    const QStringList chosen = {
+        rig::cellIs(Cell::MaxPlace, Side::B, u"47.62"_s), rig::cellIs(Cell::MaxProfit, Side::B, u"0"_s),
+        rig::cellIs(Cell::MaxPlace, Side::A, u"52.38"_s), rig::cellIs(Cell::MaxProfit, Side::A, u"7.38"_s)};
     expectCells(*a, chosen);
 
     totalField(*a)->setText(u"200"_s);
@@ -366,7 +387,9 @@ void TestBookmaker::maxCellsSurviveTotalChangesAndRefills()
     QTest::mouseClick(maxBox(*a, Side::A), Qt::LeftButton); // already chosen: nothing runs
     expectCells(*a, chosen);
     QTest::mouseClick(maxBox(*a, Side::B), Qt::LeftButton); // the refilled line's odds and total
-    expectCells(*a, {u"mplacea=166.67"_s, u"mprofita=0"_s, u"mplaceb=333.33"_s, u"mprofitb=166.66"_s});
+    expectCells(*a, {rig::cellIs(Cell::MaxPlace, Side::A, u"166.67"_s), rig::cellIs(Cell::MaxProfit, Side::A, u"0"_s),
+                     rig::cellIs(Cell::MaxPlace, Side::B, u"333.33"_s),
+                     rig::cellIs(Cell::MaxProfit, Side::B, u"166.66"_s)});
 }
 
 void TestBookmaker::windowOfAnEarlierLineRecomputesFromItsOwnOdds()
@@ -381,9 +404,11 @@ void TestBookmaker::windowOfAnEarlierLineRecomputesFromItsOwnOdds()
 
     totalField(*omega)->setText(u"100"_s);
 
-    expectCells(*omega, {u"euroa=2.1"_s, u"placea=49.4"_s, u"placeb=50.6"_s});
+    expectCells(*omega, {rig::cellIs(Cell::Euro, Side::A, u"2.1"_s), rig::cellIs(Cell::Place, Side::A, u"49.4"_s),
+                         rig::cellIs(Cell::Place, Side::B, u"50.6"_s)});
     QCOMPARE(alpha->total(), u"100"_s);
-    expectCells(*alpha, {u"euroa=2.05"_s, u"placea=50.6"_s, u"placeb=49.4"_s});
+    expectCells(*alpha, {rig::cellIs(Cell::Euro, Side::A, u"2.05"_s), rig::cellIs(Cell::Place, Side::A, u"50.6"_s),
+                         rig::cellIs(Cell::Place, Side::B, u"49.4"_s)});
     QCOMPARE(zetaRecalculated.count(), 0);
     QCOMPARE(zeta->total(), u"500"_s);
 
@@ -420,7 +445,7 @@ void TestBookmaker::twinButtonBringsTheTwinForward()
     clicked->activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), clicked);
 
-    QTest::mouseClick(clicked->findChild<QPushButton *>(clicked == a ? u"btnBookb"_s : u"btnBooka"_s), Qt::LeftButton);
+    QTest::mouseClick(twinButton(*clicked), Qt::LeftButton);
 
     QVERIFY(twin->isVisible());
     QCOMPARE(twin->windowState(), Qt::WindowNoState);
@@ -433,7 +458,7 @@ void TestBookmaker::twinButtonWithoutTwinDoesNothing()
     solo.setTwinBookmaker(u"Nobody"_s);
     solo.show();
 
-    QTest::mouseClick(solo.findChild<QPushButton *>(u"btnBookb"_s), Qt::LeftButton);
+    QTest::mouseClick(twinButton(solo), Qt::LeftButton);
 
     QCOMPARE(int(m_windows->windows().size()), 1);
     QVERIFY(m_boxes->errors.isEmpty());
@@ -449,8 +474,8 @@ void TestBookmaker::windowsOpenSideBySideClearOfThePanel_data()
         << QRect(0, 0, 1600, 1000) << QRect(400, 662, 801, 126) << QPoint(2, 0) << QPoint(804, 0);
     QTest::newRow("1920 x 1080 below a 40 pixel bar: side by side, above the panel")
         << QRect(0, 40, 1920, 1040) << QRect(560, 722, 801, 126) << QPoint(162, 40) << QPoint(964, 40);
-    QTest::newRow("1366 x 768: each to its own edge; no room clear of the panel")
-        << QRect(0, 0, 1366, 768) << QRect(283, 546, 801, 126) << QPoint(0, 0) << QPoint(572, 0);
+    QTest::newRow("1366 x 768 at the default size: each to its own edge, low, under the main window's top bar")
+        << QRect(0, 0, 1366, 768) << QRect(283, 546, 801, 126) << QPoint(0, 206) << QPoint(572, 206);
     QTest::newRow("tall: below the panel when above would cover it")
         << QRect(0, 0, 1600, 1400) << QRect(400, 300, 801, 126) << QPoint(2, 426) << QPoint(804, 426);
     QTest::newRow("no main window on screen: side by side at the top")
@@ -485,6 +510,90 @@ void TestBookmaker::placeTradesOpensTheTwoWindowsApart()
     QVERIFY(screen.contains(b->frameGeometry().topLeft()));
 }
 
+void TestBookmaker::bothPanelsShowAtOnce_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<bool>("selectionPanelInSight"); // the main window's, where it trades from
+    QTest::addColumn<bool>("buttonsInSight");        // the main window's Planner, Options and Exit
+    QTest::addColumn<QSize>("size");                 // of each bookmaker window
+    QTest::newRow("1366 x 768: one above the other, each to its own edge")
+        << QRect(0, 0, 1366, 768) << false << true << QSize(792, 358);
+    QTest::newRow("1600 x 1000: side by side above the panel")
+        << QRect(0, 0, 1600, 1000) << true << false << QSize(792, 536);
+    QTest::newRow("1920 x 1080 below a 40 pixel bar: side by side above the panel")
+        << QRect(0, 40, 1920, 1040) << true << false << QSize(792, 536);
+}
+
+// Each window's trade panel (its stake rows, its total and its MAX boxes) is clear of the other window, whatever
+// the stacking; the main window, centred as it opens, keeps in sight what the screen has room for.
+void TestBookmaker::bothPanelsShowAtOnce()
+{
+    QFETCH(QRect, available);
+    QFETCH(bool, selectionPanelInSight);
+    QFETCH(bool, buttonsInSight);
+    QFETCH(QSize, size);
+    const QSize frameExtra(2, 26); // openbox's: a pixel each side, a title bar of 25
+    const QMargins frameMargins(1, 25, 1, 1);
+    const QSize minimum = m_windows->create(u"Probe"_s, Side::A).minimumSizeHint();
+    const QRect mainFrame(available.topLeft() + QPoint((available.width() - 803) / 2, (available.height() - 577) / 2),
+                          QSize(803, 577));
+    const QRect mainClient = mainFrame - frameMargins;
+    const QRect buttons(mainClient.topLeft() + QPoint(512, 8), QSize(783 - 512, 26)); // in the top bar's right half
+    const QRect selectionPanel(mainClient.left(), mainClient.bottom() - 125, 801, 126);
+
+    QCOMPARE(bookmakerWindowSize(available, frameExtra, minimum), size);
+    QVERIFY(size.width() >= minimum.width() && size.height() >= minimum.height());
+    QRect frames[2];
+    for (Side side : {Side::A, Side::B})
+        frames[int(side)] =
+            QRect(bookmakerWindowPlace(side, available, size + frameExtra, selectionPanel), size + frameExtra);
+    for (Side side : {Side::A, Side::B}) {
+        const QRect frame = frames[int(side)];
+        const QRect client = frame - frameMargins;
+        const QRect panel(client.left(), client.bottom() - 124, client.width(), 125);
+        QVERIFY(available.contains(frame));
+        QVERIFY2(!panel.intersects(frames[int(otherSide(side))]), side == Side::A ? "A's panel" : "B's panel");
+        if (buttonsInSight)
+            QVERIFY(!frame.intersects(buttons));
+    }
+    QCOMPARE(!frames[0].intersects(selectionPanel) && !frames[1].intersects(selectionPanel), selectionPanelInSight);
+}
+
+void TestBookmaker::resizedWindowGivesTheRoomToThePage()
+{
+    const auto [a, b] = open();
+    a->resize(1100, 760);
+    QTRY_COMPARE(a->size(), QSize(1100, 760));
+    auto *panel = a->findChild<QWidget *>(names::tradePanel);
+    auto *page = a->findChild<Browser *>(names::site);
+    QTRY_COMPARE(panel->geometry(), QRect(0, 760 - 125, 1100, 125));
+    QCOMPARE(page->geometry(), QRect(0, 0, 1100, 760 - 125));
+    // The cells keep their columns: a figure column does not grow, the player's takes the width.
+    const QLabel *stake = a->findChild<QLabel *>(names::cellName(Cell::Place, Side::A));
+    const QLabel *player = a->findChild<QLabel *>(names::cellName(Cell::Player, Side::A));
+    QVERIFY(stake->sizeHint().width() <= stake->width());
+    QVERIFY(player->width() > stake->width());
+}
+
+void TestBookmaker::sizeAndPlaceAreRememberedPerSide()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"velmora.conf"_s);
+    m_windows->setSettings(std::make_unique<QSettings>(path, QSettings::IniFormat));
+    BookmakerWindow &first = m_windows->create(u"AlphaBet"_s, Side::A);
+    first.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&first));
+    first.setGeometry(QRect(4, 30, 794, 480));
+    QTRY_COMPARE(first.geometry(), QRect(4, 30, 794, 480));
+    first.close();
+
+    // Another run, another bookmaker: A's window opens where A's was left; B's at its own default.
+    m_windows = std::make_unique<TradeWindows>();
+    m_windows->setSettings(std::make_unique<QSettings>(path, QSettings::IniFormat));
+    QCOMPARE(m_windows->create(u"Zeta"_s, Side::A).geometry(), QRect(4, 30, 794, 480));
+    QCOMPARE(m_windows->create(u"Omega"_s, Side::B).size(), QSize(792, 536));
+}
+
 void TestBookmaker::figuresShowWholeNamesMayBeCut_data()
 {
     QTest::addColumn<QString>("oddsA");
@@ -512,15 +621,15 @@ void TestBookmaker::figuresShowWholeNamesMayBeCut()
     for (Side side : {Side::A, Side::B}) {
         for (Cell cell : {Cell::Euro, Cell::Italian, Cell::American, Cell::British, Cell::Place, Cell::Profit,
                           Cell::Return, Cell::MaxPlace, Cell::MaxProfit}) {
-            const auto *label = a->findChild<QLabel *>(cellName(cell, side));
+            const auto *label = a->findChild<QLabel *>(names::cellName(cell, side));
             QVERIFY2(label->sizeHint().width() <= label->width(),
-                     qPrintable(cellName(cell, side) + u" cuts "_s + label->text()));
+                     qPrintable(names::cellName(cell, side) + u" cuts "_s + label->text()));
         }
     }
     QCOMPARE(a->width(), 792); // all of that in the window's design width
 
     // The twin's long name is cut with an ellipsis on its button; the window still knows it whole.
-    auto *twin = a->findChild<QPushButton *>(u"btnBookb"_s);
+    QPushButton *twin = twinButton(*a);
     QVERIFY(twin->text().endsWith(u'…'));
     QVERIFY(twin->fontMetrics().horizontalAdvance(twin->text()) < twin->width());
     QCOMPARE(a->twinBookmaker(), longName);

@@ -395,10 +395,10 @@ private slots:
         ui::placeTrades(in, windows);
         ui::BookmakerWindow *b = windows.find(u"Omega"_s, ui::Side::B);
         QVERIFY(b);
-        QAction *record = b->findChild<QAction *>(u"recordTradeAction"_s);
+        QAction *record = b->findChild<QAction *>(ui::bookmakerwindow::recordTradeAction);
         QVERIFY(record);
         QCOMPARE(record->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
-        QVERIFY(b->findChild<QWidget *>(u"bsSkinPanel1"_s)->actions().contains(record));
+        QVERIFY(b->findChild<QWidget *>(ui::bookmakerwindow::tradePanel)->actions().contains(record));
         record->trigger();
 
         QCOMPARE(m_messages.size(), 1);
@@ -483,7 +483,7 @@ private slots:
             ui::recordFromBookmakerWindows(window, twin, record);
         });
         ui::BookmakerWindow &a = windows.create(u"AlphaBet"_s, ui::Side::A);
-        a.findChild<QAction *>(u"recordTradeAction"_s)->trigger();
+        a.findChild<QAction *>(ui::bookmakerwindow::recordTradeAction)->trigger();
         QCOMPARE(m_messages.size(), 1);
         QVERIFY2(m_messages[0].text.startsWith(u"The trade was not recorded: Leg 1: "_s),
                  qPrintable(m_messages[0].text));

@@ -665,9 +665,9 @@ void TestMainForm::feedTextsShowAsPlainTextInTooltips()
     QTest::mouseClick(w.mainChild<QPushButton>("bsSkinSpeedButton1"), Qt::LeftButton);
     QVERIFY(w.boxes.errors.isEmpty());
     for (ui::BookmakerWindow *window : trades.windows()) {
-        const QString own = window->side() == ui::Side::A ? u"labmakera"_s : u"labmakerb"_s;
-        const QString twin = window->side() == ui::Side::A ? u"btnBookb"_s : u"btnBooka"_s;
-        QCOMPARE(rig::toolTipShows(window->findChild<QLabel *>(u"playera"_s)->toolTip()), hostile);
+        const QString own = ui::bookmakerwindow::bookmakerName(window->side());
+        const QString twin = ui::bookmakerwindow::bookmakerName(ui::otherSide(window->side()));
+        QCOMPARE(rig::toolTipShows(window->findChild<QLabel *>(ui::bookmakerwindow::cellName(ui::Cell::Player, ui::Side::A))->toolTip()), hostile);
         QCOMPARE(rig::toolTipShows(window->findChild<QLabel *>(own)->toolTip()), hostileBookmaker);
         QCOMPARE(rig::toolTipShows(window->findChild<QPushButton *>(twin)->toolTip()), hostileBookmaker);
     }

@@ -62,7 +62,7 @@ protected:
         auto *window = qobject_cast<BookmakerWindow *>(watched);
         if (window && event->type() == QEvent::Show) {
             entries << QStringLiteral("%1 %2, btsb %3, B window %4")
-                           .arg(QString::fromLatin1(window->metaObject()->className()), window->objectName(),
+                           .arg(window->side() == Side::A ? u"A"_s : u"B"_s, window->objectName(),
                                 window->cellText(Cell::British, Side::B),
                                 m_windows.find(u"Omega"_s, Side::B) ? u"exists"_s : u"absent"_s);
         }
@@ -99,8 +99,8 @@ private slots:
     void blankNameOpensNoWindow();
     void failurePartWayLeavesTheWindowToBeRefilled_data();
     void failurePartWayLeavesTheWindowToBeRefilled();
-    void bookmakerOnTheOtherSideGetsAWindowOfItsOwnClass_data();
-    void bookmakerOnTheOtherSideGetsAWindowOfItsOwnClass();
+    void bookmakerOnTheOtherSideGetsAWindowOfItsOwnSide_data();
+    void bookmakerOnTheOtherSideGetsAWindowOfItsOwnSide();
     void shownWindowIsNeitherRaisedNorRestored_data();
     void shownWindowIsNeitherRaisedNorRestored();
 
@@ -159,12 +159,12 @@ void TestPlaceTrades::firstClickOpensOneFilledWindowPerBookmaker_data()
     PlaceTradesInput twoWay = tradeInput(u"Alpha Bet"_s, u"Omega"_s);
     twoWay.profitA = u"12.34"_s;
     twoWay.profitB = u"7.5"_s;
-    QTest::newRow("two-way line") << twoWay << QStringList{u"playera=Arsenal"_s, u"playerb=Chelsea"_s, u"euroa=2.1"_s,
-                                                           u"eurob=2.05"_s,      u"itaa=110"_s,        u"itab=105"_s,
-                                                           u"amca=+110"_s,       u"amcb=+105"_s,       u"btsa=11/10"_s,
-                                                           u"btsb=21/20"_s,      u"placea=246.99"_s,   u"placeb=253.01"_s,
-                                                           u"profita=12.34"_s,   u"profitb=7.5"_s,     u"returna=512.34"_s,
-                                                           u"returnb=507.5"_s,   u"mplacea="_s,        u"mprofitb="_s};
+    QTest::newRow("two-way line") << twoWay << QStringList{rig::cellIs(Cell::Player, Side::A, u"Arsenal"_s), rig::cellIs(Cell::Player, Side::B, u"Chelsea"_s), rig::cellIs(Cell::Euro, Side::A, u"2.1"_s),
+                                                           rig::cellIs(Cell::Euro, Side::B, u"2.05"_s),      rig::cellIs(Cell::Italian, Side::A, u"110"_s),        rig::cellIs(Cell::Italian, Side::B, u"105"_s),
+                                                           rig::cellIs(Cell::American, Side::A, u"+110"_s),       rig::cellIs(Cell::American, Side::B, u"+105"_s),       rig::cellIs(Cell::British, Side::A, u"11/10"_s),
+                                                           rig::cellIs(Cell::British, Side::B, u"21/20"_s),      rig::cellIs(Cell::Place, Side::A, u"246.99"_s),   rig::cellIs(Cell::Place, Side::B, u"253.01"_s),
+                                                           rig::cellIs(Cell::Profit, Side::A, u"12.34"_s),   rig::cellIs(Cell::Profit, Side::B, u"7.5"_s),     rig::cellIs(Cell::Return, Side::A, u"512.34"_s),
+                                                           rig::cellIs(Cell::Return, Side::B, u"507.5"_s),   rig::cellIs(Cell::MaxPlace, Side::A, u""_s),        rig::cellIs(Cell::MaxProfit, Side::B, u""_s)};
 
     PlaceTradesInput threeWay = tradeInput(u"Alpha Bet"_s, u"Omega"_s, u"3.2"_s, u"3.6"_s);
     threeWay.stakeA = u"176.67"_s;
@@ -172,13 +172,13 @@ void TestPlaceTrades::firstClickOpensOneFilledWindowPerBookmaker_data()
     threeWay.profitA = u"65.34"_s;
     threeWay.profitB = u"65.34"_s;
     QTest::newRow("three-way line: the draw gets no window")
-        << threeWay << QStringList{u"euroa=3.2"_s,     u"eurob=3.6"_s,     u"itaa=220"_s,       u"itab=260"_s,      u"amca=+220"_s,
-                                   u"amcb=+260"_s,     u"btsa=11/5"_s,     u"btsb=13/5"_s,      u"placea=176.67"_s, u"placeb=157.04"_s,
-                                   u"profita=65.34"_s, u"profitb=65.34"_s, u"returna=565.34"_s, u"returnb=565.34"_s};
+        << threeWay << QStringList{rig::cellIs(Cell::Euro, Side::A, u"3.2"_s),     rig::cellIs(Cell::Euro, Side::B, u"3.6"_s),     rig::cellIs(Cell::Italian, Side::A, u"220"_s),       rig::cellIs(Cell::Italian, Side::B, u"260"_s),      rig::cellIs(Cell::American, Side::A, u"+220"_s),
+                                   rig::cellIs(Cell::American, Side::B, u"+260"_s),     rig::cellIs(Cell::British, Side::A, u"11/5"_s),     rig::cellIs(Cell::British, Side::B, u"13/5"_s),      rig::cellIs(Cell::Place, Side::A, u"176.67"_s), rig::cellIs(Cell::Place, Side::B, u"157.04"_s),
+                                   rig::cellIs(Cell::Profit, Side::A, u"65.34"_s), rig::cellIs(Cell::Profit, Side::B, u"65.34"_s), rig::cellIs(Cell::Return, Side::A, u"565.34"_s), rig::cellIs(Cell::Return, Side::B, u"565.34"_s)};
 
     PlaceTradesInput belowEven = tradeInput(u"Alpha Bet"_s, u"Omega"_s, u"1.91"_s, u"1.333"_s);
-    QTest::newRow("odds below even money") << belowEven << QStringList{u"itaa=91"_s,     u"itab=33.3"_s,   u"amca=-109.89"_s,
-                                                                       u"amcb=-300.3"_s, u"btsa=91/100"_s, u"btsb=33/100"_s};
+    QTest::newRow("odds below even money") << belowEven << QStringList{rig::cellIs(Cell::Italian, Side::A, u"91"_s),     rig::cellIs(Cell::Italian, Side::B, u"33.3"_s),   rig::cellIs(Cell::American, Side::A, u"-109.89"_s),
+                                                                       rig::cellIs(Cell::American, Side::B, u"-300.3"_s), rig::cellIs(Cell::British, Side::A, u"91/100"_s), rig::cellIs(Cell::British, Side::B, u"33/100"_s)};
 }
 
 void TestPlaceTrades::firstClickOpensOneFilledWindowPerBookmaker()
@@ -193,16 +193,16 @@ void TestPlaceTrades::firstClickOpensOneFilledWindowPerBookmaker()
     BookmakerWindow *a = m_windows->find(u"AlphaBet"_s, Side::A);
     BookmakerWindow *b = m_windows->find(u"Omega"_s, Side::B);
     QVERIFY(a && b);
-    QCOMPARE(a->metaObject()->className(), "ui::TBookmakera");
-    QCOMPARE(b->metaObject()->className(), "ui::TBookmakerb");
+    QCOMPARE(a->side(), Side::A);
+    QCOMPARE(b->side(), Side::B);
     QCOMPARE(a->windowTitle(), u"Alpha Bet"_s);
     QCOMPARE(b->windowTitle(), u"Omega"_s);
     QCOMPARE(a->browser()->requestedUrls(), QList<QUrl>{QUrl(u"http://127.0.0.1:1/AlphaBet"_s)});
     QCOMPARE(b->browser()->requestedUrls(), QList<QUrl>{QUrl(u"http://127.0.0.1:1/Omega"_s)});
     // A is complete and on screen before B is even looked up; B copies A's British texts.
     QCOMPARE(shows.entries,
-             (QStringList{u"ui::TBookmakera AlphaBet, btsb "_s + a->cellText(Cell::British, Side::B) + u", B window absent"_s,
-                          u"ui::TBookmakerb Omega, btsb "_s + a->cellText(Cell::British, Side::B) + u", B window exists"_s}));
+             (QStringList{u"A AlphaBet, btsb "_s + a->cellText(Cell::British, Side::B) + u", B window absent"_s,
+                          u"B Omega, btsb "_s + a->cellText(Cell::British, Side::B) + u", B window exists"_s}));
 
     for (BookmakerWindow *window : {a, b}) {
         QVERIFY(window->isVisible());
@@ -213,10 +213,10 @@ void TestPlaceTrades::firstClickOpensOneFilledWindowPerBookmaker()
             QCOMPARE(window->findChild<QLabel *>(name)->text(), cell.section(u'=', 1));
         }
     }
-    QCOMPARE(a->findChild<QLabel *>(u"labmakera"_s)->text(), u"Alpha Bet"_s);
-    QCOMPARE(a->findChild<QPushButton *>(u"btnBookb"_s)->text(), u"Omega"_s);
-    QCOMPARE(b->findChild<QLabel *>(u"labmakerb"_s)->text(), u"Omega"_s);
-    QCOMPARE(b->findChild<QPushButton *>(u"btnBooka"_s)->text(), u"Alpha Bet"_s);
+    QCOMPARE(a->findChild<QLabel *>(bookmakerwindow::bookmakerName(Side::A))->text(), u"Alpha Bet"_s);
+    QCOMPARE(a->findChild<QPushButton *>(bookmakerwindow::bookmakerName(Side::B))->text(), u"Omega"_s);
+    QCOMPARE(b->findChild<QLabel *>(bookmakerwindow::bookmakerName(Side::B))->text(), u"Omega"_s);
+    QCOMPARE(b->findChild<QPushButton *>(bookmakerwindow::bookmakerName(Side::A))->text(), u"Alpha Bet"_s);
 }
 
 void TestPlaceTrades::secondClickRefillsWithoutReloading()
@@ -224,7 +224,7 @@ void TestPlaceTrades::secondClickRefillsWithoutReloading()
     placeTrades(tradeInput(u"Alpha Bet"_s, u"Omega"_s), *m_windows);
     BookmakerWindow *a = m_windows->find(u"AlphaBet"_s, Side::A);
     BookmakerWindow *b = m_windows->find(u"Omega"_s, Side::B);
-    a->findChild<QLineEdit *>(u"Edit1"_s)->setText(u"120"_s); // the user's own total, in both windows
+    a->findChild<QLineEdit *>(bookmakerwindow::totalTraded)->setText(u"120"_s); // the user's own total, in both windows
     QCOMPARE(b->total(), u"120"_s);
     QSignalSpy recalculatedA(a, &BookmakerWindow::recalculated);
     QSignalSpy recalculatedB(b, &BookmakerWindow::recalculated);
@@ -359,13 +359,13 @@ void TestPlaceTrades::failurePartWayLeavesTheWindowToBeRefilled_data()
 
     // Both windows show both odds, so a bad price stops in A's window and B's is never looked up.
     QTest::newRow("A's odds of 1") << tradeInput(u"Alpha Bet"_s, u"Omega"_s, u"1"_s, u"2.05"_s) << u"Floating point division by zero"_s
-                                   << "itab=105";
+                                   << rig::cellIs(Cell::Italian, Side::B, u"105"_s);
     QTest::newRow("B's odds of 1") << tradeInput(u"Alpha Bet"_s, u"Omega"_s, u"2.1"_s, u"1"_s) << u"Floating point division by zero"_s
-                                   << "amca=+110";
+                                   << rig::cellIs(Cell::American, Side::A, u"+110"_s);
     PlaceTradesInput emptied = tradeInput(u"Alpha Bet"_s, u"Omega"_s, u""_s, u""_s);
     emptied.playerA = emptied.playerB = emptied.urlA = emptied.urlB = QString();
     QTest::newRow("line list emptied since the split") << emptied << "'' is not a valid floating point value"
-                                                       << "returnb=518.67";
+                                                       << rig::cellIs(Cell::Return, Side::B, u"518.67"_s);
 }
 
 void TestPlaceTrades::failurePartWayLeavesTheWindowToBeRefilled()
@@ -384,7 +384,7 @@ void TestPlaceTrades::failurePartWayLeavesTheWindowToBeRefilled()
     QVERIFY(!m_windows->find(u"Omega"_s, Side::B));
     // Change handling is back on: a new total runs the handler (which may fail on the window's own odds).
     QSignalSpy recalculated(a, &BookmakerWindow::recalculated);
-    a->findChild<QLineEdit *>(u"Edit1"_s)->setText(u"100"_s);
+    a->findChild<QLineEdit *>(bookmakerwindow::totalTraded)->setText(u"100"_s);
     QCOMPARE(recalculated.count() + m_boxes->errors.size(), 1);
 
     placeTrades(tradeInput(u"Alpha Bet"_s, u"Omega"_s), *m_windows);
@@ -397,7 +397,7 @@ void TestPlaceTrades::failurePartWayLeavesTheWindowToBeRefilled()
     QCOMPARE(a->browser()->requestedUrls().size(), input.urlA.isEmpty() ? 0 : 1);
 }
 
-void TestPlaceTrades::bookmakerOnTheOtherSideGetsAWindowOfItsOwnClass_data()
+void TestPlaceTrades::bookmakerOnTheOtherSideGetsAWindowOfItsOwnSide_data()
 {
     QTest::addColumn<QStringList>("firstLine");
     QTest::addColumn<QStringList>("secondLine");
@@ -407,7 +407,7 @@ void TestPlaceTrades::bookmakerOnTheOtherSideGetsAWindowOfItsOwnClass_data()
     QTest::newRow("A and B of one line") << QStringList{u"Zeta"_s, u"Omega"_s} << QStringList{u"Alpha Bet"_s, u"ALPHABET"_s};
 }
 
-void TestPlaceTrades::bookmakerOnTheOtherSideGetsAWindowOfItsOwnClass()
+void TestPlaceTrades::bookmakerOnTheOtherSideGetsAWindowOfItsOwnSide()
 {
     QFETCH(QStringList, firstLine);
     QFETCH(QStringList, secondLine);
@@ -418,8 +418,8 @@ void TestPlaceTrades::bookmakerOnTheOtherSideGetsAWindowOfItsOwnClass()
     BookmakerWindow *a = m_windows->find(bookmakerWindowName(secondLine[0]), Side::A);
     BookmakerWindow *b = m_windows->find(bookmakerWindowName(secondLine[1]), Side::B);
     QVERIFY(a && b && a != b);
-    QCOMPARE(a->metaObject()->className(), "ui::TBookmakera");
-    QCOMPARE(b->metaObject()->className(), "ui::TBookmakerb");
+    QCOMPARE(a->side(), Side::A);
+    QCOMPARE(b->side(), Side::B);
     QCOMPARE(a->ownBookmaker(), secondLine[0]);
     QCOMPARE(b->ownBookmaker(), secondLine[1]);
     QCOMPARE(m_windows->twinOf(*a), b);
@@ -429,7 +429,7 @@ void TestPlaceTrades::bookmakerOnTheOtherSideGetsAWindowOfItsOwnClass()
     std::vector<std::unique_ptr<QSignalSpy>> spies;
     for (BookmakerWindow *window : m_windows->windows())
         spies.push_back(std::make_unique<QSignalSpy>(window, &BookmakerWindow::recalculated));
-    a->findChild<QLineEdit *>(u"Edit1"_s)->setText(u"100"_s);
+    a->findChild<QLineEdit *>(bookmakerwindow::totalTraded)->setText(u"100"_s);
     const auto all = m_windows->windows();
     for (std::size_t i = 0; i < all.size(); ++i)
         QCOMPARE(spies[i]->count(), all[i] == a || all[i] == b ? 1 : 0);
