@@ -4,6 +4,7 @@
 //   velmora-bench startup PLATFORM [--quick]   start-up to the login window (offscreen or xcb)
 //   velmora-bench memory [--quick]             peak resident size with 10,000 and 100,000 lines listed
 //   velmora-bench stall [--quick]              longest window stall during a refresh at 10,000 to 380,000 lines
+//   velmora-bench filter [--quick]             longest window stall while a filter word is typed, 380,000 lines
 //   velmora-bench table < rows                 the rows of the others as one table
 //
 // Rows are tab-separated: benchmark, ours, floor, ratio, goal, result. Lines starting "#note" are footnotes.
@@ -11,6 +12,7 @@
 #include "bench/benchdb.h"
 #include "bench/child.h"
 #include "bench/feedbody.h"
+#include "bench/filterstall.h"
 #include "bench/floor.h"
 #include "bench/historychurn.h"
 #include "bench/journalbench.h"
@@ -447,7 +449,7 @@ int printTable()
 
 int usage()
 {
-    std::fprintf(stderr, "usage: velmora-bench refresh|memory|stall [--quick] | startup PLATFORM [--quick] | table\n");
+    std::fprintf(stderr, "usage: velmora-bench refresh|memory|stall|filter [--quick] | startup PLATFORM [--quick] | table\n");
     return 2;
 }
 
@@ -470,6 +472,8 @@ int main(int argc, char *argv[])
             return printTable();
         if (command == "journal")
             return bench::runJournalBench(argc, argv, quick);
+        if (command == "filter")
+            return bench::runFilterStall(argc, argv, quick);
         QCoreApplication application(argc, argv);
         if (command == "refresh") {
             const auto lines = std::find(args.begin(), args.end(), "--lines");
