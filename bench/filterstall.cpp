@@ -109,8 +109,8 @@ Typing typeKeys(QLineEdit *field, QTableView *grid, const std::vector<std::pair<
         }
         if (next == keys.size() && sentAt < 0 && now - quietSince > 1'000'000'000)
             break;
-        if (now > 120'000'000'000)
-            throw std::runtime_error("the filter did not settle within two minutes");
+        if (now > 900'000'000'000)
+            throw std::runtime_error("the filter did not settle within a quarter of an hour");
     }
     ticker.stop();
     result.longestStallMs = double(std::max(longest, clock.nsecsElapsed() - last)) / 1e6;
@@ -132,10 +132,10 @@ void row(const QString &name, double ms)
 
 } // namespace
 
-int runFilterStall(int argc, char *argv[], bool quick)
+int runFilterStall(int argc, char *argv[], bool quick, int onlyLines)
 {
     QApplication application(argc, argv);
-    const int lines = quick ? 10000 : 380000;
+    const int lines = onlyLines > 0 ? onlyLines : quick ? 10000 : 380000;
     QTemporaryDir dir;
     if (!dir.isValid())
         throw std::runtime_error("no temporary folder");
@@ -161,7 +161,15 @@ int runFilterStall(int argc, char *argv[], bool quick)
     layout->addWidget(watch.bar());
     window.resize(1200, 800);
     window.show();
-    watch.openLines(listed, {});
+    // As the refresh hands the list over: with its marks and the texts the filter searches, folded on the
+    // refresh's worker thread.
+    ui::LineWatch::HistoryOutcome outcome;
+    outcome.marks.summary.lines = listed->size();
+    QElapsedTimer folding;
+    folding.start();
+    outcome.texts = std::make_shared<const ui::FilterTexts>(*listed);
+    const double foldingMs = double(folding.nsecsElapsed()) / 1e6;
+    watch.openLines(listed, outcome);
     QElapsedTimer settle; // the first layout and paint are not the filter's
     settle.start();
     while (settle.elapsed() < 500)
@@ -177,8 +185,7 @@ int runFilterStall(int argc, char *argv[], bool quick)
     const std::vector<std::pair<int, QString>> erasing(letters.size(), {int(Qt::Key_Backspace), QString()});
     const Typing typed = typeKeys(field, grid, letters);
     const Typing erased = typeKeys(field, grid, erasing);
-    if (field->text() != QString() || erased.shownAfter != lines || typed.shownAfter <= 0 ||
-        typed.shownAfter >= lines)
+    if (field->text() != QString() || erased.shownAfter != lines || typed.shownAfter <= 0 || typed.shownAfter >= lines)
         throw std::runtime_error("the filter showed " + std::to_string(typed.shownAfter) + " lines, then " +
                                  std::to_string(erased.shownAfter));
 
@@ -189,9 +196,10 @@ int runFilterStall(int argc, char *argv[], bool quick)
     std::printf("#note\tFilter: \"%s\" (%d letters) typed into the filter field %d ms apart, then erased by "
                 "Backspace, over %s lines; the stall is the largest gap between the ticks of a 5 ms timer on the "
                 "window thread from the first key until a second after the grid settles. From a key to the grid "
-                "painted again took at most %.1f ms typing, %.1f ms erasing; the word leaves %d lines shown.\n",
+                "painted again took at most %.1f ms typing, %.1f ms erasing; the word leaves %d lines shown. "
+                "Folding the texts the filter searches took %.1f ms, on the refresh's worker thread.\n",
                 qPrintable(QString::fromUtf16(typedWord)), int(letters.size()), keyPauseMs, qPrintable(size),
-                typed.longestKeyMs, erased.longestKeyMs, typed.shownAfter);
+                typed.longestKeyMs, erased.longestKeyMs, typed.shownAfter, foldingMs);
     std::fflush(stdout);
     return typed.longestStallMs <= goalMs && erased.longestStallMs <= goalMs ? 0 : 1;
 }

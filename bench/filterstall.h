@@ -7,7 +7,7 @@
 namespace bench {
 
 // Prints two rows: the longest stall while the word is typed and while it is erased. Returns 1 when a goal is
-// missed. Needs a QApplication (offscreen is enough).
-int runFilterStall(int argc, char *argv[], bool quick);
+// missed. Makes its own QApplication (offscreen is enough). 380,000 lines, 10,000 when quick, or onlyLines.
+int runFilterStall(int argc, char *argv[], bool quick, int onlyLines = 0);
 
 } // namespace bench

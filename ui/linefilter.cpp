@@ -88,21 +88,35 @@ std::string_view viewOf(QByteArrayView bytes)
 
 FilterTexts::FilterTexts(const store::LineSnapshot &lines) : m_lines(&lines)
 {
-    // Keyed by the stored bytes, which stay where they are while the snapshot lives.
+    // Keyed by the stored bytes, which stay where they are while the snapshot lives. A text the snapshot keeps
+    // once for many rows comes back at the same address, so a small table by address answers most lookups
+    // before the bytes are hashed.
     std::unordered_map<std::string_view, std::uint32_t> known;
+    struct Seen
+    {
+        const char *data = nullptr;
+        qsizetype size = -1;
+        std::uint32_t index = 0;
+    };
+    std::vector<Seen> seen(4096);
+    const auto indexOf = [&](QByteArrayView text) {
+        Seen &slot = seen[(std::uintptr_t(text.data()) ^ std::uintptr_t(text.size()) * 31) % seen.size()];
+        if (slot.data == text.data() && slot.size == text.size())
+            return slot.index;
+        const auto [at, added] = known.try_emplace(viewOf(text), std::uint32_t(m_starts.size() - 1));
+        if (added) {
+            m_bytes += foldedUtf8(text);
+            m_starts.push_back(std::uint32_t(m_bytes.size()));
+        }
+        slot = {text.data(), text.size(), at->second};
+        return at->second;
+    };
     m_rows.resize(lines.size());
     m_starts.push_back(0);
     for (std::size_t row = 0; row < lines.size(); ++row) {
         const auto texts = lines.utf8Texts(row, Column::PlayerB);
-        for (std::size_t i = 0; i < Searched; ++i) {
-            const QByteArrayView text = texts[std::size_t(searchedColumns[i])];
-            const auto [at, added] = known.try_emplace(viewOf(text), std::uint32_t(m_starts.size() - 1));
-            if (added) {
-                m_bytes += foldedUtf8(text);
-                m_starts.push_back(std::uint32_t(m_bytes.size()));
-            }
-            m_rows[row][i] = at->second;
-        }
+        for (std::size_t i = 0; i < Searched; ++i)
+            m_rows[row][i] = indexOf(texts[std::size_t(searchedColumns[i])]);
     }
 }
 
@@ -117,8 +131,8 @@ std::vector<char> FilterTexts::containing(const QByteArray &foldedWord) const
     const std::string_view all = viewOf(m_bytes);
     std::vector<char> result(m_starts.size() - 1);
     for (std::size_t text = 0; text + 1 < m_starts.size(); ++text)
-        result[text] = all.substr(m_starts[text], m_starts[text + 1] - m_starts[text]).find(word) !=
-                       std::string_view::npos;
+        result[text] =
+            all.substr(m_starts[text], m_starts[text + 1] - m_starts[text]).find(word) != std::string_view::npos;
     return result;
 }
 
@@ -266,8 +280,9 @@ QVariant LineFilter::data(const QModelIndex &index, int role) const
         if (!mark)
             return {};
         if (role == Qt::BackgroundRole)
-            return mark->change == store::LineChange::New && now() - mark->firstSeen < FreshFor ? QVariant(freshColour())
-                                                                                               : QVariant();
+            return mark->change == store::LineChange::New && now() - mark->firstSeen < FreshFor
+                       ? QVariant(freshColour())
+                       : QVariant();
         if (mark->change == store::LineChange::New || mark->change == store::LineChange::Up)
             return risenColour();
         if (mark->change == store::LineChange::Down)
@@ -297,7 +312,7 @@ QVariant LineFilter::headerData(int section, Qt::Orientation orientation, int ro
         return {};
     case Qt::BackgroundRole:
         return mark->change == store::LineChange::New && now() - mark->firstSeen < FreshFor ? QVariant(freshColour())
-                                                                                           : QVariant();
+                                                                                            : QVariant();
     default:
         return {};
     }

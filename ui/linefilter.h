@@ -43,8 +43,8 @@ public:
 
 private:
     static constexpr std::size_t Searched = 5;
-    const store::LineSnapshot *m_lines; // which snapshot, never read through
-    QByteArray m_bytes;                 // the distinct folded texts, one after the other
+    const store::LineSnapshot *m_lines;  // which snapshot, never read through
+    QByteArray m_bytes;                  // the distinct folded texts, one after the other
     std::vector<std::uint32_t> m_starts; // where each distinct text starts in m_bytes; one more at the end
     std::vector<std::array<std::uint32_t, Searched>> m_rows; // each row's texts, as indexes into m_starts
 };

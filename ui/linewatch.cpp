@@ -1,8 +1,8 @@
 #include "ui/linewatch.h"
 
+#include "feed/refreshcycle.h"
 #include "store/lines.h"
 #include "store/localdb.h"
-#include "feed/refreshcycle.h"
 #include "ui/alerts.h"
 #include "ui/guard.h"
 #include "ui/linemarks.h"

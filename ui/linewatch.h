@@ -62,7 +62,7 @@ public:
     {
         QWidget *window = nullptr;           // asks for attention on an alert
         QTableView *grid = nullptr;          // gets the filter as its model and the marks as its row indicator
-        store::LineModel *lines = nullptr;    // the snapshot's model
+        store::LineModel *lines = nullptr;   // the snapshot's model
         feed::RefreshCycle *cycle = nullptr; // F5
         QWidget *placeTrades = nullptr;      // its tooltip names Enter
         QWidget *countdown = nullptr;        // its tooltip names F5
