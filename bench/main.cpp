@@ -4,6 +4,7 @@
 //   velmora-bench startup PLATFORM [--quick]   start-up to the login window (offscreen or xcb)
 //   velmora-bench memory [--quick]             peak resident size with 10,000 and 100,000 lines listed
 //   velmora-bench stall [--quick]              longest window stall during a refresh at 10,000 to 380,000 lines
+//   velmora-bench filter [--quick] [--lines N]  longest window stall while a filter word is typed, 380,000 lines
 //   velmora-bench table < rows                 the rows of the others as one table
 //
 // Rows are tab-separated: benchmark, ours, floor, ratio, goal, result. Lines starting "#note" are footnotes.
@@ -11,6 +12,7 @@
 #include "bench/benchdb.h"
 #include "bench/child.h"
 #include "bench/feedbody.h"
+#include "bench/filterstall.h"
 #include "bench/floor.h"
 #include "bench/historychurn.h"
 #include "bench/journalbench.h"
@@ -176,7 +178,8 @@ int runRefresh(bool quick, int onlyLines)
         std::vector<double> sorted = ratios;
         std::sort(sorted.begin(), sorted.end());
         const double low = sorted[sorted.size() / 4];
-        const double high = sorted[(sorted.size() * 3) / 4 == sorted.size() ? sorted.size() - 1 : (sorted.size() * 3) / 4];
+        const double high =
+            sorted[(sorted.size() * 3) / 4 == sorted.size() ? sorted.size() - 1 : (sorted.size() * 3) / 4];
         row(QStringLiteral("Refresh, %1 lines (%2 MB body)").arg(grouped(size.lines), fixed(body.size() / 1e6, 1)),
             QStringLiteral("%1 s").arg(fixed(ourSeconds, 3)), QStringLiteral("%1 s").arg(fixed(floorSeconds, 3)),
             QStringLiteral("%1 (%2-%3)").arg(fixed(ratio, 2), fixed(low, 2), fixed(high, 2)),
@@ -194,7 +197,8 @@ int runRefresh(bool quick, int onlyLines)
         // body each time, so after the first they find nothing to write).
         if (const auto listed = ours.model().snapshot(); listed && size.lines >= 10000) {
             const bench::HistoryChurn churn = bench::measureHistoryChurn(*listed, dir.path(), quick ? 4 : 10);
-            row(QStringLiteral("Line history, %1 lines, %2 written").arg(grouped(size.lines), grouped(qint64(churn.written))),
+            row(QStringLiteral("Line history, %1 lines, %2 written")
+                    .arg(grouped(size.lines), grouped(qint64(churn.written))),
                 QStringLiteral("%1 s").arg(fixed(churn.seconds, 4)), QStringLiteral("%1 s").arg(fixed(floorSeconds, 3)),
                 fixed(churn.seconds / floorSeconds, 2), QStringLiteral("-"), QStringLiteral("info"));
             note(QStringLiteral("Line history, %1 lines: a tenth of the figures moved and a twentieth of the lines new "
@@ -447,7 +451,8 @@ int printTable()
 
 int usage()
 {
-    std::fprintf(stderr, "usage: velmora-bench refresh|memory|stall [--quick] | startup PLATFORM [--quick] | table\n");
+    std::fprintf(stderr,
+                 "usage: velmora-bench refresh|memory|stall|filter [--quick] | startup PLATFORM [--quick] | table\n");
     return 2;
 }
 
@@ -470,6 +475,11 @@ int main(int argc, char *argv[])
             return printTable();
         if (command == "journal")
             return bench::runJournalBench(argc, argv, quick);
+        if (command == "filter") {
+            const auto lines = std::find(args.begin(), args.end(), "--lines");
+            return bench::runFilterStall(argc, argv, quick,
+                                         lines != args.end() && lines + 1 != args.end() ? std::stoi(*(lines + 1)) : 0);
+        }
         QCoreApplication application(argc, argv);
         if (command == "refresh") {
             const auto lines = std::find(args.begin(), args.end(), "--lines");
@@ -479,7 +489,8 @@ int main(int argc, char *argv[])
             return runStartup(args[1], quick);
         if (command == "memory")
             return runMemory(quick);
-        if (command == "planner") return bench::runPlanner(quick);
+        if (command == "planner")
+            return bench::runPlanner(quick);
         if (command == "stall")
             return bench::runStall(quick);
     } catch (const std::exception &failure) {

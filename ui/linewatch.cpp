@@ -1,8 +1,8 @@
 #include "ui/linewatch.h"
 
+#include "feed/refreshcycle.h"
 #include "store/lines.h"
 #include "store/localdb.h"
-#include "feed/refreshcycle.h"
 #include "ui/alerts.h"
 #include "ui/guard.h"
 #include "ui/linemarks.h"
@@ -67,7 +67,7 @@ LineWatch::LineWatch(const Controls &controls, QObject *parent)
     rows->setMinimumSectionSize(former->minimumSectionSize());
     rows->setDefaultSectionSize(former->defaultSectionSize());
     rows->setFixedWidth(14 + rows->fontMetrics().horizontalAdvance(QStringLiteral("NEW 59 min")) + 8);
-    rows->setObjectName(QStringLiteral("lineMarks"));
+    rows->setObjectName(linewatch::lineMarks);
     m_grid->setVerticalHeader(rows);
     m_grid->setSortingEnabled(true);
     // The arrow of a sorted column takes room from its title: shown only for an order the user chose.
@@ -110,9 +110,9 @@ LineWatch::~LineWatch()
 void LineWatch::setupBar()
 {
     m_bar = new QWidget;
-    m_bar->setObjectName(QStringLiteral("lineBar"));
+    m_bar->setObjectName(linewatch::lineBar);
     m_filterEdit = new QLineEdit(m_bar);
-    m_filterEdit->setObjectName(QStringLiteral("lineFilter"));
+    m_filterEdit->setObjectName(linewatch::lineFilter);
     m_filterEdit->setPlaceholderText(QStringLiteral("Filter: sport, player, bookmaker"));
     m_filterEdit->setClearButtonEnabled(true);
     for (QToolButton *clear : m_filterEdit->findChildren<QToolButton *>())
@@ -122,12 +122,12 @@ void LineWatch::setupBar()
                                             "(Ctrl+F)"));
     m_filterEdit->setFixedWidth(230);
     m_settingsButton = new QToolButton(m_bar);
-    m_settingsButton->setObjectName(QStringLiteral("lineSettings"));
+    m_settingsButton->setObjectName(linewatch::lineSettings);
     m_settingsButton->setText(QStringLiteral("Alerts..."));
     m_settingsButton->setAccessibleName(QStringLiteral("Alerts and hidden lines"));
     m_settingsButton->setToolTip(QStringLiteral("Alert on new lines at or above a figure; hide lines below one"));
     m_summary = new QLabel(m_bar);
-    m_summary->setObjectName(QStringLiteral("lineSummary"));
+    m_summary->setObjectName(linewatch::lineSummary);
     m_summary->setTextFormat(Qt::PlainText);
     m_summary->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
@@ -142,6 +142,7 @@ void LineWatch::setupBar()
         guarded([&] {
             m_filter->setFilterText(text);
             keepACurrentLine();
+            showSummary();
         });
     });
     connect(m_settingsButton, &QToolButton::clicked, this, [this] { guarded([&] { showSettings(); }); });
@@ -183,6 +184,7 @@ void LineWatch::installHistoryStep()
     m_cycle->setSnapshotStep([history = m_history, clock = m_filter->clock(),
                               threshold = m_settings.alertThreshold()](const store::LineSnapshot &lines) -> std::any {
         HistoryOutcome outcome;
+        outcome.texts = std::make_shared<const FilterTexts>(lines);
         try {
             outcome.marks = history->lines.record(lines, clock(), threshold);
         } catch (const store::Failure &failure) {
@@ -202,6 +204,7 @@ void LineWatch::setSettings(std::unique_ptr<QSettings> settings)
     m_filter->setHideBelow(m_settings.hideBelow);
     installHistoryStep();
     keepACurrentLine();
+    showSummary();
 }
 
 void LineWatch::setNotifier(std::unique_ptr<DesktopNotifier> notifier)
@@ -223,13 +226,16 @@ void LineWatch::applySettings(const MarkSettings &settings)
     m_filter->setHideBelow(m_settings.hideBelow);
     installHistoryStep();
     keepACurrentLine();
+    showSummary();
 }
 
 void LineWatch::openLines(std::shared_ptr<const store::LineSnapshot> lines, const std::any &historyOutcome)
 {
     store::LineMarks marks;
+    std::shared_ptr<const FilterTexts> texts;
     if (const auto *outcome = std::any_cast<HistoryOutcome>(&historyOutcome)) {
         marks = outcome->marks;
+        texts = outcome->texts;
         // The lines still show, unmarked; the failure is told once, not at every refresh until one succeeds.
         if (!outcome->failure.isEmpty() && !m_historyFailing)
             ErrorHandler::report(QStringLiteral("The line history could not be saved: ") + outcome->failure);
@@ -242,8 +248,9 @@ void LineWatch::openLines(std::shared_ptr<const store::LineSnapshot> lines, cons
     auto shared = std::make_shared<const store::LineMarks>(std::move(marks));
     m_marks = shared;
     m_filter->setMarks(shared);
+    m_filter->setTexts(std::move(texts));
     m_lines.setSnapshot(lines);
-    m_summary->setText(summaryText());
+    showSummary();
 
     if (lines && !shared->alerts.empty())
         alert(*lines, shared->alerts);
@@ -273,9 +280,21 @@ QString LineWatch::summaryText() const
         return {};
     const store::RefreshSummary &summary = m_marks->summary;
     const QString dot = QStringLiteral(" \u00B7 ");
-    return QStringLiteral("%1 lines").arg(summary.lines) + dot + QStringLiteral("%1 new").arg(summary.added) + dot +
+    const int shown = m_filter->rowCount();
+    const int listed = m_filter->listedCount();
+    QString lines = QStringLiteral("%1 lines").arg(summary.lines);
+    if (m_lines.isOpen() && shown == 0 && !m_filter->filterText().isEmpty())
+        lines = QStringLiteral("No line matches '%1'").arg(m_filter->filterText());
+    else if (m_lines.isOpen() && shown < listed)
+        lines = QStringLiteral("%1 of %2 lines shown").arg(shown).arg(listed);
+    return lines + dot + QStringLiteral("%1 new").arg(summary.added) + dot +
            QStringLiteral("%1 changed").arg(summary.changed) + dot + QStringLiteral("%1 gone").arg(summary.gone) + dot +
            QStringLiteral("updated ") + QDateTime::fromMSecsSinceEpoch(summary.at).toString(QStringLiteral("HH:mm:ss"));
+}
+
+void LineWatch::showSummary()
+{
+    m_summary->setText(summaryText());
 }
 
 void LineWatch::showSettings()

@@ -13,6 +13,7 @@
 #include "ui/linefilter.h"
 #include "ui/markssettings.h"
 
+#include <QLatin1StringView>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -38,6 +39,15 @@ namespace feed {
 class RefreshCycle;
 } // namespace feed
 
+// The object names of the line watch's controls: tests, screen-reader names and saved settings use them.
+namespace ui::linewatch {
+inline constexpr QLatin1StringView lineBar{"lineBar"};
+inline constexpr QLatin1StringView lineFilter{"lineFilter"};
+inline constexpr QLatin1StringView lineSettings{"lineSettings"};
+inline constexpr QLatin1StringView lineSummary{"lineSummary"};
+inline constexpr QLatin1StringView lineMarks{"lineMarks"};
+} // namespace ui::linewatch
+
 namespace ui {
 
 class DesktopNotifier;
@@ -52,7 +62,7 @@ public:
     {
         QWidget *window = nullptr;           // asks for attention on an alert
         QTableView *grid = nullptr;          // gets the filter as its model and the marks as its row indicator
-        store::LineModel *lines = nullptr;    // the snapshot's model
+        store::LineModel *lines = nullptr;   // the snapshot's model
         feed::RefreshCycle *cycle = nullptr; // F5
         QWidget *placeTrades = nullptr;      // its tooltip names Enter
         QWidget *countdown = nullptr;        // its tooltip names F5
@@ -78,7 +88,8 @@ public:
     struct HistoryOutcome
     {
         store::LineMarks marks;
-        QString failure; // empty when the history was written
+        QString failure;                          // empty when the history was written
+        std::shared_ptr<const FilterTexts> texts; // what the filter searches, folded off the window thread
     };
     // Shows a new snapshot with the outcome of its history step (a HistoryOutcome, or nothing when the refresh
     // ran without one): the summary, an alert for new good lines, and the line that was current stays current
@@ -87,6 +98,8 @@ public:
 
     // The snapshot's row of a grid index; -1 for none.
     int sourceRow(const QModelIndex &gridIndex) const;
+    // "80 lines · 5 new · 3 changed · 2 gone · updated 10:42:07"; "12 of 80 lines shown · ..." while the filter or
+    // the floor hides lines, "No line matches 'xyz' · ..." when the filter leaves none.
     QString summaryText() const;
 
     void showSettings(); // the small settings dialog, modal over the window
@@ -99,6 +112,7 @@ private:
     void setupBar();
     void setupKeys(const Controls &controls);
     void keepACurrentLine();
+    void showSummary();
     void selectRow(int row, bool scrollToIt);
     void alert(const store::LineSnapshot &lines, const std::vector<std::size_t> &rows);
     void installHistoryStep();

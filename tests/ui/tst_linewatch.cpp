@@ -22,9 +22,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
-using store::Column;
 using rig::Line;
+using store::Column;
 
 namespace {
 
@@ -85,6 +87,51 @@ QList<Line> numbered(int count, double from)
     for (int i = 0; i < count; ++i)
         lines << line(u"P%1"_s.arg(i, 2, 10, QChar(u'0')), QString::number(from + i * 0.01));
     return lines;
+}
+
+// Lines whose names need more than ASCII case folding: a Kelvin sign folds to "k", a capital sharp s to "ß".
+QList<Line> namedLines()
+{
+    const QStringList players{
+        u"Riverside United"_s, u"\u00C5sa \u00D6berg"_s, u"\u212Aiel F\u00F6rde"_s, u"GRO\u1E9E"_s,
+        u"Rivera"_s,           u"Harbour City"_s};
+    const QStringList bookmakers{u"Alpha Bet"_s, u"Omega"_s};
+    QList<Line> lines;
+    for (int i = 0; i < 60; ++i) {
+        Line next = line(players[i % players.size()] + u' ' + QString::number(i), QString::number(0.1 + i * 0.01));
+        next.playerB = players[(i * 5 + 1) % players.size()];
+        next.bookmakerA = bookmakers[i % bookmakers.size()];
+        next.bookmakerB = bookmakers[(i + 1) % bookmakers.size()];
+        lines << next;
+    }
+    return lines;
+}
+
+// The players of the lines whose sport, players or bookmakers contain the text, whatever the case, in the order
+// given.
+QStringList matching(const QList<Line> &lines, const QString &text)
+{
+    QStringList out;
+    for (const Line &each : lines) {
+        for (const QString &searched : {u"Soccer"_s, each.playerA, each.playerB, each.bookmakerA, each.bookmakerB}) {
+            if (searched.contains(text, Qt::CaseInsensitive)) {
+                out << each.playerA;
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+// Types the text as keys; letters beyond ASCII come as a keyboard layout sends them, as text on an unnamed key.
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClicks(widget, QString(c));
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 } // namespace
@@ -223,6 +270,112 @@ private slots:
         filter->clear();
         QCOMPARE(w.listed(), 4);
         QVERIFY(w.grid()->currentIndex().isValid());
+    }
+
+    void summaryTellsWhatTheGridShows_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("hideBelow");
+        QTest::addColumn<QString>("lines");
+        QTest::newRow("nothing hidden") << QString() << 0.0 << u"3 lines"_s;
+        QTest::newRow("the filter hides some") << u"cAR"_s << 0.0 << u"1 of 3 lines shown"_s;
+        QTest::newRow("the floor hides some") << QString() << 1.5 << u"2 of 3 lines shown"_s;
+        QTest::newRow("both hide") << u"o"_s << 2.5 << u"1 of 3 lines shown"_s;
+        QTest::newRow("the filter matches none") << u"xyz"_s << 0.0 << u"No line matches 'xyz'"_s;
+        QTest::newRow("the floor leaves none the filter matches") << u"abe"_s << 1.5 << u"No line matches 'abe'"_s;
+        QTest::newRow("the floor hides every line") << QString() << 5.0 << u"0 of 3 lines shown"_s;
+        QTest::newRow("markup in the filter stays text") << u"<b>x</b>"_s << 0.0 << u"No line matches '<b>x</b>'"_s;
+    }
+
+    void summaryTellsWhatTheGridShows()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, hideBelow);
+        QFETCH(QString, lines);
+        rig::Windows w;
+        w.main->lineWatch().setClock([] { return morning(); });
+        w.serve({line(u"Abe"_s, u"1"_s), line(u"Bo"_s, u"2"_s), line(u"Cara"_s, u"3"_s)});
+        w.refresh();
+        ui::MarkSettings settings;
+        settings.hideBelow = hideBelow;
+        w.main->lineWatch().applySettings(settings);
+        auto *filter = w.main->findChild<QLineEdit *>(ui::linewatch::lineFilter);
+        auto *summary = w.main->findChild<QLabel *>(ui::linewatch::lineSummary);
+        QVERIFY(filter && summary);
+        QTest::keyClicks(filter, typed);
+        const QString counts = u" \u00B7 3 new \u00B7 0 changed \u00B7 0 gone \u00B7 updated 10:42:07"_s;
+        QCOMPARE(summary->text(), lines + counts);
+        QCOMPARE(summary->textFormat(), Qt::PlainText);
+
+        // It follows the grid across a refresh, and back when nothing is hidden.
+        w.serve({line(u"Abe"_s, u"1"_s), line(u"Bo"_s, u"2"_s), line(u"Cara"_s, u"3"_s), line(u"Dee"_s, u"4"_s)});
+        w.refresh();
+        QCOMPARE(summary->text().section(u" \u00B7 "_s, 0, 0),
+                 w.listed() == 4   ? u"4 lines"_s
+                 : w.listed() > 0  ? u"%1 of 4 lines shown"_s.arg(w.listed())
+                 : typed.isEmpty() ? u"0 of 4 lines shown"_s
+                                   : u"No line matches '%1'"_s.arg(typed));
+        filter->clear();
+        w.main->lineWatch().applySettings({});
+        QCOMPARE(summary->text().section(u" \u00B7 "_s, 0, 0), u"4 lines"_s);
+    }
+
+    void filterIsRightAfterBurstsNarrowingAndBackspace()
+    {
+        rig::Windows w;
+        QAbstractItemModelTester tester(w.grid()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QList<Line> lines = namedLines();
+        testsupport::TestResponse utf8 = rig::answer(200, rig::body(lines));
+        utf8.contentType = "text/html; charset=utf-8"; // names beyond the legacy code page
+        w.serve(utf8);
+        w.refresh();
+        QCOMPARE(w.listed(), lines.size());
+        auto *filter = w.main->findChild<QLineEdit *>(ui::linewatch::lineFilter);
+        QVERIFY(filter);
+        const QString chosen = lines[31].playerA; // Åsa Öberg 31
+        const QModelIndexList found =
+            w.grid()->model()->match(w.grid()->model()->index(0, int(Column::PlayerA)), Qt::DisplayRole, chosen);
+        QCOMPARE(found.size(), 1);
+        w.grid()->setCurrentIndex(found.first());
+
+        // A burst of keys with no pause between them, then a word that grows (each key narrows what was shown).
+        typeText(filter, u"\u00C5SA"_s);
+        QCOMPARE(column(w, Column::PlayerA), matching(lines, u"\u00E5sa"_s));
+        QCOMPARE(currentPlayer(w), chosen); // still shown, still current
+        for (const QString &more : {u" \u00F6"_s, u"berg 3"_s, u"1"_s}) {
+            typeText(filter, more);
+            QCOMPARE(column(w, Column::PlayerA), matching(lines, filter->text()));
+        }
+        QCOMPARE(column(w, Column::PlayerA), QStringList{chosen});
+        QCOMPARE(currentPlayer(w), chosen);
+        typeText(filter, u"x"_s);
+        QCOMPARE(w.listed(), 0);
+
+        // Backspace widens again, a key at a time, to the whole list.
+        while (!filter->text().isEmpty()) {
+            QTest::keyClick(filter, Qt::Key_Backspace);
+            QCOMPARE(column(w, Column::PlayerA), matching(lines, filter->text()));
+            QVERIFY(filter->text().isEmpty() || w.grid()->currentIndex().isValid());
+        }
+        QCOMPARE(w.listed(), lines.size());
+
+        // Letters that fold beyond ASCII, and a word replaced by one that does not hold it.
+        for (const QString &word : {u"kiel"_s, u"KIEL F\u00D6"_s, u"\u00DF"_s, u"river"_s, u"RIVERA"_s, u"omega"_s}) {
+            filter->selectAll();
+            typeText(filter, word);
+            QCOMPARE(column(w, Column::PlayerA), matching(lines, word));
+            QVERIFY(!column(w, Column::PlayerA).isEmpty());
+            QVERIFY(w.grid()->currentIndex().isValid());
+        }
+
+        // A descending sort keeps its order through the filter.
+        w.grid()->sortByColumn(int(Column::Arbitrage), Qt::DescendingOrder);
+        filter->selectAll();
+        typeText(filter, u"gro"_s);
+        QStringList reversed = matching(lines, u"gro"_s);
+        std::reverse(reversed.begin(), reversed.end());
+        QCOMPARE(column(w, Column::PlayerA), reversed);
+        QVERIFY(reversed.contains(currentPlayer(w)));
     }
 
     void chosenLineStaysCurrentAcrossRefreshes_data()
