@@ -23,6 +23,8 @@
 
 using namespace Qt::StringLiterals;
 
+
+namespace mw = ui::mainwindow;
 namespace {
 
 template <typename T> T *topLevel(bool shown = true)
@@ -141,10 +143,10 @@ void TestRegional::figuresReadTheSameUnderEveryLocale()
         for (const QString &name : names)
             seen << name + u' ' + textOf(window, name);
     };
-    const QStringList panel{u"Label1"_s, u"Label2"_s, u"Edit1"_s, u"Edit2"_s, u"Label16"_s, u"Edit3"_s, u"Label17"_s};
+    const QStringList panel{mw::oddsA, mw::oddsB, mw::tradeAmount, mw::stakeA, mw::profitA, mw::stakeB, mw::profitB};
     const QStringList cells{u"euroa"_s, u"itaa"_s, u"amca"_s, u"btsa"_s, u"placea"_s, u"profita"_s, u"returna"_s,
                             u"eurob"_s, u"itab"_s, u"amcb"_s, u"btsb"_s, u"placeb"_s, u"profitb"_s, u"returnb"_s};
-    ui::MainWindow *mainform = nullptr;
+    ui::MainWindow *mainWindow = nullptr;
     ui::TBookmakera *windowA = nullptr;
 
     Script script({
@@ -157,19 +159,19 @@ void TestRegional::figuresReadTheSameUnderEveryLocale()
          }},
         {u"a computed line"_s,
          [&] {
-             mainform = topLevel<ui::MainWindow>();
+             mainWindow = topLevel<ui::MainWindow>();
              // The download handled: the countdown runs again.
-             return mainform && mainform->lines().rowCount() == 1 && textOf(mainform, u"Label19"_s) == u"60"_s;
+             return mainWindow && mainWindow->lines().rowCount() == 1 && textOf(mainWindow, mw::countdown) == u"60"_s;
          },
          [&] {
-             seen << u"grid "_s + mainform->lines().index(0, 0).data().toString();
+             seen << u"grid "_s + mainWindow->lines().index(0, 0).data().toString();
              note(topLevel<ui::OptionsWindow>(false), {u"DBEdit2"_s, u"DBEdit3"_s});
-             note(mainform, panel);
-             QTest::mouseClick(mainform->findChild<QPushButton *>(u"bsSkinSpeedButton1"_s), Qt::LeftButton);
+             note(mainWindow, panel);
+             QTest::mouseClick(mainWindow->findChild<QPushButton *>(ui::mainwindow::placeTrades), Qt::LeftButton);
              windowA = topLevel<ui::TBookmakera>();
              if (!windowA || !topLevel<ui::TBookmakerb>()) {
                  seen << u"no bookmaker windows"_s;
-                 mainform->close();
+                 mainWindow->close();
                  return;
              }
              note(windowA, cells);
@@ -179,7 +181,7 @@ void TestRegional::figuresReadTheSameUnderEveryLocale()
              total->end(false);
              QTest::keyClick(total, Qt::Key_Backspace);
              note(topLevel<ui::TBookmakerb>(), {u"Edit1"_s, u"placea"_s, u"placeb"_s, u"returna"_s, u"returnb"_s});
-             mainform->close();
+             mainWindow->close();
          }},
     });
 
@@ -192,8 +194,8 @@ void TestRegional::figuresReadTheSameUnderEveryLocale()
     QCOMPARE(seen, (QStringList{
         u"grid 4.91"_s,
         u"DBEdit2 500"_s, u"DBEdit3 99.5"_s,
-        u"Label1 Odds: Lions (2.1)"_s, u"Label2 Odds: Tigers (2.05)"_s, u"Edit1 500"_s,
-        u"Edit2 246.99"_s, u"Label16 18.68"_s, u"Edit3 253.01"_s, u"Label17 18.67"_s,
+        mw::oddsA + u" Odds: Lions (2.1)"_s, mw::oddsB + u" Odds: Tigers (2.05)"_s, mw::tradeAmount + u" 500"_s,
+        mw::stakeA + u" 246.99"_s, mw::profitA + u" 18.68"_s, mw::stakeB + u" 253.01"_s, mw::profitB + u" 18.67"_s,
         u"euroa 2.1"_s, u"itaa 110"_s, u"amca +110"_s, u"btsa 11/10"_s, u"placea 246.99"_s, u"profita 18.68"_s, u"returna 518.68"_s,
         u"eurob 2.05"_s, u"itab 105"_s, u"amcb +105"_s, u"btsb 21/20"_s, u"placeb 253.01"_s, u"profitb 18.67"_s, u"returnb 518.67"_s,
         u"Edit1 50"_s, u"placea 24.7"_s, u"placeb 25.3"_s, u"returna 51.87"_s, u"returnb 51.86"_s,
