@@ -13,6 +13,8 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -98,6 +100,9 @@ private slots:
     void placeTradesUsesTheCurrentLineOnly();
     void feedTextsShowAsPlainTextInTooltips();
     void exitDuringADownloadEndsItQuietly();
+    void gridTakesTheRoomAndThePanelKeepsItsShape();
+    void failedCountdownShowsWhole();
+    void sizePlaceAndColumnWidthsAreRemembered();
 };
 
 void TestMainWindow::startsWithTheDesignTexts()
@@ -710,6 +715,90 @@ void TestMainWindow::exitDuringADownloadEndsItQuietly()
     QVERIFY(w.boxes.errors.isEmpty());
     QVERIFY(w.boxes.shown.isEmpty());
     QCOMPARE(w.text(mw::countdown), QStringLiteral("Refreshing..."));
+}
+
+namespace {
+
+// Where a control sits in its window.
+QRect inWindow(const QWidget *control)
+{
+    return QRect(control->mapTo(control->window(), QPoint(0, 0)), control->size());
+}
+
+} // namespace
+
+void TestMainWindow::gridTakesTheRoomAndThePanelKeepsItsShape()
+{
+    rig::Windows w;
+    w.serve({rig::threeWay()});
+    w.refresh();
+    QVERIFY(QTest::qWaitForWindowExposed(w.main.get()));
+    const QList<QLatin1StringView> panel{mw::outcomeBoxA, mw::outcomeBoxB, mw::outcomeBoxDraw, mw::tradeAmount,
+                                         mw::placeTrades};
+    QList<QSize> sizes;
+    QList<QPoint> fromBottomLeft;
+    for (QLatin1StringView name : panel) {
+        const QRect at = inWindow(w.mainChild<QWidget>(name));
+        sizes << at.size();
+        fromBottomLeft << QPoint(at.left(), w.main->height() - at.top());
+    }
+    const QSize grid = w.grid()->size();
+    const int exitFromRight = w.main->width() - inWindow(w.mainChild<QWidget>(mw::exitButton)).left();
+
+    w.main->resize(1300, 740);
+    QTRY_COMPARE(w.main->size(), QSize(1300, 740));
+    QCOMPARE(w.grid()->size(), grid + QSize(1300 - 801, 740 - 551));
+    for (qsizetype i = 0; i < panel.size(); ++i) {
+        const QRect at = inWindow(w.mainChild<QWidget>(panel[i]));
+        QCOMPARE(at.size(), sizes[i]);
+        QCOMPARE(QPoint(at.left(), w.main->height() - at.top()), fromBottomLeft[i]);
+    }
+    QCOMPARE(w.main->width() - inWindow(w.mainChild<QWidget>(mw::exitButton)).left(), exitFromRight);
+    QVERIFY(w.main->windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
+void TestMainWindow::failedCountdownShowsWhole()
+{
+    rig::Windows w;
+    w.serve(rig::answer(200, "(1.5, 'no closing semicolon')")); // a bad record: the cycle stops and says when
+    w.refresh();
+    QCOMPARE(w.boxes.errors.size(), 1);
+    QVERIFY(QTest::qWaitForWindowExposed(w.main.get()));
+    auto *countdown = w.mainChild<QLabel>(mw::countdown);
+    QVERIFY2(countdown->text().startsWith(u"Failed at "_s), qPrintable(countdown->text()));
+    QCOMPARE(w.main->size(), QSize(801, 551));
+    QVERIFY2(countdown->sizeHint().width() <= countdown->width(), qPrintable(countdown->text()));
+    // Clear of the buttons beside it and of the notice above it.
+    const QRect at = inWindow(countdown);
+    for (QLatin1StringView other : {mw::optionsButton, mw::exitButton, mw::plannerButton, mw::failureNotice})
+        QVERIFY2(!at.intersects(inWindow(w.mainChild<QWidget>(other))), other.data());
+}
+
+void TestMainWindow::sizePlaceAndColumnWidthsAreRemembered()
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(u"settings.ini"_s);
+    const auto settings = [&file] { return std::make_unique<QSettings>(file, QSettings::IniFormat); };
+    const int sport = int(store::Column::Sport);
+    {
+        rig::Windows w;
+        w.main->setSettings(settings());
+        QCOMPARE(w.main->size(), QSize(801, 551)); // nothing kept yet: the default size
+        w.main->resize(1000, 700);
+        QTRY_COMPARE(w.main->size(), QSize(1000, 700));
+        w.grid()->horizontalHeader()->resizeSection(sport, 321);
+        w.main->close();
+    }
+    QVERIFY(QSettings(file, QSettings::IniFormat).contains(u"mainWindow/geometry"_s));
+    rig::Windows again;
+    again.main->setSettings(settings());
+    QCOMPARE(again.main->size(), QSize(1000, 700));
+    QCOMPARE(again.grid()->horizontalHeader()->sectionSize(sport), 321);
+    QVERIFY(again.grid()->horizontalHeader()->isSectionHidden(int(store::Column::PercA)));
+    // A new snapshot keeps the widths the user chose.
+    again.serve({rig::twoWay()});
+    again.refresh();
+    QCOMPARE(again.grid()->horizontalHeader()->sectionSize(sport), 321);
 }
 
 QTEST_MAIN(TestMainWindow)
