@@ -47,6 +47,8 @@ Session::Session(const AppConfig &config, const QString &memberName, feed::HttpC
     m_mainWindow->setOptionsWindow(m_optionsWindow.get()); // also the cycle's settings
     m_mainWindow->setTradeWindows(m_tradeWindows.get());
     if (config.userDataFolders) {
+        m_mainWindow->setSettings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                                              ui::ApplicationTitle, ui::ApplicationTitle));
         m_tradeWindows->setSettings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                                                 ui::ApplicationTitle, ui::ApplicationTitle));
         ui::LineWatch &watch = m_mainWindow->lineWatch();

@@ -34,15 +34,6 @@ void name(QWidget &window, const char *objectName, const QString &accessibleName
     setName(child(window, objectName), accessibleName);
 }
 
-QString textOf(QWidget &window, const char *objectName)
-{
-    if (auto *label = child<QLabel>(window, objectName))
-        return label->text();
-    if (auto *edit = child<QLineEdit>(window, objectName))
-        return edit->text();
-    return {};
-}
-
 // Tab visits the named controls in this order; missing ones are left out.
 void tabOrder(QWidget &window, std::initializer_list<const char *> names)
 {
@@ -55,17 +46,6 @@ void tabOrder(QWidget &window, std::initializer_list<const char *> names)
             QWidget::setTabOrder(previous, control);
         previous = control;
     }
-}
-
-QString orDefault(const QString &text, const QString &fallback)
-{
-    const QString trimmed = text.trimmed();
-    return trimmed.isEmpty() ? fallback : trimmed;
-}
-
-QString wins(const QString &player)
-{
-    return player + QStringLiteral(" wins");
 }
 
 } // namespace
@@ -86,44 +66,6 @@ void nameLoginWindow(QWidget &window)
     name(window, "sButton1", QStringLiteral("Log in"));
     name(window, "sButton2", QStringLiteral("Cancel"));
     tabOrder(window, {"Edit1", "Edit2", "sButton1", "sButton2"});
-}
-
-void nameMainWindow(QWidget &window)
-{
-    presentAsWindow(window);
-    name(window, "sbtnOptions", QStringLiteral("Options"));
-    name(window, "bsSkinButton1", QStringLiteral("Exit"));
-    name(window, "bsSkinDBGrid1", QStringLiteral("Arbitrage lines"));
-    name(window, "Edit1", QStringLiteral("Trade amount"));
-    name(window, "bsSkinSpeedButton1", QStringLiteral("Place trades"));
-    if (auto *grid = child<QTableView>(window, "bsSkinDBGrid1"))
-        exposeShownColumnsOnly(*grid);
-    // The two bookmaker names open the bookmaker's site when clicked.
-    for (const char *link : {"Label6", "Label7"}) {
-        if (QWidget *label = child(window, link))
-            label->setAccessibleDescription(QStringLiteral("Opens the bookmaker's site in the browser"));
-    }
-    // Top bar left to right, the list, then the outcome boxes left to right and the trade amount beside them.
-    tabOrder(window, {"btnPlanner", "sbtnOptions", "bsSkinButton1", "bsSkinDBGrid1", "Edit2", "Edit3", "Edit4",
-                      "Edit1", "bsSkinSpeedButton1"});
-    updateMainWindowNames(window, QStringLiteral("Team A"), QStringLiteral("Team B"));
-}
-
-void updateMainWindowNames(QWidget &window, const QString &playerA, const QString &playerB)
-{
-    const QString teamA = orDefault(playerA, QStringLiteral("Team A"));
-    const QString teamB = orDefault(playerB, QStringLiteral("Team B"));
-    name(window, "Edit2", QStringLiteral("Stake on ") + orDefault(textOf(window, "Label6"), teamA));
-    name(window, "Edit3", QStringLiteral("Stake on ") + orDefault(textOf(window, "Label7"), teamB));
-    name(window, "Edit4", QStringLiteral("Stake on the draw"));
-    // A label's accessible name stands in for its text, so the figure goes into the name too.
-    name(window, "Label16", withFigure(QStringLiteral("Profit if ") + wins(teamA), textOf(window, "Label16")));
-    name(window, "Label17", withFigure(QStringLiteral("Profit if ") + wins(teamB), textOf(window, "Label17")));
-    name(window, "Label18", withFigure(QStringLiteral("Profit on a draw"), textOf(window, "Label18")));
-    // The boxes group each outcome's figures: a screen reader says the group's name on entering it.
-    name(window, "bsSkinPanel3", teamA + QStringLiteral(" at ") + orDefault(textOf(window, "Label6"), teamA));
-    name(window, "bsSkinPanel4", teamB + QStringLiteral(" at ") + orDefault(textOf(window, "Label7"), teamB));
-    name(window, "bsSkinPanel5", QStringLiteral("Draw"));
 }
 
 void nameOptionsWindow(QWidget &window)

@@ -1,23 +1,23 @@
 #include "ui/mainwindow.h"
-#include "ui/widgets.h"
 
+#include "calc/numbers.h"
+#include "calc/split.h"
+#include "feed/refreshcycle.h"
+#include "store/lines.h"
+#include "store/text.h"
 #include "ui/accessiblenames.h"
 #include "ui/bookmakerwindow.h"
 #include "ui/browser.h"
 #include "ui/elidedlabel.h"
 #include "ui/guard.h"
 #include "ui/linewatch.h"
-#include "store/lines.h"
 #include "ui/messagebox.h"
-#include "calc/numbers.h"
 #include "ui/numericedit.h"
 #include "ui/optionswindow.h"
 #include "ui/placetrades.h"
 #include "ui/plannerwindow.h"
-#include "feed/refreshcycle.h"
-#include "store/text.h"
-#include "calc/split.h"
 #include "ui/style.h"
+#include "ui/widgets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +25,7 @@
 #include <QDesktopServices>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +33,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -46,84 +48,61 @@ using store::Column;
 using store::fromUtf8;
 using store::utf8;
 
-const QString PlaceholderOddsA = QStringLiteral("Odds: TeamA");
-const QString PlaceholderOddsB = QStringLiteral("Odds: TeamB");
+// The panel's captions while it shows no line.
+const QString CaptionOddsA = QStringLiteral("Odds: TeamA");
+const QString CaptionOddsB = QStringLiteral("Odds: TeamB");
+const QString CaptionBookmakerA = QStringLiteral("Bookmaker A");
+const QString CaptionBookmakerB = QStringLiteral("Bookmaker B");
 const QString DrawOddsCaption = QStringLiteral("Draw Odds:");
 const QString DrawBookmakerCaption = QStringLiteral("Bookmaker");
 
+// The default size, at which the window looks as it always has; it grows from there.
+constexpr QSize DefaultSize(801, 551);
 
-QLineEdit *makeStakeField(QWidget *parent, const char *name)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setFixedSize(65, 21);
-    return edit;
-}
+// Where the window keeps its size, place and column widths in the settings.
+const QString SettingsGroup = mainwindow::window;
+const QString GeometryKey = QStringLiteral("geometry");
+const QString ColumnWidthsKey = QStringLiteral("columnWidths");
 
-QFrame *makePanel(QWidget *parent, const char *name)
+QFrame *makePanel(QWidget *parent, QLatin1StringView name)
 {
     auto *panel = new QFrame(parent);
-    panel->setObjectName(QString::fromLatin1(name));
+    panel->setObjectName(name);
     return panel;
 }
 
-// One outcome's box of the selection panel, as the design draws it: odds, bookmaker, "Place:" and
-// "Profit:" captions, the stake field under "Place:" and the profit under "Profit:".
-struct OutcomeBox
+// A label that keeps its room while hidden, so that the rows beside it stay where they are.
+void keepRoomWhenHidden(QWidget *widget)
 {
-    QLabel *odds = nullptr;
-    QLabel *bookmaker = nullptr;
-    QLineEdit *stake = nullptr;
-    QLabel *profit = nullptr;
-};
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
+}
+
+QString orDefault(const QString &text, const QString &fallback)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() ? fallback : trimmed;
+}
+
+// Qt announces every name set, changed or not.
+void rename(QWidget *control, const QString &accessibleName)
+{
+    if (control->accessibleName() != accessibleName)
+        control->setAccessibleName(accessibleName);
+}
 
 struct OutcomeNames
 {
-    const char *box, *odds, *bookmaker, *place, *profitCaption, *stake, *profit;
-    QString oddsText, bookmakerText;
+    QLatin1StringView box, odds, bookmaker, stake, profit;
+    QString oddsCaption, bookmakerCaption;
 };
 
-OutcomeBox makeOutcomeBox(QFrame *panel, const OutcomeNames &names, int left)
+// The figure the split yields for one field.
+using Figures = std::array<QString, 6>;
+QString figure(const Figures &figures, calc::SplitField field)
 {
-    QFrame *box = makePanel(panel, names.box);
-    box->setFrameShape(QFrame::StyledPanel);
-    box->setFrameShadow(QFrame::Raised);
-    box->setAutoFillBackground(true);
-    box->setBackgroundRole(QPalette::Base);
-    box->setGeometry(left, 8, 201, 105);
-
-    OutcomeBox out;
-    // A long team name is cut in the middle, so the odds at the end stay in sight.
-    out.odds = new ElidedLabel(names.oddsText, box, Qt::ElideMiddle);
-    out.odds->setObjectName(QString::fromLatin1(names.odds));
-    out.bookmaker = makeLabel(box, names.bookmaker, names.bookmakerText);
-    out.bookmaker->setFont(boldFont());
-    setTextColour(out.bookmaker, captionColour());
-    out.bookmaker->setMouseTracking(true);
-    // The name is only as wide as its text, so the pointer turns blue over the name, not beside it.
-    out.bookmaker->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    QLabel *placeCaption = makeLabel(box, names.place, QStringLiteral("Place:"));
-    QLabel *profitCaption = makeLabel(box, names.profitCaption, QStringLiteral("Profit:"));
-    out.stake = makeStakeField(box, names.stake);
-    out.profit = makeLabel(box, names.profit, QStringLiteral("0"));
-    out.profit->setFont(boldFont());
-    setTextColour(out.profit, figureColour());
-
-    auto *grid = new QGridLayout(box);
-    grid->setContentsMargins(8, 6, 8, 6);
-    grid->setHorizontalSpacing(0);
-    grid->setVerticalSpacing(4);
-    grid->setColumnMinimumWidth(0, 88); // "Profit:" starts 96 pixels in
-    grid->addWidget(out.odds, 0, 0, 1, 2);
-    grid->addWidget(out.bookmaker, 1, 0, 1, 2, Qt::AlignLeft);
-    grid->addWidget(placeCaption, 2, 0);
-    grid->addWidget(profitCaption, 2, 1);
-    grid->addWidget(out.stake, 3, 0, Qt::AlignLeft);
-    grid->addWidget(out.profit, 3, 1);
-    grid->setColumnStretch(1, 1);
-    grid->setRowStretch(4, 1);
-    out.odds->setMinimumWidth(1); // long team names are cut at the box's edge rather than widening it
-    return out;
+    return figures[std::size_t(field)];
 }
 
 } // namespace
@@ -134,7 +113,7 @@ MainWindow::MainWindow(feed::RefreshCycle &cycle, const QString &serviceName, QW
 }
 
 MainWindow::MainWindow(store::Store &store, feed::HttpClient &http, const QUrl &feedUrl, const QString &serviceName,
-                     QWidget *parent)
+                       QWidget *parent)
     : MainWindow(nullptr, std::make_unique<feed::RefreshCycle>(store, http), serviceName, parent)
 {
     m_cycle->setRequestUrl(feedUrl);
@@ -142,117 +121,123 @@ MainWindow::MainWindow(store::Store &store, feed::HttpClient &http, const QUrl &
 }
 
 MainWindow::MainWindow(feed::RefreshCycle *cycle, std::unique_ptr<feed::RefreshCycle> ownCycle,
-                     const QString &serviceName, QWidget *parent)
+                       const QString &serviceName, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+                          Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       m_ownCycle(std::move(ownCycle)), m_cycle(cycle ? cycle : m_ownCycle.get()),
       m_openUrl([](const QUrl &url) { QDesktopServices::openUrl(url); })
 {
-    setObjectName(QStringLiteral("mainform"));
+    setObjectName(mainwindow::window);
     setWindowTitle(QStringLiteral("Velmora V1.6 - ") + serviceName);
 
     m_lines = new store::LineModel(this);
 
-    QFrame *topBar = makePanel(this, "bsSkinPanel1");
-    QFrame *gridHolder = makePanel(this, "Panel1");
-    QFrame *selection = makePanel(this, "bsSkinPanel2");
-    topBar->setFixedHeight(42);
-    selection->setFixedHeight(126);
-    for (QFrame *bar : {topBar, selection}) {
+    QFrame *topBar = makePanel(this, mainwindow::topBar);
+    QFrame *gridArea = makePanel(this, mainwindow::gridArea);
+    m_selectionPanel = makePanel(this, mainwindow::selectionPanel);
+    // The bars keep their height; the grid takes the room the window has to spare.
+    for (QFrame *bar : {topBar, m_selectionPanel}) {
         bar->setFrameShape(QFrame::StyledPanel);
         bar->setFrameShadow(QFrame::Raised);
+        bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(topBar);
-    layout->addWidget(gridHolder, 1);
-    layout->addWidget(selection);
+    layout->addWidget(gridArea, 1);
+    layout->addWidget(m_selectionPanel);
 
     setupTopBar(topBar);
-    setupGrid(gridHolder);
-    setupSelectionPanel(selection);
-    m_watch = new LineWatch({this, m_bsSkinDBGrid1, m_lines, m_cycle, m_bsSkinSpeedButton1, m_label19,
-                             [this] { bsSkinSpeedButton1Click(); }},
-                            this);
-    gridHolder->layout()->addWidget(m_watch->bar());
+    setupGrid(gridArea);
+    setupSelectionPanel(m_selectionPanel);
+    m_watch = new LineWatch(
+        {this, m_grid, m_lines, m_cycle, m_placeTrades, m_countdown, [this] { onPlaceTradesClicked(); }}, this);
+    setupPlanner(gridArea);
     applyColumns();
-    setupPlanner(topBar);
-    a11y::nameMainWindow(*this);
+    nameControls();
 
-    setFixedSize(801, 551);
+    resize(DefaultSize);
     centreOnScreen(this);
 
     connectCycle();
-
-    connect(m_edit1, &QLineEdit::textChanged, this, &MainWindow::Edit1Change);
-    connect(m_bsSkinDBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &MainWindow::ADOQryArbitAfterScroll);
-    connect(m_sbtnOptions, &QPushButton::clicked, this, &MainWindow::sbtnOptionsClick);
-    connect(m_bsSkinButton1, &QPushButton::clicked, this, &MainWindow::bsSkinButton1Click);
-    connect(m_bsSkinSpeedButton1, &QPushButton::clicked, this, &MainWindow::bsSkinSpeedButton1Click);
-    connect(m_lines, &QAbstractItemModel::modelReset, this, &MainWindow::applyColumns);
+    connectControls();
 }
 
 MainWindow::~MainWindow() = default; // the cycle shuts itself down as it goes
 
 void MainWindow::setupTopBar(QFrame *bar)
 {
-    m_label3 = makeLabel(bar, "Label3", QStringLiteral("Arbitrage Lines"));
-    m_label3->setFont(boldFont(10));
-    m_label20 = makeLabel(bar, "Label20", QStringLiteral("Fail to connect to data server "));
-    m_label20->setFont(sizedFont(10));
-    setTextColour(m_label20, alertColour());
-    m_label4 = makeLabel(bar, "Label4", QStringLiteral("Refresh Countdown:"));
-    m_label4->setFont(boldFont(10));
-    m_label19 = makeLabel(bar, "Label19", QStringLiteral("Refreshing..."));
-    m_label19->setFont(sizedFont(10));
-    setTextColour(m_label19, figureColour());
-    m_sbtnOptions = makeButton(bar, "sbtnOptions", QStringLiteral("Options"));
-    m_bsSkinButton1 = makeButton(bar, "bsSkinButton1", QStringLiteral("Exit"));
-
-    // The design's positions; the countdown follows its caption when the font is wider than the design's.
-    for (QLabel *label : {m_label3, m_label20, m_label4})
-        label->adjustSize();
-    m_label3->move(6, 20);
-    m_label20->move(200, 3);
-    m_label4->move(200, 20);
-    m_label19->setGeometry(qMax(340, m_label4->geometry().right() + 7), 20, 160, m_label4->height());
-    m_label20->hide();
-    // A one-line note on the selection panel below (why it shows no split, why a link did not open); the
-    // design leaves this corner free.
-    m_panelNote = new ElidedLabel(QString(), bar); // the whole note on hover when it is cut
-    m_panelNote->setObjectName(QStringLiteral("panelNote"));
+    m_linesCaption = makeLabel(bar, mainwindow::linesCaption, QStringLiteral("Arbitrage Lines"));
+    m_linesCaption->setFont(boldFont(10));
+    m_failureNotice = makeLabel(bar, mainwindow::failureNotice, QStringLiteral("Fail to connect to data server "));
+    m_failureNotice->setFont(sizedFont(10));
+    setTextColour(m_failureNotice, alertColour());
+    m_countdownCaption = makeLabel(bar, mainwindow::countdownCaption, QStringLiteral("Refresh Countdown:"));
+    m_countdownCaption->setFont(boldFont(10));
+    m_countdown = makeLabel(bar, mainwindow::countdown, QStringLiteral("Refreshing..."));
+    m_countdown->setFont(sizedFont(10));
+    setTextColour(m_countdown, figureColour());
+    // A one-line note on the selection panel below (why it shows no split, why a link did not open), in the
+    // corner above the caption; the whole note shows on hover when it is cut.
+    m_panelNote = new ElidedLabel(QString(), bar);
+    m_panelNote->setObjectName(mainwindow::panelNote);
+    m_panelNote->setMinimumWidth(1);
     setTextColour(m_panelNote, alertColour());
-    m_panelNote->setGeometry(6, 3, 190, m_label3->height());
-    m_panelNote->hide();
-    m_sbtnOptions->setGeometry(604, 8, 83, 26);
-    m_bsSkinButton1->setGeometry(700, 8, 83, 26);
+    m_optionsButton = makeButton(bar, mainwindow::optionsButton, QStringLiteral("Options"));
+    m_exitButton = makeButton(bar, mainwindow::exitButton, QStringLiteral("Exit"));
+    for (QPushButton *button : {m_optionsButton, m_exitButton})
+        button->setFixedSize(83, 26);
+    for (QLabel *label : {m_failureNotice, m_panelNote}) {
+        keepRoomWhenHidden(label);
+        label->hide();
+    }
+
+    // Two rows of texts on the left (the notes above, the caption and the countdown below), the buttons right.
+    auto *grid = new QGridLayout(bar);
+    grid->setContentsMargins(5, 2, 17, 5); // inside the frame's pixel
+    grid->setHorizontalSpacing(0);
+    grid->setVerticalSpacing(1);
+    grid->setColumnMinimumWidth(0, 194); // the countdown's caption starts 200 pixels in
+    grid->addWidget(m_panelNote, 0, 0);
+    grid->addWidget(m_linesCaption, 1, 0);
+    grid->addWidget(m_failureNotice, 0, 1);
+    auto *countdownRow = new QHBoxLayout;
+    countdownRow->setSpacing(6);
+    countdownRow->addWidget(m_countdownCaption);
+    countdownRow->addWidget(m_countdown, 1); // the countdown, and "Failed at ..., next try in N", show whole
+    grid->addLayout(countdownRow, 1, 1);
+    grid->setColumnStretch(1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 5, 0, 2);
+    buttons->setSpacing(13);
+    buttons->addWidget(m_optionsButton);
+    buttons->addWidget(m_exitButton);
+    grid->addLayout(buttons, 0, 2, 2, 1);
 }
 
-void MainWindow::setupGrid(QFrame *holder)
+void MainWindow::setupGrid(QFrame *area)
 {
-    auto *grid = new QTableView(holder);
-    m_bsSkinDBGrid1 = grid;
-    grid->setObjectName(QStringLiteral("bsSkinDBGrid1"));
-    grid->setModel(m_lines);
-    applyGridLook(grid);
-    grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    applyColumns();
+    m_grid = new QTableView(area);
+    m_grid->setObjectName(mainwindow::grid);
+    m_grid->setModel(m_lines);
+    applyGridLook(m_grid);
+    m_grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 
     // The wheel does not scroll the list: neither over the rows nor over its scroll bars.
-    for (QWidget *target : {grid->viewport(), static_cast<QWidget *>(grid->verticalScrollBar()),
-                            static_cast<QWidget *>(grid->horizontalScrollBar())})
+    for (QWidget *target : {m_grid->viewport(), static_cast<QWidget *>(m_grid->verticalScrollBar()),
+                            static_cast<QWidget *>(m_grid->horizontalScrollBar())})
         target->installEventFilter(this);
 
-    auto *layout = new QVBoxLayout(holder);
+    auto *layout = new QVBoxLayout(area);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(grid);
+    layout->setSpacing(0);
+    layout->addWidget(m_grid, 1);
 }
 
 void MainWindow::applyColumns()
 {
-    QHeaderView *header = m_bsSkinDBGrid1->horizontalHeader();
+    QHeaderView *header = m_grid->horizontalHeader();
     if (header->count() != store::ColumnCount)
         return;
     // Once applied, the sections survive every new snapshot; the user's widths stay.
@@ -264,7 +249,7 @@ void MainWindow::applyColumns()
             header->hideSection(i);
             continue;
         }
-        header->resizeSection(i, gridColumnWidth(m_bsSkinDBGrid1, store::columnWidthInChars(column)));
+        header->resizeSection(i, gridColumnWidth(m_grid, store::columnWidthInChars(column)));
     }
 }
 
@@ -272,11 +257,11 @@ void MainWindow::fitFigureColumns()
 {
     // Dates, figures and odds show whole: a column too narrow for the texts now listed grows to fit them. Names
     // and sports keep their widths and are cut with an ellipsis.
-    QHeaderView *header = m_bsSkinDBGrid1->horizontalHeader();
+    QHeaderView *header = m_grid->horizontalHeader();
     if (header->count() != store::ColumnCount)
         return;
     for (Column column : {Column::Arbitrage, Column::aDate, Column::OddsA, Column::OddsB, Column::OddsD}) {
-        const int needed = static_cast<const QAbstractItemView *>(m_bsSkinDBGrid1)->sizeHintForColumn(int(column));
+        const int needed = static_cast<const QAbstractItemView *>(m_grid)->sizeHintForColumn(int(column));
         if (header->sectionSize(int(column)) < needed)
             header->resizeSection(int(column), needed);
     }
@@ -284,86 +269,198 @@ void MainWindow::fitFigureColumns()
 
 void MainWindow::setupSelectionPanel(QFrame *panel)
 {
-    OutcomeBox a = makeOutcomeBox(panel,
-                                  {"bsSkinPanel3", "Label1", "Label6", "Label10", "Label11", "Edit2", "Label16",
-                                   PlaceholderOddsA, PlaceholderBookmakerA},
-                                  8);
-    OutcomeBox b = makeOutcomeBox(panel,
-                                  {"bsSkinPanel4", "Label2", "Label7", "Label12", "Label13", "Edit3", "Label17",
-                                   PlaceholderOddsB, PlaceholderBookmakerB},
-                                  216);
-    OutcomeBox draw = makeOutcomeBox(panel,
-                                     {"bsSkinPanel5", "Label5", "Label8", "Label14", "Label15", "Edit4", "Label18",
-                                      DrawOddsCaption, DrawBookmakerCaption},
-                                     424);
-    m_label1 = a.odds;
-    m_label6 = a.bookmaker;
-    m_edit2 = a.stake;
-    m_label16 = a.profit;
-    m_label2 = b.odds;
-    m_label7 = b.bookmaker;
-    m_edit3 = b.stake;
-    m_label17 = b.profit;
-    m_label5 = draw.odds;
-    m_label8 = draw.bookmaker;
-    m_edit4 = draw.stake;
-    m_label18 = draw.profit;
+    // One outcome's box: odds, bookmaker, "Place:" and "Profit:" captions, the stake under "Place:" and the
+    // profit under "Profit:".
+    const auto makeOutcomeBox = [panel](const OutcomeNames &names) {
+        OutcomeBox out;
+        out.box = makePanel(panel, names.box);
+        out.box->setFrameShape(QFrame::StyledPanel);
+        out.box->setFrameShadow(QFrame::Raised);
+        out.box->setAutoFillBackground(true);
+        out.box->setBackgroundRole(QPalette::Base);
+        out.box->setFixedSize(201, 105);
+        // A long team name is cut in the middle, so the odds at the end stay in sight; a long bookmaker name
+        // is cut at its end. Either shows whole on hover.
+        out.odds = new ElidedLabel(names.oddsCaption, out.box, Qt::ElideMiddle);
+        out.odds->setObjectName(names.odds);
+        out.bookmaker = new ElidedLabel(names.bookmakerCaption, out.box);
+        out.bookmaker->setObjectName(names.bookmaker);
+        out.bookmaker->setFont(boldFont());
+        setTextColour(out.bookmaker, captionColour());
+        out.bookmaker->setMouseTracking(true);
+        // The name is only as wide as its text, so the pointer turns blue over the name, not beside it.
+        out.bookmaker->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+        out.stake = new QLineEdit(out.box);
+        out.stake->setObjectName(names.stake);
+        out.stake->setFixedSize(65, 21);
+        out.profit = makeLabel(out.box, names.profit, QStringLiteral("0"));
+        out.profit->setFont(boldFont());
+        setTextColour(out.profit, figureColour());
+        for (QLabel *cut : {out.odds, out.bookmaker})
+            cut->setMinimumWidth(1); // cut at the box's edge rather than widening it
+
+        auto *grid = new QGridLayout(out.box);
+        grid->setContentsMargins(8, 6, 8, 6);
+        grid->setHorizontalSpacing(0);
+        grid->setVerticalSpacing(4);
+        grid->setColumnMinimumWidth(0, 88); // "Profit:" starts 96 pixels in
+        grid->addWidget(out.odds, 0, 0, 1, 2);
+        grid->addWidget(out.bookmaker, 1, 0, 1, 2, Qt::AlignLeft);
+        grid->addWidget(makeLabel(out.box, {}, QStringLiteral("Place:")), 2, 0);
+        grid->addWidget(makeLabel(out.box, {}, QStringLiteral("Profit:")), 2, 1);
+        grid->addWidget(out.stake, 3, 0, Qt::AlignLeft);
+        grid->addWidget(out.profit, 3, 1);
+        grid->setColumnStretch(1, 1);
+        grid->setRowStretch(4, 1);
+        return out;
+    };
+    m_outcomeA = makeOutcomeBox({mainwindow::outcomeBoxA, mainwindow::oddsA, mainwindow::bookmakerA,
+                                 mainwindow::stakeA, mainwindow::profitA, CaptionOddsA, CaptionBookmakerA});
+    m_outcomeB = makeOutcomeBox({mainwindow::outcomeBoxB, mainwindow::oddsB, mainwindow::bookmakerB,
+                                 mainwindow::stakeB, mainwindow::profitB, CaptionOddsB, CaptionBookmakerB});
+    m_outcomeDraw = makeOutcomeBox({mainwindow::outcomeBoxDraw, mainwindow::drawOdds, mainwindow::drawBookmaker,
+                                    mainwindow::stakeDraw, mainwindow::profitDraw, DrawOddsCaption,
+                                    DrawBookmakerCaption});
     // The two names are links; the draw's "Bookmaker" only lights up.
-    m_label6->setCursor(Qt::PointingHandCursor);
-    m_label7->setCursor(Qt::PointingHandCursor);
-    for (QLabel *label : {m_label6, m_label7, m_label8})
-        label->installEventFilter(this);
+    m_outcomeA.bookmaker->setCursor(Qt::PointingHandCursor);
+    m_outcomeB.bookmaker->setCursor(Qt::PointingHandCursor);
+    for (const OutcomeBox *outcome : {&m_outcomeA, &m_outcomeB, &m_outcomeDraw})
+        outcome->bookmaker->installEventFilter(this);
 
-    m_label9 = makeLabel(panel, "Label9", QStringLiteral("Trade Amount:"));
-    m_label9->adjustSize();
-    m_label9->move(632, 14);
-    m_edit1 = new NumericEdit(panel);
-    m_edit1->setObjectName(QStringLiteral("Edit1"));
-    m_edit1->setText(QStringLiteral("500"));
-    m_edit1->setGeometry(qMax(706, m_label9->geometry().right() + 5), 8, 47, 21);
-    m_label9->move(632, m_edit1->y() + (m_edit1->height() - m_label9->height()) / 2);
-
-    m_bsSkinSpeedButton1 =
-        makeButton(panel, "bsSkinSpeedButton1", QStringLiteral("Place") + QChar(10) + QStringLiteral("Trades"));
-    m_bsSkinSpeedButton1->setGeometry(652, 36, 93, 75);
+    // The boxes side by side, then the trade amount above Place Trades; the panel keeps its shape when the
+    // window grows.
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(7, 7, 0, 12); // inside the frame's pixel
+    row->setSpacing(7);
+    for (const OutcomeBox *outcome : {&m_outcomeA, &m_outcomeB, &m_outcomeDraw})
+        row->addWidget(outcome->box);
+    row->addLayout(setupTradeColumn(panel));
+    row->addStretch(1);
 }
 
-// The planner sits in room the top bar has to spare, between the countdown and Options.
-void MainWindow::setupPlanner(QFrame *bar)
+QLayout *MainWindow::setupTradeColumn(QFrame *panel)
+{
+    QLabel *caption = makeLabel(panel, mainwindow::tradeAmountCaption, QStringLiteral("Trade Amount:"));
+    caption->setMinimumWidth(70); // the field starts at least 74 pixels after the caption
+    m_tradeAmount = new NumericEdit(panel);
+    m_tradeAmount->setObjectName(mainwindow::tradeAmount);
+    m_tradeAmount->setText(QStringLiteral("500"));
+    m_tradeAmount->setFixedSize(47, 21);
+    m_placeTrades =
+        makeButton(panel, mainwindow::placeTrades, QStringLiteral("Place") + QChar(10) + QStringLiteral("Trades"));
+    m_placeTrades->setFixedSize(93, 75);
+
+    auto *amountRow = new QHBoxLayout;
+    amountRow->setSpacing(4);
+    amountRow->addWidget(caption);
+    amountRow->addWidget(m_tradeAmount);
+    amountRow->addStretch(1);
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->addSpacing(20);
+    buttonRow->addWidget(m_placeTrades);
+    buttonRow->addStretch(1);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(7);
+    column->addLayout(amountRow);
+    column->addLayout(buttonRow);
+    column->addStretch(1);
+    return column;
+}
+
+// The planner sits at the end of the strip under the grid, clear of every control the window places.
+void MainWindow::setupPlanner(QWidget *area)
 {
     m_planner = std::make_unique<PlannerLauncher>();
-    QPushButton *button = makeButton(bar, "btnPlanner", QStringLiteral("Planner"));
-    button->setGeometry(512, 8, 83, 26);
-    button->setToolTip(QStringLiteral("Plan stakes you can place for the selected line (Ctrl+P)"));
-    button->setAccessibleName(QStringLiteral("Stake planner"));
-    connect(button, &QPushButton::clicked, this, &MainWindow::openPlanner);
+    m_plannerButton = makeButton(area, mainwindow::plannerButton, QStringLiteral("Planner"));
+    m_plannerButton->setFixedWidth(83);
+    m_plannerButton->setToolTip(QStringLiteral("Plan stakes you can place for the selected line (Ctrl+P)"));
+    m_plannerButton->setAccessibleName(QStringLiteral("Stake planner"));
+    connect(m_plannerButton, &QPushButton::clicked, this, &MainWindow::openPlanner);
     auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
     connect(shortcut, &QShortcut::activated, this, &MainWindow::openPlanner);
 
-    m_bsSkinDBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_bsSkinDBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+    auto *strip = new QHBoxLayout;
+    strip->setContentsMargins(0, 0, 4, 0);
+    strip->setSpacing(0);
+    strip->addWidget(m_watch->bar(), 1);
+    strip->addWidget(m_plannerButton);
+    static_cast<QBoxLayout *>(area->layout())->addLayout(strip);
+
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         guarded([&] {
-            const QModelIndex index = m_bsSkinDBGrid1->indexAt(at);
+            const QModelIndex index = m_grid->indexAt(at);
             if (index.isValid())
-                m_bsSkinDBGrid1->setCurrentIndex(index);
+                m_grid->setCurrentIndex(index);
             QMenu menu(this);
-            menu.setObjectName(QStringLiteral("gridMenu"));
+            menu.setObjectName(mainwindow::gridMenu);
             QAction *plan = menu.addAction(QStringLiteral("Plan stakes..."), this, &MainWindow::openPlanner);
-            plan->setObjectName(QStringLiteral("actionPlanStakes"));
+            plan->setObjectName(mainwindow::planStakesAction);
             plan->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-            menu.exec(m_bsSkinDBGrid1->viewport()->mapToGlobal(at));
+            menu.exec(m_grid->viewport()->mapToGlobal(at));
         });
     });
+}
+
+// What a screen reader says for each control, and the order Tab visits them: as laid out.
+void MainWindow::nameControls()
+{
+    a11y::presentAsWindow(*this);
+    m_optionsButton->setAccessibleName(QStringLiteral("Options"));
+    m_exitButton->setAccessibleName(QStringLiteral("Exit"));
+    m_grid->setAccessibleName(QStringLiteral("Arbitrage lines"));
+    m_tradeAmount->setAccessibleName(QStringLiteral("Trade amount"));
+    m_placeTrades->setAccessibleName(QStringLiteral("Place trades"));
+    a11y::exposeShownColumnsOnly(*m_grid);
+    // The two bookmaker names open the bookmaker's site when clicked.
+    for (QLabel *link : {m_outcomeA.bookmaker, m_outcomeB.bookmaker})
+        link->setAccessibleDescription(QStringLiteral("Opens the bookmaker's site in the browser"));
+
+    // The top bar left to right, the list, the strip under it, then the outcome boxes left to right and the
+    // trade amount beside them.
+    QList<QWidget *> order{m_optionsButton, m_exitButton, m_grid};
+    const QList<QWidget *> strip = m_watch->bar()->findChildren<QWidget *>();
+    for (QWidget *control : strip) {
+        if (control->focusPolicy() & Qt::TabFocus)
+            order << control;
+    }
+    order << m_plannerButton << m_outcomeA.stake << m_outcomeB.stake << m_outcomeDraw.stake << m_tradeAmount
+          << m_placeTrades;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    updateLineNames();
+}
+
+// The names that follow the line shown: the stakes and the boxes by their bookmakers, the profits with their
+// figures (a label's accessible name stands in for its text).
+void MainWindow::updateLineNames()
+{
+    const QString teamA = orDefault(m_line ? m_line->a.player : QString(), QStringLiteral("Team A"));
+    const QString teamB = orDefault(m_line ? m_line->b.player : QString(), QStringLiteral("Team B"));
+    const QString bookmakerA = orDefault(m_line ? m_line->a.bookmaker : CaptionBookmakerA, teamA);
+    const QString bookmakerB = orDefault(m_line ? m_line->b.bookmaker : CaptionBookmakerB, teamB);
+    rename(m_outcomeA.stake, QStringLiteral("Stake on ") + bookmakerA);
+    rename(m_outcomeB.stake, QStringLiteral("Stake on ") + bookmakerB);
+    rename(m_outcomeDraw.stake, QStringLiteral("Stake on the draw"));
+    rename(m_outcomeA.profit,
+           a11y::withFigure(QStringLiteral("Profit if ") + teamA + QStringLiteral(" wins"), m_outcomeA.profit->text()));
+    rename(m_outcomeB.profit,
+           a11y::withFigure(QStringLiteral("Profit if ") + teamB + QStringLiteral(" wins"), m_outcomeB.profit->text()));
+    rename(m_outcomeDraw.profit, a11y::withFigure(QStringLiteral("Profit on a draw"), m_outcomeDraw.profit->text()));
+    // The boxes group each outcome's figures: a screen reader says the group's name on entering it.
+    rename(m_outcomeA.box, teamA + QStringLiteral(" at ") + bookmakerA);
+    rename(m_outcomeB.box, teamB + QStringLiteral(" at ") + bookmakerB);
+    rename(m_outcomeDraw.box, QStringLiteral("Draw"));
 }
 
 PlannerLine MainWindow::plannerLine() const
 {
     PlannerLine line;
-    line.tradeAmount = m_edit1->text();
+    line.tradeAmount = m_tradeAmount->text();
     line.legs.push_back({currentText(Column::PlayerA), currentText(Column::BookmakerA), currentText(Column::OddsA)});
     line.legs.push_back({currentText(Column::PlayerB), currentText(Column::BookmakerB), currentText(Column::OddsB)});
     const QString oddsD = currentText(Column::OddsD);
-    if (currentRow() >= 0 && oddsD != QStringLiteral("NA"))
+    if (currentRow() >= 0 && !calc::IsTwoWay(utf8(oddsD)))
         line.legs.push_back({QStringLiteral("Draw"), currentText(Column::Draw), oddsD});
     return line;
 }
@@ -373,14 +470,38 @@ void MainWindow::openPlanner()
     guarded([&] { m_planner->open(plannerLine()); });
 }
 
+void MainWindow::connectControls()
+{
+    connect(m_tradeAmount, &QLineEdit::textChanged, this, &MainWindow::onTradeAmountEdited);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &MainWindow::showSplitOfCurrentLine);
+    connect(m_optionsButton, &QPushButton::clicked, this, &MainWindow::onOptionsClicked);
+    connect(m_exitButton, &QPushButton::clicked, this, &MainWindow::onExitClicked);
+    connect(m_placeTrades, &QPushButton::clicked, this, &MainWindow::onPlaceTradesClicked);
+    connect(m_lines, &QAbstractItemModel::modelReset, this, &MainWindow::applyColumns);
+    // A stake the user types over the split's is the one Place Trades takes.
+    connect(m_outcomeA.stake, &QLineEdit::textChanged, this, [this](const QString &stake) {
+        if (m_line)
+            m_line->a.stake = stake;
+    });
+    connect(m_outcomeB.stake, &QLineEdit::textChanged, this, [this](const QString &stake) {
+        if (m_line)
+            m_line->b.stake = stake;
+    });
+    connect(m_outcomeDraw.stake, &QLineEdit::textChanged, this, [this](const QString &stake) {
+        if (m_line && m_line->draw)
+            m_line->draw->stake = stake;
+    });
+}
+
 void MainWindow::connectCycle()
 {
     feed::RefreshCycle *cycle = m_cycle;
-    connect(cycle, &feed::RefreshCycle::countdownTextChanged, m_label19, &QLabel::setText);
-    connect(cycle, &feed::RefreshCycle::failureNoticeChanged, m_label20, &QWidget::setVisible);
+    connect(cycle, &feed::RefreshCycle::countdownTextChanged, m_countdown, &QLabel::setText);
+    connect(cycle, &feed::RefreshCycle::failureNoticeChanged, m_failureNotice, &QWidget::setVisible);
     connect(cycle, &feed::RefreshCycle::linesClosed, this, &MainWindow::closeLines);
     connect(cycle, &feed::RefreshCycle::linesOpened, this, &MainWindow::openLines);
-    connect(cycle, &feed::RefreshCycle::tradeAmountReset, m_edit1, &QLineEdit::setText);
+    connect(cycle, &feed::RefreshCycle::tradeAmountReset, m_tradeAmount, &QLineEdit::setText);
 }
 
 void MainWindow::setOptionsWindow(OptionsWindow *options)
@@ -408,20 +529,63 @@ void MainWindow::setTradeWindows(TradeWindows *windows)
     windows->setKeepClear([self = QPointer<MainWindow>(this)] {
         if (!self || !self->isVisible())
             return QRect();
-        const QWidget *panel = self->findChild<QWidget *>(QStringLiteral("bsSkinPanel2"));
-        const QRect inside(panel->mapToGlobal(QPoint(0, 0)), panel->size());
-        return inside;
+        const QWidget *panel = self->m_selectionPanel;
+        return QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size());
     });
+}
+
+void MainWindow::setSettings(std::unique_ptr<QSettings> settings)
+{
+    m_settings = std::move(settings);
+    restoreLayout();
+}
+
+void MainWindow::restoreLayout()
+{
+    if (!m_settings)
+        return;
+    m_settings->beginGroup(SettingsGroup);
+    const QByteArray geometry = m_settings->value(GeometryKey).toByteArray();
+    const QStringList widths = m_settings->value(ColumnWidthsKey).toStringList();
+    m_settings->endGroup();
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
+    // One width per column, hidden ones included; a list of another length is from another set of columns.
+    QHeaderView *header = m_grid->horizontalHeader();
+    if (widths.size() != store::ColumnCount || header->count() != store::ColumnCount)
+        return;
+    for (int i = 0; i < store::ColumnCount; ++i) {
+        bool ok = false;
+        const int width = widths[i].toInt(&ok);
+        if (ok && width > 0 && !header->isSectionHidden(i))
+            header->resizeSection(i, width);
+    }
+}
+
+void MainWindow::saveLayout()
+{
+    if (!m_settings)
+        return;
+    QStringList widths;
+    const QHeaderView *header = m_grid->horizontalHeader();
+    for (int i = 0; i < header->count(); ++i)
+        widths << QString::number(header->isSectionHidden(i) ? 0 : header->sectionSize(i));
+    m_settings->beginGroup(SettingsGroup);
+    m_settings->setValue(GeometryKey, saveGeometry());
+    if (header->count() == store::ColumnCount)
+        m_settings->setValue(ColumnWidthsKey, widths);
+    m_settings->endGroup();
+    m_settings->sync();
 }
 
 void MainWindow::setJournalOpener(std::function<void()> opener)
 {
     auto *action = new QAction(tr("Trade journal…"), this);
-    action->setObjectName(QStringLiteral("journalAction"));
+    action->setObjectName(mainwindow::journalAction);
     action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
     addAction(action);
-    m_bsSkinDBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
-    m_bsSkinDBGrid1->addAction(action);
+    m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_grid->addAction(action);
     connect(action, &QAction::triggered, this, [opener = std::move(opener)] { guarded(opener); });
 }
 
@@ -439,7 +603,7 @@ int MainWindow::currentRow() const
 {
     if (!m_lines->isOpen())
         return -1;
-    return m_watch->sourceRow(m_bsSkinDBGrid1->selectionModel()->currentIndex());
+    return m_watch->sourceRow(m_grid->selectionModel()->currentIndex());
 }
 
 QString MainWindow::currentText(Column column) const
@@ -460,8 +624,8 @@ void MainWindow::openLines(const std::shared_ptr<const store::LineSnapshot> &lin
         // line the user had chosen when it is still listed, else the first line in the user's order.
         m_watch->openLines(lines, historyOutcome);
         fitFigureColumns();
-        if (m_bsSkinDBGrid1->model()->rowCount() == 0)
-            ADOQryArbitAfterScroll(); // no line is current: the panel goes back to its placeholders
+        if (m_grid->model()->rowCount() == 0)
+            showSplitOfCurrentLine(); // no line is current: the panel goes back to its captions
     });
 }
 
@@ -469,94 +633,114 @@ void MainWindow::closeLines()
 {
     guarded([&] {
         m_lines->setSnapshot(nullptr);
-        ADOQryArbitAfterScroll(); // no line is current: the panel goes back to its placeholders
+        showSplitOfCurrentLine(); // no line is current: the panel goes back to its captions
     });
 }
 
-void MainWindow::Edit1Change()
+void MainWindow::onTradeAmountEdited()
 {
     guarded([&] {
         // Blank, pasted text that is not a number, a negative amount or one beyond the range: all are told and
         // replaced alike.
-        if (!calc::IsAmountInRange(utf8(m_edit1->text()))) {
+        if (!calc::IsAmountInRange(utf8(m_tradeAmount->text()))) {
             MessageBox::plain(QStringLiteral("Please enter a valid amount for the default trade amount"), this);
-            m_edit1->setText(QStringLiteral("0")); // runs this handler again, which computes the split for 0
+            m_tradeAmount->setText(QStringLiteral("0")); // runs this handler again, which computes the split for 0
             return; // the split for 0 ran there: running it again would only repeat its failure
         }
-        ADOQryArbitAfterScroll();
+        showSplitOfCurrentLine();
     });
 }
 
-void MainWindow::ADOQryArbitAfterScroll()
+void MainWindow::showSplitOfCurrentLine()
 {
     guarded([&] {
         const int row = currentRow();
         const auto lines = m_lines->snapshot();
         if (row < 0 || !lines || std::size_t(row) >= lines->size()) {
-            clearPanel(QString());
+            showLine(std::nullopt, QString());
             return;
         }
         // The highlight follows the current row before anything can open a box, so that both mark one line.
         // (The grid shows the lines in the user's order: its rows are not the snapshot's.)
-        QItemSelectionModel *selection = m_bsSkinDBGrid1->selectionModel();
+        QItemSelectionModel *selection = m_grid->selectionModel();
         const QModelIndex shown = selection->currentIndex();
         if (!selection->isRowSelected(shown.row(), QModelIndex()))
             selection->select(shown, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        // The panel always belongs to the current line: Place Trades takes its names and stakes from the panel
-        // and the players, odds and addresses from the line.
+        // The panel always belongs to the current line, or shows none.
         if (!calc::SplitGuardPasses(lines->arbitrage(std::size_t(row)))) {
-            clearPanel(QStringLiteral("Below half a percent: no split"));
+            showLine(std::nullopt, QStringLiteral("Below half a percent: no split"));
             return;
         }
-        const store::ArbitrageLine line = lines->line(std::size_t(row));
-
-        const std::string oddsA = utf8(line.text(Column::OddsA));
-        const std::string oddsB = utf8(line.text(Column::OddsB));
-        const std::string oddsD = utf8(line.text(Column::OddsD));
-        const std::string amount = utf8(m_edit1->text());
-        // The figures arrive as computed, then rounded; only the last of each is shown, once all have come.
-        std::array<QString, 6> figures;
+        std::optional<TradeLine> line;
         try {
-            calc::SplitStakes(oddsA, oddsB, oddsD, amount, [&figures](calc::SplitField field, const std::string &text) {
-                figures[std::size_t(field)] = fromUtf8(text);
-            });
+            line = splitOf(lines->line(std::size_t(row)));
         } catch (const calc::Failure &failure) {
-            clearPanel(QStringLiteral("No split: ") + fromUtf8(failure.what()));
+            showLine(std::nullopt, QStringLiteral("No split: ") + fromUtf8(failure.what()));
             throw;
         }
-        const bool threeWay = !calc::IsTwoWay(oddsD);
-        m_edit2->setText(figures[std::size_t(calc::SplitField::StakeA)]);
-        m_label16->setText(figures[std::size_t(calc::SplitField::ProfitA)]);
-        m_edit3->setText(figures[std::size_t(calc::SplitField::StakeB)]);
-        m_label17->setText(figures[std::size_t(calc::SplitField::ProfitB)]);
-        m_edit4->setText(threeWay ? figures[std::size_t(calc::SplitField::StakeD)] : QString());
-        m_label18->setText(threeWay ? figures[std::size_t(calc::SplitField::ProfitD)] : QStringLiteral("0"));
-        m_label1->setText(QStringLiteral("Odds: %1 (%2)").arg(line.text(Column::PlayerA), line.text(Column::OddsA)));
-        m_label2->setText(QStringLiteral("Odds: %1 (%2)").arg(line.text(Column::PlayerB), line.text(Column::OddsB)));
-        m_label5->setText(threeWay ? DrawOddsCaption + u' ' + line.text(Column::OddsD) : DrawOddsCaption);
-        const QString drawBookmaker = line.text(Column::Draw).trimmed();
-        m_label8->setText(threeWay && !drawBookmaker.isEmpty() ? line.text(Column::Draw) : DrawBookmakerCaption);
-        m_label6->setText(line.text(Column::BookmakerA));
-        m_label7->setText(line.text(Column::BookmakerB));
-        a11y::updateMainWindowNames(*this, line.text(Column::PlayerA), line.text(Column::PlayerB));
-        showPanelNote(QString());
+        showLine(std::move(line), QString());
     });
 }
 
-void MainWindow::clearPanel(const QString &why)
+TradeLine MainWindow::splitOf(const store::ArbitrageLine &row) const
 {
-    m_label1->setText(PlaceholderOddsA);
-    m_label2->setText(PlaceholderOddsB);
-    m_label5->setText(DrawOddsCaption);
-    m_label6->setText(PlaceholderBookmakerA);
-    m_label7->setText(PlaceholderBookmakerB);
-    m_label8->setText(DrawBookmakerCaption);
-    for (QLineEdit *stake : {m_edit2, m_edit3, m_edit4})
-        stake->clear();
-    for (QLabel *profit : {m_label16, m_label17, m_label18})
-        profit->setText(QStringLiteral("0"));
-    a11y::updateMainWindowNames(*this, QString(), QString()); // the names of no line yet
+    const QString oddsD = row.text(Column::OddsD);
+    const std::string oddsAText = utf8(row.text(Column::OddsA));
+    const std::string oddsBText = utf8(row.text(Column::OddsB));
+    const std::string oddsDText = utf8(oddsD);
+    const std::string amount = utf8(m_tradeAmount->text());
+    // The figures arrive as computed, then rounded; only the last of each counts.
+    Figures figures;
+    calc::SplitStakes(oddsAText, oddsBText, oddsDText, amount,
+                      [&figures](calc::SplitField field, const std::string &text) {
+                          figures[std::size_t(field)] = fromUtf8(text);
+                      });
+    using calc::SplitField;
+    TradeLine line;
+    line.tradeAmount = m_tradeAmount->text();
+    line.a = {row.text(Column::BookmakerA), row.text(Column::PlayerA), row.text(Column::OddsA),
+              row.text(Column::bmaurl),     figure(figures, SplitField::StakeA), figure(figures, SplitField::ProfitA)};
+    line.b = {row.text(Column::BookmakerB), row.text(Column::PlayerB), row.text(Column::OddsB),
+              row.text(Column::bmburl),     figure(figures, SplitField::StakeB), figure(figures, SplitField::ProfitB)};
+    if (!calc::IsTwoWay(oddsDText))
+        line.draw = TradeOutcome{row.text(Column::Draw), QStringLiteral("Draw"), oddsD, QString(),
+                                 figure(figures, SplitField::StakeD), figure(figures, SplitField::ProfitD)};
+    return line;
+}
+
+void MainWindow::showLine(std::optional<TradeLine> line, const QString &why)
+{
+    m_line = std::move(line); // first: the stake fields' changes below land in it unchanged
+    if (m_line) {
+        showOutcome(m_outcomeA, m_line->a);
+        showOutcome(m_outcomeB, m_line->b);
+    } else {
+        showOutcome(m_outcomeA, {CaptionBookmakerA, {}, {}, {}, {}, QStringLiteral("0")});
+        showOutcome(m_outcomeB, {CaptionBookmakerB, {}, {}, {}, {}, QStringLiteral("0")});
+        m_outcomeA.odds->setText(CaptionOddsA);
+        m_outcomeB.odds->setText(CaptionOddsB);
+    }
+    showDraw(m_line ? m_line->draw : std::nullopt);
+    updateLineNames();
     showPanelNote(why);
+}
+
+void MainWindow::showOutcome(const OutcomeBox &box, const TradeOutcome &outcome)
+{
+    box.odds->setText(QStringLiteral("Odds: %1 (%2)").arg(outcome.player, outcome.odds));
+    box.bookmaker->setText(outcome.bookmaker);
+    box.stake->setText(outcome.stake);
+    box.profit->setText(outcome.profit);
+}
+
+void MainWindow::showDraw(const std::optional<TradeOutcome> &draw)
+{
+    // A two-way line has no draw: its box shows the captions, not another line's draw.
+    const bool named = draw && !draw->bookmaker.trimmed().isEmpty();
+    m_outcomeDraw.odds->setText(draw ? DrawOddsCaption + u' ' + draw->odds : DrawOddsCaption);
+    m_outcomeDraw.bookmaker->setText(named ? draw->bookmaker : DrawBookmakerCaption);
+    m_outcomeDraw.stake->setText(draw ? draw->stake : QString());
+    m_outcomeDraw.profit->setText(draw ? draw->profit : QStringLiteral("0"));
 }
 
 void MainWindow::showPanelNote(const QString &note)
@@ -565,32 +749,30 @@ void MainWindow::showPanelNote(const QString &note)
     m_panelNote->setVisible(!note.isEmpty());
 }
 
-void MainWindow::openCurrentLink(Column column)
+void MainWindow::openLink(const QString &address)
 {
-    const WebAddress address = readWebAddress(currentText(column));
-    if (address.url.isEmpty()) {
-        showPanelNote(address.refusal);
+    const WebAddress web = readWebAddress(address);
+    if (web.url.isEmpty()) {
+        showPanelNote(web.refusal);
         return;
     }
     if (m_openUrl)
-        m_openUrl(address.url);
+        m_openUrl(web.url);
 }
 
-void MainWindow::Label6Click()
+void MainWindow::openBookmakerALink()
 {
     guarded([&] {
-        if (m_label6->text() == PlaceholderBookmakerA)
-            return;
-        openCurrentLink(Column::bmaurl);
+        if (m_line)
+            openLink(m_line->a.url);
     });
 }
 
-void MainWindow::Label7Click()
+void MainWindow::openBookmakerBLink()
 {
     guarded([&] {
-        if (m_label7->text() == PlaceholderBookmakerB)
-            return;
-        openCurrentLink(Column::bmburl);
+        if (m_line)
+            openLink(m_line->b.url);
     });
 }
 
@@ -599,7 +781,7 @@ void MainWindow::setHovered(QLabel *label, bool hovered)
     setTextColour(label, hovered ? hoverColour() : captionColour());
 }
 
-void MainWindow::sbtnOptionsClick()
+void MainWindow::onOptionsClicked()
 {
     guarded([&] {
         if (!m_optionsWindow)
@@ -612,43 +794,28 @@ void MainWindow::sbtnOptionsClick()
     });
 }
 
-void MainWindow::bsSkinButton1Click()
+void MainWindow::onExitClicked()
 {
     guarded([&] { close(); });
 }
 
-void MainWindow::bsSkinSpeedButton1Click()
+void MainWindow::onPlaceTradesClicked()
 {
     guarded([&] {
-        if (!m_tradeWindows)
-            return;
-        PlaceTradesInput input;
-        input.bookmakerA = m_label6->text();
-        input.bookmakerB = m_label7->text();
-        input.tradeAmount = m_edit1->text();
-        input.stakeA = m_edit2->text();
-        input.stakeB = m_edit3->text();
-        input.profitA = m_label16->text();
-        input.profitB = m_label17->text();
-        input.playerA = currentText(Column::PlayerA);
-        input.playerB = currentText(Column::PlayerB);
-        input.oddsA = currentText(Column::OddsA);
-        input.oddsB = currentText(Column::OddsB);
-        input.urlA = currentText(Column::bmaurl);
-        input.urlB = currentText(Column::bmburl);
-        placeTrades(input, *m_tradeWindows, this);
+        if (m_tradeWindows)
+            placeTrades(m_line, *m_tradeWindows, this);
     });
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Wheel &&
-        (watched == m_bsSkinDBGrid1->viewport() || watched == m_bsSkinDBGrid1->verticalScrollBar() ||
-         watched == m_bsSkinDBGrid1->horizontalScrollBar()))
+    if (event->type() == QEvent::Wheel && (watched == m_grid->viewport() || watched == m_grid->verticalScrollBar() ||
+                                           watched == m_grid->horizontalScrollBar()))
         return true;
 
     auto *label = qobject_cast<QLabel *>(watched);
-    if (label != m_label6 && label != m_label7 && label != m_label8)
+    if (!label ||
+        (label != m_outcomeA.bookmaker && label != m_outcomeB.bookmaker && label != m_outcomeDraw.bookmaker))
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::Enter:
@@ -662,10 +829,10 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() != Qt::LeftButton || !label->rect().contains(mouse->position().toPoint()))
             break;
-        if (label == m_label6)
-            Label6Click();
-        else if (label == m_label7)
-            Label7Click();
+        if (label == m_outcomeA.bookmaker)
+            openBookmakerALink();
+        else if (label == m_outcomeB.bookmaker)
+            openBookmakerBLink();
         break;
     }
     default:
@@ -676,6 +843,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    saveLayout();
     m_cycle->shutdown(); // aborts a running request before anything goes away
     // The program ends with its main window: the options and bookmaker windows close with it.
     const QList<QWidget *> windows = QApplication::topLevelWidgets();

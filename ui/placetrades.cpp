@@ -1,5 +1,7 @@
 #include "ui/placetrades.h"
 
+#include "ui/tradeline.h"
+
 #include "ui/bookmakerwindow.h"
 #include "ui/browser.h"
 #include "ui/messagebox.h"
@@ -29,31 +31,33 @@ BookmakerWindow &windowFor(TradeWindows &windows, Side side, const QString &book
 }
 
 // britishA/B: the A window works the British notations out; the B window copies them from the A window.
-void fill(BookmakerWindow &window, const PlaceTradesInput &in, const QString &britishA, const QString &britishB)
+void fill(BookmakerWindow &window, const TradeLine &line, const QString &britishA, const QString &britishB)
 {
     const bool sideA = window.side() == Side::A;
+    const TradeOutcome &a = line.a;
+    const TradeOutcome &b = line.b;
     // Writing the total must not run the window's recalculation; handling comes back even if a step fails.
     const SuspendedChangeHandling suspended(window);
 
-    window.setTotal(in.tradeAmount);
-    window.setOwnBookmaker(sideA ? in.bookmakerA : in.bookmakerB);
-    window.setTwinBookmaker(sideA ? in.bookmakerB : in.bookmakerA);
-    window.setCellText(Cell::Player, Side::A, in.playerA);
-    window.setCellText(Cell::Player, Side::B, in.playerB);
-    window.setCellText(Cell::Euro, Side::A, in.oddsA);
-    window.setCellText(Cell::Euro, Side::B, in.oddsB);
-    window.setCellText(Cell::Place, Side::A, in.stakeA);
-    window.setCellText(Cell::Place, Side::B, in.stakeB);
-    window.setCellText(Cell::Profit, Side::A, in.profitA);
-    window.setCellText(Cell::Profit, Side::B, in.profitB);
-    window.setCellText(Cell::Return, Side::A, fromUtf8(calc::TradeReturn(utf8(in.tradeAmount), utf8(in.profitA))));
-    window.setCellText(Cell::Return, Side::B, fromUtf8(calc::TradeReturn(utf8(in.tradeAmount), utf8(in.profitB))));
-    window.setCellText(Cell::Italian, Side::A, fromUtf8(calc::ItalianOdds(utf8(in.oddsA))));
-    window.setCellText(Cell::Italian, Side::B, fromUtf8(calc::ItalianOdds(utf8(in.oddsB))));
-    window.setCellText(Cell::American, Side::A, fromUtf8(calc::AmericanOdds(utf8(in.oddsA))));
-    window.setCellText(Cell::American, Side::B, fromUtf8(calc::AmericanOdds(utf8(in.oddsB))));
-    window.setCellText(Cell::British, Side::A, sideA ? fromUtf8(calc::BritishOdds(utf8(in.oddsA))) : britishA);
-    window.setCellText(Cell::British, Side::B, sideA ? fromUtf8(calc::BritishOdds(utf8(in.oddsB))) : britishB);
+    window.setTotal(line.tradeAmount);
+    window.setOwnBookmaker(sideA ? a.bookmaker : b.bookmaker);
+    window.setTwinBookmaker(sideA ? b.bookmaker : a.bookmaker);
+    window.setCellText(Cell::Player, Side::A, a.player);
+    window.setCellText(Cell::Player, Side::B, b.player);
+    window.setCellText(Cell::Euro, Side::A, a.odds);
+    window.setCellText(Cell::Euro, Side::B, b.odds);
+    window.setCellText(Cell::Place, Side::A, a.stake);
+    window.setCellText(Cell::Place, Side::B, b.stake);
+    window.setCellText(Cell::Profit, Side::A, a.profit);
+    window.setCellText(Cell::Profit, Side::B, b.profit);
+    window.setCellText(Cell::Return, Side::A, fromUtf8(calc::TradeReturn(utf8(line.tradeAmount), utf8(a.profit))));
+    window.setCellText(Cell::Return, Side::B, fromUtf8(calc::TradeReturn(utf8(line.tradeAmount), utf8(b.profit))));
+    window.setCellText(Cell::Italian, Side::A, fromUtf8(calc::ItalianOdds(utf8(a.odds))));
+    window.setCellText(Cell::Italian, Side::B, fromUtf8(calc::ItalianOdds(utf8(b.odds))));
+    window.setCellText(Cell::American, Side::A, fromUtf8(calc::AmericanOdds(utf8(a.odds))));
+    window.setCellText(Cell::American, Side::B, fromUtf8(calc::AmericanOdds(utf8(b.odds))));
+    window.setCellText(Cell::British, Side::A, sideA ? fromUtf8(calc::BritishOdds(utf8(a.odds))) : britishA);
+    window.setCellText(Cell::British, Side::B, sideA ? fromUtf8(calc::BritishOdds(utf8(b.odds))) : britishB);
 
     // A window already on screen is left where it is: neither raised nor restored.
     if (!window.isVisible())
@@ -62,14 +66,14 @@ void fill(BookmakerWindow &window, const PlaceTradesInput &in, const QString &br
 
 } // namespace
 
-void placeTrades(const PlaceTradesInput &input, TradeWindows &windows, QWidget *owner)
+void placeTrades(const std::optional<TradeLine> &current, TradeWindows &windows, QWidget *owner)
 {
-    if (input.bookmakerA == PlaceholderBookmakerA || input.bookmakerB == PlaceholderBookmakerB)
-        return; // no line selected yet
-
+    if (!current)
+        return; // no line is current
+    const TradeLine &line = *current;
     // A window is found again by its name; a bookmaker without one could never be found, nor be a twin.
     for (const auto &[bookmaker, side] :
-         {std::pair{input.bookmakerA, QStringLiteral("A")}, std::pair{input.bookmakerB, QStringLiteral("B")}}) {
+         {std::pair{line.a.bookmaker, QStringLiteral("A")}, std::pair{line.b.bookmaker, QStringLiteral("B")}}) {
         if (bookmakerWindowName(bookmaker).isEmpty()) {
             MessageBox::plain(QStringLiteral("Bookmaker %1 of this line has no name, so its trade windows "
                                              "cannot be opened.")
@@ -79,10 +83,10 @@ void placeTrades(const PlaceTradesInput &input, TradeWindows &windows, QWidget *
         }
     }
 
-    BookmakerWindow &a = windowFor(windows, Side::A, input.bookmakerA, input.urlA);
-    fill(a, input, QString(), QString());
-    BookmakerWindow &b = windowFor(windows, Side::B, input.bookmakerB, input.urlB);
-    fill(b, input, a.cellText(Cell::British, Side::A), a.cellText(Cell::British, Side::B));
+    BookmakerWindow &a = windowFor(windows, Side::A, line.a.bookmaker, line.a.url);
+    fill(a, line, QString(), QString());
+    BookmakerWindow &b = windowFor(windows, Side::B, line.b.bookmaker, line.b.url);
+    fill(b, line, a.cellText(Cell::British, Side::A), a.cellText(Cell::British, Side::B));
 }
 
 } // namespace ui

@@ -118,24 +118,27 @@ void TestAccessibleNames::controlsAreNamedForWhatTheyDo_data()
     const auto row = [](const char *window, const char *control, const QString &name) {
         QTest::addRow("%s %s", window, control) << QString::fromLatin1(window) << QString::fromLatin1(control) << name;
     };
+    const auto mainRow = [](QLatin1StringView control, const QString &name) {
+        QTest::addRow("main %s", control.data()) << u"main"_s << QString(control) << name;
+    };
     row("login", "Edit1", QStringLiteral("User name"));
     row("login", "Edit2", QStringLiteral("Password"));
     row("login", "sButton1", QStringLiteral("Log in"));
     row("login", "sButton2", QStringLiteral("Cancel"));
 
-    row("main", "sbtnOptions", QStringLiteral("Options"));
-    row("main", "bsSkinButton1", QStringLiteral("Exit"));
-    row("main", "bsSkinDBGrid1", QStringLiteral("Arbitrage lines"));
-    row("main", "Edit1", QStringLiteral("Trade amount"));
-    row("main", "Edit2", QStringLiteral("Stake on Alpha Bet"));
-    row("main", "Edit3", QStringLiteral("Stake on Omega"));
-    row("main", "Edit4", QStringLiteral("Stake on the draw"));
-    row("main", "Label16", QStringLiteral("Profit if Team A wins: 18.68"));
-    row("main", "Label17", QStringLiteral("Profit if Team B wins: 18.67"));
-    row("main", "Label18", QStringLiteral("Profit on a draw: 0"));
-    row("main", "bsSkinSpeedButton1", QStringLiteral("Place trades"));
-    row("main", "bsSkinPanel3", QStringLiteral("Team A at Alpha Bet"));
-    row("main", "bsSkinPanel5", QStringLiteral("Draw"));
+    mainRow(mw::optionsButton, QStringLiteral("Options"));
+    mainRow(mw::exitButton, QStringLiteral("Exit"));
+    mainRow(mw::grid, QStringLiteral("Arbitrage lines"));
+    mainRow(mw::tradeAmount, QStringLiteral("Trade amount"));
+    mainRow(mw::stakeA, QStringLiteral("Stake on Alpha Bet"));
+    mainRow(mw::stakeB, QStringLiteral("Stake on Omega"));
+    mainRow(mw::stakeDraw, QStringLiteral("Stake on the draw"));
+    mainRow(mw::profitA, QStringLiteral("Profit if Team A wins: 18.68"));
+    mainRow(mw::profitB, QStringLiteral("Profit if Team B wins: 18.67"));
+    mainRow(mw::profitDraw, QStringLiteral("Profit on a draw: 0"));
+    mainRow(mw::placeTrades, QStringLiteral("Place trades"));
+    mainRow(mw::outcomeBoxA, QStringLiteral("Team A at Alpha Bet"));
+    mainRow(mw::outcomeBoxDraw, QStringLiteral("Draw"));
 
     row("options", "DBEdit1", QStringLiteral("Refresh rate in minutes"));
     row("options", "DBEdit2", QStringLiteral("Default amount to trade"));
@@ -253,8 +256,8 @@ void TestAccessibleNames::tabFollowsTheLayout_data()
 
     QTest::newRow("login") << u"login"_s << QStringList{u"Edit1"_s, u"Edit2"_s, u"sButton1"_s, u"sButton2"_s};
     QTest::newRow("main") << "main"
-                          << QStringList{u"sbtnOptions"_s, u"bsSkinButton1"_s, u"bsSkinDBGrid1"_s, u"Edit2"_s,
-                                         u"Edit3"_s,       u"Edit4"_s,         u"Edit1"_s,         u"bsSkinSpeedButton1"_s};
+                          << QStringList{mw::optionsButton, mw::exitButton, mw::grid,        mw::stakeA,
+                                         mw::stakeB,        mw::stakeDraw,  mw::tradeAmount, mw::placeTrades};
     QTest::newRow("options: the moves sit between the lists")
         << "options" << QStringList{u"DBEdit1"_s,       u"DBEdit2"_s, u"DBEdit3"_s,       u"DBGrid1"_s,      u"bsSkinButton1"_s,
                                     u"bsSkinButton2"_s, u"DBGrid2"_s, u"bsSkinButton3"_s, u"bsSkinButton4"_s};
@@ -331,14 +334,14 @@ void TestAccessibleNames::mainWindowNamesFollowTheSelectedLine()
     // Away from the line and back, so that the names are written by the selection, not left from start-up.
     w.select(1 - row);
     w.select(row);
-    QCOMPARE(accessibleName(w.mainChild<QWidget>("Edit2")), stakeA);
-    QCOMPARE(accessibleName(w.mainChild<QWidget>("Edit3")), stakeB);
+    QCOMPARE(accessibleName(w.mainChild<QWidget>(mw::stakeA)), stakeA);
+    QCOMPARE(accessibleName(w.mainChild<QWidget>(mw::stakeB)), stakeB);
     // The profit labels carry their figure, as the label shows it.
-    QCOMPARE(accessibleName(w.mainChild<QWidget>("Label16")),
-             profitA.endsWith(u' ') ? profitA + w.text("Label16") : profitA);
-    QCOMPARE(accessibleName(w.mainChild<QWidget>("Label18")),
-             profitD.endsWith(u' ') ? profitD + w.text("Label18") : profitD);
-    QCOMPARE(accessibleName(w.mainChild<QWidget>("bsSkinPanel4")), boxB);
+    QCOMPARE(accessibleName(w.mainChild<QWidget>(mw::profitA)),
+             profitA.endsWith(u' ') ? profitA + w.text(mw::profitA) : profitA);
+    QCOMPARE(accessibleName(w.mainChild<QWidget>(mw::profitDraw)),
+             profitD.endsWith(u' ') ? profitD + w.text(mw::profitDraw) : profitD);
+    QCOMPARE(accessibleName(w.mainChild<QWidget>(mw::outcomeBoxB)), boxB);
 }
 
 void TestAccessibleNames::bookmakerWindowNamesFollowTheLineAndTheFigures()
@@ -374,8 +377,8 @@ void TestAccessibleNames::bookmakerWindowNamesFollowTheLineAndTheFigures()
              QStringLiteral("MAX: all profit if Tigers wins"));
     QCOMPARE(accessibleName(a->findChild<QWidget *>(ui::bookmakerwindow::cellName(ui::Cell::Profit, ui::Side::A))),
              QStringLiteral("Profit if Lions wins: ") + a->cellText(ui::Cell::Profit, ui::Side::A));
-    QCOMPARE(accessibleName(w.mainChild<QWidget>("Label17")),
-             QStringLiteral("Profit if Tigers wins: ") + w.text("Label17"));
+    QCOMPARE(accessibleName(w.mainChild<QWidget>(mw::profitB)),
+             QStringLiteral("Profit if Tigers wins: ") + w.text(mw::profitB));
 }
 
 void TestAccessibleNames::listShowsOnlyItsShownColumns()

@@ -39,7 +39,7 @@ struct AllWindows
         windows.options->show();
     }
 
-    void placeTrades() const { windows.mainChild<QPushButton>("bsSkinSpeedButton1")->click(); }
+    void placeTrades() const { windows.mainChild<QPushButton>(mw::placeTrades)->click(); }
 
     // With a line selected: the planner as Ctrl+P opens it, and the journal window over a journal of its own.
     void openPlannerAndJournal()

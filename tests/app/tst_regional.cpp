@@ -23,6 +23,8 @@
 
 using namespace Qt::StringLiterals;
 
+
+namespace mw = ui::mainwindow;
 namespace {
 
 template <typename T> T *topLevel(bool shown = true)
@@ -155,10 +157,10 @@ void TestRegional::figuresReadTheSameUnderEveryLocale()
         for (const QString &name : names)
             seen << name + u' ' + textOf(window, name);
     };
-    const QStringList panel{u"Label1"_s, u"Label2"_s, u"Edit1"_s, u"Edit2"_s, u"Label16"_s, u"Edit3"_s, u"Label17"_s};
+    const QStringList panel{mw::oddsA, mw::oddsB, mw::tradeAmount, mw::stakeA, mw::profitA, mw::stakeB, mw::profitB};
     const QStringList cells{cellName(Cell::Euro, Side::A), cellName(Cell::Italian, Side::A), cellName(Cell::American, Side::A), cellName(Cell::British, Side::A), cellName(Cell::Place, Side::A), cellName(Cell::Profit, Side::A), cellName(Cell::Return, Side::A),
                             cellName(Cell::Euro, Side::B), cellName(Cell::Italian, Side::B), cellName(Cell::American, Side::B), cellName(Cell::British, Side::B), cellName(Cell::Place, Side::B), cellName(Cell::Profit, Side::B), cellName(Cell::Return, Side::B)};
-    ui::MainWindow *mainform = nullptr;
+    ui::MainWindow *mainWindow = nullptr;
     ui::BookmakerWindow *windowA = nullptr;
 
     Script script({
@@ -171,19 +173,19 @@ void TestRegional::figuresReadTheSameUnderEveryLocale()
          }},
         {u"a computed line"_s,
          [&] {
-             mainform = topLevel<ui::MainWindow>();
+             mainWindow = topLevel<ui::MainWindow>();
              // The download handled: the countdown runs again.
-             return mainform && mainform->lines().rowCount() == 1 && textOf(mainform, u"Label19"_s) == u"60"_s;
+             return mainWindow && mainWindow->lines().rowCount() == 1 && textOf(mainWindow, mw::countdown) == u"60"_s;
          },
          [&] {
-             seen << u"grid "_s + mainform->lines().index(0, 0).data().toString();
+             seen << u"grid "_s + mainWindow->lines().index(0, 0).data().toString();
              note(topLevel<ui::OptionsWindow>(false), {u"DBEdit2"_s, u"DBEdit3"_s});
-             note(mainform, panel);
-             QTest::mouseClick(mainform->findChild<QPushButton *>(u"bsSkinSpeedButton1"_s), Qt::LeftButton);
+             note(mainWindow, panel);
+             QTest::mouseClick(mainWindow->findChild<QPushButton *>(ui::mainwindow::placeTrades), Qt::LeftButton);
              windowA = bookmakerWindow(Side::A);
              if (!windowA || !bookmakerWindow(Side::B)) {
                  seen << u"no bookmaker windows"_s;
-                 mainform->close();
+                 mainWindow->close();
                  return;
              }
              note(windowA, cells);
@@ -193,7 +195,7 @@ void TestRegional::figuresReadTheSameUnderEveryLocale()
              total->end(false);
              QTest::keyClick(total, Qt::Key_Backspace);
              note(bookmakerWindow(Side::B), {QString(ui::bookmakerwindow::totalTraded), cellName(Cell::Place, Side::A), cellName(Cell::Place, Side::B), cellName(Cell::Return, Side::A), cellName(Cell::Return, Side::B)});
-             mainform->close();
+             mainWindow->close();
          }},
     });
 
@@ -206,8 +208,8 @@ void TestRegional::figuresReadTheSameUnderEveryLocale()
     QCOMPARE(seen, (QStringList{
         u"grid 4.91"_s,
         u"DBEdit2 500"_s, u"DBEdit3 99.5"_s,
-        u"Label1 Odds: Lions (2.1)"_s, u"Label2 Odds: Tigers (2.05)"_s, u"Edit1 500"_s,
-        u"Edit2 246.99"_s, u"Label16 18.68"_s, u"Edit3 253.01"_s, u"Label17 18.67"_s,
+        mw::oddsA + u" Odds: Lions (2.1)"_s, mw::oddsB + u" Odds: Tigers (2.05)"_s, mw::tradeAmount + u" 500"_s,
+        mw::stakeA + u" 246.99"_s, mw::profitA + u" 18.68"_s, mw::stakeB + u" 253.01"_s, mw::profitB + u" 18.67"_s,
         cellName(Cell::Euro, Side::A) + u" 2.1"_s, cellName(Cell::Italian, Side::A) + u" 110"_s, cellName(Cell::American, Side::A) + u" +110"_s, cellName(Cell::British, Side::A) + u" 11/10"_s, cellName(Cell::Place, Side::A) + u" 246.99"_s, cellName(Cell::Profit, Side::A) + u" 18.68"_s, cellName(Cell::Return, Side::A) + u" 518.68"_s,
         cellName(Cell::Euro, Side::B) + u" 2.05"_s, cellName(Cell::Italian, Side::B) + u" 105"_s, cellName(Cell::American, Side::B) + u" +105"_s, cellName(Cell::British, Side::B) + u" 21/20"_s, cellName(Cell::Place, Side::B) + u" 253.01"_s, cellName(Cell::Profit, Side::B) + u" 18.67"_s, cellName(Cell::Return, Side::B) + u" 518.67"_s,
         ui::bookmakerwindow::totalTraded + u" 50"_s, cellName(Cell::Place, Side::A) + u" 24.7"_s, cellName(Cell::Place, Side::B) + u" 25.3"_s, cellName(Cell::Return, Side::A) + u" 51.87"_s, cellName(Cell::Return, Side::B) + u" 51.86"_s,

@@ -90,26 +90,26 @@ void TestSession::fromLoginToListedLinesAndALostServer()
 
     app::Session session(config, member, http);
     session.start();
-    ui::MainWindow &mainform = session.mainWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(&mainform));
-    QCOMPARE(mainform.windowTitle(), u"Velmora V1.6 - Test Lines"_s);
+    ui::MainWindow &mainWindow = session.mainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+    QCOMPARE(mainWindow.windowTitle(), u"Velmora V1.6 - Test Lines"_s);
 
     // The first tick requests at once; the lines arrive sorted, the first one computed.
-    QTRY_COMPARE_WITH_TIMEOUT(mainform.lines().rowCount(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(mainWindow.lines().rowCount(), 2, 5000);
     QCOMPARE(server->requests().last().queryItems().queryItemValue(u"username"_s), u"demo"_s);
-    auto *grid = mainform.findChild<QTableView *>(u"bsSkinDBGrid1"_s);
+    auto *grid = mainWindow.findChild<QTableView *>(ui::mainwindow::grid);
     QVERIFY(grid);
     QCOMPARE(grid->model()->index(0, int(store::Column::Arbitrage)).data().toString(), u"1.25"_s);
-    QCOMPARE(mainform.findChild<QLabel *>(u"Label6"_s)->text(), u"Omega"_s);
-    QCOMPARE(mainform.findChild<QLabel *>(u"Label7"_s)->text(), u"Zeta"_s);
-    QCOMPARE(mainform.findChild<QLineEdit *>(u"Edit1"_s)->text(), u"500"_s);
-    auto *countdown = mainform.findChild<QLabel *>(u"Label19"_s);
+    QCOMPARE(mainWindow.findChild<QLabel *>(ui::mainwindow::bookmakerA)->text(), u"Omega"_s);
+    QCOMPARE(mainWindow.findChild<QLabel *>(ui::mainwindow::bookmakerB)->text(), u"Zeta"_s);
+    QCOMPARE(mainWindow.findChild<QLineEdit *>(ui::mainwindow::tradeAmount)->text(), u"500"_s);
+    auto *countdown = mainWindow.findChild<QLabel *>(ui::mainwindow::countdown);
     QTRY_COMPARE(countdown->text(), u"60"_s);
     QVERIFY(m_shown.isEmpty());
 
     // The service goes away: the next refresh reports it, and the countdown says so and tries again.
     server.reset();
-    mainform.cycle().restart();
+    mainWindow.cycle().restart();
     QTRY_COMPARE_WITH_TIMEOUT(m_shown.size(), 1, 5000);
     QCOMPARE(m_shown.first().kind, ShownMessage::Kind::Error);
     QCOMPARE(m_shown.first().title, u"Error - Velmora"_s);
@@ -117,8 +117,8 @@ void TestSession::fromLoginToListedLinesAndALostServer()
              qPrintable(m_shown.first().text));
     QVERIFY2(countdown->text().startsWith(u"Failed at "_s) && countdown->text().endsWith(u", next try in 60"_s),
              qPrintable(countdown->text()));
-    QVERIFY(mainform.cycle().isTimerActive());
-    QCOMPARE(mainform.lines().rowCount(), 2); // the grid keeps what it showed
+    QVERIFY(mainWindow.cycle().isTimerActive());
+    QCOMPARE(mainWindow.lines().rowCount(), 2); // the grid keeps what it showed
 }
 
 QTEST_MAIN(TestSession)

@@ -105,11 +105,11 @@ public:
         main->cycle().tick();
     }
 
-    QString countdownText() const { return main->findChild<QLabel *>(u"Label19"_s)->text(); }
-    bool failureNoticeShown() const { return !main->findChild<QLabel *>(u"Label20"_s)->isHidden(); }
+    QString countdownText() const { return main->findChild<QLabel *>(ui::mainwindow::countdown)->text(); }
+    bool failureNoticeShown() const { return !main->findChild<QLabel *>(ui::mainwindow::failureNotice)->isHidden(); }
     bool gridOpen() const { return main->lines().isOpen(); }
     int listed() const { return main->lines().rowCount(); }
-    QLineEdit *tradeAmount() const { return main->findChild<QLineEdit *>(u"Edit1"_s); }
+    QLineEdit *tradeAmount() const { return main->findChild<QLineEdit *>(ui::mainwindow::tradeAmount); }
     QStringList stored() const { return db.column(u"SELECT Id || '|' || PlayerA FROM arbit ORDER BY rowid"_s); }
 
     // Everything the program must never change: the settings row, the exclusions and the bookmakers.

@@ -134,11 +134,11 @@ private:
             m_poll.start();
             return;
         }
-        auto *mainform = visibleWindow<ui::MainWindow>();
-        if (mainform && mainform->findChild<QLabel *>(u"Label19"_s)->text() == u"60") {
+        auto *mainWindow = visibleWindow<ui::MainWindow>();
+        if (mainWindow && mainWindow->findChild<QLabel *>(ui::mainwindow::countdown)->text() == u"60") {
             m_poll.stop();
             closedMainWindow = true;
-            mainform->close();
+            mainWindow->close();
         }
     }
 

@@ -11,6 +11,7 @@
 #include "ui/messagebox.h"
 #include "ui/optionswindow.h"
 #include "ui/placetrades.h"
+#include "ui/tradeline.h"
 #include "feed/refreshcycle.h"
 #include "store/store.h"
 #include "tests/support/testdatabase.h"
@@ -25,6 +26,9 @@
 
 #include <functional>
 #include <memory>
+
+// The main window's object names, as the tests look its controls up.
+namespace mw = ui::mainwindow;
 
 namespace rig {
 
@@ -154,25 +158,24 @@ inline QString toolTipShows(const QString &toolTip)
 }
 
 // The main window's panel after the split of the two-way worked example, as Place Trades reads it.
-inline ui::PlaceTradesInput tradeInput(const QString &bookmakerA, const QString &bookmakerB,
-                                       const QString &oddsA = QStringLiteral("2.1"),
-                                       const QString &oddsB = QStringLiteral("2.05"))
+inline ui::TradeLine tradeInput(const QString &bookmakerA, const QString &bookmakerB,
+                                const QString &oddsA = QStringLiteral("2.1"), const QString &oddsB = QStringLiteral("2.05"))
 {
-    ui::PlaceTradesInput in;
-    in.bookmakerA = bookmakerA;
-    in.bookmakerB = bookmakerB;
-    in.tradeAmount = QStringLiteral("500");
-    in.stakeA = QStringLiteral("246.99");
-    in.stakeB = QStringLiteral("253.01");
-    in.profitA = QStringLiteral("18.68");
-    in.profitB = QStringLiteral("18.67");
-    in.playerA = QStringLiteral("Arsenal");
-    in.playerB = QStringLiteral("Chelsea");
-    in.oddsA = oddsA;
-    in.oddsB = oddsB;
-    in.urlA = QStringLiteral("http://127.0.0.1:1/") + ui::bookmakerWindowName(bookmakerA);
-    in.urlB = QStringLiteral("http://127.0.0.1:1/") + ui::bookmakerWindowName(bookmakerB);
-    return in;
+    ui::TradeLine line;
+    line.tradeAmount = QStringLiteral("500");
+    line.a = {bookmakerA,
+              QStringLiteral("Arsenal"),
+              oddsA,
+              QStringLiteral("http://127.0.0.1:1/") + ui::bookmakerWindowName(bookmakerA),
+              QStringLiteral("246.99"),
+              QStringLiteral("18.68")};
+    line.b = {bookmakerB,
+              QStringLiteral("Chelsea"),
+              oddsB,
+              QStringLiteral("http://127.0.0.1:1/") + ui::bookmakerWindowName(bookmakerB),
+              QStringLiteral("253.01"),
+              QStringLiteral("18.67")};
+    return line;
 }
 
 inline QList<testsupport::TestBookmaker> defaultBookmakers()
@@ -223,23 +226,21 @@ public:
         main->cycle().tick();
     }
 
-    template <typename T> T *mainChild(const char *name) const
-    {
-        return main->findChild<T *>(QString::fromLatin1(name));
-    }
+    template <typename T> T *mainChild(QLatin1StringView name) const { return main->findChild<T *>(name); }
     template <typename T> T *optionsChild(const char *name) const
     {
         return options->findChild<T *>(QString::fromLatin1(name));
     }
-    QString text(const char *name) const
+    // The text a label or a field of the main window shows.
+    QString text(const QString &name) const
     {
-        if (auto *label = mainChild<QLabel>(name))
+        if (auto *label = main->findChild<QLabel *>(name))
             return label->text();
-        if (auto *edit = mainChild<QLineEdit>(name))
+        if (auto *edit = main->findChild<QLineEdit *>(name))
             return edit->text();
-        return QStringLiteral("<no control %1>").arg(QString::fromLatin1(name));
+        return QStringLiteral("<no control %1>").arg(name);
     }
-    QTableView *grid() const { return mainChild<QTableView>("bsSkinDBGrid1"); }
+    QTableView *grid() const { return mainChild<QTableView>(mw::grid); }
     int listed() const { return grid()->model()->rowCount(); }
     void select(int row) const { grid()->setCurrentIndex(grid()->model()->index(row, 0)); }
 

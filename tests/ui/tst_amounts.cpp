@@ -30,13 +30,13 @@ void TestAmounts::pastedAmount_data()
     const QString defaultAmount = QStringLiteral("Please enter a valid number for the [Default Amount to Trade]");
     const QString level = QStringLiteral("Please enter a valid number for the [Arbitrage Level]");
     // clang-format off
-    QTest::newRow("trade amount negative")      << "main" << "Edit1" << "-5" << amount << "0";
-    QTest::newRow("trade amount not a number")  << "main" << "Edit1" << "12a" << amount << "0";
-    QTest::newRow("trade amount beyond range")  << "main" << "Edit1" << "99999999999999999999" << amount << "0";
-    QTest::newRow("trade amount just beyond")   << "main" << "Edit1" << "1000000000.01" << amount << "0";
-    QTest::newRow("trade amount at the top")    << "main" << "Edit1" << "1000000000" << "" << "1000000000";
-    QTest::newRow("trade amount with cents")    << "main" << "Edit1" << "12.5" << "" << "12.5";
-    QTest::newRow("trade amount zero")          << "main" << "Edit1" << "0" << "" << "0";
+    QTest::newRow("trade amount negative")      << "main" << QString(mw::tradeAmount) << "-5" << amount << "0";
+    QTest::newRow("trade amount not a number")  << "main" << QString(mw::tradeAmount) << "12a" << amount << "0";
+    QTest::newRow("trade amount beyond range")  << "main" << QString(mw::tradeAmount) << "99999999999999999999" << amount << "0";
+    QTest::newRow("trade amount just beyond")   << "main" << QString(mw::tradeAmount) << "1000000000.01" << amount << "0";
+    QTest::newRow("trade amount at the top")    << "main" << QString(mw::tradeAmount) << "1000000000" << "" << "1000000000";
+    QTest::newRow("trade amount with cents")    << "main" << QString(mw::tradeAmount) << "12.5" << "" << "12.5";
+    QTest::newRow("trade amount zero")          << "main" << QString(mw::tradeAmount) << "0" << "" << "0";
     QTest::newRow("default amount negative")    << "options" << "DBEdit2" << "-5" << defaultAmount << "500";
     QTest::newRow("default amount zero")        << "options" << "DBEdit2" << "0" << defaultAmount << "500";
     QTest::newRow("default amount beyond range") << "options" << "DBEdit2" << "99999999999999999999"
@@ -60,7 +60,7 @@ void TestAmounts::pastedAmount()
     rig::Windows w;
     w.serve({rig::twoWay()});
     w.refresh();
-    QCOMPARE(w.text("Edit2"), QStringLiteral("246.99"));
+    QCOMPARE(w.text(mw::stakeA), QStringLiteral("246.99"));
 
     QWidget *owner = window == u"main" ? static_cast<QWidget *>(w.main.get()) : w.options.get();
     auto *edit = owner->findChild<QLineEdit *>(name);
@@ -80,8 +80,8 @@ void TestAmounts::pastedAmount()
     if (!message.isEmpty())
         QCOMPARE(textWhileShown, QStringList{pasted}); // the message first, then the default
     // No stake or profit on show is ever negative or cut short by a failure.
-    for (const char *figure : {"Edit2", "Edit3", "Label16", "Label17"})
-        QVERIFY2(!w.text(figure).startsWith(u'-'), figure);
+    for (QLatin1StringView figure : {mw::stakeA, mw::stakeB, mw::profitA, mw::profitB})
+        QVERIFY2(!w.text(figure).startsWith(u'-'), figure.data());
 
     // What a refresh takes from the options is a setting the split can use.
     w.boxes.shown.clear();
@@ -102,8 +102,8 @@ void TestAmounts::storedDefaultAmountBeyondRange()
     w.serve({rig::twoWay()});
     w.refresh();
     w.refresh();
-    QCOMPARE(w.text("Edit1"), QStringLiteral("500"));
-    QCOMPARE(w.text("Edit2"), QStringLiteral("246.99"));
+    QCOMPARE(w.text(mw::tradeAmount), QStringLiteral("500"));
+    QCOMPARE(w.text(mw::stakeA), QStringLiteral("246.99"));
     QVERIFY2(w.boxes.errors.isEmpty(), qPrintable(w.boxes.errors.join(u'|')));
     QVERIFY(w.boxes.shown.isEmpty());
 }

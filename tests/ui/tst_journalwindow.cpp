@@ -15,6 +15,7 @@
 #include "ui/journalrecorder.h"
 #include "ui/messagebox.h"
 #include "ui/placetrades.h"
+#include "ui/tradeline.h"
 #include "ui/plannerwindow.h"
 
 #include <QAbstractItemModelTester>
@@ -378,20 +379,10 @@ private slots:
         windows.setTradeRecorder([record = m_form->recorder()](ui::BookmakerWindow &window, ui::BookmakerWindow *twin) {
             ui::recordFromBookmakerWindows(window, twin, record);
         });
-        ui::PlaceTradesInput in;
-        in.bookmakerA = u"Alpha Bet"_s;
-        in.bookmakerB = u"Omega"_s;
+        ui::TradeLine in;
         in.tradeAmount = u"500"_s;
-        in.stakeA = u"246.99"_s;
-        in.stakeB = u"253.01"_s;
-        in.profitA = u"18.68"_s;
-        in.profitB = u"18.67"_s;
-        in.playerA = u"Arsenal"_s;
-        in.playerB = u"Chelsea"_s;
-        in.oddsA = u"2.1"_s;
-        in.oddsB = u"2.05"_s;
-        in.urlA = u"http://127.0.0.1:1/a"_s;
-        in.urlB = u"http://127.0.0.1:1/b"_s;
+        in.a = {u"Alpha Bet"_s, u"Arsenal"_s, u"2.1"_s, u"http://127.0.0.1:1/a"_s, u"246.99"_s, u"18.68"_s};
+        in.b = {u"Omega"_s, u"Chelsea"_s, u"2.05"_s, u"http://127.0.0.1:1/b"_s, u"253.01"_s, u"18.67"_s};
         ui::placeTrades(in, windows);
         ui::BookmakerWindow *b = windows.find(u"Omega"_s, ui::Side::B);
         QVERIFY(b);

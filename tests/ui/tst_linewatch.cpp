@@ -148,7 +148,7 @@ private slots:
         rig::Windows w;
         qint64 now = morning();
         w.main->lineWatch().setClock([&now] { return now; });
-        auto *summary = w.mainChild<QLabel>("lineSummary");
+        auto *summary = w.mainChild<QLabel>(QLatin1StringView("lineSummary"));
         QVERIFY(summary);
         QCOMPARE(summary->text(), QString());
 
@@ -249,13 +249,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(w.main.get()));
         w.grid()->setFocus();
         QTest::keyClick(w.main.get(), Qt::Key_F, Qt::ControlModifier);
-        auto *filter = w.mainChild<QLineEdit>("lineFilter");
+        auto *filter = w.mainChild<QLineEdit>(QLatin1StringView("lineFilter"));
         QCOMPARE(QApplication::focusWidget(), filter);
         QTest::keyClicks(filter, typed);
         QCOMPARE(column(w, Column::PlayerA), shown);
         QCOMPARE(currentPlayer(w), shown.value(0));
         if (!shown.isEmpty())
-            QCOMPARE(w.text("Label1"), u"Odds: %1 (2.1)"_s.arg(shown.first()));
+            QCOMPARE(w.text(mw::oddsA), u"Odds: %1 (2.1)"_s.arg(shown.first()));
 
         // The filter holds across a refresh; a line that arrives and matches shows too.
         Line late = line(u"Cara Late"_s, u"0.5"_s);
@@ -413,7 +413,7 @@ private slots:
         QCOMPARE(found.size(), 1);
         w.grid()->setCurrentIndex(found.first());
         w.grid()->scrollTo(found.first());
-        QCOMPARE(w.text("Label1"), u"Odds: P60 (2.1)"_s);
+        QCOMPARE(w.text(mw::oddsA), u"Odds: P60 (2.1)"_s);
 
         w.serve(second);
         w.refresh();
@@ -421,7 +421,7 @@ private slots:
         QVERIFY(currentIsInView(w));
         QCOMPARE(w.grid()->selectionModel()->selectedRows().size(), 1);
         // The panel, and so Place Trades, follow the line that is current.
-        QCOMPARE(w.text("Label1"), u"Odds: %1 (2.1)"_s.arg(current));
+        QCOMPARE(w.text(mw::oddsA), u"Odds: %1 (2.1)"_s.arg(current));
     }
 
     void hiddenFloorAndItsSetting()
@@ -548,9 +548,9 @@ private slots:
         w.main->setTradeWindows(&trades);
         w.main->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.main.get()));
-        QVERIFY(w.mainChild<QPushButton>("bsSkinSpeedButton1")->toolTip().contains(u"Enter"_s));
-        QVERIFY(w.mainChild<QLabel>("Label19")->toolTip().contains(u"F5"_s));
-        QVERIFY(w.mainChild<QLineEdit>("lineFilter")->toolTip().contains(u"Ctrl+F"_s));
+        QVERIFY(w.mainChild<QPushButton>(mw::placeTrades)->toolTip().contains(u"Enter"_s));
+        QVERIFY(w.mainChild<QLabel>(mw::countdown)->toolTip().contains(u"F5"_s));
+        QVERIFY(w.mainChild<QLineEdit>(QLatin1StringView("lineFilter"))->toolTip().contains(u"Ctrl+F"_s));
 
         // F5 requests at once, as a tick at count 1 would.
         w.serve({rig::twoWay()});

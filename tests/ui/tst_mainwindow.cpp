@@ -13,6 +13,8 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -23,7 +25,7 @@ using rig::Line;
 
 namespace {
 
-using Texts = QList<std::pair<const char *, QString>>;
+using Texts = QList<std::pair<QLatin1StringView, QString>>;
 
 // Every control named keeps the text given.
 void comparePanel(const rig::Windows &w, const Texts &expected)
@@ -31,43 +33,43 @@ void comparePanel(const rig::Windows &w, const Texts &expected)
     for (const auto &[name, text] : expected) {
         if (w.text(name) != text)
             QFAIL(qPrintable(
-                QStringLiteral("%1 shows \"%2\", expected \"%3\"").arg(QString::fromLatin1(name), w.text(name), text)));
+                QStringLiteral("%1 shows \"%2\", expected \"%3\"").arg(QString(name), w.text(name), text)));
     }
 }
 
-const Texts twoWayPanel{{"Edit2", u"246.99"_s},
-                        {"Label16", u"18.68"_s},
-                        {"Edit3", u"253.01"_s},
-                        {"Label17", u"18.67"_s},
-                        {"Label1", u"Odds: Team A (2.1)"_s},
-                        {"Label2", u"Odds: Team B (2.05)"_s},
-                        {"Label6", u"Alpha Bet"_s},
-                        {"Label7", u"Omega"_s}};
+const Texts twoWayPanel{{mw::stakeA, u"246.99"_s},
+                        {mw::profitA, u"18.68"_s},
+                        {mw::stakeB, u"253.01"_s},
+                        {mw::profitB, u"18.67"_s},
+                        {mw::oddsA, u"Odds: Team A (2.1)"_s},
+                        {mw::oddsB, u"Odds: Team B (2.05)"_s},
+                        {mw::bookmakerA, u"Alpha Bet"_s},
+                        {mw::bookmakerB, u"Omega"_s}};
 
-const Texts threeWayPanel{{"Edit2", u"176.67"_s},
-                          {"Label16", u"65.34"_s},
-                          {"Edit3", u"157.04"_s},
-                          {"Label17", u"65.34"_s},
-                          {"Edit4", u"166.28"_s},
-                          {"Label18", u"65.35"_s},
-                          {"Label1", u"Odds: Home (3.2)"_s},
-                          {"Label2", u"Odds: Away (3.6)"_s}};
+const Texts threeWayPanel{{mw::stakeA, u"176.67"_s},
+                          {mw::profitA, u"65.34"_s},
+                          {mw::stakeB, u"157.04"_s},
+                          {mw::profitB, u"65.34"_s},
+                          {mw::stakeDraw, u"166.28"_s},
+                          {mw::profitDraw, u"65.35"_s},
+                          {mw::oddsA, u"Odds: Home (3.2)"_s},
+                          {mw::oddsB, u"Odds: Away (3.6)"_s}};
 
-const Texts designPanel{{"Label1", u"Odds: TeamA"_s}, {"Label6", u"Bookmaker A"_s},   {"Edit2", u""_s}, {"Label16", u"0"_s},
-                        {"Label2", u"Odds: TeamB"_s}, {"Label7", u"Bookmaker B"_s},   {"Edit3", u""_s}, {"Label17", u"0"_s},
-                        {"Label5", u"Draw Odds:"_s},  {"Label8", u"Bookmaker"_s},     {"Edit4", u""_s}, {"Label18", u"0"_s},
-                        {"Edit1", u"500"_s},          {"Label19", u"Refreshing..."_s}};
+const Texts designPanel{{mw::oddsA, u"Odds: TeamA"_s}, {mw::bookmakerA, u"Bookmaker A"_s},   {mw::stakeA, u""_s}, {mw::profitA, u"0"_s},
+                        {mw::oddsB, u"Odds: TeamB"_s}, {mw::bookmakerB, u"Bookmaker B"_s},   {mw::stakeB, u""_s}, {mw::profitB, u"0"_s},
+                        {mw::drawOdds, u"Draw Odds:"_s},  {mw::drawBookmaker, u"Bookmaker"_s},     {mw::stakeDraw, u""_s}, {mw::profitDraw, u"0"_s},
+                        {mw::tradeAmount, u"500"_s},          {mw::countdown, u"Refreshing..."_s}};
 
-const Texts designDrawBox{{"Label5", u"Draw Odds:"_s}, {"Label8", u"Bookmaker"_s}, {"Edit4", u""_s}, {"Label18", u"0"_s}};
+const Texts designDrawBox{{mw::drawOdds, u"Draw Odds:"_s}, {mw::drawBookmaker, u"Bookmaker"_s}, {mw::stakeDraw, u""_s}, {mw::profitDraw, u"0"_s}};
 
-void clickLabel(rig::Windows &w, const char *name)
+void clickLabel(rig::Windows &w, QLatin1StringView name)
 {
     QTest::mouseClick(w.mainChild<QLabel>(name), Qt::LeftButton);
 }
 
 } // namespace
 
-class TestMainForm final : public QObject
+class TestMainWindow final : public QObject
 {
     Q_OBJECT
 
@@ -86,8 +88,8 @@ private slots:
     void highlightMarksTheRowTheErrorIsAbout();
     void bookmakerLinks_data();
     void bookmakerLinks();
-    void placeholderNamesOpenNoLink_data();
-    void placeholderNamesOpenNoLink();
+    void onlyALineOpensLinksAndTrades_data();
+    void onlyALineOpensLinksAndTrades();
     void namesLightUpUnderTheMouse_data();
     void namesLightUpUnderTheMouse();
     void feedFillsTheGrid();
@@ -98,20 +100,23 @@ private slots:
     void placeTradesUsesTheCurrentLineOnly();
     void feedTextsShowAsPlainTextInTooltips();
     void exitDuringADownloadEndsItQuietly();
+    void gridTakesTheRoomAndThePanelKeepsItsShape();
+    void failedCountdownShowsWhole();
+    void sizePlaceAndColumnWidthsAreRemembered();
 };
 
-void TestMainForm::startsWithTheDesignTexts()
+void TestMainWindow::startsWithTheDesignTexts()
 {
     rig::Windows w;
     comparePanel(w, designPanel);
     QCOMPARE(w.main->windowTitle(), QStringLiteral("Velmora V1.6 - Test Lines"));
     QCOMPARE(w.main->size(), QSize(801, 551));
-    QCOMPARE(w.mainChild<QPushButton>("bsSkinSpeedButton1")->text(), QStringLiteral("Place\nTrades"));
-    QVERIFY(!w.mainChild<QLabel>("Label20")->isVisible());
+    QCOMPARE(w.mainChild<QPushButton>(mw::placeTrades)->text(), QStringLiteral("Place\nTrades"));
+    QVERIFY(!w.mainChild<QLabel>(mw::failureNotice)->isVisible());
     QVERIFY(!w.main->lines().isOpen());
 }
 
-void TestMainForm::tradeAmountTakesDigitsOnly_data()
+void TestMainWindow::tradeAmountTakesDigitsOnly_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
@@ -127,12 +132,12 @@ void TestMainForm::tradeAmountTakesDigitsOnly_data()
                                      << "50";
 }
 
-void TestMainForm::tradeAmountTakesDigitsOnly()
+void TestMainWindow::tradeAmountTakesDigitsOnly()
 {
     QFETCH(QString, typed);
     QFETCH(QString, expected);
     rig::Windows w;
-    auto *edit = w.mainChild<QLineEdit>("Edit1");
+    auto *edit = w.mainChild<QLineEdit>(mw::tradeAmount);
     edit->end(false);
     QTest::keyClicks(edit, typed);
     QCOMPARE(edit->text(), expected);
@@ -140,25 +145,25 @@ void TestMainForm::tradeAmountTakesDigitsOnly()
     QVERIFY(w.boxes.errors.isEmpty());
 }
 
-void TestMainForm::emptiedTradeAmountBecomesZero_data()
+void TestMainWindow::emptiedTradeAmountBecomesZero_data()
 {
     QTest::addColumn<Line>("line");
     QTest::addColumn<QStringList>("zeroed");
-    QTest::newRow("two-way") << rig::twoWay() << QStringList{u"Edit2"_s, u"Label16"_s, u"Edit3"_s, u"Label17"_s};
+    QTest::newRow("two-way") << rig::twoWay() << QStringList{mw::stakeA, mw::profitA, mw::stakeB, mw::profitB};
     QTest::newRow("three-way") << rig::threeWay()
-                               << QStringList{u"Edit2"_s, u"Label16"_s, u"Edit3"_s, u"Label17"_s, u"Edit4"_s, u"Label18"_s};
+                               << QStringList{mw::stakeA, mw::profitA, mw::stakeB, mw::profitB, mw::stakeDraw, mw::profitDraw};
 }
 
-void TestMainForm::emptiedTradeAmountBecomesZero()
+void TestMainWindow::emptiedTradeAmountBecomesZero()
 {
     QFETCH(Line, line);
     QFETCH(QStringList, zeroed);
     rig::Windows w;
     w.serve({line});
     w.refresh();
-    QCOMPARE(w.text("Edit2"), line.oddsD == u"NA" ? QStringLiteral("246.99") : QStringLiteral("176.67"));
+    QCOMPARE(w.text(mw::stakeA), line.oddsD == u"NA" ? QStringLiteral("246.99") : QStringLiteral("176.67"));
 
-    auto *edit = w.mainChild<QLineEdit>("Edit1");
+    auto *edit = w.mainChild<QLineEdit>(mw::tradeAmount);
     QStringList amountWhileShown;
     ui::MessageBox::setHook([&](const ui::ShownMessage &message) {
         w.boxes.shown << message;
@@ -173,11 +178,11 @@ void TestMainForm::emptiedTradeAmountBecomesZero()
     QCOMPARE(amountWhileShown, QStringList{QString()}); // the message comes before the "0"
     QCOMPARE(edit->text(), QStringLiteral("0"));
     for (const QString &name : zeroed)
-        QCOMPARE(w.text(qPrintable(name)), QStringLiteral("0"));
+        QCOMPARE(w.text(name), QStringLiteral("0"));
     QVERIFY(w.boxes.errors.isEmpty());
 }
 
-void TestMainForm::drawBoxFollowsTheCurrentLine()
+void TestMainWindow::drawBoxFollowsTheCurrentLine()
 {
     rig::Windows w;
     Line threeWay = rig::threeWay();
@@ -190,7 +195,7 @@ void TestMainForm::drawBoxFollowsTheCurrentLine()
 
     w.select(1);
     comparePanel(w, threeWayPanel);
-    comparePanel(w, {{"Label5", u"Draw Odds: 3.4"_s}, {"Label8", u"Kappa Bets"_s}});
+    comparePanel(w, {{mw::drawOdds, u"Draw Odds: 3.4"_s}, {mw::drawBookmaker, u"Kappa Bets"_s}});
 
     // A two-way line has no draw: the three-way line's draw stake must not stay beside its stakes.
     w.select(0);
@@ -199,7 +204,7 @@ void TestMainForm::drawBoxFollowsTheCurrentLine()
     QVERIFY(w.boxes.errors.isEmpty());
 }
 
-void TestMainForm::guardSkipsLowFigures_data()
+void TestMainWindow::guardSkipsLowFigures_data()
 {
     QTest::addColumn<QString>("figure");
     QTest::addColumn<bool>("computed");
@@ -210,7 +215,7 @@ void TestMainForm::guardSkipsLowFigures_data()
     QTest::newRow("1.5 rounds to 2: computed") << "1.5" << true;
 }
 
-void TestMainForm::guardSkipsLowFigures()
+void TestMainWindow::guardSkipsLowFigures()
 {
     QFETCH(QString, figure);
     QFETCH(bool, computed);
@@ -223,7 +228,7 @@ void TestMainForm::guardSkipsLowFigures()
     w.serve({probe, earlier});
     w.refresh();
     QCOMPARE(w.listed(), 2);
-    auto *note = w.mainChild<QLabel>("panelNote");
+    auto *note = w.mainChild<QLabel>(mw::panelNote);
 
     // The first line is current after the download: a skipped one shows the design texts and says why.
     comparePanel(w, computed ? twoWayPanel : designPanel.mid(0, 12));
@@ -242,7 +247,7 @@ void TestMainForm::guardSkipsLowFigures()
     QVERIFY(w.boxes.errors.isEmpty());
 }
 
-void TestMainForm::failedSplitClearsThePanel_data()
+void TestMainWindow::failedSplitClearsThePanel_data()
 {
     QTest::addColumn<QString>("oddsB");
     QTest::addColumn<QString>("oddsD");
@@ -251,7 +256,7 @@ void TestMainForm::failedSplitClearsThePanel_data()
     QTest::newRow("odds B of zero") << u"0"_s << u"3.4"_s << u"Floating point division by zero"_s;
 }
 
-void TestMainForm::failedSplitClearsThePanel()
+void TestMainWindow::failedSplitClearsThePanel()
 {
     QFETCH(QString, oddsB);
     QFETCH(QString, oddsD);
@@ -268,14 +273,14 @@ void TestMainForm::failedSplitClearsThePanel()
     w.select(1);
     QCOMPARE(w.boxes.errors, QStringList{failure});
     comparePanel(w, designPanel.mid(0, 12));
-    QCOMPARE(w.text("panelNote"), u"No split: "_s + failure);
+    QCOMPARE(w.text(mw::panelNote), u"No split: "_s + failure);
 
     w.select(0);
     comparePanel(w, twoWayPanel);
-    QVERIFY(!w.mainChild<QLabel>("panelNote")->isVisible());
+    QVERIFY(!w.mainChild<QLabel>(mw::panelNote)->isVisible());
 }
 
-void TestMainForm::emptiedAmountOnAFailingLineReportsOnce()
+void TestMainWindow::emptiedAmountOnAFailingLineReportsOnce()
 {
     rig::Windows w;
     Line bad = rig::threeWay();
@@ -285,7 +290,7 @@ void TestMainForm::emptiedAmountOnAFailingLineReportsOnce()
     QCOMPARE(w.boxes.errors.size(), 1); // the refresh's own split
     w.boxes.errors.clear();
 
-    auto *edit = w.mainChild<QLineEdit>("Edit1");
+    auto *edit = w.mainChild<QLineEdit>(mw::tradeAmount);
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
 
@@ -294,7 +299,7 @@ void TestMainForm::emptiedAmountOnAFailingLineReportsOnce()
     QCOMPARE(edit->text(), u"0"_s);
 }
 
-void TestMainForm::highlightMarksTheRowTheErrorIsAbout()
+void TestMainWindow::highlightMarksTheRowTheErrorIsAbout()
 {
     rig::Windows w;
     Line bad = rig::threeWay();
@@ -317,7 +322,7 @@ void TestMainForm::highlightMarksTheRowTheErrorIsAbout()
     QCOMPARE(highlightedWhenReported, QList<int>{1});
 }
 
-void TestMainForm::bookmakerLinks_data()
+void TestMainWindow::bookmakerLinks_data()
 {
     QTest::addColumn<QString>("addressB");
     QTest::addColumn<bool>("opened");
@@ -332,7 +337,7 @@ void TestMainForm::bookmakerLinks_data()
     QTest::newRow("empty ignored") << "" << false;
 }
 
-void TestMainForm::bookmakerLinks()
+void TestMainWindow::bookmakerLinks()
 {
     QFETCH(QString, addressB);
     QFETCH(bool, opened);
@@ -342,45 +347,50 @@ void TestMainForm::bookmakerLinks()
 
     // Before a split the names are their placeholders, which open nothing.
     w.serve({rig::twoWay()});
-    clickLabel(w, "Label6");
-    clickLabel(w, "Label7");
+    clickLabel(w, mw::bookmakerA);
+    clickLabel(w, mw::bookmakerB);
     QVERIFY(w.opened.isEmpty());
 
     w.refresh();
-    QCOMPARE(w.text("Label7"), QStringLiteral("Omega"));
-    clickLabel(w, "Label6");
+    QCOMPARE(w.text(mw::bookmakerB), QStringLiteral("Omega"));
+    clickLabel(w, mw::bookmakerA);
     QCOMPARE(w.opened, QList<QUrl>{QUrl(QStringLiteral("http://alpha.example/"))});
     w.opened.clear();
-    clickLabel(w, "Label7");
+    clickLabel(w, mw::bookmakerB);
     QCOMPARE(w.opened, opened ? QList<QUrl>{QUrl(addressB.trimmed(), QUrl::TolerantMode)} : QList<QUrl>{});
     // The panel's link and the bookmaker window read an address alike, and a refusal says so.
     QCOMPARE(ui::readWebAddress(addressB).url.isEmpty(), !opened);
-    QCOMPARE(w.text("panelNote"), opened ? QString() : ui::readWebAddress(addressB).refusal);
-    QCOMPARE(w.mainChild<QLabel>("panelNote")->isVisible(), !opened);
-    clickLabel(w, "Label8"); // lights up, links nowhere
+    QCOMPARE(w.text(mw::panelNote), opened ? QString() : ui::readWebAddress(addressB).refusal);
+    QCOMPARE(w.mainChild<QLabel>(mw::panelNote)->isVisible(), !opened);
+    clickLabel(w, mw::drawBookmaker); // lights up, links nowhere
     QCOMPARE(w.opened.size(), opened ? 1 : 0);
     QVERIFY(w.boxes.errors.isEmpty());
 }
 
-void TestMainForm::placeholderNamesOpenNoLink_data()
+void TestMainWindow::onlyALineOpensLinksAndTrades_data()
 {
     QTest::addColumn<QString>("figure");
     QTest::addColumn<QString>("bookmakerA");
     QTest::addColumn<QString>("bookmakerB");
-    // The line stays current with both addresses: only the placeholder check keeps the click from opening.
-    QTest::newRow("skipped line is current") << u"0.4"_s << u"Alpha Bet"_s << u"Omega"_s;
-    QTest::newRow("bookmakers named as the placeholders") << u"1.5"_s << u"Bookmaker A"_s << u"Bookmaker B"_s;
+    QTest::addColumn<bool>("split");
+    // The line stays current with both addresses: only having no split keeps the click from opening.
+    QTest::newRow("skipped line is current") << u"0.4"_s << u"Alpha Bet"_s << u"Omega"_s << false;
+    // No line is a state of the panel, not its captions: bookmakers named as the captions trade like any other.
+    QTest::newRow("bookmakers named as the captions") << u"1.5"_s << u"Bookmaker A"_s << u"Bookmaker B"_s << true;
 }
 
-void TestMainForm::placeholderNamesOpenNoLink()
+void TestMainWindow::onlyALineOpensLinksAndTrades()
 {
     QFETCH(QString, figure);
     QFETCH(QString, bookmakerA);
     QFETCH(QString, bookmakerB);
+    QFETCH(bool, split);
     rig::Settings settings;
     settings.bookmakers << testsupport::TestBookmaker{u"Bookmaker A"_s, u"http://a.example/"_s}
                         << testsupport::TestBookmaker{u"Bookmaker B"_s, u"http://b.example/"_s};
     rig::Windows w(settings);
+    ui::TradeWindows trades;
+    w.main->setTradeWindows(&trades);
     Line line = rig::twoWay();
     line.arbitrage = figure;
     line.bookmakerA = bookmakerA;
@@ -388,23 +398,31 @@ void TestMainForm::placeholderNamesOpenNoLink()
     w.serve({line});
     w.refresh();
     QCOMPARE(w.main->currentRow(), 0);
-    QCOMPARE(w.text("Label6"), u"Bookmaker A"_s);
-    QCOMPARE(w.text("Label7"), u"Bookmaker B"_s);
+    QCOMPARE(w.text(mw::bookmakerA), split ? bookmakerA : u"Bookmaker A"_s);
+    QCOMPARE(w.text(mw::bookmakerB), split ? bookmakerB : u"Bookmaker B"_s);
+    QCOMPARE(w.main->tradeLine().has_value(), split);
 
-    clickLabel(w, "Label6");
-    clickLabel(w, "Label7");
-    QVERIFY(w.opened.isEmpty());
+    clickLabel(w, mw::bookmakerA);
+    clickLabel(w, mw::bookmakerB);
+    const QList<QUrl> links = split ? QList<QUrl>{QUrl(u"http://a.example/"_s), QUrl(u"http://b.example/"_s)}
+                                    : QList<QUrl>{};
+    QCOMPARE(w.opened, links);
+    QTest::mouseClick(w.mainChild<QPushButton>(mw::placeTrades), Qt::LeftButton);
+    QCOMPARE(trades.windows().size(), std::size_t(split ? 2 : 0));
+    if (split)
+        QCOMPARE(trades.find(u"BookmakerA"_s, ui::Side::A)->ownBookmaker(), bookmakerA);
+    QVERIFY(w.boxes.errors.isEmpty());
 }
 
-void TestMainForm::namesLightUpUnderTheMouse_data()
+void TestMainWindow::namesLightUpUnderTheMouse_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("bookmaker A") << "Label6";
-    QTest::newRow("bookmaker B") << "Label7";
-    QTest::newRow("draw box") << "Label8";
+    QTest::newRow("bookmaker A") << QString(mw::bookmakerA);
+    QTest::newRow("bookmaker B") << QString(mw::bookmakerB);
+    QTest::newRow("draw box") << QString(mw::drawBookmaker);
 }
 
-void TestMainForm::namesLightUpUnderTheMouse()
+void TestMainWindow::namesLightUpUnderTheMouse()
 {
     QFETCH(QString, name);
     rig::Windows w;
@@ -422,7 +440,7 @@ void TestMainForm::namesLightUpUnderTheMouse()
     QCOMPARE(colour(), QColor(0, 0, 255));
 }
 
-void TestMainForm::feedFillsTheGrid()
+void TestMainWindow::feedFillsTheGrid()
 {
     rig::Settings settings;
     settings.sql << QStringLiteral("INSERT INTO exclude (Bookmaker) VALUES ('Zeta')");
@@ -442,7 +460,7 @@ void TestMainForm::feedFillsTheGrid()
     unknownBookmaker.bookmakerB = QStringLiteral("Nobody");
     w.serve({rig::threeWay(), excludedA, aboveLevel, rig::twoWay(), excludedOnlyB, atLevel, unknownBookmaker});
 
-    auto *amount = w.mainChild<QLineEdit>("Edit1");
+    auto *amount = w.mainChild<QLineEdit>(mw::tradeAmount);
     amount->setText(QStringLiteral("750")); // typed by the user; the download puts the default back
     w.refresh();
 
@@ -458,8 +476,8 @@ void TestMainForm::feedFillsTheGrid()
     QCOMPARE(w.main->currentRow(), 0);
     QCOMPARE(amount->text(), QStringLiteral("500"));
     comparePanel(w, twoWayPanel);
-    QCOMPARE(w.text("Label19"), QStringLiteral("60"));
-    QVERIFY(w.mainChild<QLabel>("Label20")->isHidden());
+    QCOMPARE(w.text(mw::countdown), QStringLiteral("60"));
+    QVERIFY(w.mainChild<QLabel>(mw::failureNotice)->isHidden());
 
     // The grid shows the eleven columns of a line with their titles, widths in characters, the rest hidden.
     QHeaderView *header = w.grid()->horizontalHeader();
@@ -481,8 +499,8 @@ void TestMainForm::feedFillsTheGrid()
     w.refresh();
     QCOMPARE(w.listed(), 0);
     QVERIFY(!w.main->lines().isOpen());
-    QVERIFY(w.mainChild<QLabel>("Label20")->isVisible());
-    QCOMPARE(w.text("Label19"), QStringLiteral("60"));
+    QVERIFY(w.mainChild<QLabel>(mw::failureNotice)->isVisible());
+    QCOMPARE(w.text(mw::countdown), QStringLiteral("60"));
     QCOMPARE(amount->text(), QStringLiteral("500"));
     QCOMPARE(w.db.scalar(QStringLiteral("SELECT count(*) FROM arbit")).toInt(), 7);
 
@@ -490,13 +508,13 @@ void TestMainForm::feedFillsTheGrid()
     w.serve({rig::threeWay()});
     w.refresh();
     QCOMPARE(w.listed(), 1);
-    QVERIFY(w.mainChild<QLabel>("Label20")->isHidden());
+    QVERIFY(w.mainChild<QLabel>(mw::failureNotice)->isHidden());
     comparePanel(w, threeWayPanel);
     QVERIFY(w.boxes.errors.isEmpty());
     QVERIFY(w.boxes.shown.isEmpty());
 }
 
-void TestMainForm::gridShowsDatesAndFiguresWhole()
+void TestMainWindow::gridShowsDatesAndFiguresWhole()
 {
     rig::Windows w;
     Line line = rig::threeWay();
@@ -520,7 +538,7 @@ void TestMainForm::gridShowsDatesAndFiguresWhole()
     }
 }
 
-void TestMainForm::wheelDoesNotScrollTheGrid()
+void TestMainWindow::wheelDoesNotScrollTheGrid()
 {
     rig::Windows w;
     QList<Line> many;
@@ -549,10 +567,10 @@ void TestMainForm::wheelDoesNotScrollTheGrid()
     QCOMPARE(w.main->currentRow(), 1);
 }
 
-void TestMainForm::optionsButtonBringsTheOptionsWindow()
+void TestMainWindow::optionsButtonBringsTheOptionsWindow()
 {
     rig::Windows w;
-    auto *button = w.mainChild<QPushButton>("sbtnOptions");
+    auto *button = w.mainChild<QPushButton>(mw::optionsButton);
     QVERIFY(!w.options->isVisible());
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(w.options->isVisible());
@@ -566,15 +584,15 @@ void TestMainForm::optionsButtonBringsTheOptionsWindow()
     QCOMPARE(amount->text(), QStringLiteral("750"));
 }
 
-void TestMainForm::placeTradesTakesThePanelAndTheLine()
+void TestMainWindow::placeTradesTakesThePanelAndTheLine()
 {
     rig::Windows w;
     ui::TradeWindows trades;
     w.main->setTradeWindows(&trades);
     w.serve({rig::twoWay()});
     w.refresh();
-    w.mainChild<QLineEdit>("Edit2")->setText(QStringLiteral("240")); // a stake the user typed over
-    QTest::mouseClick(w.mainChild<QPushButton>("bsSkinSpeedButton1"), Qt::LeftButton);
+    w.mainChild<QLineEdit>(mw::stakeA)->setText(QStringLiteral("240")); // a stake the user typed over
+    QTest::mouseClick(w.mainChild<QPushButton>(mw::placeTrades), Qt::LeftButton);
     QVERIFY(w.boxes.errors.isEmpty());
 
     QCOMPARE(trades.windows().size(), std::size_t(2));
@@ -590,12 +608,12 @@ void TestMainForm::placeTradesTakesThePanelAndTheLine()
     QCOMPARE(b->browser()->requestedUrls(), QList<QUrl>{QUrl(QStringLiteral("https://omega.example/bet?x=1"))});
 
     // Pressed again, it refills the same two windows.
-    QTest::mouseClick(w.mainChild<QPushButton>("bsSkinSpeedButton1"), Qt::LeftButton);
+    QTest::mouseClick(w.mainChild<QPushButton>(mw::placeTrades), Qt::LeftButton);
     QCOMPARE(trades.windows().size(), std::size_t(2));
     QVERIFY(w.boxes.errors.isEmpty());
 }
 
-void TestMainForm::placeTradesUsesTheCurrentLineOnly()
+void TestMainWindow::placeTradesUsesTheCurrentLineOnly()
 {
     rig::Windows w;
     ui::TradeWindows trades;
@@ -607,7 +625,7 @@ void TestMainForm::placeTradesUsesTheCurrentLineOnly()
     low.oddsA = u"6.01"_s;
     w.serve({low, rig::twoWay()});
     w.refresh();
-    auto *placeTrades = w.mainChild<QPushButton>("bsSkinSpeedButton1");
+    auto *placeTrades = w.mainChild<QPushButton>(mw::placeTrades);
 
     // The skipped line is current, first after the download and again after a computed one: no windows.
     QTest::mouseClick(placeTrades, Qt::LeftButton);
@@ -636,7 +654,7 @@ void TestMainForm::placeTradesUsesTheCurrentLineOnly()
     QCOMPARE(a->browser()->requestedUrls(), QList<QUrl>{QUrl(u"http://zeta.example/"_s)});
 }
 
-void TestMainForm::feedTextsShowAsPlainTextInTooltips()
+void TestMainWindow::feedTextsShowAsPlainTextInTooltips()
 {
     // An image tag naming a pipe would freeze the program on hover if the tooltip were read as markup.
     const QString hostile = u"<img src=/tmp/velmora-pipe><b>Rovers</b> & Northbridge Athletic Reserves"_s;
@@ -654,7 +672,7 @@ void TestMainForm::feedTextsShowAsPlainTextInTooltips()
     w.refresh();
 
     // The panel's odds label is cut, and shows the whole text on hover.
-    auto *odds = w.mainChild<QLabel>("Label1");
+    auto *odds = w.mainChild<QLabel>(mw::oddsA);
     QVERIFY(QTest::qWaitForWindowExposed(w.main.get()));
     QVERIFY(odds->sizeHint().width() > odds->width());
     QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), odds->mapToGlobal(QPoint(2, 2)));
@@ -662,7 +680,7 @@ void TestMainForm::feedTextsShowAsPlainTextInTooltips()
     QCOMPARE(rig::toolTipShows(QToolTip::text()), u"Odds: "_s + hostile + u" (2.1)"_s);
     QToolTip::hideText();
 
-    QTest::mouseClick(w.mainChild<QPushButton>("bsSkinSpeedButton1"), Qt::LeftButton);
+    QTest::mouseClick(w.mainChild<QPushButton>(mw::placeTrades), Qt::LeftButton);
     QVERIFY(w.boxes.errors.isEmpty());
     for (ui::BookmakerWindow *window : trades.windows()) {
         const QString own = ui::bookmakerwindow::bookmakerName(window->side());
@@ -673,16 +691,16 @@ void TestMainForm::feedTextsShowAsPlainTextInTooltips()
     }
 }
 
-void TestMainForm::exitDuringADownloadEndsItQuietly()
+void TestMainWindow::exitDuringADownloadEndsItQuietly()
 {
     rig::Windows w;
     testsupport::TestResponse silent;
     silent.neverAnswer = true;
     w.serve(silent);
-    QTest::mouseClick(w.mainChild<QPushButton>("sbtnOptions"), Qt::LeftButton);
+    QTest::mouseClick(w.mainChild<QPushButton>(mw::optionsButton), Qt::LeftButton);
     QVERIFY(w.options->isVisible());
 
-    auto *exit = w.mainChild<QPushButton>("bsSkinButton1");
+    auto *exit = w.mainChild<QPushButton>(mw::exitButton);
     bool requestRunning = false;
     QTimer::singleShot(150, exit, [&] {
         requestRunning = w.main->cycle().isRequesting();
@@ -696,8 +714,92 @@ void TestMainForm::exitDuringADownloadEndsItQuietly()
     QVERIFY(!w.main->cycle().isTimerActive());
     QVERIFY(w.boxes.errors.isEmpty());
     QVERIFY(w.boxes.shown.isEmpty());
-    QCOMPARE(w.text("Label19"), QStringLiteral("Refreshing..."));
+    QCOMPARE(w.text(mw::countdown), QStringLiteral("Refreshing..."));
 }
 
-QTEST_MAIN(TestMainForm)
+namespace {
+
+// Where a control sits in its window.
+QRect inWindow(const QWidget *control)
+{
+    return QRect(control->mapTo(control->window(), QPoint(0, 0)), control->size());
+}
+
+} // namespace
+
+void TestMainWindow::gridTakesTheRoomAndThePanelKeepsItsShape()
+{
+    rig::Windows w;
+    w.serve({rig::threeWay()});
+    w.refresh();
+    QVERIFY(QTest::qWaitForWindowExposed(w.main.get()));
+    const QList<QLatin1StringView> panel{mw::outcomeBoxA, mw::outcomeBoxB, mw::outcomeBoxDraw, mw::tradeAmount,
+                                         mw::placeTrades};
+    QList<QSize> sizes;
+    QList<QPoint> fromBottomLeft;
+    for (QLatin1StringView name : panel) {
+        const QRect at = inWindow(w.mainChild<QWidget>(name));
+        sizes << at.size();
+        fromBottomLeft << QPoint(at.left(), w.main->height() - at.top());
+    }
+    const QSize grid = w.grid()->size();
+    const int exitFromRight = w.main->width() - inWindow(w.mainChild<QWidget>(mw::exitButton)).left();
+
+    w.main->resize(1300, 740);
+    QTRY_COMPARE(w.main->size(), QSize(1300, 740));
+    QCOMPARE(w.grid()->size(), grid + QSize(1300 - 801, 740 - 551));
+    for (qsizetype i = 0; i < panel.size(); ++i) {
+        const QRect at = inWindow(w.mainChild<QWidget>(panel[i]));
+        QCOMPARE(at.size(), sizes[i]);
+        QCOMPARE(QPoint(at.left(), w.main->height() - at.top()), fromBottomLeft[i]);
+    }
+    QCOMPARE(w.main->width() - inWindow(w.mainChild<QWidget>(mw::exitButton)).left(), exitFromRight);
+    QVERIFY(w.main->windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
+void TestMainWindow::failedCountdownShowsWhole()
+{
+    rig::Windows w;
+    w.serve(rig::answer(200, "(1.5, 'no closing semicolon')")); // a bad record: the cycle stops and says when
+    w.refresh();
+    QCOMPARE(w.boxes.errors.size(), 1);
+    QVERIFY(QTest::qWaitForWindowExposed(w.main.get()));
+    auto *countdown = w.mainChild<QLabel>(mw::countdown);
+    QVERIFY2(countdown->text().startsWith(u"Failed at "_s), qPrintable(countdown->text()));
+    QCOMPARE(w.main->size(), QSize(801, 551));
+    QVERIFY2(countdown->sizeHint().width() <= countdown->width(), qPrintable(countdown->text()));
+    // Clear of the buttons beside it and of the notice above it.
+    const QRect at = inWindow(countdown);
+    for (QLatin1StringView other : {mw::optionsButton, mw::exitButton, mw::plannerButton, mw::failureNotice})
+        QVERIFY2(!at.intersects(inWindow(w.mainChild<QWidget>(other))), other.data());
+}
+
+void TestMainWindow::sizePlaceAndColumnWidthsAreRemembered()
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(u"settings.ini"_s);
+    const auto settings = [&file] { return std::make_unique<QSettings>(file, QSettings::IniFormat); };
+    const int sport = int(store::Column::Sport);
+    {
+        rig::Windows w;
+        w.main->setSettings(settings());
+        QCOMPARE(w.main->size(), QSize(801, 551)); // nothing kept yet: the default size
+        w.main->resize(1000, 700);
+        QTRY_COMPARE(w.main->size(), QSize(1000, 700));
+        w.grid()->horizontalHeader()->resizeSection(sport, 321);
+        w.main->close();
+    }
+    QVERIFY(QSettings(file, QSettings::IniFormat).contains(u"mainWindow/geometry"_s));
+    rig::Windows again;
+    again.main->setSettings(settings());
+    QCOMPARE(again.main->size(), QSize(1000, 700));
+    QCOMPARE(again.grid()->horizontalHeader()->sectionSize(sport), 321);
+    QVERIFY(again.grid()->horizontalHeader()->isSectionHidden(int(store::Column::PercA)));
+    // A new snapshot keeps the widths the user chose.
+    again.serve({rig::twoWay()});
+    again.refresh();
+    QCOMPARE(again.grid()->horizontalHeader()->sectionSize(sport), 321);
+}
+
+QTEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"

@@ -364,7 +364,7 @@ void TestOptForm::excludeAndIncludeAtOnce()
     click(w, "bsSkinButton4");
     QVERIFY(!w.options->isVisible());
     QCOMPARE(excludedInStore(w), QStringList{name});
-    QTest::mouseClick(w.mainChild<QPushButton>("sbtnOptions"), Qt::LeftButton);
+    QTest::mouseClick(w.mainChild<QPushButton>(mw::optionsButton), Qt::LeftButton);
     QCOMPARE(listed(w, "DBGrid2"), QStringList{name});
 
     click(w, "bsSkinButton2"); // the exclusion list's first row is current after every reload
@@ -410,7 +410,7 @@ void TestOptForm::saveStoresAndCancelDiscards()
     // The next download takes the settings: the level (2 still lists the 1.5 line), the amount, the rate.
     w.refresh();
     QCOMPARE(w.listed(), 1);
-    QCOMPARE(w.text("Edit1"), save ? QStringLiteral("750") : QStringLiteral("500"));
+    QCOMPARE(w.text(mw::tradeAmount), save ? QStringLiteral("750") : QStringLiteral("500"));
     QCOMPARE(w.main->cycle().count(), save ? 300 : 60);
     QVERIFY(w.boxes.errors.isEmpty());
     QVERIFY(w.boxes.shown.isEmpty());
@@ -434,27 +434,27 @@ void TestOptForm::saveRequestsAtTheNextTick()
     QVERIFY(w.main->cycle().isTimerActive()); // a failure too counts down to the next try
     QCOMPARE(w.boxes.errors.size(), stopped ? 1 : 0);
     if (stopped)
-        QVERIFY2(w.text("Label19").startsWith(QStringLiteral("Failed at ")) &&
-                     w.text("Label19").endsWith(QStringLiteral(", next try in 60")),
-                 qPrintable(w.text("Label19")));
+        QVERIFY2(w.text(mw::countdown).startsWith(QStringLiteral("Failed at ")) &&
+                     w.text(mw::countdown).endsWith(QStringLiteral(", next try in 60")),
+                 qPrintable(w.text(mw::countdown)));
     else
-        QCOMPARE(w.text("Label19"), QStringLiteral("60"));
+        QCOMPARE(w.text(mw::countdown), QStringLiteral("60"));
 
     w.serve({rig::twoWay(), rig::threeWay()});
     if (!stopped) {
         w.main->cycle().tick();
         QCOMPARE(w.server.requestCount("/getdata.php"), 1); // without Save, the countdown just counts
-        QCOMPARE(w.text("Label19"), QStringLiteral("59"));
+        QCOMPARE(w.text(mw::countdown), QStringLiteral("59"));
     }
 
-    QTest::mouseClick(w.mainChild<QPushButton>("sbtnOptions"), Qt::LeftButton);
+    QTest::mouseClick(w.mainChild<QPushButton>(mw::optionsButton), Qt::LeftButton);
     click(w, "bsSkinButton3");
     QVERIFY(!w.options->isVisible());
     QVERIFY(w.main->cycle().isTimerActive());
     w.main->cycle().tick();
     QCOMPARE(w.server.requestCount("/getdata.php"), 2);
     QCOMPARE(w.listed(), 2);
-    QCOMPARE(w.text("Label19"), QStringLiteral("60"));
+    QCOMPARE(w.text(mw::countdown), QStringLiteral("60"));
 }
 
 void TestOptForm::excludedBookmakerLeavesTheListAfterSave()
@@ -469,7 +469,7 @@ void TestOptForm::excludedBookmakerLeavesTheListAfterSave()
     w.refresh();
     QCOMPARE(w.listed(), 3);
 
-    QTest::mouseClick(w.mainChild<QPushButton>("sbtnOptions"), Qt::LeftButton);
+    QTest::mouseClick(w.mainChild<QPushButton>(mw::optionsButton), Qt::LeftButton);
     selectName(w, "DBGrid1", QStringLiteral("Zeta"));
     click(w, "bsSkinButton1");
     QCOMPARE(w.listed(), 3); // the list follows at the next download, not before

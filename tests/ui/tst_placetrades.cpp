@@ -22,7 +22,7 @@ using namespace Qt::StringLiterals;
 
 using namespace ui;
 
-Q_DECLARE_METATYPE(ui::PlaceTradesInput)
+Q_DECLARE_METATYPE(ui::TradeLine)
 
 namespace {
 
@@ -36,7 +36,7 @@ int windowsOfSide(const TradeWindows &windows, Side side)
     return count;
 }
 
-QString failureOf(const PlaceTradesInput &in, TradeWindows &windows)
+QString failureOf(const TradeLine &in, TradeWindows &windows)
 {
     try {
         placeTrades(in, windows);
@@ -86,8 +86,8 @@ private slots:
     void init();
     void cleanup();
 
-    void placeholderCaptionsOpenNothing_data();
-    void placeholderCaptionsOpenNothing();
+    void onlyALineOpensWindows_data();
+    void onlyALineOpensWindows();
     void firstClickOpensOneFilledWindowPerBookmaker_data();
     void firstClickOpensOneFilledWindowPerBookmaker();
     void secondClickRefillsWithoutReloading();
@@ -121,31 +121,38 @@ void TestPlaceTrades::cleanup()
     m_boxes.reset();
 }
 
-void TestPlaceTrades::placeholderCaptionsOpenNothing_data()
+void TestPlaceTrades::onlyALineOpensWindows_data()
 {
+    QTest::addColumn<bool>("line");
     QTest::addColumn<QString>("bookmakerA");
     QTest::addColumn<QString>("bookmakerB");
     QTest::addColumn<int>("windows");
 
-    QTest::newRow("no line selected yet") << "Bookmaker A"
-                                          << "Bookmaker B" << 0;
-    QTest::newRow("only B selected") << "Bookmaker A"
-                                     << "Omega" << 0;
-    QTest::newRow("only A selected") << "Alpha Bet"
-                                     << "Bookmaker B" << 0;
-    QTest::newRow("placeholder in other case is a name") << "bookmaker a"
-                                                         << "Omega" << 2;
-    QTest::newRow("placeholder with a trailing space is a name") << "Alpha Bet"
-                                                                 << "Bookmaker B " << 2;
+    QTest::newRow("no line selected yet") << false << "Alpha Bet"
+                                          << "Omega" << 0;
+    // No line is a state, not the panel's captions: bookmakers named like them are names like any other.
+    QTest::newRow("bookmakers named as the captions") << true << "Bookmaker A"
+                                                      << "Bookmaker B" << 2;
+    QTest::newRow("only A named as its caption") << true << "Bookmaker A"
+                                                 << "Omega" << 2;
+    QTest::newRow("only B named as its caption") << true << "Alpha Bet"
+                                                 << "Bookmaker B" << 2;
+    QTest::newRow("caption in other case") << true << "bookmaker a"
+                                           << "Omega" << 2;
+    QTest::newRow("caption with a trailing space") << true << "Alpha Bet"
+                                                   << "Bookmaker B " << 2;
 }
 
-void TestPlaceTrades::placeholderCaptionsOpenNothing()
+void TestPlaceTrades::onlyALineOpensWindows()
 {
+    QFETCH(bool, line);
     QFETCH(QString, bookmakerA);
     QFETCH(QString, bookmakerB);
     QFETCH(int, windows);
 
-    placeTrades(tradeInput(bookmakerA, bookmakerB), *m_windows);
+    const std::optional<TradeLine> current =
+        line ? std::optional<TradeLine>(tradeInput(bookmakerA, bookmakerB)) : std::nullopt;
+    placeTrades(current, *m_windows);
 
     QCOMPARE(int(m_windows->windows().size()), windows);
     QVERIFY(m_boxes->shown.isEmpty());
@@ -153,12 +160,12 @@ void TestPlaceTrades::placeholderCaptionsOpenNothing()
 
 void TestPlaceTrades::firstClickOpensOneFilledWindowPerBookmaker_data()
 {
-    QTest::addColumn<PlaceTradesInput>("input");
+    QTest::addColumn<TradeLine>("input");
     QTest::addColumn<QStringList>("cells"); // name=text, the same in both windows
 
-    PlaceTradesInput twoWay = tradeInput(u"Alpha Bet"_s, u"Omega"_s);
-    twoWay.profitA = u"12.34"_s;
-    twoWay.profitB = u"7.5"_s;
+    TradeLine twoWay = tradeInput(u"Alpha Bet"_s, u"Omega"_s);
+    twoWay.a.profit = u"12.34"_s;
+    twoWay.b.profit = u"7.5"_s;
     QTest::newRow("two-way line") << twoWay << QStringList{rig::cellIs(Cell::Player, Side::A, u"Arsenal"_s), rig::cellIs(Cell::Player, Side::B, u"Chelsea"_s), rig::cellIs(Cell::Euro, Side::A, u"2.1"_s),
                                                            rig::cellIs(Cell::Euro, Side::B, u"2.05"_s),      rig::cellIs(Cell::Italian, Side::A, u"110"_s),        rig::cellIs(Cell::Italian, Side::B, u"105"_s),
                                                            rig::cellIs(Cell::American, Side::A, u"+110"_s),       rig::cellIs(Cell::American, Side::B, u"+105"_s),       rig::cellIs(Cell::British, Side::A, u"11/10"_s),
@@ -166,24 +173,24 @@ void TestPlaceTrades::firstClickOpensOneFilledWindowPerBookmaker_data()
                                                            rig::cellIs(Cell::Profit, Side::A, u"12.34"_s),   rig::cellIs(Cell::Profit, Side::B, u"7.5"_s),     rig::cellIs(Cell::Return, Side::A, u"512.34"_s),
                                                            rig::cellIs(Cell::Return, Side::B, u"507.5"_s),   rig::cellIs(Cell::MaxPlace, Side::A, u""_s),        rig::cellIs(Cell::MaxProfit, Side::B, u""_s)};
 
-    PlaceTradesInput threeWay = tradeInput(u"Alpha Bet"_s, u"Omega"_s, u"3.2"_s, u"3.6"_s);
-    threeWay.stakeA = u"176.67"_s;
-    threeWay.stakeB = u"157.04"_s;
-    threeWay.profitA = u"65.34"_s;
-    threeWay.profitB = u"65.34"_s;
+    TradeLine threeWay = tradeInput(u"Alpha Bet"_s, u"Omega"_s, u"3.2"_s, u"3.6"_s);
+    threeWay.a.stake = u"176.67"_s;
+    threeWay.b.stake = u"157.04"_s;
+    threeWay.a.profit = u"65.34"_s;
+    threeWay.b.profit = u"65.34"_s;
     QTest::newRow("three-way line: the draw gets no window")
         << threeWay << QStringList{rig::cellIs(Cell::Euro, Side::A, u"3.2"_s),     rig::cellIs(Cell::Euro, Side::B, u"3.6"_s),     rig::cellIs(Cell::Italian, Side::A, u"220"_s),       rig::cellIs(Cell::Italian, Side::B, u"260"_s),      rig::cellIs(Cell::American, Side::A, u"+220"_s),
                                    rig::cellIs(Cell::American, Side::B, u"+260"_s),     rig::cellIs(Cell::British, Side::A, u"11/5"_s),     rig::cellIs(Cell::British, Side::B, u"13/5"_s),      rig::cellIs(Cell::Place, Side::A, u"176.67"_s), rig::cellIs(Cell::Place, Side::B, u"157.04"_s),
                                    rig::cellIs(Cell::Profit, Side::A, u"65.34"_s), rig::cellIs(Cell::Profit, Side::B, u"65.34"_s), rig::cellIs(Cell::Return, Side::A, u"565.34"_s), rig::cellIs(Cell::Return, Side::B, u"565.34"_s)};
 
-    PlaceTradesInput belowEven = tradeInput(u"Alpha Bet"_s, u"Omega"_s, u"1.91"_s, u"1.333"_s);
+    TradeLine belowEven = tradeInput(u"Alpha Bet"_s, u"Omega"_s, u"1.91"_s, u"1.333"_s);
     QTest::newRow("odds below even money") << belowEven << QStringList{rig::cellIs(Cell::Italian, Side::A, u"91"_s),     rig::cellIs(Cell::Italian, Side::B, u"33.3"_s),   rig::cellIs(Cell::American, Side::A, u"-109.89"_s),
                                                                        rig::cellIs(Cell::American, Side::B, u"-300.3"_s), rig::cellIs(Cell::British, Side::A, u"91/100"_s), rig::cellIs(Cell::British, Side::B, u"33/100"_s)};
 }
 
 void TestPlaceTrades::firstClickOpensOneFilledWindowPerBookmaker()
 {
-    QFETCH(PlaceTradesInput, input);
+    QFETCH(TradeLine, input);
     QFETCH(QStringList, cells);
     ShowLog shows(*m_windows);
 
@@ -353,7 +360,7 @@ void TestPlaceTrades::blankNameOpensNoWindow()
 
 void TestPlaceTrades::failurePartWayLeavesTheWindowToBeRefilled_data()
 {
-    QTest::addColumn<PlaceTradesInput>("input");
+    QTest::addColumn<TradeLine>("input");
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("lastFilled"); // the last cell written before the failure, name=text
 
@@ -362,15 +369,15 @@ void TestPlaceTrades::failurePartWayLeavesTheWindowToBeRefilled_data()
                                    << rig::cellIs(Cell::Italian, Side::B, u"105"_s);
     QTest::newRow("B's odds of 1") << tradeInput(u"Alpha Bet"_s, u"Omega"_s, u"2.1"_s, u"1"_s) << u"Floating point division by zero"_s
                                    << rig::cellIs(Cell::American, Side::A, u"+110"_s);
-    PlaceTradesInput emptied = tradeInput(u"Alpha Bet"_s, u"Omega"_s, u""_s, u""_s);
-    emptied.playerA = emptied.playerB = emptied.urlA = emptied.urlB = QString();
+    TradeLine emptied = tradeInput(u"Alpha Bet"_s, u"Omega"_s, u""_s, u""_s);
+    emptied.a.player = emptied.b.player = emptied.a.url = emptied.b.url = QString();
     QTest::newRow("line list emptied since the split") << emptied << "'' is not a valid floating point value"
                                                        << rig::cellIs(Cell::Return, Side::B, u"518.67"_s);
 }
 
 void TestPlaceTrades::failurePartWayLeavesTheWindowToBeRefilled()
 {
-    QFETCH(PlaceTradesInput, input);
+    QFETCH(TradeLine, input);
     QFETCH(QString, failure);
     QFETCH(QString, lastFilled);
 
@@ -394,7 +401,7 @@ void TestPlaceTrades::failurePartWayLeavesTheWindowToBeRefilled()
     QVERIFY(a->isVisible());
     QCOMPARE(a->total(), u"500"_s);
     QCOMPARE(a->cellText(Cell::British, Side::B), u"21/20"_s);
-    QCOMPARE(a->browser()->requestedUrls().size(), input.urlA.isEmpty() ? 0 : 1);
+    QCOMPARE(a->browser()->requestedUrls().size(), input.a.url.isEmpty() ? 0 : 1);
 }
 
 void TestPlaceTrades::bookmakerOnTheOtherSideGetsAWindowOfItsOwnSide_data()

@@ -320,12 +320,16 @@ private slots:
         windows.refresh();
         QTRY_COMPARE(windows.listed(), 1);
         windows.select(0);
-        auto *button = windows.mainChild<QPushButton>("btnPlanner");
+        auto *button = windows.mainChild<QPushButton>(mw::plannerButton);
         QVERIFY(button && button->isVisible());
         QVERIFY(button->toolTip().contains(QStringLiteral("Ctrl+P")));
-        for (const char *placed : {"sbtnOptions", "bsSkinButton1", "Label4", "Label3"}) {
+        const auto inWindow = [&windows](const QWidget *control) {
+            return QRect(control->mapTo(windows.main.get(), QPoint(0, 0)), control->size());
+        };
+        for (QLatin1StringView placed : {mw::optionsButton, mw::exitButton, mw::countdownCaption, mw::linesCaption,
+                                         mw::countdown, mw::selectionPanel}) {
             QWidget *other = windows.mainChild<QWidget>(placed);
-            QVERIFY2(!button->geometry().intersects(other->geometry()), placed);
+            QVERIFY2(!inWindow(button).intersects(inWindow(other)), placed.data());
         }
         QTest::mouseClick(button, Qt::LeftButton);
         PlannerWindow *planner = windows.main->planner().window();
@@ -333,7 +337,7 @@ private slots:
         QCOMPARE(planner->findChild<QLabel *>(QStringLiteral("bookmaker1"))->text(), QStringLiteral("Alpha Bet"));
         QCOMPARE(planner->findChild<QLabel *>(QStringLiteral("bookmaker3"))->text(), QStringLiteral("Draw"));
         QCOMPARE(planner->findChild<QLineEdit *>(QStringLiteral("odds3"))->text(), QStringLiteral("3.4"));
-        QCOMPARE(planner->findChild<QLineEdit *>(QStringLiteral("total"))->text(), windows.text("Edit1"));
+        QCOMPARE(planner->findChild<QLineEdit *>(QStringLiteral("total"))->text(), windows.text(mw::tradeAmount));
         QVERIFY(planner->plan().has_value());
 
         planner->close();
