@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QSettings>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -26,6 +27,12 @@ AppConfig builtInConfig()
     config.serviceName = QString::fromUtf8(config::ServiceName);
     config.userDataFolders = true;
     return config;
+}
+
+std::unique_ptr<QSettings> userSettings()
+{
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, ui::ApplicationTitle,
+                                       ui::ApplicationTitle);
 }
 
 void prepareProcess()
@@ -125,6 +132,8 @@ int runVelmora(QApplication &application, const AppConfig &config)
     QString memberName;
     {
         LoginDialog login(http, config.serverBaseUrl);
+        if (config.userDataFolders)
+            login.rememberPlacement(userSettings());
         login.exec();
         if (!login.loggedIn())
             return 0;

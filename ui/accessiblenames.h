@@ -19,16 +19,10 @@ class BookmakerWindow;
 
 namespace ui::a11y {
 
-// The login window: the two fields and the two buttons.
-void nameLoginWindow(QWidget &window);
-
 // The main window's fixed names and its tab order; then the line-dependent names for no line yet.
 void nameMainWindow(QWidget &window);
 // The stake and profit names of the selection panel, read from its bookmaker names and the given players.
 void updateMainWindowNames(QWidget &window, const QString &playerA, const QString &playerB);
-
-// The options window: the three settings, the two lists and the four buttons, and its tab order.
-void nameOptionsWindow(QWidget &window);
 
 // A bookmaker window's fixed names and its tab order; then the line-dependent names as the window shows them.
 void nameBookmakerWindow(BookmakerWindow &window);

@@ -87,10 +87,10 @@ void TestLogin::answers()
     feed::HttpClient http;
     app::LoginDialog form(http, server.baseUrl().toString());
     form.show();
-    auto *name = form.findChild<QLineEdit *>(u"Edit1"_s);
-    auto *password = form.findChild<QLineEdit *>(u"Edit2"_s);
-    auto *login = form.findChild<QPushButton *>(u"sButton1"_s);
-    auto *cancel = form.findChild<QPushButton *>(u"sButton2"_s);
+    auto *name = form.findChild<QLineEdit *>(app::logindialog::userName);
+    auto *password = form.findChild<QLineEdit *>(app::logindialog::password);
+    auto *login = form.findChild<QPushButton *>(app::logindialog::login);
+    auto *cancel = form.findChild<QPushButton *>(app::logindialog::cancel);
     QVERIFY(name && password && login && cancel);
     QTest::keyClicks(name, u" Demo "_s);
     QTest::keyClicks(password, u"secret"_s);
@@ -122,7 +122,7 @@ void TestLogin::connectionFailureEndsTheLogin()
     feed::HttpClient http;
     app::LoginDialog form(http, u"http://127.0.0.1:%1/"_s.arg(testsupport::closedPort()));
     form.show();
-    QTest::mouseClick(form.findChild<QPushButton *>(u"sButton1"_s), Qt::LeftButton);
+    QTest::mouseClick(form.findChild<QPushButton *>(app::logindialog::login), Qt::LeftButton);
 
     QVERIFY(!form.loggedIn());
     QCOMPARE(form.result(), int(QDialog::Rejected));
@@ -145,9 +145,9 @@ void TestLogin::credentialsArriveUnchanged()
     form.show();
     const QString name = u"a&b=c#d%e f+g"_s;
     const QString password = u"p&password=x#%20 é"_s;
-    form.findChild<QLineEdit *>(u"Edit1"_s)->setText(name);
-    form.findChild<QLineEdit *>(u"Edit2"_s)->setText(password);
-    form.sButton1Click();
+    form.findChild<QLineEdit *>(app::logindialog::userName)->setText(name);
+    form.findChild<QLineEdit *>(app::logindialog::password)->setText(password);
+    form.onLoginClicked();
 
     QCOMPARE(server.requests().size(), 1);
     const QUrlQuery query = server.requests().first().queryItems();
@@ -168,14 +168,14 @@ void TestLogin::enterPressesLoginAndEscapeCancels()
         app::LoginDialog form(http, server.baseUrl().toString());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTest::keyClick(form.findChild<QLineEdit *>(u"Edit2"_s), Qt::Key_Return);
+        QTest::keyClick(form.findChild<QLineEdit *>(app::logindialog::password), Qt::Key_Return);
         QVERIFY(form.loggedIn());
     }
     {
         app::LoginDialog form(http, server.baseUrl().toString());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTest::keyClick(form.findChild<QLineEdit *>(u"Edit1"_s), Qt::Key_Escape);
+        QTest::keyClick(form.findChild<QLineEdit *>(app::logindialog::userName), Qt::Key_Escape);
         QVERIFY(!form.loggedIn());
         QCOMPARE(form.result(), int(QDialog::Rejected));
         QCOMPARE(server.requestCount("/login.php"), 1); // only the Enter above
@@ -206,9 +206,9 @@ void TestLogin::waitingForTheAnswer()
     app::LoginDialog form(http, server.baseUrl().toString());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    auto *name = form.findChild<QLineEdit *>(u"Edit1"_s);
-    auto *login = form.findChild<QPushButton *>(u"sButton1"_s);
-    auto *cancel = form.findChild<QPushButton *>(u"sButton2"_s);
+    auto *name = form.findChild<QLineEdit *>(app::logindialog::userName);
+    auto *login = form.findChild<QPushButton *>(app::logindialog::login);
+    auto *cancel = form.findChild<QPushButton *>(app::logindialog::cancel);
     QTest::keyClicks(name, u"demo"_s);
 
     QStringList whileWaiting;
@@ -221,7 +221,7 @@ void TestLogin::waitingForTheAnswer()
         QTest::keyClick(name, Qt::Key_Escape);
         QTest::keyClick(name, Qt::Key_Return);
         form.close();
-        form.sButton1Click();
+        form.onLoginClicked();
         QTest::mouseClick(login, Qt::LeftButton);
         name->end(false);
         QTest::keyClicks(name, u"2"_s);

@@ -151,9 +151,9 @@ void TestRegional::figuresReadTheSameUnderEveryLocale()
         {u"login window"_s, [] { return topLevel<app::LoginDialog>() != nullptr; },
          [] {
              auto *login = topLevel<app::LoginDialog>();
-             QTest::keyClicks(login->findChild<QLineEdit *>(u"Edit1"_s), u"demo"_s);
-             QTest::keyClicks(login->findChild<QLineEdit *>(u"Edit2"_s), u"secret"_s);
-             QTest::mouseClick(login->findChild<QPushButton *>(u"sButton1"_s), Qt::LeftButton);
+             QTest::keyClicks(login->findChild<QLineEdit *>(app::logindialog::userName), u"demo"_s);
+             QTest::keyClicks(login->findChild<QLineEdit *>(app::logindialog::password), u"secret"_s);
+             QTest::mouseClick(login->findChild<QPushButton *>(app::logindialog::login), Qt::LeftButton);
          }},
         {u"a computed line"_s,
          [&] {
@@ -163,7 +163,8 @@ void TestRegional::figuresReadTheSameUnderEveryLocale()
          },
          [&] {
              seen << u"grid "_s + mainform->lines().index(0, 0).data().toString();
-             note(topLevel<ui::OptionsWindow>(false), {u"DBEdit2"_s, u"DBEdit3"_s});
+             note(topLevel<ui::OptionsWindow>(false),
+                  {ui::optionswindow::defaultAmount, ui::optionswindow::arbitrageLevel});
              note(mainform, panel);
              QTest::mouseClick(mainform->findChild<QPushButton *>(u"bsSkinSpeedButton1"_s), Qt::LeftButton);
              windowA = topLevel<ui::TBookmakera>();
@@ -191,7 +192,7 @@ void TestRegional::figuresReadTheSameUnderEveryLocale()
     // clang-format off
     QCOMPARE(seen, (QStringList{
         u"grid 4.91"_s,
-        u"DBEdit2 500"_s, u"DBEdit3 99.5"_s,
+        QString(ui::optionswindow::defaultAmount) + u" 500"_s, QString(ui::optionswindow::arbitrageLevel) + u" 99.5"_s,
         u"Label1 Odds: Lions (2.1)"_s, u"Label2 Odds: Tigers (2.05)"_s, u"Edit1 500"_s,
         u"Edit2 246.99"_s, u"Label16 18.68"_s, u"Edit3 253.01"_s, u"Label17 18.67"_s,
         u"euroa 2.1"_s, u"itaa 110"_s, u"amca +110"_s, u"btsa 11/10"_s, u"placea 246.99"_s, u"profita 18.68"_s, u"returna 518.68"_s,

@@ -221,10 +221,7 @@ public:
     {
         return main->findChild<T *>(QString::fromLatin1(name));
     }
-    template <typename T> T *optionsChild(const char *name) const
-    {
-        return options->findChild<T *>(QString::fromLatin1(name));
-    }
+    template <typename T> T *optionsChild(QLatin1StringView name) const { return options->findChild<T *>(name); }
     QString text(const char *name) const
     {
         if (auto *label = mainChild<QLabel>(name))
