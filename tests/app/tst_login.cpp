@@ -5,9 +5,12 @@
 #include "ui/messagebox.h"
 #include "tests/support/testserver.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -25,6 +28,8 @@ private slots:
     void init();
     void cleanup();
 
+    void shapeAndTexts();
+    void opensWhereItWasLeft();
     void answers_data();
     void answers();
     void connectionFailureEndsTheLogin();
@@ -46,6 +51,58 @@ void TestLogin::init()
 void TestLogin::cleanup()
 {
     ui::MessageBox::setHook({});
+}
+
+void TestLogin::shapeAndTexts()
+{
+    feed::HttpClient http;
+    app::LoginDialog form(http, u"http://127.0.0.1:1/"_s);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.windowTitle(), u"Member Login"_s);
+    QCOMPARE(form.size(), QSize(269, 138));
+    QCOMPARE(form.minimumSize().boundedTo(QSize(269, 138)), form.minimumSize());
+    for (const QLabel *label : form.findChildren<QLabel *>())
+        QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+    for (const QPushButton *button : form.findChildren<QPushButton *>())
+        QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+
+    // Wider, the fields take the room; the buttons keep their size and their corner.
+    auto *name = form.findChild<QLineEdit *>(app::logindialog::userName);
+    auto *password = form.findChild<QLineEdit *>(app::logindialog::password);
+    auto *cancel = form.findChild<QPushButton *>(app::logindialog::cancel);
+    const int fieldWidth = name->width();
+    const QSize button = cancel->size();
+    const int cancelFromRight = form.width() - cancel->geometry().right();
+    form.resize(469, 138);
+    QTRY_COMPARE(name->width(), fieldWidth + 200);
+    QCOMPARE(password->width(), name->width());
+    QCOMPARE(cancel->size(), button);
+    QCOMPARE(form.width() - cancel->geometry().right(), cancelFromRight);
+}
+
+void TestLogin::opensWhereItWasLeft()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"velmora.conf"_s);
+    const QRect left(50, 60, 400, 160);
+    feed::HttpClient http;
+    {
+        app::LoginDialog form(http, u"http://127.0.0.1:1/"_s);
+        form.rememberPlacement(std::make_unique<QSettings>(path, QSettings::IniFormat));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.setGeometry(left);
+        QTRY_COMPARE(form.geometry(), left);
+        QTest::mouseClick(form.findChild<QPushButton *>(app::logindialog::cancel), Qt::LeftButton);
+        QVERIFY(!form.isVisible());
+    }
+    app::LoginDialog again(http, u"http://127.0.0.1:1/"_s);
+    QCOMPARE(again.size(), QSize(269, 138)); // without the settings: its default
+    again.rememberPlacement(std::make_unique<QSettings>(path, QSettings::IniFormat));
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    QCOMPARE(again.geometry(), left);
 }
 
 void TestLogin::answers_data()

@@ -28,6 +28,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -58,7 +60,7 @@ journal::RecordedTrade trade(const QString &players, const QString &bookmakerA, 
 
 } // namespace
 
-class TestJournalForm final : public QObject
+class TestJournalWindow final : public QObject
 {
     Q_OBJECT
 
@@ -99,6 +101,42 @@ private slots:
         m_database.reset();
         m_dir.reset();
         QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
+    }
+
+    // CTest runs this on a 1366 x 768 screen (tests/ui/CMakeLists.txt), where the window used to open 1480 wide.
+    void opensWithinItsScreen()
+    {
+        const QRect room = m_form->screen()->availableGeometry();
+        const QSize least = m_form->minimumSizeHint();
+        const QString shown =
+            u"%1 x %2 on %3 x %4"_s.arg(m_form->width()).arg(m_form->height()).arg(room.width()).arg(room.height());
+        // Never larger than its default, nor than its screen unless its controls need more room than there is.
+        QVERIFY2(m_form->width() <= 1480 && m_form->height() <= 760, qPrintable(shown));
+        if (least.width() <= room.width() && least.height() <= room.height())
+            QVERIFY2(room.contains(m_form->frameGeometry()), qPrintable(shown));
+        else
+            QVERIFY2(m_form->width() == least.width() || m_form->height() == least.height(), qPrintable(shown));
+        QVERIFY(m_form->view()->width() >= m_form->width() / 2); // the list keeps most of the room
+    }
+
+    void opensWhereItWasLeft()
+    {
+        const QString path = m_dir->filePath(u"velmora.conf"_s);
+        const QRect room = m_form->screen()->availableGeometry();
+        const QRect left(room.topLeft() + QPoint(30, 40), m_form->minimumSizeHint().expandedTo(QSize(1000, 500)));
+        if (!room.contains(left))
+            QSKIP("the screen is too small for a place the window can take");
+        m_form->rememberPlacement(std::make_unique<QSettings>(path, QSettings::IniFormat));
+        m_form->setGeometry(left);
+        QTRY_COMPARE(m_form->geometry(), left);
+        m_form->close();
+
+        ui::JournalWindow again(*m_journal);
+        QVERIFY(again.size() != left.size()); // without the settings: its default
+        again.rememberPlacement(std::make_unique<QSettings>(path, QSettings::IniFormat));
+        again.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        QCOMPARE(again.geometry(), left);
     }
 
     void modelHoldsUpUnderTheTester()
@@ -510,5 +548,5 @@ private:
     std::unique_ptr<ui::JournalWindow> m_form;
 };
 
-QTEST_MAIN(TestJournalForm)
+QTEST_MAIN(TestJournalWindow)
 #include "tst_journalwindow.moc"
