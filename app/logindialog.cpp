@@ -70,7 +70,8 @@ LoginDialog::LoginDialog(feed::HttpClient &http, QString serverBaseUrl, QWidget 
     setTabOrder(m_login, m_cancel);
     m_userName->setFocus();
     ui::a11y::presentAsWindow(*this); // for its panel and rule
-    resize(269, 138); // where it opens is the dialog's own choice until it remembers a place
+    // Where it opens is the dialog's own choice, until it remembers a place.
+    resize(269, 138);
 
     connect(m_login, &QPushButton::clicked, this, &LoginDialog::onLoginClicked);
     connect(m_cancel, &QPushButton::clicked, this, &LoginDialog::onCancelClicked);

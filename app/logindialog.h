@@ -47,7 +47,12 @@ public:
     void onCancelClicked();
 
     // What the trimmed answer body means.
-    enum class Answer { Success, WrongCredentials, Other };
+    enum class Answer
+    {
+        Success,
+        WrongCredentials,
+        Other
+    };
     static Answer classifyAnswer(const QString &trimmedBody);
 
 protected:

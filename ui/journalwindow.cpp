@@ -104,9 +104,8 @@ JournalWindow::JournalWindow(journal::Journal &journal, QWidget *parent)
     for (int column : {JournalModel::Odds, JournalModel::Commission, JournalModel::Stake, JournalModel::State,
                        JournalModel::Expected, JournalModel::Profit})
         m_view->header()->resizeSection(column, 66);
-    m_model->setLegEditor([this](std::int64_t tradeId, const journal::JournalLeg &leg, int column, const QString &text) {
-        return editLeg(tradeId, leg, column, text);
-    });
+    m_model->setLegEditor([this](std::int64_t tradeId, const journal::JournalLeg &leg, int column,
+                                 const QString &text) { return editLeg(tradeId, leg, column, text); });
 
     auto *splitter = new QSplitter(this);
     splitter->addWidget(m_view);
@@ -270,11 +269,10 @@ QWidget *JournalWindow::setupActions()
     addButtonAction(m_undo, tr("&Undo delete"), journalwindow::undoDelete, tr("Bring back the trade deleted last"),
                     QKeySequence::Undo, &JournalWindow::undoDelete);
     row->addStretch(1);
-    addButtonAction(m_export, tr("E&xport CSV…"), journalwindow::exportCsv,
-                    tr("Export the trades shown to a CSV file"), QKeySequence(Qt::CTRL | Qt::Key_E),
-                    &JournalWindow::exportCsv);
-    addButtonAction(m_backup, tr("Back up &journal…"), journalwindow::backUp,
-                    tr("Back up the journal to a file"), {}, &JournalWindow::backUp);
+    addButtonAction(m_export, tr("E&xport CSV…"), journalwindow::exportCsv, tr("Export the trades shown to a CSV file"),
+                    QKeySequence(Qt::CTRL | Qt::Key_E), &JournalWindow::exportCsv);
+    addButtonAction(m_backup, tr("Back up &journal…"), journalwindow::backUp, tr("Back up the journal to a file"), {},
+                    &JournalWindow::backUp);
     return bar;
 }
 
@@ -301,14 +299,12 @@ QWidget *JournalWindow::setupTotals()
     column->addLayout(figures);
 
     column->addWidget(plainLabel(tr("Per bookmaker"), panel));
-    m_bookmakerTotals =
-        totalsTable({tr("Bookmaker"), tr("Turnover"), tr("Net")}, journalwindow::bookmakerTotals,
-                    tr("Turnover and net result per bookmaker"), panel);
+    m_bookmakerTotals = totalsTable({tr("Bookmaker"), tr("Turnover"), tr("Net")}, journalwindow::bookmakerTotals,
+                                    tr("Turnover and net result per bookmaker"), panel);
     column->addWidget(m_bookmakerTotals, 3);
     column->addWidget(plainLabel(tr("Per month"), panel));
-    m_monthTotals =
-        totalsTable({tr("Month"), tr("Trades"), tr("Turnover"), tr("Realised")}, journalwindow::monthTotals,
-                    tr("Trades, turnover and realised profit per month"), panel);
+    m_monthTotals = totalsTable({tr("Month"), tr("Trades"), tr("Turnover"), tr("Realised")}, journalwindow::monthTotals,
+                                tr("Trades, turnover and realised profit per month"), panel);
     column->addWidget(m_monthTotals, 2);
     return panel;
 }

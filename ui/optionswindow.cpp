@@ -184,8 +184,8 @@ QLayout *OptionsWindow::setupClosingButtons()
 void OptionsWindow::setupTabOrder()
 {
     // The settings line, then the lists with the two moves between them, then Save and Cancel.
-    const QList<QWidget *> order{m_refreshRate,   m_defaultAmount, m_arbitrageLevel, m_inclusionList, m_exclude,
-                                 m_include,       m_exclusionList, m_save,           m_cancel};
+    const QList<QWidget *> order{m_refreshRate, m_defaultAmount, m_arbitrageLevel, m_inclusionList, m_exclude,
+                                 m_include,     m_exclusionList, m_save,           m_cancel};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }

@@ -1,9 +1,9 @@
 // The member login against a real loopback server: each answer and what the window does with it.
 
-#include "feed/httpclient.h"
 #include "app/logindialog.h"
-#include "ui/messagebox.h"
+#include "feed/httpclient.h"
 #include "tests/support/testserver.h"
+#include "ui/messagebox.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -117,11 +117,10 @@ void TestLogin::answers_data()
     QTest::newRow("success after spaces") << 200 << QByteArray("   Success!") << true << QString() << false;
     QTest::newRow("lower case is another text") << 200 << QByteArray("success") << false << u"success"_s << true;
     QTest::newRow("no exclamation mark") << 200 << QByteArray("Success") << false << u"Success"_s << true;
-    QTest::newRow("wrong credentials")
-        << 200 << QByteArray("Fail!\n") << false << u"Your username or password was incorrect!"_s << true;
-    QTest::newRow("the server's own text")
-        << 200 << QByteArray("  Your subscription has expired  ") << false << u"Your subscription has expired"_s
-        << true;
+    QTest::newRow("wrong credentials") << 200 << QByteArray("Fail!\n") << false
+                                       << u"Your username or password was incorrect!"_s << true;
+    QTest::newRow("the server's own text") << 200 << QByteArray("  Your subscription has expired  ") << false
+                                           << u"Your subscription has expired"_s << true;
     QTest::newRow("empty body") << 200 << QByteArray() << false << QString() << true;
     QTest::newRow("error status") << 500 << QByteArray("Success!") << false << u"Login Failed!"_s << true;
     QTest::newRow("not found") << 404 << QByteArray() << false << u"Login Failed!"_s << true;

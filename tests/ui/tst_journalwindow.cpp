@@ -10,9 +10,9 @@
 #include "tests/journal/csvreader.h"
 #include "ui/bookmakerwindow.h"
 #include "ui/guard.h"
-#include "ui/journalwindow.h"
 #include "ui/journalmodel.h"
 #include "ui/journalrecorder.h"
+#include "ui/journalwindow.h"
 #include "ui/messagebox.h"
 #include "ui/placetrades.h"
 #include "ui/plannerwindow.h"
@@ -46,7 +46,7 @@ namespace names = ui::journalwindow;
 namespace {
 
 journal::RecordedTrade trade(const QString &players, const QString &bookmakerA, const QString &bookmakerB,
-                          const QDateTime &when = {})
+                             const QDateTime &when = {})
 {
     journal::RecordedTrade t;
     t.when = when;

@@ -182,12 +182,9 @@ void TestOptionsWindow::fieldsTakeTypedDigitsOnly_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("start");
-    QTest::newRow("refresh rate") << QString(names::refreshRate)
-                                  << "1";
-    QTest::newRow("default amount") << QString(names::defaultAmount)
-                                    << "500";
-    QTest::newRow("arbitrage level") << QString(names::arbitrageLevel)
-                                     << "100";
+    QTest::newRow("refresh rate") << QString(names::refreshRate) << "1";
+    QTest::newRow("default amount") << QString(names::defaultAmount) << "500";
+    QTest::newRow("arbitrage level") << QString(names::arbitrageLevel) << "100";
 }
 
 void TestOptionsWindow::fieldsTakeTypedDigitsOnly()
@@ -260,8 +257,7 @@ void TestOptionsWindow::emptiedFieldGetsItsDefault_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("defaultText");
-    QTest::newRow("refresh rate") << QString(names::refreshRate)
-                                  << "Please enter a valid number for the [Refresh Rate]"
+    QTest::newRow("refresh rate") << QString(names::refreshRate) << "Please enter a valid number for the [Refresh Rate]"
                                   << "1";
     QTest::newRow("default amount") << QString(names::defaultAmount)
                                     << "Please enter a valid number for the [Default Amount to Trade]"
@@ -352,11 +348,9 @@ void TestOptionsWindow::cancelDiscardsWhatTheFieldHolds_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("level above 100") << QString(names::arbitrageLevel)
-                                     << "150"
+    QTest::newRow("level above 100") << QString(names::arbitrageLevel) << "150"
                                      << "100";
-    QTest::newRow("refresh rate 0") << QString(names::refreshRate)
-                                    << "0"
+    QTest::newRow("refresh rate 0") << QString(names::refreshRate) << "0"
                                     << "1";
 }
 
@@ -387,7 +381,8 @@ void TestOptionsWindow::excludeWithoutANameDoesNothing_data()
         << QStringList{u"DELETE FROM provider WHERE Bookmaker <> 'Zeta'"_s, u"INSERT INTO exclude VALUES ('Zeta')"_s}
         << QStringList() << QStringList{u"Zeta"_s};
     QTest::newRow("blank name") << QStringList{u"INSERT INTO provider VALUES ('   ', 'http://blank.example/')"_s}
-                                << QStringList{u"   "_s, u"Alpha Bet"_s, u"O'Brien Sports"_s, u"Omega"_s, u"Zeta"_s} << QStringList();
+                                << QStringList{u"   "_s, u"Alpha Bet"_s, u"O'Brien Sports"_s, u"Omega"_s, u"Zeta"_s}
+                                << QStringList();
 }
 
 void TestOptionsWindow::excludeWithoutANameDoesNothing()
