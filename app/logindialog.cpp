@@ -1,9 +1,10 @@
 #include "app/logindialog.h"
 
 #include "feed/httpclient.h"
+#include "feed/records.h"
 #include "ui/accessiblenames.h"
 #include "ui/messagebox.h"
-#include "feed/records.h"
+#include "ui/widgets.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -12,86 +13,113 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QVBoxLayout>
 
 namespace app {
+
+namespace {
+
+QLabel *makeCaption(QWidget *parent, const QString &text, QLineEdit *field)
+{
+    QLabel *caption = ui::makeLabel(parent, {}, text);
+    QFont bold = caption->font();
+    bold.setBold(true);
+    caption->setFont(bold);
+    caption->setBuddy(field);
+    return caption;
+}
+
+QLineEdit *makeField(QWidget *parent, QLatin1StringView name, const QString &spoken)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(name);
+    field->setAccessibleName(spoken);
+    return field;
+}
+
+QPushButton *makeDialogButton(QWidget *parent, QLatin1StringView name, const QString &text, const QString &spoken)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setAccessibleName(spoken);
+    return button;
+}
+
+} // namespace
 
 LoginDialog::LoginDialog(feed::HttpClient &http, QString serverBaseUrl, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_http(http),
       m_serverBaseUrl(std::move(serverBaseUrl))
 {
-    setObjectName(QStringLiteral("loginform"));
+    setObjectName(logindialog::window);
     setWindowTitle(QStringLiteral("Member Login"));
-    setupControls();
-    ui::a11y::nameLoginWindow(*this);
-    setFixedSize(269, 138);
-
-    connect(m_sButton1, &QPushButton::clicked, this, &LoginDialog::sButton1Click);
-    connect(m_sButton2, &QPushButton::clicked, this, &LoginDialog::sButton2Click);
-}
-
-void LoginDialog::setupControls()
-{
-    auto *panel = new QFrame(this);
-    panel->setFrameShape(QFrame::StyledPanel);
-    auto *fields = new QGridLayout(panel);
-    fields->setContentsMargins(10, 8, 10, 8);
-    fields->setVerticalSpacing(6);
-
-    QFont bold = font();
-    bold.setBold(true);
-    m_label1 = new QLabel(QStringLiteral("Username:"), panel);
-    m_label1->setObjectName(QStringLiteral("Label1"));
-    m_label1->setFont(bold);
-    m_edit1 = new QLineEdit(panel);
-    m_edit1->setObjectName(QStringLiteral("Edit1"));
-    m_label2 = new QLabel(QStringLiteral("Password:"), panel);
-    m_label2->setObjectName(QStringLiteral("Label2"));
-    m_label2->setFont(bold);
-    m_edit2 = new QLineEdit(panel);
-    m_edit2->setObjectName(QStringLiteral("Edit2"));
-    m_edit2->setEchoMode(QLineEdit::Password);
-    m_edit2->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
-    m_label1->setBuddy(m_edit1);
-    m_label2->setBuddy(m_edit2);
-    fields->addWidget(m_label1, 0, 0);
-    fields->addWidget(m_edit1, 0, 1);
-    fields->addWidget(m_label2, 1, 0);
-    fields->addWidget(m_edit2, 1, 1);
 
     auto *rule = new QFrame(this);
     rule->setFrameShape(QFrame::HLine);
     rule->setFrameShadow(QFrame::Sunken);
-
-    m_sButton1 = new QPushButton(QStringLiteral("Login"), this);
-    m_sButton1->setObjectName(QStringLiteral("sButton1"));
-    m_sButton1->setDefault(true); // Enter presses Login
-    m_sButton2 = new QPushButton(QStringLiteral("Cancel"), this);
-    m_sButton2->setObjectName(QStringLiteral("sButton2"));
-    m_sButton2->setAutoDefault(false);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_sButton1);
-    buttons->addWidget(m_sButton2);
-
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(6);
-    layout->addWidget(panel);
+    layout->addWidget(setupFields());
     layout->addWidget(rule);
-    layout->addLayout(buttons);
+    layout->addLayout(setupButtons());
 
-    setTabOrder(m_edit1, m_edit2);
-    setTabOrder(m_edit2, m_sButton1);
-    setTabOrder(m_sButton1, m_sButton2);
-    m_edit1->setFocus();
+    setTabOrder(m_userName, m_password);
+    setTabOrder(m_password, m_login);
+    setTabOrder(m_login, m_cancel);
+    m_userName->setFocus();
+    ui::a11y::presentAsWindow(*this); // for its panel and rule
+    // Where it opens is the dialog's own choice, until it remembers a place.
+    resize(269, 138);
+
+    connect(m_login, &QPushButton::clicked, this, &LoginDialog::onLoginClicked);
+    connect(m_cancel, &QPushButton::clicked, this, &LoginDialog::onCancelClicked);
+}
+
+void LoginDialog::rememberPlacement(std::unique_ptr<QSettings> settings)
+{
+    m_placement.setSettings(std::move(settings));
+}
+
+QWidget *LoginDialog::setupFields()
+{
+    auto *panel = new QFrame(this);
+    panel->setFrameShape(QFrame::StyledPanel);
+    m_userName = makeField(panel, logindialog::userName, QStringLiteral("User name"));
+    m_password = makeField(panel, logindialog::password, QStringLiteral("Password"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
+
+    // The fields take the room the dialog grows by.
+    auto *fields = new QGridLayout(panel);
+    fields->setContentsMargins(10, 8, 10, 8);
+    fields->setVerticalSpacing(6);
+    fields->addWidget(makeCaption(panel, QStringLiteral("Username:"), m_userName), 0, 0);
+    fields->addWidget(m_userName, 0, 1);
+    fields->addWidget(makeCaption(panel, QStringLiteral("Password:"), m_password), 1, 0);
+    fields->addWidget(m_password, 1, 1);
+    return panel;
+}
+
+QLayout *LoginDialog::setupButtons()
+{
+    m_login = makeDialogButton(this, logindialog::login, QStringLiteral("Login"), QStringLiteral("Log in"));
+    m_login->setDefault(true); // Enter presses Login
+    m_cancel = makeDialogButton(this, logindialog::cancel, QStringLiteral("Cancel"), QStringLiteral("Cancel"));
+    m_cancel->setAutoDefault(false);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_login);
+    buttons->addWidget(m_cancel);
+    return buttons;
 }
 
 void LoginDialog::setButtonsEnabled(bool enabled)
 {
-    m_sButton1->setEnabled(enabled);
-    m_sButton2->setEnabled(enabled);
+    m_login->setEnabled(enabled);
+    m_cancel->setEnabled(enabled);
 }
 
 LoginDialog::Answer LoginDialog::classifyAnswer(const QString &trimmedBody)
@@ -103,20 +131,20 @@ LoginDialog::Answer LoginDialog::classifyAnswer(const QString &trimmedBody)
     return Answer::Other;
 }
 
-void LoginDialog::sButton1Click()
+void LoginDialog::onLoginClicked()
 {
-    if (m_requesting || !m_sButton1->isEnabled())
+    if (m_requesting || !m_login->isEnabled())
         return;
     setButtonsEnabled(false);
     m_requesting = true;
 
     // The texts go exactly as typed, percent-encoded so that any character reaches the server unchanged.
-    const QString name = m_edit1->text();
+    const QString name = m_userName->text();
     feed::HttpResponse response;
     try {
         const QUrl url = feed::buildRequestUrl(
             m_serverBaseUrl, QStringLiteral("login.php"),
-            {{QStringLiteral("username"), name}, {QStringLiteral("password"), m_edit2->text()}});
+            {{QStringLiteral("username"), name}, {QStringLiteral("password"), m_password->text()}});
         response = m_http.get(url);
     } catch (...) {
         m_requesting = false;
@@ -131,10 +159,14 @@ void LoginDialog::sButton1Click()
         setButtonsEnabled(true);
         return;
     }
-    const QString body = feed::trimControls(feed::decodeBody(response.body, response.contentType)).toString();
-    switch (classifyAnswer(body)) {
+    handleAnswer(feed::trimControls(feed::decodeBody(response.body, response.contentType)).toString(), name);
+}
+
+void LoginDialog::handleAnswer(const QString &trimmedBody, const QString &sentName)
+{
+    switch (classifyAnswer(trimmedBody)) {
     case Answer::Success:
-        m_memberName = name;
+        m_memberName = sentName;
         m_loggedIn = true;
         done(QDialog::Accepted); // the buttons stay disabled
         return;
@@ -142,15 +174,15 @@ void LoginDialog::sButton1Click()
         ui::MessageBox::plain(QStringLiteral("Your username or password was incorrect!"), this);
         break;
     case Answer::Other:
-        ui::MessageBox::plain(body, this);
+        ui::MessageBox::plain(trimmedBody, this);
         break;
     }
     setButtonsEnabled(true);
 }
 
-void LoginDialog::sButton2Click()
+void LoginDialog::onCancelClicked()
 {
-    if (!m_sButton2->isEnabled())
+    if (!m_cancel->isEnabled())
         return;
     done(QDialog::Rejected);
 }
@@ -158,7 +190,7 @@ void LoginDialog::sButton2Click()
 void LoginDialog::reject()
 {
     // Escape presses Cancel, which is disabled while a request runs.
-    sButton2Click();
+    onCancelClicked();
 }
 
 void LoginDialog::closeEvent(QCloseEvent *event)

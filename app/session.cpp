@@ -44,6 +44,8 @@ Session::Session(const AppConfig &config, const QString &memberName, feed::HttpC
     });
     // Made after the main window: its lists and its settings row use the store opened above.
     m_optionsWindow = std::make_unique<ui::OptionsWindow>(*m_store, *m_cycle);
+    if (config.userDataFolders)
+        m_optionsWindow->rememberPlacement(userSettings());
     m_mainWindow->setOptionsWindow(m_optionsWindow.get()); // also the cycle's settings
     m_mainWindow->setTradeWindows(m_tradeWindows.get());
     if (config.userDataFolders) {
@@ -52,8 +54,7 @@ Session::Session(const AppConfig &config, const QString &memberName, feed::HttpC
         m_tradeWindows->setSettings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                                                 ui::ApplicationTitle, ui::ApplicationTitle));
         ui::LineWatch &watch = m_mainWindow->lineWatch();
-        watch.setSettings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                                      ui::ApplicationTitle, ui::ApplicationTitle));
+        watch.setSettings(userSettings());
         try {
             watch.openHistory(store::LocalDatabase::defaultPath());
         } catch (const std::exception &e) {
@@ -78,6 +79,7 @@ void Session::openJournal()
     m_journal = std::make_unique<journal::Journal>(*m_localDatabase);
     m_journalWindow = std::make_unique<ui::JournalWindow>(*m_journal);
     m_journalWindow->setAttribute(Qt::WA_QuitOnClose, false);
+    m_journalWindow->rememberPlacement(userSettings()); // made only with the user's data folders
     const journal::TradeRecorder record = m_journalWindow->recorder();
     m_tradeWindows->setTradeRecorder([record](ui::BookmakerWindow &window, ui::BookmakerWindow *twin) {
         ui::recordFromBookmakerWindows(window, twin, record);

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QSettings>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -29,6 +30,12 @@ AppConfig builtInConfig()
     config.serviceName = QString::fromUtf8(config::ServiceName);
     config.userDataFolders = true;
     return config;
+}
+
+std::unique_ptr<QSettings> userSettings()
+{
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, ui::ApplicationTitle,
+                                       ui::ApplicationTitle);
 }
 
 void prepareProcess()
@@ -155,6 +162,8 @@ int runVelmora(QApplication &application, const AppConfig &config, SingleInstanc
         LoginDialog login(http, config.serverBaseUrl);
         if (instance)
             instance->setRaiser([&login] { bringForward(&login); });
+        if (config.userDataFolders)
+            login.rememberPlacement(userSettings());
         login.exec();
         if (instance)
             instance->setRaiser({});

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QApplication;
+class QSettings;
 
 namespace app {
 
@@ -20,6 +21,9 @@ struct AppConfig
     // last for the run only (tests).
     bool userDataFolders = false;
 };
+
+// The user's settings of the program: preferences, and where each window was left.
+std::unique_ptr<QSettings> userSettings();
 
 // The configuration baked in at build time.
 AppConfig builtInConfig();

@@ -1,5 +1,6 @@
 #include "ui/accessiblenames.h"
 
+#include "ui/journalwindow.h"
 #include "ui/shownaccessibletable.h"
 
 #include <QAbstractButton>
@@ -29,11 +30,6 @@ void setName(QWidget *control, const QString &accessibleName)
         control->setAccessibleName(accessibleName);
 }
 
-void name(QWidget &window, const char *objectName, const QString &accessibleName)
-{
-    setName(child(window, objectName), accessibleName);
-}
-
 // Tab visits the named controls in this order; missing ones are left out.
 void tabOrder(QWidget &window, std::initializer_list<const char *> names)
 {
@@ -58,33 +54,6 @@ QString withFigure(const QString &purpose, const QString &figure)
     return purpose + QStringLiteral(": ") + shown;
 }
 
-void nameLoginWindow(QWidget &window)
-{
-    presentAsWindow(window); // for its panel and rule
-    name(window, "Edit1", QStringLiteral("User name"));
-    name(window, "Edit2", QStringLiteral("Password"));
-    name(window, "sButton1", QStringLiteral("Log in"));
-    name(window, "sButton2", QStringLiteral("Cancel"));
-    tabOrder(window, {"Edit1", "Edit2", "sButton1", "sButton2"});
-}
-
-void nameOptionsWindow(QWidget &window)
-{
-    presentAsWindow(window);
-    name(window, "DBEdit1", QStringLiteral("Refresh rate in minutes"));
-    name(window, "DBEdit2", QStringLiteral("Default amount to trade"));
-    name(window, "DBEdit3", QStringLiteral("Arbitrage level"));
-    name(window, "DBGrid1", QStringLiteral("Inclusion list"));
-    name(window, "DBGrid2", QStringLiteral("Exclusion list"));
-    name(window, "bsSkinButton1", QStringLiteral("Exclude the selected bookmaker"));
-    name(window, "bsSkinButton2", QStringLiteral("Include the selected bookmaker"));
-    name(window, "bsSkinButton3", QStringLiteral("Save"));
-    name(window, "bsSkinButton4", QStringLiteral("Cancel"));
-    // The settings line, then the lists with the two moves between them, then Save and Cancel.
-    tabOrder(window, {"DBEdit1", "DBEdit2", "DBEdit3", "DBGrid1", "bsSkinButton1", "bsSkinButton2", "DBGrid2",
-                      "bsSkinButton3", "bsSkinButton4"});
-}
-
 void nameEditorParts(QWidget &window)
 {
     // A combo box's list and an editable one's field, and a date field's text, are reached on their own: they
@@ -107,10 +76,12 @@ void nameJournalWindow(QWidget &window)
     presentAsWindow(window);
     nameEditorParts(window);
     // As laid out: the filter bar, the list, the totals beside it, then the buttons under them.
-    tabOrder(window, {"journalDateRange", "journalFrom", "journalTo", "journalBookmaker", "journalState",
-                      "journalTrades", "journalBookmakerTotals", "journalMonthTotals", "journalSettle",
-                      "journalVoidLeg", "journalEditLeg", "journalDelete", "journalUndo", "journalExport",
-                      "journalBackup"});
+    namespace names = journalwindow;
+    tabOrder(window, {names::dateRange.data(), names::from.data(), names::to.data(), names::bookmaker.data(),
+                      names::state.data(), names::trades.data(), names::bookmakerTotals.data(),
+                      names::monthTotals.data(), names::settle.data(), names::voidLeg.data(), names::editLeg.data(),
+                      names::deleteTrade.data(), names::undoDelete.data(), names::exportCsv.data(),
+                      names::backUp.data()});
 }
 
 void namePlannerWindow(QWidget &window)

@@ -15,11 +15,6 @@ class QWidget;
 
 namespace ui::a11y {
 
-// The login window: the two fields and the two buttons.
-void nameLoginWindow(QWidget &window);
-
-// The options window: the three settings, the two lists and the four buttons, and its tab order.
-void nameOptionsWindow(QWidget &window);
 
 // Names the parts of the window's combo boxes and date fields after the controls they belong to: call again
 // after renaming those controls.

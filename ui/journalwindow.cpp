@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSaveFile>
+#include <QSettings>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -78,12 +79,12 @@ QString centsText(long long cents)
 JournalWindow::JournalWindow(journal::Journal &journal, QWidget *parent)
     : QWidget(parent, Qt::Window), m_journal(journal), m_model(new JournalModel(this))
 {
-    setObjectName(QStringLiteral("journalform"));
+    setObjectName(journalwindow::window);
     setWindowTitle(tr("Trade journal - Velmora"));
-    resize(1480, 760);
+    placeAtDefaultSize(*this, QSize(1480, 760));
 
     m_view = new QTreeView(this);
-    m_view->setObjectName(QStringLiteral("journalTrades"));
+    m_view->setObjectName(journalwindow::trades);
     m_view->setAccessibleName(tr("Recorded trades and their legs"));
     m_view->setModel(m_model);
     m_view->setUniformRowHeights(true);
@@ -103,9 +104,8 @@ JournalWindow::JournalWindow(journal::Journal &journal, QWidget *parent)
     for (int column : {JournalModel::Odds, JournalModel::Commission, JournalModel::Stake, JournalModel::State,
                        JournalModel::Expected, JournalModel::Profit})
         m_view->header()->resizeSection(column, 66);
-    m_model->setLegEditor([this](std::int64_t tradeId, const journal::JournalLeg &leg, int column, const QString &text) {
-        return editLeg(tradeId, leg, column, text);
-    });
+    m_model->setLegEditor([this](std::int64_t tradeId, const journal::JournalLeg &leg, int column,
+                                 const QString &text) { return editLeg(tradeId, leg, column, text); });
 
     auto *splitter = new QSplitter(this);
     splitter->addWidget(m_view);
@@ -115,7 +115,7 @@ JournalWindow::JournalWindow(journal::Journal &journal, QWidget *parent)
     splitter->setSizes({1120, 320});
 
     m_notice = plainLabel(QString(), this);
-    m_notice->setObjectName(QStringLiteral("journalNotice"));
+    m_notice->setObjectName(journalwindow::notice);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(setupFilterBar());
@@ -141,6 +141,11 @@ JournalWindow::JournalWindow(journal::Journal &journal, QWidget *parent)
 
 JournalWindow::~JournalWindow() = default;
 
+void JournalWindow::rememberPlacement(std::unique_ptr<QSettings> settings)
+{
+    m_placement.setSettings(std::move(settings));
+}
+
 QWidget *JournalWindow::setupFilterBar()
 {
     auto *bar = new QWidget(this);
@@ -148,17 +153,17 @@ QWidget *JournalWindow::setupFilterBar()
     row->setContentsMargins(0, 0, 0, 0);
 
     m_dateRange = new QCheckBox(tr("&Recorded from"), bar);
-    m_dateRange->setObjectName(QStringLiteral("journalDateRange"));
+    m_dateRange->setObjectName(journalwindow::dateRange);
     m_dateRange->setAccessibleName(tr("Only trades recorded within the dates"));
     const QDate today = QDate::currentDate();
     m_from = new QDateEdit(QDate(today.year(), today.month(), 1), bar);
-    m_from->setObjectName(QStringLiteral("journalFrom"));
+    m_from->setObjectName(journalwindow::from);
     m_from->setAccessibleName(tr("Recorded from date"));
     m_from->setCalendarPopup(true);
     m_from->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     auto *toCaption = plainLabel(tr("to"), bar);
     m_to = new QDateEdit(today, bar);
-    m_to->setObjectName(QStringLiteral("journalTo"));
+    m_to->setObjectName(journalwindow::to);
     m_to->setAccessibleName(tr("Recorded up to date"));
     m_to->setCalendarPopup(true);
     m_to->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -167,7 +172,7 @@ QWidget *JournalWindow::setupFilterBar()
     auto *bookmakerCaption = plainLabel(tr("&Bookmaker"), bar);
     bookmakerCaption->setTextFormat(Qt::AutoText); // for the mnemonic; the caption is ours
     m_bookmaker = new QComboBox(bar);
-    m_bookmaker->setObjectName(QStringLiteral("journalBookmaker"));
+    m_bookmaker->setObjectName(journalwindow::bookmaker);
     m_bookmaker->setAccessibleName(tr("Bookmaker filter"));
     m_bookmaker->setMinimumContentsLength(16);
     m_bookmaker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -176,7 +181,7 @@ QWidget *JournalWindow::setupFilterBar()
     auto *stateCaption = plainLabel(tr("&State"), bar);
     stateCaption->setTextFormat(Qt::AutoText);
     m_state = new QComboBox(bar);
-    m_state->setObjectName(QStringLiteral("journalState"));
+    m_state->setObjectName(journalwindow::state);
     m_state->setAccessibleName(tr("State filter"));
     m_state->addItem(tr("All states"));
     m_state->addItem(tr("Open"), int(journal::TradeState::Open));
@@ -185,7 +190,7 @@ QWidget *JournalWindow::setupFilterBar()
     stateCaption->setBuddy(m_state);
 
     m_count = plainLabel(QString(), bar);
-    m_count->setObjectName(QStringLiteral("journalCount"));
+    m_count->setObjectName(journalwindow::count);
 
     row->addWidget(m_dateRange);
     row->addWidget(m_from);
@@ -222,10 +227,10 @@ QWidget *JournalWindow::setupActions()
     row->setContentsMargins(0, 0, 0, 0);
 
     m_settleMenu = new QMenu(this);
-    m_settleMenu->setObjectName(QStringLiteral("journalSettleMenu"));
+    m_settleMenu->setObjectName(journalwindow::settleMenu);
     connect(m_settleMenu, &QMenu::aboutToShow, this, [this] { guarded([this] { fillSettleMenu(); }); });
     m_settleButton = new QToolButton(bar);
-    m_settleButton->setObjectName(QStringLiteral("journalSettle"));
+    m_settleButton->setObjectName(journalwindow::settle);
     m_settleButton->setText(tr("Se&ttle: who won?"));
     m_settleButton->setAccessibleName(tr("Settle the trade by the outcome that won"));
     m_settleButton->setMenu(m_settleMenu);
@@ -254,38 +259,37 @@ QWidget *JournalWindow::setupActions()
         button->setAccessibleName(spoken);
         row->addWidget(button);
     };
-    addButtonAction(m_voidLeg, tr("&Void leg"), QStringLiteral("journalVoidLeg"),
+    addButtonAction(m_voidLeg, tr("&Void leg"), journalwindow::voidLeg,
                     tr("Void the selected leg: its stake comes back"), {}, &JournalWindow::voidCurrentLeg);
-    addButtonAction(m_editLeg, tr("&Edit leg"), QStringLiteral("journalEditLeg"),
+    addButtonAction(m_editLeg, tr("&Edit leg"), journalwindow::editLeg,
                     tr("Edit the odds, commission or stake of the selected leg"), QKeySequence(Qt::Key_F2),
                     &JournalWindow::editCurrentLeg);
-    addButtonAction(m_delete, tr("&Delete trade"), QStringLiteral("journalDelete"), tr("Delete the selected trade"),
+    addButtonAction(m_delete, tr("&Delete trade"), journalwindow::deleteTrade, tr("Delete the selected trade"),
                     QKeySequence::Delete, &JournalWindow::deleteCurrentTrade);
-    addButtonAction(m_undo, tr("&Undo delete"), QStringLiteral("journalUndo"), tr("Bring back the trade deleted last"),
+    addButtonAction(m_undo, tr("&Undo delete"), journalwindow::undoDelete, tr("Bring back the trade deleted last"),
                     QKeySequence::Undo, &JournalWindow::undoDelete);
     row->addStretch(1);
-    addButtonAction(m_export, tr("E&xport CSV…"), QStringLiteral("journalExport"),
-                    tr("Export the trades shown to a CSV file"), QKeySequence(Qt::CTRL | Qt::Key_E),
-                    &JournalWindow::exportCsv);
-    addButtonAction(m_backup, tr("Back up &journal…"), QStringLiteral("journalBackup"),
-                    tr("Back up the journal to a file"), {}, &JournalWindow::backUp);
+    addButtonAction(m_export, tr("E&xport CSV…"), journalwindow::exportCsv, tr("Export the trades shown to a CSV file"),
+                    QKeySequence(Qt::CTRL | Qt::Key_E), &JournalWindow::exportCsv);
+    addButtonAction(m_backup, tr("Back up &journal…"), journalwindow::backUp, tr("Back up the journal to a file"), {},
+                    &JournalWindow::backUp);
     return bar;
 }
 
 QWidget *JournalWindow::setupTotals()
 {
     auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("journalTotals"));
+    panel->setObjectName(journalwindow::totals);
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
 
     auto *figures = new QGridLayout;
     m_realised = plainLabel(QString(), panel);
-    m_realised->setObjectName(QStringLiteral("journalRealised"));
+    m_realised->setObjectName(journalwindow::realised);
     m_realised->setAccessibleName(tr("Realised profit"));
     m_realised->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_openStakes = plainLabel(QString(), panel);
-    m_openStakes->setObjectName(QStringLiteral("journalOpenStakes"));
+    m_openStakes->setObjectName(journalwindow::openStakes);
     m_openStakes->setAccessibleName(tr("Stakes still open"));
     m_openStakes->setTextInteractionFlags(Qt::TextSelectableByMouse);
     figures->addWidget(plainLabel(tr("Realised profit:"), panel), 0, 0);
@@ -295,14 +299,12 @@ QWidget *JournalWindow::setupTotals()
     column->addLayout(figures);
 
     column->addWidget(plainLabel(tr("Per bookmaker"), panel));
-    m_bookmakerTotals =
-        totalsTable({tr("Bookmaker"), tr("Turnover"), tr("Net")}, QStringLiteral("journalBookmakerTotals"),
-                    tr("Turnover and net result per bookmaker"), panel);
+    m_bookmakerTotals = totalsTable({tr("Bookmaker"), tr("Turnover"), tr("Net")}, journalwindow::bookmakerTotals,
+                                    tr("Turnover and net result per bookmaker"), panel);
     column->addWidget(m_bookmakerTotals, 3);
     column->addWidget(plainLabel(tr("Per month"), panel));
-    m_monthTotals =
-        totalsTable({tr("Month"), tr("Trades"), tr("Turnover"), tr("Realised")}, QStringLiteral("journalMonthTotals"),
-                    tr("Trades, turnover and realised profit per month"), panel);
+    m_monthTotals = totalsTable({tr("Month"), tr("Trades"), tr("Turnover"), tr("Realised")}, journalwindow::monthTotals,
+                                tr("Trades, turnover and realised profit per month"), panel);
     column->addWidget(m_monthTotals, 2);
     return panel;
 }

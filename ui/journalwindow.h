@@ -6,10 +6,13 @@
 // toolbar and in the list's context menu.
 
 #include "journal/journal.h"
+#include "ui/windowplacement.h"
 
+#include <QLatin1StringView>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -17,9 +20,36 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QMenu;
+class QSettings;
 class QTableWidget;
 class QToolButton;
 class QTreeView;
+
+// The object names of the journal window's controls: tests, screen-reader names and saved settings use them.
+namespace ui::journalwindow {
+inline constexpr QLatin1StringView window{"journalWindow"};
+inline constexpr QLatin1StringView dateRange{"journalDateRange"};
+inline constexpr QLatin1StringView from{"journalFrom"};
+inline constexpr QLatin1StringView to{"journalTo"};
+inline constexpr QLatin1StringView bookmaker{"journalBookmaker"};
+inline constexpr QLatin1StringView state{"journalState"};
+inline constexpr QLatin1StringView count{"journalCount"};
+inline constexpr QLatin1StringView trades{"journalTrades"};
+inline constexpr QLatin1StringView totals{"journalTotals"};
+inline constexpr QLatin1StringView realised{"journalRealised"};
+inline constexpr QLatin1StringView openStakes{"journalOpenStakes"};
+inline constexpr QLatin1StringView bookmakerTotals{"journalBookmakerTotals"};
+inline constexpr QLatin1StringView monthTotals{"journalMonthTotals"};
+inline constexpr QLatin1StringView settle{"journalSettle"};
+inline constexpr QLatin1StringView settleMenu{"journalSettleMenu"};
+inline constexpr QLatin1StringView voidLeg{"journalVoidLeg"};
+inline constexpr QLatin1StringView editLeg{"journalEditLeg"};
+inline constexpr QLatin1StringView deleteTrade{"journalDelete"};
+inline constexpr QLatin1StringView undoDelete{"journalUndo"};
+inline constexpr QLatin1StringView exportCsv{"journalExport"};
+inline constexpr QLatin1StringView backUp{"journalBackup"};
+inline constexpr QLatin1StringView notice{"journalNotice"};
+} // namespace ui::journalwindow
 
 namespace ui {
 
@@ -34,6 +64,10 @@ public:
     // The journal must outlive the window.
     explicit JournalWindow(journal::Journal &journal, QWidget *parent = nullptr);
     ~JournalWindow() override;
+
+    // The window opens where it was left last, and is remembered there from now on; until then it opens at its
+    // default size, within the screen it opens on.
+    void rememberPlacement(std::unique_ptr<QSettings> settings);
 
     // Asks for a file to write: (parent, caption, suggested path, name filter) -> path, empty when cancelled.
     using FileChooser = std::function<QString(QWidget *, const QString &, const QString &, const QString &)>;
@@ -76,6 +110,7 @@ private:
     journal::Journal &m_journal;
     FileChooser m_chooseFile;
     bool m_stale = true;
+    WindowPlacement m_placement{*this};
     JournalModel *m_model = nullptr;
     QTreeView *m_view = nullptr;
     QCheckBox *m_dateRange = nullptr;

@@ -1,13 +1,13 @@
 #include "ui/optionswindow.h"
-#include "ui/widgets.h"
 
+#include "calc/numbers.h"
+#include "store/text.h"
 #include "ui/accessiblenames.h"
 #include "ui/guard.h"
 #include "ui/messagebox.h"
-#include "calc/numbers.h"
-#include "store/text.h"
 #include "ui/numericedit.h"
 #include "ui/style.h"
+#include "ui/widgets.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -40,30 +41,35 @@ calc::Number parsed(const QString &text)
     return calc::ParseNumber(utf8(text));
 }
 
-QPushButton *makeListButton(QWidget *parent, const char *name, const QString &text)
+// At least as large as the list buttons always were; larger where their text needs it.
+QPushButton *makeListButton(QWidget *parent, QLatin1StringView name, const QString &text, const QString &spoken)
 {
-    QPushButton *button = makeButton(parent, QLatin1StringView(name), text);
-    button->setFixedSize(83, 26);
+    QPushButton *button = makeButton(parent, name, text);
+    button->setAccessibleName(spoken);
+    button->setMinimumSize(83, 26);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return button;
 }
 
-NumericEdit *makeField(QWidget *parent, const char *name, int width)
+NumericEdit *makeField(QWidget *parent, QLatin1StringView name, int width, const QString &spoken)
 {
     auto *edit = new NumericEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
+    edit->setObjectName(name);
+    edit->setAccessibleName(spoken);
     edit->setFixedWidth(width);
     return edit;
 }
 
-QTableView *makeList(QWidget *parent, const char *name, QStandardItemModel *model)
+QTableView *makeList(QWidget *parent, QLatin1StringView name, QStandardItemModel *model, const QString &spoken)
 {
-    auto *grid = new QTableView(parent);
-    grid->setObjectName(QString::fromLatin1(name));
-    grid->setModel(model);
-    applyGridLook(grid);
-    grid->horizontalHeader()->setStretchLastSection(true); // no empty strip beside the one column
-    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    return grid;
+    auto *list = new QTableView(parent);
+    list->setObjectName(name);
+    list->setAccessibleName(spoken);
+    list->setModel(model);
+    applyGridLook(list);
+    list->horizontalHeader()->setStretchLastSection(true); // no empty strip beside the one column
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return list;
 }
 
 void fill(QStandardItemModel *model, const QStringList &names)
@@ -85,93 +91,121 @@ OptionsWindow::OptionsWindow(store::Store &store, feed::RefreshCycle &cycle, QWi
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
       m_store(store), m_cycle(cycle)
 {
-    setObjectName(QStringLiteral("OptForm"));
+    setObjectName(optionswindow::window);
     setWindowTitle(QStringLiteral("Options"));
-    setupControls();
-    a11y::nameOptionsWindow(*this);
-    setFixedSize(587, 244);
-    centreOnScreen(this);
-
-    for (NumericEdit *field : {m_dbEdit1, m_dbEdit2, m_dbEdit3})
-        connect(field, &QLineEdit::textEdited, this, [this] { m_editing = true; });
-    connect(m_dbEdit1, &QLineEdit::textChanged, this, &OptionsWindow::DBEdit1Change);
-    connect(m_dbEdit2, &QLineEdit::textChanged, this, &OptionsWindow::DBEdit2Change);
-    connect(m_dbEdit3, &QLineEdit::textChanged, this, &OptionsWindow::DBEdit3Change);
-    m_dbEdit1->installEventFilter(this);
-    m_dbEdit3->installEventFilter(this);
-    connect(m_bsSkinButton1, &QPushButton::clicked, this, &OptionsWindow::bsSkinButton1Click);
-    connect(m_bsSkinButton2, &QPushButton::clicked, this, &OptionsWindow::bsSkinButton2Click);
-    connect(m_bsSkinButton3, &QPushButton::clicked, this, &OptionsWindow::bsSkinButton3Click);
-    connect(m_bsSkinButton4, &QPushButton::clicked, this, &OptionsWindow::bsSkinButton4Click);
-
-    FormCreate();
-}
-
-void OptionsWindow::setupControls()
-{
-    m_dbEdit1 = makeField(this, "DBEdit1", 34);
-    m_dbEdit2 = makeField(this, "DBEdit2", 56);
-    m_dbEdit3 = makeField(this, "DBEdit3", 42);
-
-    // One line, as wide as the window allows: a caption sits close to its field, the groups apart.
-    auto *settings = new QHBoxLayout;
-    settings->setSpacing(3);
-    settings->addWidget(makeLabel(this, {}, QStringLiteral("Refresh Rate:")));
-    settings->addWidget(m_dbEdit1);
-    settings->addWidget(makeLabel(this, {}, QStringLiteral("(minutes)")));
-    settings->addSpacing(8);
-    settings->addWidget(makeLabel(this, {}, QStringLiteral("Default Amount to Trade:")));
-    settings->addWidget(m_dbEdit2);
-    settings->addSpacing(8);
-    settings->addWidget(makeLabel(this, {}, QStringLiteral("Arbitrage Level:")));
-    settings->addWidget(m_dbEdit3);
-    settings->addStretch();
 
     QLabel *select = makeLabel(this, {}, QStringLiteral("Select Bookmakers:"));
     select->setFont(boldFont());
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 10, 8, 8);
+    layout->setSpacing(6);
+    layout->addLayout(setupSettingsLine());
+    layout->addSpacing(2);
+    layout->addWidget(select);
+    layout->addLayout(setupLists(), 1);
+    layout->addLayout(setupClosingButtons());
+    setupTabOrder();
+    a11y::presentAsWindow(*this);
+    placeAtDefaultSize(*this, QSize(587, 244));
 
-    m_inclusion = new QStandardItemModel(0, 1, this);
-    m_exclusion = new QStandardItemModel(0, 1, this);
-    m_dbGrid1 = makeList(this, "DBGrid1", m_inclusion);
-    m_dbGrid2 = makeList(this, "DBGrid2", m_exclusion);
-    m_bsSkinButton1 = makeListButton(this, "bsSkinButton1", QStringLiteral("Exclude"));
-    m_bsSkinButton2 = makeListButton(this, "bsSkinButton2", QStringLiteral("Include"));
-    m_bsSkinButton3 = makeListButton(this, "bsSkinButton3", QStringLiteral("Save"));
-    m_bsSkinButton4 = makeListButton(this, "bsSkinButton4", QStringLiteral("Cancel"));
+    connectControls();
+    loadFromStore();
+}
+
+void OptionsWindow::rememberPlacement(std::unique_ptr<QSettings> settings)
+{
+    m_placement.setSettings(std::move(settings));
+}
+
+QLayout *OptionsWindow::setupSettingsLine()
+{
+    m_refreshRate = makeField(this, optionswindow::refreshRate, 34, QStringLiteral("Refresh rate in minutes"));
+    m_defaultAmount = makeField(this, optionswindow::defaultAmount, 56, QStringLiteral("Default amount to trade"));
+    m_arbitrageLevel = makeField(this, optionswindow::arbitrageLevel, 42, QStringLiteral("Arbitrage level"));
+
+    // One line, as wide as the window allows: a caption sits close to its field, the groups apart.
+    auto *line = new QHBoxLayout;
+    line->setSpacing(3);
+    line->addWidget(makeLabel(this, {}, QStringLiteral("Refresh Rate:")));
+    line->addWidget(m_refreshRate);
+    line->addWidget(makeLabel(this, {}, QStringLiteral("(minutes)")));
+    line->addSpacing(8);
+    line->addWidget(makeLabel(this, {}, QStringLiteral("Default Amount to Trade:")));
+    line->addWidget(m_defaultAmount);
+    line->addSpacing(8);
+    line->addWidget(makeLabel(this, {}, QStringLiteral("Arbitrage Level:")));
+    line->addWidget(m_arbitrageLevel);
+    line->addStretch();
+    return line;
+}
+
+QLayout *OptionsWindow::setupLists()
+{
+    m_included = new QStandardItemModel(0, 1, this);
+    m_excluded = new QStandardItemModel(0, 1, this);
+    m_inclusionList = makeList(this, optionswindow::inclusionList, m_included, QStringLiteral("Inclusion list"));
+    m_exclusionList = makeList(this, optionswindow::exclusionList, m_excluded, QStringLiteral("Exclusion list"));
+    m_exclude = makeListButton(this, optionswindow::exclude, QStringLiteral("Exclude"),
+                               QStringLiteral("Exclude the selected bookmaker"));
+    m_include = makeListButton(this, optionswindow::include, QStringLiteral("Include"),
+                               QStringLiteral("Include the selected bookmaker"));
 
     auto *moves = new QVBoxLayout;
     moves->addStretch();
-    moves->addWidget(m_bsSkinButton1);
-    moves->addWidget(m_bsSkinButton2);
+    moves->addWidget(m_exclude);
+    moves->addWidget(m_include);
     moves->addStretch();
 
+    // The lists share the room the window grows by; the moves between them keep their size.
     auto *lists = new QGridLayout;
     lists->setHorizontalSpacing(10);
     lists->setVerticalSpacing(2);
     lists->addWidget(makeLabel(this, {}, QStringLiteral("Inclusion list")), 0, 0);
     lists->addWidget(makeLabel(this, {}, QStringLiteral("Exclusion list")), 0, 2);
-    lists->addWidget(m_dbGrid1, 1, 0);
+    lists->addWidget(m_inclusionList, 1, 0);
     lists->addLayout(moves, 1, 1);
-    lists->addWidget(m_dbGrid2, 1, 2);
+    lists->addWidget(m_exclusionList, 1, 2);
     lists->setColumnStretch(0, 1);
     lists->setColumnStretch(2, 1);
-
-    auto *closing = new QHBoxLayout;
-    closing->addStretch();
-    closing->addWidget(m_bsSkinButton3);
-    closing->addWidget(m_bsSkinButton4);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 10, 8, 8);
-    layout->setSpacing(6);
-    layout->addLayout(settings);
-    layout->addSpacing(2);
-    layout->addWidget(select);
-    layout->addLayout(lists, 1);
-    layout->addLayout(closing);
+    return lists;
 }
 
-void OptionsWindow::FormCreate()
+QLayout *OptionsWindow::setupClosingButtons()
+{
+    m_save = makeListButton(this, optionswindow::save, QStringLiteral("Save"), QStringLiteral("Save"));
+    m_cancel = makeListButton(this, optionswindow::cancel, QStringLiteral("Cancel"), QStringLiteral("Cancel"));
+    auto *closing = new QHBoxLayout;
+    closing->addStretch();
+    closing->addWidget(m_save);
+    closing->addWidget(m_cancel);
+    return closing;
+}
+
+void OptionsWindow::setupTabOrder()
+{
+    // The settings line, then the lists with the two moves between them, then Save and Cancel.
+    const QList<QWidget *> order{m_refreshRate, m_defaultAmount, m_arbitrageLevel, m_inclusionList, m_exclude,
+                                 m_include,     m_exclusionList, m_save,           m_cancel};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void OptionsWindow::connectControls()
+{
+    for (NumericEdit *field : {m_refreshRate, m_defaultAmount, m_arbitrageLevel})
+        connect(field, &QLineEdit::textEdited, this, [this] { m_editing = true; });
+    connect(m_refreshRate, &QLineEdit::textChanged, this, &OptionsWindow::onRefreshRateChanged);
+    connect(m_defaultAmount, &QLineEdit::textChanged, this, &OptionsWindow::onDefaultAmountChanged);
+    connect(m_arbitrageLevel, &QLineEdit::textChanged, this, &OptionsWindow::onArbitrageLevelChanged);
+    m_refreshRate->installEventFilter(this);
+    m_arbitrageLevel->installEventFilter(this);
+    connect(m_exclude, &QPushButton::clicked, this, &OptionsWindow::onExcludeClicked);
+    connect(m_include, &QPushButton::clicked, this, &OptionsWindow::onIncludeClicked);
+    connect(m_save, &QPushButton::clicked, this, &OptionsWindow::onSaveClicked);
+    connect(m_cancel, &QPushButton::clicked, this, &OptionsWindow::onCancelClicked);
+}
+
+void OptionsWindow::loadFromStore()
 {
     guarded([&] {
         loadLists();
@@ -205,32 +239,32 @@ void OptionsWindow::showSettings()
 {
     // Showing the row runs each field's change check once, even when the text stays the same: a stored 0
     // shows as an empty field, which the check answers with its message and its default.
-    const auto show = [](QLineEdit *field, const QString &text, void (OptionsWindow::*check)(), OptionsWindow *form) {
+    const auto show = [](QLineEdit *field, const QString &text, void (OptionsWindow::*check)(), OptionsWindow *window) {
         if (field->text() == text)
-            (form->*check)();
+            (window->*check)();
         else
             field->setText(text);
     };
-    show(m_dbEdit1, QString::number(m_stored.refrate), &OptionsWindow::DBEdit1Change, this);
-    show(m_dbEdit2, formatAmount(m_stored.defamount), &OptionsWindow::DBEdit2Change, this);
-    show(m_dbEdit3, formatAmount(m_stored.arblevel), &OptionsWindow::DBEdit3Change, this);
+    show(m_refreshRate, QString::number(m_stored.refrate), &OptionsWindow::onRefreshRateChanged, this);
+    show(m_defaultAmount, formatAmount(m_stored.defamount), &OptionsWindow::onDefaultAmountChanged, this);
+    show(m_arbitrageLevel, formatAmount(m_stored.arblevel), &OptionsWindow::onArbitrageLevelChanged, this);
 }
 
 void OptionsWindow::loadLists()
 {
-    fill(m_inclusion, m_store.includedBookmakers());
-    fill(m_exclusion, m_store.excludedBookmakers());
-    for (QTableView *grid : {m_dbGrid1, m_dbGrid2}) {
-        grid->horizontalHeader()->resizeSection(0, gridColumnWidth(grid, 30));
-        if (grid->model()->rowCount() > 0)
-            grid->selectionModel()->setCurrentIndex(grid->model()->index(0, 0),
+    fill(m_included, m_store.includedBookmakers());
+    fill(m_excluded, m_store.excludedBookmakers());
+    for (QTableView *list : {m_inclusionList, m_exclusionList}) {
+        list->horizontalHeader()->resizeSection(0, gridColumnWidth(list, 30));
+        if (list->model()->rowCount() > 0)
+            list->selectionModel()->setCurrentIndex(list->model()->index(0, 0),
                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
 }
 
-QString OptionsWindow::currentBookmaker(const QTableView *grid) const
+QString OptionsWindow::currentBookmaker(const QTableView *list) const
 {
-    const QModelIndex current = grid->selectionModel()->currentIndex();
+    const QModelIndex current = list->selectionModel()->currentIndex();
     return current.isValid() ? current.siblingAtColumn(0).data().toString() : QString();
 }
 
@@ -241,16 +275,16 @@ int OptionsWindow::refreshRate()
 
 QString OptionsWindow::defaultAmountText()
 {
-    return m_dbEdit2->text();
+    return m_defaultAmount->text();
 }
 
 QString OptionsWindow::levelText()
 {
-    return m_dbEdit3->text();
+    return m_arbitrageLevel->text();
 }
 
 void OptionsWindow::checkField(QLineEdit *field, const QString &message, const QString &defaultText,
-                          bool (*accepts)(const QString &text))
+                               bool (*accepts)(const QString &text))
 {
     guarded([&] {
         if (accepts(field->text()))
@@ -260,26 +294,26 @@ void OptionsWindow::checkField(QLineEdit *field, const QString &message, const Q
     });
 }
 
-void OptionsWindow::DBEdit1Change()
+void OptionsWindow::onRefreshRateChanged()
 {
-    checkField(m_dbEdit1, QStringLiteral("Please enter a valid number for the [Refresh Rate]"), QStringLiteral("1"),
+    checkField(m_refreshRate, QStringLiteral("Please enter a valid number for the [Refresh Rate]"), QStringLiteral("1"),
                [](const QString &text) { return !isBlank(text); });
 }
 
-void OptionsWindow::DBEdit2Change()
+void OptionsWindow::onDefaultAmountChanged()
 {
     // A default amount is what every refresh puts into the trade amount: it must be one the split can take.
-    checkField(m_dbEdit2, QStringLiteral("Please enter a valid number for the [Default Amount to Trade]"),
+    checkField(m_defaultAmount, QStringLiteral("Please enter a valid number for the [Default Amount to Trade]"),
                QStringLiteral("500"), [](const QString &text) {
                    const std::string bytes = utf8(text);
                    return calc::IsAmountInRange(bytes) && calc::ParseNumber(bytes) > 0;
                });
 }
 
-void OptionsWindow::DBEdit3Change()
+void OptionsWindow::onArbitrageLevelChanged()
 {
     // Above 100 is left to the exit check, which keeps the focus in the field instead.
-    checkField(m_dbEdit3, QStringLiteral("Please enter a valid number for the [Arbitrage Level]"),
+    checkField(m_arbitrageLevel, QStringLiteral("Please enter a valid number for the [Arbitrage Level]"),
                QStringLiteral("100"), [](const QString &text) {
                    try {
                        return parsed(text) > 0;
@@ -289,28 +323,28 @@ void OptionsWindow::DBEdit3Change()
                });
 }
 
-void OptionsWindow::DBEdit1Exit()
+void OptionsWindow::onRefreshRateLeft()
 {
     guarded([&] {
-        if (!(parsed(m_dbEdit1->text()) > 0))
-            m_dbEdit1->setText(QStringLiteral("1"));
+        if (!(parsed(m_refreshRate->text()) > 0))
+            m_refreshRate->setText(QStringLiteral("1"));
     });
 }
 
-void OptionsWindow::DBEdit3Exit()
+void OptionsWindow::onArbitrageLevelLeft()
 {
     guarded([&] {
-        if (parsed(m_dbEdit3->text()) > 100) {
+        if (parsed(m_arbitrageLevel->text()) > 100) {
             MessageBox::plain(QStringLiteral("Max of Arbitrage Level is 100"), this);
-            m_dbEdit3->setFocus(Qt::OtherFocusReason);
+            m_arbitrageLevel->setFocus(Qt::OtherFocusReason);
         }
     });
 }
 
-void OptionsWindow::bsSkinButton1Click()
+void OptionsWindow::onExcludeClicked()
 {
     guarded([&] {
-        const QString name = currentBookmaker(m_dbGrid1);
+        const QString name = currentBookmaker(m_inclusionList);
         if (isBlank(name))
             return;
         m_store.excludeBookmaker(name); // as listed, not trimmed
@@ -318,29 +352,29 @@ void OptionsWindow::bsSkinButton1Click()
     });
 }
 
-void OptionsWindow::bsSkinButton2Click()
+void OptionsWindow::onIncludeClicked()
 {
     guarded([&] {
-        if (m_dbGrid2->selectionModel()->currentIndex().isValid())
-            m_store.includeBookmaker(currentBookmaker(m_dbGrid2));
+        if (m_exclusionList->selectionModel()->currentIndex().isValid())
+            m_store.includeBookmaker(currentBookmaker(m_exclusionList));
         loadLists();
     });
 }
 
-void OptionsWindow::bsSkinButton3Click()
+void OptionsWindow::onSaveClicked()
 {
     guarded([&] {
         if (m_editing) {
             // Every field is read before anything is written, so a pasted non-number stores nothing.
             store::Settings row = m_stored;
-            row.refrate = calc::ParseInteger(utf8(m_dbEdit1->text()));
+            row.refrate = calc::ParseInteger(utf8(m_refreshRate->text()));
             const auto amount = [](const QString &text) -> std::optional<double> {
                 if (isBlank(text))
                     return std::nullopt;
                 return double(parsed(text));
             };
-            row.defamount = amount(m_dbEdit2->text());
-            row.arblevel = amount(m_dbEdit3->text());
+            row.defamount = amount(m_defaultAmount->text());
+            row.arblevel = amount(m_arbitrageLevel->text());
             m_store.writeSettings(row);
             m_editing = false;
             m_stored = m_store.readSettings();
@@ -351,7 +385,7 @@ void OptionsWindow::bsSkinButton3Click()
     });
 }
 
-void OptionsWindow::bsSkinButton4Click()
+void OptionsWindow::onCancelClicked()
 {
     guarded([&] {
         hide();
@@ -362,7 +396,7 @@ void OptionsWindow::bsSkinButton4Click()
 
 bool OptionsWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::FocusOut || (watched != m_dbEdit1 && watched != m_dbEdit3))
+    if (event->type() != QEvent::FocusOut || (watched != m_refreshRate && watched != m_arbitrageLevel))
         return QWidget::eventFilter(watched, event);
     // Only leaving the field for another control counts, not the window losing activation (a message
     // box, hiding).
@@ -376,14 +410,14 @@ bool OptionsWindow::eventFilter(QObject *watched, QEvent *event)
     }
     // Cancel discards whatever the field holds: a check on the way there would only stand in its way (its
     // box would take the click that was meant for Cancel). Qt names the new focus before the old one hears.
-    if (QApplication::focusWidget() == m_bsSkinButton4)
+    if (QApplication::focusWidget() == m_cancel)
         return QWidget::eventFilter(watched, event);
     // The field takes its focus-out first, so a check that hands the focus back leaves it focused.
     watched->event(event);
-    if (watched == m_dbEdit1)
-        DBEdit1Exit();
+    if (watched == m_refreshRate)
+        onRefreshRateLeft();
     else
-        DBEdit3Exit();
+        onArbitrageLevelLeft();
     return true;
 }
 

@@ -4,20 +4,38 @@
 // It lives hidden for the whole run and is the feed cycle's source of settings: the refresh rate of the
 // settings row as last read or saved, and the default amount and level exactly as its fields show them.
 //
-//     ui::OptionsWindow optForm(store, mainform.cycle()); // reads the lists and the settings row at once
-//     mainform.setOptionsWindow(&optForm);
+//     ui::OptionsWindow options(store, mainWindow.cycle()); // reads the lists and the settings row at once
+//     mainWindow.setOptionsWindow(&options);
 
 #include "feed/refreshcycle.h"
 #include "store/store.h"
+#include "ui/windowplacement.h"
 
+#include <QLatin1StringView>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QLineEdit;
 class QPushButton;
+class QSettings;
 class QStandardItemModel;
 class QTableView;
+
+// The object names of the options window's controls: tests, screen-reader names and saved settings use them.
+namespace ui::optionswindow {
+inline constexpr QLatin1StringView window{"optionsWindow"};
+inline constexpr QLatin1StringView refreshRate{"refreshRate"};
+inline constexpr QLatin1StringView defaultAmount{"defaultAmount"};
+inline constexpr QLatin1StringView arbitrageLevel{"arbitrageLevel"};
+inline constexpr QLatin1StringView inclusionList{"inclusionList"};
+inline constexpr QLatin1StringView exclusionList{"exclusionList"};
+inline constexpr QLatin1StringView exclude{"exclude"};
+inline constexpr QLatin1StringView include{"include"};
+inline constexpr QLatin1StringView save{"save"};
+inline constexpr QLatin1StringView cancel{"cancel"};
+} // namespace ui::optionswindow
 
 namespace ui {
 
@@ -32,6 +50,9 @@ public:
     // Save restarts the given cycle. The store and the cycle must outlive the window.
     OptionsWindow(store::Store &store, feed::RefreshCycle &cycle, QWidget *parent = nullptr);
 
+    // The window opens where it was left last, and is remembered there from now on.
+    void rememberPlacement(std::unique_ptr<QSettings> settings);
+
     // feed::FeedSettings
     int refreshRate() override;
     QString defaultAmountText() override;
@@ -40,17 +61,19 @@ public:
     // Whether the user has changed a field since the row was last read, saved or cancelled.
     bool isEditing() const { return m_editing; }
 
-    // Handlers, named after their control and event.
-    void FormCreate();
-    void DBEdit1Change();
-    void DBEdit2Change();
-    void DBEdit3Change();
-    void DBEdit1Exit();
-    void DBEdit3Exit();
-    void bsSkinButton1Click(); // Exclude
-    void bsSkinButton2Click(); // Include
-    void bsSkinButton3Click(); // Save
-    void bsSkinButton4Click(); // Cancel
+    // Reads the two lists and the settings row again.
+    void loadFromStore();
+
+    // Each field's text is checked as it changes (an empty field takes its default), two also as the focus leaves.
+    void onRefreshRateChanged();
+    void onDefaultAmountChanged();
+    void onArbitrageLevelChanged();
+    void onRefreshRateLeft();
+    void onArbitrageLevelLeft();
+    void onExcludeClicked();
+    void onIncludeClicked();
+    void onSaveClicked();
+    void onCancelClicked();
 
     // The amount and level fields' display format ("#####.##", "###.##"): at most two decimals, rounded;
     // no trailing zeros, no point for whole numbers, no zero before the point; 0 and NULL show as "".
@@ -60,30 +83,35 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void setupControls();
+    QLayout *setupSettingsLine();
+    QLayout *setupLists();
+    QLayout *setupClosingButtons();
+    void setupTabOrder();
+    void connectControls();
     void showSettings();
     void loadLists();
     // Shows the message, then sets the default, unless the field's text is one it accepts.
     void checkField(QLineEdit *field, const QString &message, const QString &defaultText,
                     bool (*accepts)(const QString &text));
-    QString currentBookmaker(const QTableView *grid) const;
+    QString currentBookmaker(const QTableView *list) const;
 
     store::Store &m_store;
     feed::RefreshCycle &m_cycle;
     store::Settings m_stored;
     bool m_editing = false;
+    WindowPlacement m_placement{*this};
 
-    NumericEdit *m_dbEdit1 = nullptr;
-    NumericEdit *m_dbEdit2 = nullptr;
-    NumericEdit *m_dbEdit3 = nullptr;
-    QTableView *m_dbGrid1 = nullptr;
-    QTableView *m_dbGrid2 = nullptr;
-    QStandardItemModel *m_inclusion = nullptr;
-    QStandardItemModel *m_exclusion = nullptr;
-    QPushButton *m_bsSkinButton1 = nullptr;
-    QPushButton *m_bsSkinButton2 = nullptr;
-    QPushButton *m_bsSkinButton3 = nullptr;
-    QPushButton *m_bsSkinButton4 = nullptr;
+    NumericEdit *m_refreshRate = nullptr;
+    NumericEdit *m_defaultAmount = nullptr;
+    NumericEdit *m_arbitrageLevel = nullptr;
+    QTableView *m_inclusionList = nullptr;
+    QTableView *m_exclusionList = nullptr;
+    QStandardItemModel *m_included = nullptr;
+    QStandardItemModel *m_excluded = nullptr;
+    QPushButton *m_exclude = nullptr;
+    QPushButton *m_include = nullptr;
+    QPushButton *m_save = nullptr;
+    QPushButton *m_cancel = nullptr;
 };
 
 } // namespace ui

@@ -115,16 +115,19 @@ void TestAccessibleNames::controlsAreNamedForWhatTheyDo_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("name");
 
-    const auto row = [](const char *window, const char *control, const QString &name) {
-        QTest::addRow("%s %s", window, control) << QString::fromLatin1(window) << QString::fromLatin1(control) << name;
+    // A control is given by its window's name constant (or, still, a plain text).
+    const auto row = [](const char *window, QAnyStringView control, const QString &name) {
+        const QString controlName = control.toString();
+        QTest::addRow("%s %s", window, qPrintable(controlName)) << QString::fromLatin1(window) << controlName << name;
     };
     const auto mainRow = [](QLatin1StringView control, const QString &name) {
         QTest::addRow("main %s", control.data()) << u"main"_s << QString(control) << name;
     };
-    row("login", "Edit1", QStringLiteral("User name"));
-    row("login", "Edit2", QStringLiteral("Password"));
-    row("login", "sButton1", QStringLiteral("Log in"));
-    row("login", "sButton2", QStringLiteral("Cancel"));
+    namespace login = app::logindialog;
+    row("login", login::userName, QStringLiteral("User name"));
+    row("login", login::password, QStringLiteral("Password"));
+    row("login", login::login, QStringLiteral("Log in"));
+    row("login", login::cancel, QStringLiteral("Cancel"));
 
     mainRow(mw::optionsButton, QStringLiteral("Options"));
     mainRow(mw::exitButton, QStringLiteral("Exit"));
@@ -140,15 +143,16 @@ void TestAccessibleNames::controlsAreNamedForWhatTheyDo_data()
     mainRow(mw::outcomeBoxA, QStringLiteral("Team A at Alpha Bet"));
     mainRow(mw::outcomeBoxDraw, QStringLiteral("Draw"));
 
-    row("options", "DBEdit1", QStringLiteral("Refresh rate in minutes"));
-    row("options", "DBEdit2", QStringLiteral("Default amount to trade"));
-    row("options", "DBEdit3", QStringLiteral("Arbitrage level"));
-    row("options", "DBGrid1", QStringLiteral("Inclusion list"));
-    row("options", "DBGrid2", QStringLiteral("Exclusion list"));
-    row("options", "bsSkinButton1", QStringLiteral("Exclude the selected bookmaker"));
-    row("options", "bsSkinButton2", QStringLiteral("Include the selected bookmaker"));
-    row("options", "bsSkinButton3", QStringLiteral("Save"));
-    row("options", "bsSkinButton4", QStringLiteral("Cancel"));
+    namespace options = ui::optionswindow;
+    row("options", options::refreshRate, QStringLiteral("Refresh rate in minutes"));
+    row("options", options::defaultAmount, QStringLiteral("Default amount to trade"));
+    row("options", options::arbitrageLevel, QStringLiteral("Arbitrage level"));
+    row("options", options::inclusionList, QStringLiteral("Inclusion list"));
+    row("options", options::exclusionList, QStringLiteral("Exclusion list"));
+    row("options", options::exclude, QStringLiteral("Exclude the selected bookmaker"));
+    row("options", options::include, QStringLiteral("Include the selected bookmaker"));
+    row("options", options::save, QStringLiteral("Save"));
+    row("options", options::cancel, QStringLiteral("Cancel"));
 
     // Bookmaker A's window has its own row (A) on top; B's has B on top. The twin button names the other.
     const auto bookmakerRow = [](const char *window, const QString &control, const QString &name) {
@@ -173,21 +177,22 @@ void TestAccessibleNames::controlsAreNamedForWhatTheyDo_data()
     bookmakerRow("bookmaker B", maxBoxName(Side::A), QStringLiteral("MAX: all profit if Team A wins"));
     bookmakerRow("bookmaker B", cellName(Cell::Place, Side::B), QStringLiteral("Stake on Omega: 253.01"));
 
-    row("journal", "journalDateRange", QStringLiteral("Only trades recorded within the dates"));
-    row("journal", "journalFrom", QStringLiteral("Recorded from date"));
-    row("journal", "journalTo", QStringLiteral("Recorded up to date"));
-    row("journal", "journalBookmaker", QStringLiteral("Bookmaker filter"));
-    row("journal", "journalState", QStringLiteral("State filter"));
-    row("journal", "journalTrades", QStringLiteral("Recorded trades and their legs"));
-    row("journal", "journalBookmakerTotals", QStringLiteral("Turnover and net result per bookmaker"));
-    row("journal", "journalMonthTotals", QStringLiteral("Trades, turnover and realised profit per month"));
-    row("journal", "journalSettle", QStringLiteral("Settle the trade by the outcome that won"));
-    row("journal", "journalVoidLeg", QStringLiteral("Void the selected leg: its stake comes back"));
-    row("journal", "journalEditLeg", QStringLiteral("Edit the odds, commission or stake of the selected leg"));
-    row("journal", "journalDelete", QStringLiteral("Delete the selected trade"));
-    row("journal", "journalUndo", QStringLiteral("Bring back the trade deleted last"));
-    row("journal", "journalExport", QStringLiteral("Export the trades shown to a CSV file"));
-    row("journal", "journalBackup", QStringLiteral("Back up the journal to a file"));
+    namespace journal = ui::journalwindow;
+    row("journal", journal::dateRange, QStringLiteral("Only trades recorded within the dates"));
+    row("journal", journal::from, QStringLiteral("Recorded from date"));
+    row("journal", journal::to, QStringLiteral("Recorded up to date"));
+    row("journal", journal::bookmaker, QStringLiteral("Bookmaker filter"));
+    row("journal", journal::state, QStringLiteral("State filter"));
+    row("journal", journal::trades, QStringLiteral("Recorded trades and their legs"));
+    row("journal", journal::bookmakerTotals, QStringLiteral("Turnover and net result per bookmaker"));
+    row("journal", journal::monthTotals, QStringLiteral("Trades, turnover and realised profit per month"));
+    row("journal", journal::settle, QStringLiteral("Settle the trade by the outcome that won"));
+    row("journal", journal::voidLeg, QStringLiteral("Void the selected leg: its stake comes back"));
+    row("journal", journal::editLeg, QStringLiteral("Edit the odds, commission or stake of the selected leg"));
+    row("journal", journal::deleteTrade, QStringLiteral("Delete the selected trade"));
+    row("journal", journal::undoDelete, QStringLiteral("Bring back the trade deleted last"));
+    row("journal", journal::exportCsv, QStringLiteral("Export the trades shown to a CSV file"));
+    row("journal", journal::backUp, QStringLiteral("Back up the journal to a file"));
 
     // The planner names each outcome's controls by its bookmaker, as the line gives it.
     row("planner", "odds1", QStringLiteral("Odds on Alpha Bet"));
@@ -254,13 +259,18 @@ void TestAccessibleNames::tabFollowsTheLayout_data()
     QTest::addColumn<QString>("window");
     QTest::addColumn<QStringList>("order");
 
-    QTest::newRow("login") << u"login"_s << QStringList{u"Edit1"_s, u"Edit2"_s, u"sButton1"_s, u"sButton2"_s};
+    namespace login = app::logindialog;
+    namespace options = ui::optionswindow;
+    namespace journal = ui::journalwindow;
+    QTest::newRow("login") << u"login"_s << QStringList{login::userName, login::password, login::login, login::cancel};
     QTest::newRow("main") << "main"
                           << QStringList{mw::optionsButton, mw::exitButton, mw::grid,        mw::stakeA,
                                          mw::stakeB,        mw::stakeDraw,  mw::tradeAmount, mw::placeTrades};
     QTest::newRow("options: the moves sit between the lists")
-        << "options" << QStringList{u"DBEdit1"_s,       u"DBEdit2"_s, u"DBEdit3"_s,       u"DBGrid1"_s,      u"bsSkinButton1"_s,
-                                    u"bsSkinButton2"_s, u"DBGrid2"_s, u"bsSkinButton3"_s, u"bsSkinButton4"_s};
+        << "options"
+        << QStringList{options::refreshRate,   options::defaultAmount, options::arbitrageLevel,
+                       options::inclusionList, options::exclude,       options::include,
+                       options::exclusionList, options::save,          options::cancel};
     QTest::newRow("bookmaker A: top row, then bottom row")
         << u"bookmaker A"_s
         << QStringList{ui::bookmakerwindow::totalTraded, ui::bookmakerwindow::maxBoxName(ui::Side::A),
@@ -271,9 +281,9 @@ void TestAccessibleNames::tabFollowsTheLayout_data()
     // With no trade chosen yet, only export and backup of the buttons take Tab.
     QTest::newRow("journal: filters, list, totals, actions")
         << u"journal"_s
-        << QStringList{u"journalDateRange"_s, u"journalFrom"_s,   u"journalTo"_s,       u"journalBookmaker"_s,
-                       u"journalState"_s,     u"journalTrades"_s, u"journalBookmakerTotals"_s,
-                       u"journalMonthTotals"_s, u"journalExport"_s, u"journalBackup"_s};
+        << QStringList{journal::dateRange,   journal::from,        journal::to,        journal::bookmaker,
+                       journal::state,       journal::trades,      journal::bookmakerTotals,
+                       journal::monthTotals, journal::exportCsv,   journal::backUp};
     // A two-way line: the draw's row is hidden; each locked-stake field waits for its lock.
     QTest::newRow("planner: row by row, then the summary")
         << u"planner"_s

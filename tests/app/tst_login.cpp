@@ -1,13 +1,16 @@
 // The member login against a real loopback server: each answer and what the window does with it.
 
-#include "feed/httpclient.h"
 #include "app/logindialog.h"
-#include "ui/messagebox.h"
+#include "feed/httpclient.h"
 #include "tests/support/testserver.h"
+#include "ui/messagebox.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -25,6 +28,8 @@ private slots:
     void init();
     void cleanup();
 
+    void shapeAndTexts();
+    void opensWhereItWasLeft();
     void answers_data();
     void answers();
     void connectionFailureEndsTheLogin();
@@ -48,6 +53,58 @@ void TestLogin::cleanup()
     ui::MessageBox::setHook({});
 }
 
+void TestLogin::shapeAndTexts()
+{
+    feed::HttpClient http;
+    app::LoginDialog form(http, u"http://127.0.0.1:1/"_s);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.windowTitle(), u"Member Login"_s);
+    QCOMPARE(form.size(), QSize(269, 138));
+    QCOMPARE(form.minimumSize().boundedTo(QSize(269, 138)), form.minimumSize());
+    for (const QLabel *label : form.findChildren<QLabel *>())
+        QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+    for (const QPushButton *button : form.findChildren<QPushButton *>())
+        QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+
+    // Wider, the fields take the room; the buttons keep their size and their corner.
+    auto *name = form.findChild<QLineEdit *>(app::logindialog::userName);
+    auto *password = form.findChild<QLineEdit *>(app::logindialog::password);
+    auto *cancel = form.findChild<QPushButton *>(app::logindialog::cancel);
+    const int fieldWidth = name->width();
+    const QSize button = cancel->size();
+    const int cancelFromRight = form.width() - cancel->geometry().right();
+    form.resize(469, 138);
+    QTRY_COMPARE(name->width(), fieldWidth + 200);
+    QCOMPARE(password->width(), name->width());
+    QCOMPARE(cancel->size(), button);
+    QCOMPARE(form.width() - cancel->geometry().right(), cancelFromRight);
+}
+
+void TestLogin::opensWhereItWasLeft()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"velmora.conf"_s);
+    const QRect left(50, 60, 400, 160);
+    feed::HttpClient http;
+    {
+        app::LoginDialog form(http, u"http://127.0.0.1:1/"_s);
+        form.rememberPlacement(std::make_unique<QSettings>(path, QSettings::IniFormat));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.setGeometry(left);
+        QTRY_COMPARE(form.geometry(), left);
+        QTest::mouseClick(form.findChild<QPushButton *>(app::logindialog::cancel), Qt::LeftButton);
+        QVERIFY(!form.isVisible());
+    }
+    app::LoginDialog again(http, u"http://127.0.0.1:1/"_s);
+    QCOMPARE(again.size(), QSize(269, 138)); // without the settings: its default
+    again.rememberPlacement(std::make_unique<QSettings>(path, QSettings::IniFormat));
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    QCOMPARE(again.geometry(), left);
+}
+
 void TestLogin::answers_data()
 {
     QTest::addColumn<int>("status");
@@ -60,11 +117,10 @@ void TestLogin::answers_data()
     QTest::newRow("success after spaces") << 200 << QByteArray("   Success!") << true << QString() << false;
     QTest::newRow("lower case is another text") << 200 << QByteArray("success") << false << u"success"_s << true;
     QTest::newRow("no exclamation mark") << 200 << QByteArray("Success") << false << u"Success"_s << true;
-    QTest::newRow("wrong credentials")
-        << 200 << QByteArray("Fail!\n") << false << u"Your username or password was incorrect!"_s << true;
-    QTest::newRow("the server's own text")
-        << 200 << QByteArray("  Your subscription has expired  ") << false << u"Your subscription has expired"_s
-        << true;
+    QTest::newRow("wrong credentials") << 200 << QByteArray("Fail!\n") << false
+                                       << u"Your username or password was incorrect!"_s << true;
+    QTest::newRow("the server's own text") << 200 << QByteArray("  Your subscription has expired  ") << false
+                                           << u"Your subscription has expired"_s << true;
     QTest::newRow("empty body") << 200 << QByteArray() << false << QString() << true;
     QTest::newRow("error status") << 500 << QByteArray("Success!") << false << u"Login Failed!"_s << true;
     QTest::newRow("not found") << 404 << QByteArray() << false << u"Login Failed!"_s << true;
@@ -87,10 +143,10 @@ void TestLogin::answers()
     feed::HttpClient http;
     app::LoginDialog form(http, server.baseUrl().toString());
     form.show();
-    auto *name = form.findChild<QLineEdit *>(u"Edit1"_s);
-    auto *password = form.findChild<QLineEdit *>(u"Edit2"_s);
-    auto *login = form.findChild<QPushButton *>(u"sButton1"_s);
-    auto *cancel = form.findChild<QPushButton *>(u"sButton2"_s);
+    auto *name = form.findChild<QLineEdit *>(app::logindialog::userName);
+    auto *password = form.findChild<QLineEdit *>(app::logindialog::password);
+    auto *login = form.findChild<QPushButton *>(app::logindialog::login);
+    auto *cancel = form.findChild<QPushButton *>(app::logindialog::cancel);
     QVERIFY(name && password && login && cancel);
     QTest::keyClicks(name, u" Demo "_s);
     QTest::keyClicks(password, u"secret"_s);
@@ -122,7 +178,7 @@ void TestLogin::connectionFailureEndsTheLogin()
     feed::HttpClient http;
     app::LoginDialog form(http, u"http://127.0.0.1:%1/"_s.arg(testsupport::closedPort()));
     form.show();
-    QTest::mouseClick(form.findChild<QPushButton *>(u"sButton1"_s), Qt::LeftButton);
+    QTest::mouseClick(form.findChild<QPushButton *>(app::logindialog::login), Qt::LeftButton);
 
     QVERIFY(!form.loggedIn());
     QCOMPARE(form.result(), int(QDialog::Rejected));
@@ -145,9 +201,9 @@ void TestLogin::credentialsArriveUnchanged()
     form.show();
     const QString name = u"a&b=c#d%e f+g"_s;
     const QString password = u"p&password=x#%20 é"_s;
-    form.findChild<QLineEdit *>(u"Edit1"_s)->setText(name);
-    form.findChild<QLineEdit *>(u"Edit2"_s)->setText(password);
-    form.sButton1Click();
+    form.findChild<QLineEdit *>(app::logindialog::userName)->setText(name);
+    form.findChild<QLineEdit *>(app::logindialog::password)->setText(password);
+    form.onLoginClicked();
 
     QCOMPARE(server.requests().size(), 1);
     const QUrlQuery query = server.requests().first().queryItems();
@@ -168,14 +224,14 @@ void TestLogin::enterPressesLoginAndEscapeCancels()
         app::LoginDialog form(http, server.baseUrl().toString());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTest::keyClick(form.findChild<QLineEdit *>(u"Edit2"_s), Qt::Key_Return);
+        QTest::keyClick(form.findChild<QLineEdit *>(app::logindialog::password), Qt::Key_Return);
         QVERIFY(form.loggedIn());
     }
     {
         app::LoginDialog form(http, server.baseUrl().toString());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTest::keyClick(form.findChild<QLineEdit *>(u"Edit1"_s), Qt::Key_Escape);
+        QTest::keyClick(form.findChild<QLineEdit *>(app::logindialog::userName), Qt::Key_Escape);
         QVERIFY(!form.loggedIn());
         QCOMPARE(form.result(), int(QDialog::Rejected));
         QCOMPARE(server.requestCount("/login.php"), 1); // only the Enter above
@@ -206,9 +262,9 @@ void TestLogin::waitingForTheAnswer()
     app::LoginDialog form(http, server.baseUrl().toString());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    auto *name = form.findChild<QLineEdit *>(u"Edit1"_s);
-    auto *login = form.findChild<QPushButton *>(u"sButton1"_s);
-    auto *cancel = form.findChild<QPushButton *>(u"sButton2"_s);
+    auto *name = form.findChild<QLineEdit *>(app::logindialog::userName);
+    auto *login = form.findChild<QPushButton *>(app::logindialog::login);
+    auto *cancel = form.findChild<QPushButton *>(app::logindialog::cancel);
     QTest::keyClicks(name, u"demo"_s);
 
     QStringList whileWaiting;
@@ -221,7 +277,7 @@ void TestLogin::waitingForTheAnswer()
         QTest::keyClick(name, Qt::Key_Escape);
         QTest::keyClick(name, Qt::Key_Return);
         form.close();
-        form.sButton1Click();
+        form.onLoginClicked();
         QTest::mouseClick(login, Qt::LeftButton);
         name->end(false);
         QTest::keyClicks(name, u"2"_s);

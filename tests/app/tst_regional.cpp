@@ -167,9 +167,9 @@ void TestRegional::figuresReadTheSameUnderEveryLocale()
         {u"login window"_s, [] { return topLevel<app::LoginDialog>() != nullptr; },
          [] {
              auto *login = topLevel<app::LoginDialog>();
-             QTest::keyClicks(login->findChild<QLineEdit *>(u"Edit1"_s), u"demo"_s);
-             QTest::keyClicks(login->findChild<QLineEdit *>(u"Edit2"_s), u"secret"_s);
-             QTest::mouseClick(login->findChild<QPushButton *>(u"sButton1"_s), Qt::LeftButton);
+             QTest::keyClicks(login->findChild<QLineEdit *>(app::logindialog::userName), u"demo"_s);
+             QTest::keyClicks(login->findChild<QLineEdit *>(app::logindialog::password), u"secret"_s);
+             QTest::mouseClick(login->findChild<QPushButton *>(app::logindialog::login), Qt::LeftButton);
          }},
         {u"a computed line"_s,
          [&] {
@@ -179,7 +179,8 @@ void TestRegional::figuresReadTheSameUnderEveryLocale()
          },
          [&] {
              seen << u"grid "_s + mainWindow->lines().index(0, 0).data().toString();
-             note(topLevel<ui::OptionsWindow>(false), {u"DBEdit2"_s, u"DBEdit3"_s});
+             note(topLevel<ui::OptionsWindow>(false),
+                  {ui::optionswindow::defaultAmount, ui::optionswindow::arbitrageLevel});
              note(mainWindow, panel);
              QTest::mouseClick(mainWindow->findChild<QPushButton *>(ui::mainwindow::placeTrades), Qt::LeftButton);
              windowA = bookmakerWindow(Side::A);
@@ -207,7 +208,7 @@ void TestRegional::figuresReadTheSameUnderEveryLocale()
     // clang-format off
     QCOMPARE(seen, (QStringList{
         u"grid 4.91"_s,
-        u"DBEdit2 500"_s, u"DBEdit3 99.5"_s,
+        QString(ui::optionswindow::defaultAmount) + u" 500"_s, QString(ui::optionswindow::arbitrageLevel) + u" 99.5"_s,
         mw::oddsA + u" Odds: Lions (2.1)"_s, mw::oddsB + u" Odds: Tigers (2.05)"_s, mw::tradeAmount + u" 500"_s,
         mw::stakeA + u" 246.99"_s, mw::profitA + u" 18.68"_s, mw::stakeB + u" 253.01"_s, mw::profitB + u" 18.67"_s,
         cellName(Cell::Euro, Side::A) + u" 2.1"_s, cellName(Cell::Italian, Side::A) + u" 110"_s, cellName(Cell::American, Side::A) + u" +110"_s, cellName(Cell::British, Side::A) + u" 11/10"_s, cellName(Cell::Place, Side::A) + u" 246.99"_s, cellName(Cell::Profit, Side::A) + u" 18.68"_s, cellName(Cell::Return, Side::A) + u" 518.68"_s,

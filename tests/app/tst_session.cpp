@@ -81,9 +81,9 @@ void TestSession::fromLoginToListedLinesAndALostServer()
     {
         app::LoginDialog login(http, config.serverBaseUrl);
         login.show();
-        QTest::keyClicks(login.findChild<QLineEdit *>(u"Edit1"_s), u"demo"_s);
-        QTest::keyClicks(login.findChild<QLineEdit *>(u"Edit2"_s), u"pass word"_s);
-        QTest::mouseClick(login.findChild<QPushButton *>(u"sButton1"_s), Qt::LeftButton);
+        QTest::keyClicks(login.findChild<QLineEdit *>(app::logindialog::userName), u"demo"_s);
+        QTest::keyClicks(login.findChild<QLineEdit *>(app::logindialog::password), u"pass word"_s);
+        QTest::mouseClick(login.findChild<QPushButton *>(app::logindialog::login), Qt::LeftButton);
         QVERIFY(login.loggedIn());
         member = login.memberName();
     }

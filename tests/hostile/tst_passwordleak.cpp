@@ -127,10 +127,10 @@ private:
             if (!login)
                 return;
             typed = true;
-            QTest::keyClicks(login->findChild<QLineEdit *>(u"Edit1"_s), Member);
-            QTest::keyClicks(login->findChild<QLineEdit *>(u"Edit2"_s), Password);
+            QTest::keyClicks(login->findChild<QLineEdit *>(app::logindialog::userName), Member);
+            QTest::keyClicks(login->findChild<QLineEdit *>(app::logindialog::password), Password);
             m_poll.stop(); // the click runs the request, with its own event loop: no polling inside it
-            QTest::mouseClick(login->findChild<QPushButton *>(u"sButton1"_s), Qt::LeftButton);
+            QTest::mouseClick(login->findChild<QPushButton *>(app::logindialog::login), Qt::LeftButton);
             m_poll.start();
             return;
         }

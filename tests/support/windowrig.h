@@ -227,10 +227,7 @@ public:
     }
 
     template <typename T> T *mainChild(QLatin1StringView name) const { return main->findChild<T *>(name); }
-    template <typename T> T *optionsChild(const char *name) const
-    {
-        return options->findChild<T *>(QString::fromLatin1(name));
-    }
+    template <typename T> T *optionsChild(QLatin1StringView name) const { return options->findChild<T *>(name); }
     // The text a label or a field of the main window shows.
     QString text(const QString &name) const
     {

@@ -37,16 +37,16 @@ void TestAmounts::pastedAmount_data()
     QTest::newRow("trade amount at the top")    << "main" << QString(mw::tradeAmount) << "1000000000" << "" << "1000000000";
     QTest::newRow("trade amount with cents")    << "main" << QString(mw::tradeAmount) << "12.5" << "" << "12.5";
     QTest::newRow("trade amount zero")          << "main" << QString(mw::tradeAmount) << "0" << "" << "0";
-    QTest::newRow("default amount negative")    << "options" << "DBEdit2" << "-5" << defaultAmount << "500";
-    QTest::newRow("default amount zero")        << "options" << "DBEdit2" << "0" << defaultAmount << "500";
-    QTest::newRow("default amount beyond range") << "options" << "DBEdit2" << "99999999999999999999"
+    QTest::newRow("default amount negative")    << "options" << QString(ui::optionswindow::defaultAmount) << "-5" << defaultAmount << "500";
+    QTest::newRow("default amount zero")        << "options" << QString(ui::optionswindow::defaultAmount) << "0" << defaultAmount << "500";
+    QTest::newRow("default amount beyond range") << "options" << QString(ui::optionswindow::defaultAmount) << "99999999999999999999"
                                                  << defaultAmount << "500";
-    QTest::newRow("default amount not a number") << "options" << "DBEdit2" << "1,5" << defaultAmount << "500";
-    QTest::newRow("default amount with cents")  << "options" << "DBEdit2" << "250.5" << "" << "250.5";
-    QTest::newRow("level negative")             << "options" << "DBEdit3" << "-5" << level << "100";
-    QTest::newRow("level zero")                 << "options" << "DBEdit3" << "0" << level << "100";
-    QTest::newRow("level not a number")         << "options" << "DBEdit3" << "abc" << level << "100";
-    QTest::newRow("level with a fraction")      << "options" << "DBEdit3" << "2.5" << "" << "2.5";
+    QTest::newRow("default amount not a number") << "options" << QString(ui::optionswindow::defaultAmount) << "1,5" << defaultAmount << "500";
+    QTest::newRow("default amount with cents")  << "options" << QString(ui::optionswindow::defaultAmount) << "250.5" << "" << "250.5";
+    QTest::newRow("level negative")             << "options" << QString(ui::optionswindow::arbitrageLevel) << "-5" << level << "100";
+    QTest::newRow("level zero")                 << "options" << QString(ui::optionswindow::arbitrageLevel) << "0" << level << "100";
+    QTest::newRow("level not a number")         << "options" << QString(ui::optionswindow::arbitrageLevel) << "abc" << level << "100";
+    QTest::newRow("level with a fraction")      << "options" << QString(ui::optionswindow::arbitrageLevel) << "2.5" << "" << "2.5";
     // clang-format on
 }
 
@@ -96,7 +96,7 @@ void TestAmounts::storedDefaultAmountBeyondRange()
     settings.defamount = 99999999999999999999.0;
     rig::Windows w(settings);
     QCOMPARE(w.boxes.texts(), QStringList{u"Please enter a valid number for the [Default Amount to Trade]"_s});
-    QCOMPARE(w.optionsChild<QLineEdit>("DBEdit2")->text(), QStringLiteral("500"));
+    QCOMPARE(w.optionsChild<QLineEdit>(ui::optionswindow::defaultAmount)->text(), QStringLiteral("500"));
 
     w.boxes.shown.clear();
     w.serve({rig::twoWay()});

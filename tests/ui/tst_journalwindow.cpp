@@ -10,9 +10,9 @@
 #include "tests/journal/csvreader.h"
 #include "ui/bookmakerwindow.h"
 #include "ui/guard.h"
-#include "ui/journalwindow.h"
 #include "ui/journalmodel.h"
 #include "ui/journalrecorder.h"
+#include "ui/journalwindow.h"
 #include "ui/messagebox.h"
 #include "ui/placetrades.h"
 #include "ui/tradeline.h"
@@ -29,6 +29,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -40,11 +42,12 @@
 
 using namespace Qt::StringLiterals;
 using ui::JournalModel;
+namespace names = ui::journalwindow;
 
 namespace {
 
 journal::RecordedTrade trade(const QString &players, const QString &bookmakerA, const QString &bookmakerB,
-                          const QDateTime &when = {})
+                             const QDateTime &when = {})
 {
     journal::RecordedTrade t;
     t.when = when;
@@ -58,7 +61,7 @@ journal::RecordedTrade trade(const QString &players, const QString &bookmakerA, 
 
 } // namespace
 
-class TestJournalForm final : public QObject
+class TestJournalWindow final : public QObject
 {
     Q_OBJECT
 
@@ -101,6 +104,42 @@ private slots:
         QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
     }
 
+    // CTest runs this on a 1366 x 768 screen (tests/ui/CMakeLists.txt), where the window used to open 1480 wide.
+    void opensWithinItsScreen()
+    {
+        const QRect room = m_form->screen()->availableGeometry();
+        const QSize least = m_form->minimumSizeHint();
+        const QString shown =
+            u"%1 x %2 on %3 x %4"_s.arg(m_form->width()).arg(m_form->height()).arg(room.width()).arg(room.height());
+        // Never larger than its default, nor than its screen unless its controls need more room than there is.
+        QVERIFY2(m_form->width() <= 1480 && m_form->height() <= 760, qPrintable(shown));
+        if (least.width() <= room.width() && least.height() <= room.height())
+            QVERIFY2(room.contains(m_form->frameGeometry()), qPrintable(shown));
+        else
+            QVERIFY2(m_form->width() == least.width() || m_form->height() == least.height(), qPrintable(shown));
+        QVERIFY(m_form->view()->width() >= m_form->width() / 2); // the list keeps most of the room
+    }
+
+    void opensWhereItWasLeft()
+    {
+        const QString path = m_dir->filePath(u"velmora.conf"_s);
+        const QRect room = m_form->screen()->availableGeometry();
+        const QRect left(room.topLeft() + QPoint(30, 40), m_form->minimumSizeHint().expandedTo(QSize(1000, 500)));
+        if (!room.contains(left))
+            QSKIP("the screen is too small for a place the window can take");
+        m_form->rememberPlacement(std::make_unique<QSettings>(path, QSettings::IniFormat));
+        m_form->setGeometry(left);
+        QTRY_COMPARE(m_form->geometry(), left);
+        m_form->close();
+
+        ui::JournalWindow again(*m_journal);
+        QVERIFY(again.size() != left.size()); // without the settings: its default
+        again.rememberPlacement(std::make_unique<QSettings>(path, QSettings::IniFormat));
+        again.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        QCOMPARE(again.geometry(), left);
+    }
+
     void modelHoldsUpUnderTheTester()
     {
         JournalModel model;
@@ -126,7 +165,7 @@ private slots:
 
     void listShowsTradesWithLegsAndTheirTotals()
     {
-        QTreeView *view = m_form->findChild<QTreeView *>(u"journalTrades"_s);
+        QTreeView *view = m_form->findChild<QTreeView *>(names::trades);
         QVERIFY(view);
         QAbstractItemModel *model = view->model();
         QCOMPARE(model->rowCount(), 3);
@@ -139,23 +178,23 @@ private slots:
         QCOMPARE(model->index(1, JournalModel::PlayersOrBookmaker, latest).data().toString(), u"Copperline"_s);
         QCOMPARE(model->index(1, JournalModel::Odds, latest).data().toString(), u"2.00"_s);
         QCOMPARE(model->index(1, JournalModel::Commission, latest).data().toString(), u"5"_s);
-        QCOMPARE(label(u"journalRealised"_s), u"0"_s);
-        QCOMPARE(label(u"journalOpenStakes"_s), u"300"_s);
-        const auto *bookmakers = m_form->findChild<QTableWidget *>(u"journalBookmakerTotals"_s);
+        QCOMPARE(label(names::realised), u"0"_s);
+        QCOMPARE(label(names::openStakes), u"300"_s);
+        const auto *bookmakers = m_form->findChild<QTableWidget *>(names::bookmakerTotals);
         QCOMPARE(bookmakers->rowCount(), 3); // Velvet Odds once, whatever the case
         QCOMPARE(bookmakers->item(2, 0)->text(), u"Wildmere"_s);
         QCOMPARE(bookmakers->item(2, 1)->text(), u"97.56"_s);
-        const auto *months = m_form->findChild<QTableWidget *>(u"journalMonthTotals"_s);
+        const auto *months = m_form->findChild<QTableWidget *>(names::monthTotals);
         QCOMPARE(months->rowCount(), 2);
         QCOMPARE(months->item(0, 0)->text(), u"2026-04"_s);
         QCOMPARE(months->item(0, 1)->text(), u"2"_s);
-        for (const char *name : {"journalTrades", "journalDateRange", "journalFrom", "journalTo", "journalBookmaker",
-                                 "journalState", "journalSettle", "journalVoidLeg", "journalEditLeg", "journalDelete",
-                                 "journalUndo", "journalExport", "journalBackup", "journalBookmakerTotals",
-                                 "journalMonthTotals", "journalRealised", "journalOpenStakes"}) {
-            const QWidget *control = m_form->findChild<QWidget *>(QString::fromLatin1(name));
-            QVERIFY2(control, name);
-            QVERIFY2(!control->accessibleName().isEmpty(), name);
+        for (QLatin1StringView name :
+             {names::trades, names::dateRange, names::from, names::to, names::bookmaker, names::state, names::settle,
+              names::voidLeg, names::editLeg, names::deleteTrade, names::undoDelete, names::exportCsv, names::backUp,
+              names::bookmakerTotals, names::monthTotals, names::realised, names::openStakes}) {
+            const QWidget *control = m_form->findChild<QWidget *>(name);
+            QVERIFY2(control, name.data());
+            QVERIFY2(!control->accessibleName().isEmpty(), name.data());
         }
     }
 
@@ -190,18 +229,18 @@ private slots:
         QFETCH(QStringList, players);
         QFETCH(QString, openStakes);
         if (from.isValid()) {
-            m_form->findChild<QDateEdit *>(u"journalFrom"_s)->setDate(from);
-            m_form->findChild<QDateEdit *>(u"journalTo"_s)->setDate(to);
+            m_form->findChild<QDateEdit *>(names::from)->setDate(from);
+            m_form->findChild<QDateEdit *>(names::to)->setDate(to);
         }
-        m_form->findChild<QCheckBox *>(u"journalDateRange"_s)->setChecked(dates);
-        auto *bookmakers = m_form->findChild<QComboBox *>(u"journalBookmaker"_s);
+        m_form->findChild<QCheckBox *>(names::dateRange)->setChecked(dates);
+        auto *bookmakers = m_form->findChild<QComboBox *>(names::bookmaker);
         if (!bookmaker.isEmpty()) {
             QCOMPARE(bookmakers->count(), 4); // all, and each bookmaker once
             bookmakers->setCurrentIndex(bookmakers->findText(bookmaker));
         }
-        m_form->findChild<QComboBox *>(u"journalState"_s)->setCurrentIndex(state);
+        m_form->findChild<QComboBox *>(names::state)->setCurrentIndex(state);
         QCOMPARE(shownPlayers(), players);
-        QCOMPARE(label(u"journalOpenStakes"_s), openStakes);
+        QCOMPARE(label(names::openStakes), openStakes);
     }
 
     void editingALegInItsCellWorksOutTheTradeAgain()
@@ -238,7 +277,7 @@ private slots:
     {
         QTreeView *view = m_form->view();
         view->setCurrentIndex(m_form->model()->index(2, 0)); // Nadal v Federer
-        auto *button = m_form->findChild<QToolButton *>(u"journalSettle"_s);
+        auto *button = m_form->findChild<QToolButton *>(names::settle);
         QVERIFY(button->isEnabled());
         QMenu *menu = button->menu();
         emit menu->aboutToShow();
@@ -249,20 +288,20 @@ private slots:
         menu->actions().at(0)->trigger();
         QCOMPARE(m_form->model()->index(2, JournalModel::State).data().toString(), u"settled"_s);
         QCOMPARE(m_form->model()->index(2, JournalModel::Profit).data().toString(), u"2.44"_s);
-        QCOMPARE(label(u"journalRealised"_s), u"2.44"_s);
-        QCOMPARE(label(u"journalOpenStakes"_s), u"200"_s);
+        QCOMPARE(label(names::realised), u"2.44"_s);
+        QCOMPARE(label(names::openStakes), u"200"_s);
 
         // Void the second leg of the latest trade: its stake comes back, the trade stays open.
         const QModelIndex latest = m_form->model()->index(0, 0);
         view->setCurrentIndex(m_form->model()->index(1, 0, latest));
-        auto *voidButton = m_form->findChild<QToolButton *>(u"journalVoidLeg"_s);
+        auto *voidButton = m_form->findChild<QToolButton *>(names::voidLeg);
         QVERIFY(voidButton->isEnabled());
         voidButton->click();
         QCOMPARE(m_form->model()->index(1, JournalModel::State, latest).data().toString(), u"void"_s);
         QCOMPARE(m_form->model()->index(1, JournalModel::Profit, latest).data().toString(), u"0"_s);
         QCOMPARE(m_form->model()->index(0, JournalModel::State).data().toString(), u"open"_s);
         QCOMPARE(m_form->model()->index(0, JournalModel::Expected).data().toString(), u"-48.78"_s);
-        QCOMPARE(label(u"journalOpenStakes"_s), u"148.78"_s);
+        QCOMPARE(label(names::openStakes), u"148.78"_s);
         QVERIFY(!voidButton->isEnabled());
     }
 
@@ -270,7 +309,7 @@ private slots:
     {
         QTreeView *view = m_form->view();
         view->setCurrentIndex(m_form->model()->index(1, 0)); // Hull v Leeds
-        auto *deleteButton = m_form->findChild<QToolButton *>(u"journalDelete"_s);
+        auto *deleteButton = m_form->findChild<QToolButton *>(names::deleteTrade);
         deleteButton->click(); // answered No
         QCOMPARE(m_messages.size(), 1);
         QCOMPARE(m_messages[0].kind, ui::ShownMessage::Kind::Question);
@@ -281,8 +320,8 @@ private slots:
         ui::MessageBox::setNextAnswer(true);
         deleteButton->click();
         QCOMPARE(shownPlayers(), (QStringList{u"Ajax v PSV"_s, u"Nadal v Federer"_s}));
-        QCOMPARE(label(u"journalOpenStakes"_s), u"200"_s);
-        auto *undoButton = m_form->findChild<QToolButton *>(u"journalUndo"_s);
+        QCOMPARE(label(names::openStakes), u"200"_s);
+        auto *undoButton = m_form->findChild<QToolButton *>(names::undoDelete);
         QVERIFY(undoButton->isEnabled());
         undoButton->click();
         QCOMPARE(shownPlayers(), (QStringList{u"Ajax v PSV"_s, u"Hull v Leeds"_s, u"Nadal v Federer"_s}));
@@ -296,12 +335,12 @@ private slots:
         m_journal->settle(2, u"Away"_s);
         m_journal->voidLeg(m_journal->trade(3)->legs[0].id);
         m_form->reload();
-        auto *bookmakers = m_form->findChild<QComboBox *>(u"journalBookmaker"_s);
+        auto *bookmakers = m_form->findChild<QComboBox *>(names::bookmaker);
         bookmakers->setCurrentIndex(bookmakers->findText(u"Velvet Odds"_s));
-        QCOMPARE(label(u"journalRealised"_s), u"2.32"_s); // 2.44 - 0.12
+        QCOMPARE(label(names::realised), u"2.32"_s); // 2.44 - 0.12
 
         m_chosenFile = m_dir->filePath(u"out.csv"_s);
-        m_form->findChild<QToolButton *>(u"journalExport"_s)->click();
+        m_form->findChild<QToolButton *>(names::exportCsv)->click();
         QFile file(m_chosenFile);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const std::optional<QList<QStringList>> rows = testsupport::readCsv(file.readAll());
@@ -311,17 +350,17 @@ private slots:
         long long cents = 0;
         for (qsizetype r = 1; r < rows->size(); ++r)
             cents += calc::settlement::ParseCents(rows->at(r)[profit].toStdString());
-        QCOMPARE(ui::centsText(cents), label(u"journalRealised"_s));
+        QCOMPARE(ui::centsText(cents), label(names::realised));
 
         m_chosenFile.clear(); // cancelled: nothing written, nothing said
-        m_form->findChild<QToolButton *>(u"journalExport"_s)->click();
+        m_form->findChild<QToolButton *>(names::exportCsv)->click();
         QVERIFY(m_messages.isEmpty());
     }
 
     void exportToAFolderThatIsNotThereSaysSo()
     {
         m_chosenFile = m_dir->filePath(u"missing/out.csv"_s);
-        m_form->findChild<QToolButton *>(u"journalExport"_s)->click();
+        m_form->findChild<QToolButton *>(names::exportCsv)->click();
         QCOMPARE(m_errors.size(), 1);
         QVERIFY2(m_errors[0].startsWith(u"Cannot write "_s), qPrintable(m_errors[0]));
         m_errors.clear();
@@ -335,7 +374,7 @@ private slots:
             QVERIFY(earlier.open(QIODevice::WriteOnly));
             earlier.write("an earlier backup");
         }
-        m_form->findChild<QToolButton *>(u"journalBackup"_s)->click();
+        m_form->findChild<QToolButton *>(names::backUp)->click();
         QVERIFY(!QFile::exists(m_chosenFile + u".part"_s));
         store::LocalDatabase copy(m_chosenFile);
         store::sql::Statement check = copy.db().prepare("PRAGMA integrity_check");
@@ -360,15 +399,15 @@ private slots:
                  Qt::convertFromPlainText(markup, Qt::WhiteSpaceNormal));
         QCOMPARE(model->index(0, JournalModel::PlayersOrBookmaker, row).data().toString(), long1000);
         m_form->view()->setCurrentIndex(row);
-        QMenu *menu = m_form->findChild<QToolButton *>(u"journalSettle"_s)->menu();
+        QMenu *menu = m_form->findChild<QToolButton *>(names::settle)->menu();
         emit menu->aboutToShow();
         QCOMPARE(menu->actions().at(0)->text(), u"&&Home <i>x</i> won"_s);
         menu->actions().at(0)->trigger();
         QCOMPARE(m_journal->trade(4)->winningOutcome, u"&Home <i>x</i>"_s);
-        auto *notice = m_form->findChild<QLabel *>(u"journalNotice"_s);
+        auto *notice = m_form->findChild<QLabel *>(names::notice);
         QCOMPARE(notice->textFormat(), Qt::PlainText);
         QVERIFY(notice->text().contains(u"&Home <i>x</i>"_s));
-        auto *bookmakers = m_form->findChild<QComboBox *>(u"journalBookmaker"_s);
+        auto *bookmakers = m_form->findChild<QComboBox *>(names::bookmaker);
         QVERIFY(bookmakers->findText(long1000) > 0);
         QVERIFY(bookmakers->findText(u"O'Brien \"Sports\""_s) > 0);
     }
@@ -500,5 +539,5 @@ private:
     std::unique_ptr<ui::JournalWindow> m_form;
 };
 
-QTEST_MAIN(TestJournalForm)
+QTEST_MAIN(TestJournalWindow)
 #include "tst_journalwindow.moc"

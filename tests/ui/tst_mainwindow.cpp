@@ -576,7 +576,7 @@ void TestMainWindow::optionsButtonBringsTheOptionsWindow()
     QVERIFY(w.options->isVisible());
     QVERIFY(w.main->isVisible()); // modeless: both stay
 
-    auto *amount = w.optionsChild<QLineEdit>("DBEdit2");
+    auto *amount = w.optionsChild<QLineEdit>(ui::optionswindow::defaultAmount);
     amount->selectAll();
     QTest::keyClicks(amount, u"750"_s);
     QTest::mouseClick(button, Qt::LeftButton);

@@ -5,10 +5,14 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
 using rig::Line;
+
+namespace names = ui::optionswindow;
 
 namespace {
 
@@ -32,25 +36,25 @@ void retype(QLineEdit *edit, const QString &text)
     QTest::keyClicks(edit, text);
 }
 
-QStringList listed(const rig::Windows &w, const char *grid)
+QStringList listed(const rig::Windows &w, QLatin1StringView list)
 {
     QStringList names;
-    const QAbstractItemModel *model = w.optionsChild<QTableView>(grid)->model();
+    const QAbstractItemModel *model = w.optionsChild<QTableView>(list)->model();
     for (int row = 0; row < model->rowCount(); ++row)
         names << model->index(row, 0).data().toString();
     return names;
 }
 
-void selectName(const rig::Windows &w, const char *grid, const QString &name)
+void selectName(const rig::Windows &w, QLatin1StringView list, const QString &name)
 {
-    auto *view = w.optionsChild<QTableView>(grid);
+    auto *view = w.optionsChild<QTableView>(list);
     const QModelIndexList found = view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, name, 1,
                                                        Qt::MatchFixedString | Qt::MatchCaseSensitive);
     QVERIFY2(!found.isEmpty(), qPrintable(name));
     view->setCurrentIndex(found.first());
 }
 
-void click(const rig::Windows &w, const char *button)
+void click(const rig::Windows &w, QLatin1StringView button)
 {
     QTest::mouseClick(w.optionsChild<QPushButton>(button), Qt::LeftButton);
 }
@@ -62,12 +66,15 @@ QStringList excludedInStore(const rig::Windows &w)
 
 } // namespace
 
-class TestOptForm final : public QObject
+class TestOptionsWindow final : public QObject
 {
     Q_OBJECT
 
 private slots:
     void windowShape();
+    void listsTakeTheRoomItGrowsBy();
+    void opensWhereItWasLeft_data();
+    void opensWhereItWasLeft();
     void fieldsTakeTypedDigitsOnly_data();
     void fieldsTakeTypedDigitsOnly();
     void showsTheStoredSettings_data();
@@ -91,36 +98,96 @@ private slots:
     void excludedBookmakerLeavesTheListAfterSave();
 };
 
-void TestOptForm::windowShape()
+void TestOptionsWindow::windowShape()
 {
     rig::Windows w;
     showActive(w.options.get());
     QCOMPARE(w.options->windowTitle(), QStringLiteral("Options"));
+    // Its size until the user gives it another; it never shrinks below what its controls need.
     QCOMPARE(w.options->size(), QSize(587, 244));
-    // Fixed: the user cannot resize it, and it has no maximise button.
-    QCOMPARE(w.options->minimumSize(), QSize(587, 244));
-    QCOMPARE(w.options->maximumSize(), QSize(587, 244));
+    QCOMPARE(w.options->minimumSize().boundedTo(QSize(587, 244)), w.options->minimumSize());
+    QCOMPARE(w.options->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     const Qt::WindowFlags flags = w.options->windowFlags();
     QVERIFY(flags.testFlag(Qt::Window));
     QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(!w.options->parentWidget()); // a window of its own, not inside the main window
+    // Every caption and button shows its whole text.
+    for (const QLabel *label : w.options->findChildren<QLabel *>())
+        QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+    for (const QPushButton *button : w.options->findChildren<QPushButton *>()) {
+        QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+        QCOMPARE(button->size(), QSize(83, 26));
+    }
 }
 
-void TestOptForm::fieldsTakeTypedDigitsOnly_data()
+void TestOptionsWindow::listsTakeTheRoomItGrowsBy()
+{
+    rig::Windows w;
+    showActive(w.options.get());
+    auto *inclusion = w.optionsChild<QTableView>(names::inclusionList);
+    auto *exclusion = w.optionsChild<QTableView>(names::exclusionList);
+    auto *amount = w.optionsChild<QLineEdit>(names::defaultAmount);
+    auto *cancel = w.optionsChild<QPushButton>(names::cancel);
+    const QSize list = inclusion->size();
+    const QSize field = amount->size();
+    const int cancelFromRight = w.options->width() - cancel->geometry().right();
+    const int cancelFromBottom = w.options->height() - cancel->geometry().bottom();
+
+    w.options->resize(887, 444);
+    QTRY_COMPARE(w.options->size(), QSize(887, 444));
+    QTRY_VERIFY(inclusion->height() > list.height());
+    // The two lists share the new room; the fields and buttons keep their size, Save and Cancel their corner.
+    QVERIFY2(inclusion->width() >= list.width() + 140, qPrintable(QString::number(inclusion->width())));
+    QCOMPARE(inclusion->height(), list.height() + 200);
+    QVERIFY(qAbs(exclusion->width() - inclusion->width()) <= 1);
+    QCOMPARE(amount->size(), field);
+    QCOMPARE(cancel->size(), QSize(83, 26));
+    QCOMPARE(w.options->width() - cancel->geometry().right(), cancelFromRight);
+    QCOMPARE(w.options->height() - cancel->geometry().bottom(), cancelFromBottom);
+}
+
+void TestOptionsWindow::opensWhereItWasLeft_data()
+{
+    QTest::addColumn<bool>("closedWhileShown");
+    QTest::newRow("hidden by Cancel") << false;
+    QTest::newRow("shown as the program ends") << true;
+}
+
+void TestOptionsWindow::opensWhereItWasLeft()
+{
+    QFETCH(bool, closedWhileShown);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"velmora.conf"_s);
+    const QRect left(60, 70, 700, 320);
+    {
+        rig::Windows w;
+        w.options->rememberPlacement(std::make_unique<QSettings>(path, QSettings::IniFormat));
+        QCOMPARE(w.options->size(), QSize(587, 244)); // nothing remembered yet
+        showActive(w.options.get());
+        w.options->setGeometry(left);
+        QTRY_COMPARE(w.options->geometry(), left);
+        if (!closedWhileShown)
+            click(w, names::cancel);
+    }
+    rig::Windows again;
+    QCOMPARE(again.options->size(), QSize(587, 244)); // without the settings: its default
+    again.options->rememberPlacement(std::make_unique<QSettings>(path, QSettings::IniFormat));
+    showActive(again.options.get());
+    QCOMPARE(again.options->geometry(), left);
+}
+
+void TestOptionsWindow::fieldsTakeTypedDigitsOnly_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("start");
-    QTest::newRow("refresh rate") << "DBEdit1"
-                                  << "1";
-    QTest::newRow("default amount") << "DBEdit2"
-                                    << "500";
-    QTest::newRow("arbitrage level") << "DBEdit3"
-                                     << "100";
+    QTest::newRow("refresh rate") << QString(names::refreshRate) << "1";
+    QTest::newRow("default amount") << QString(names::defaultAmount) << "500";
+    QTest::newRow("arbitrage level") << QString(names::arbitrageLevel) << "100";
 }
 
-void TestOptForm::fieldsTakeTypedDigitsOnly()
+void TestOptionsWindow::fieldsTakeTypedDigitsOnly()
 {
     QFETCH(QString, name);
     QFETCH(QString, start);
@@ -139,7 +206,7 @@ void TestOptForm::fieldsTakeTypedDigitsOnly()
     QVERIFY(w.boxes.errors.isEmpty());
 }
 
-void TestOptForm::showsTheStoredSettings_data()
+void TestOptionsWindow::showsTheStoredSettings_data()
 {
     QTest::addColumn<QString>("setting");
     QTest::addColumn<QString>("shown");
@@ -166,7 +233,7 @@ void TestOptForm::showsTheStoredSettings_data()
                                   << "15" << QStringList();
 }
 
-void TestOptForm::showsTheStoredSettings()
+void TestOptionsWindow::showsTheStoredSettings()
 {
     QFETCH(QString, setting);
     QFETCH(QString, shown);
@@ -174,34 +241,33 @@ void TestOptForm::showsTheStoredSettings()
     rig::Settings settings;
     settings.sql << QStringLiteral("UPDATE options SET ") + setting;
     rig::Windows w(settings);
-    const QString name = setting.startsWith(u"defamount")  ? QStringLiteral("DBEdit2")
-                         : setting.startsWith(u"arblevel") ? QStringLiteral("DBEdit3")
-                                                           : QStringLiteral("DBEdit1");
+    const QString name = setting.startsWith(u"defamount")  ? QString(names::defaultAmount)
+                         : setting.startsWith(u"arblevel") ? QString(names::arbitrageLevel)
+                                                           : QString(names::refreshRate);
     QCOMPARE(field(w, name)->text(), shown);
     QCOMPARE(w.boxes.texts(), messages);
     QVERIFY(w.boxes.errors.isEmpty());
     // What the feed cycle reads is what the fields show.
-    QCOMPARE(w.options->defaultAmountText(), field(w, u"DBEdit2"_s)->text());
-    QCOMPARE(w.options->levelText(), field(w, u"DBEdit3"_s)->text());
+    QCOMPARE(w.options->defaultAmountText(), field(w, names::defaultAmount)->text());
+    QCOMPARE(w.options->levelText(), field(w, names::arbitrageLevel)->text());
 }
 
-void TestOptForm::emptiedFieldGetsItsDefault_data()
+void TestOptionsWindow::emptiedFieldGetsItsDefault_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("defaultText");
-    QTest::newRow("refresh rate") << "DBEdit1"
-                                  << "Please enter a valid number for the [Refresh Rate]"
+    QTest::newRow("refresh rate") << QString(names::refreshRate) << "Please enter a valid number for the [Refresh Rate]"
                                   << "1";
-    QTest::newRow("default amount") << "DBEdit2"
+    QTest::newRow("default amount") << QString(names::defaultAmount)
                                     << "Please enter a valid number for the [Default Amount to Trade]"
                                     << "500";
-    QTest::newRow("arbitrage level") << "DBEdit3"
+    QTest::newRow("arbitrage level") << QString(names::arbitrageLevel)
                                      << "Please enter a valid number for the [Arbitrage Level]"
                                      << "100";
 }
 
-void TestOptForm::emptiedFieldGetsItsDefault()
+void TestOptionsWindow::emptiedFieldGetsItsDefault()
 {
     QFETCH(QString, name);
     QFETCH(QString, message);
@@ -225,7 +291,7 @@ void TestOptForm::emptiedFieldGetsItsDefault()
     QCOMPARE(edit->text(), defaultText);
 }
 
-void TestOptForm::refreshRateAboveZeroOnLeaving_data()
+void TestOptionsWindow::refreshRateAboveZeroOnLeaving_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("left");
@@ -237,22 +303,22 @@ void TestOptForm::refreshRateAboveZeroOnLeaving_data()
                              << "3";
 }
 
-void TestOptForm::refreshRateAboveZeroOnLeaving()
+void TestOptionsWindow::refreshRateAboveZeroOnLeaving()
 {
     QFETCH(QString, typed);
     QFETCH(QString, left);
     rig::Windows w;
     showActive(w.options.get());
-    QLineEdit *rate = field(w, u"DBEdit1"_s);
+    QLineEdit *rate = field(w, names::refreshRate);
     retype(rate, typed);
     QCOMPARE(rate->text(), typed);
     QTest::keyClick(rate, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), field(w, u"DBEdit2"_s));
+    QCOMPARE(QApplication::focusWidget(), field(w, names::defaultAmount));
     QCOMPARE(rate->text(), left);
     QVERIFY(w.boxes.shown.isEmpty()); // silently
 }
 
-void TestOptForm::levelAbove100KeepsTheFocus_data()
+void TestOptionsWindow::levelAbove100KeepsTheFocus_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("refused");
@@ -262,13 +328,13 @@ void TestOptForm::levelAbove100KeepsTheFocus_data()
     QTest::newRow("5 accepted") << "5" << false;
 }
 
-void TestOptForm::levelAbove100KeepsTheFocus()
+void TestOptionsWindow::levelAbove100KeepsTheFocus()
 {
     QFETCH(QString, typed);
     QFETCH(bool, refused);
     rig::Windows w;
     showActive(w.options.get());
-    QLineEdit *level = field(w, u"DBEdit3"_s);
+    QLineEdit *level = field(w, names::arbitrageLevel);
     retype(level, typed);
     QTest::keyClick(level, Qt::Key_Tab);
     QCOMPARE(w.boxes.texts(), refused ? QStringList{u"Max of Arbitrage Level is 100"_s} : QStringList());
@@ -277,20 +343,18 @@ void TestOptForm::levelAbove100KeepsTheFocus()
     QVERIFY(w.boxes.errors.isEmpty());
 }
 
-void TestOptForm::cancelDiscardsWhatTheFieldHolds_data()
+void TestOptionsWindow::cancelDiscardsWhatTheFieldHolds_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("level above 100") << "DBEdit3"
-                                     << "150"
+    QTest::newRow("level above 100") << QString(names::arbitrageLevel) << "150"
                                      << "100";
-    QTest::newRow("refresh rate 0") << "DBEdit1"
-                                    << "0"
+    QTest::newRow("refresh rate 0") << QString(names::refreshRate) << "0"
                                     << "1";
 }
 
-void TestOptForm::cancelDiscardsWhatTheFieldHolds()
+void TestOptionsWindow::cancelDiscardsWhatTheFieldHolds()
 {
     // The focus is still in the field when Cancel is clicked: its exit check must not get in the way.
     QFETCH(QString, name);
@@ -301,14 +365,14 @@ void TestOptForm::cancelDiscardsWhatTheFieldHolds()
     QLineEdit *edit = field(w, name);
     retype(edit, typed);
     QVERIFY(edit->hasFocus());
-    click(w, "bsSkinButton4");
+    click(w, names::cancel);
     QVERIFY(!w.options->isVisible());
     QCOMPARE(edit->text(), stored);
     QCOMPARE(w.boxes.texts(), QStringList());
     QVERIFY(w.boxes.errors.isEmpty());
 }
 
-void TestOptForm::excludeWithoutANameDoesNothing_data()
+void TestOptionsWindow::excludeWithoutANameDoesNothing_data()
 {
     QTest::addColumn<QStringList>("sql");
     QTest::addColumn<QStringList>("included");
@@ -317,10 +381,11 @@ void TestOptForm::excludeWithoutANameDoesNothing_data()
         << QStringList{u"DELETE FROM provider WHERE Bookmaker <> 'Zeta'"_s, u"INSERT INTO exclude VALUES ('Zeta')"_s}
         << QStringList() << QStringList{u"Zeta"_s};
     QTest::newRow("blank name") << QStringList{u"INSERT INTO provider VALUES ('   ', 'http://blank.example/')"_s}
-                                << QStringList{u"   "_s, u"Alpha Bet"_s, u"O'Brien Sports"_s, u"Omega"_s, u"Zeta"_s} << QStringList();
+                                << QStringList{u"   "_s, u"Alpha Bet"_s, u"O'Brien Sports"_s, u"Omega"_s, u"Zeta"_s}
+                                << QStringList();
 }
 
-void TestOptForm::excludeWithoutANameDoesNothing()
+void TestOptionsWindow::excludeWithoutANameDoesNothing()
 {
     QFETCH(QStringList, sql);
     QFETCH(QStringList, included);
@@ -328,15 +393,15 @@ void TestOptForm::excludeWithoutANameDoesNothing()
     rig::Settings settings;
     settings.sql = sql;
     rig::Windows w(settings);
-    QCOMPARE(listed(w, "DBGrid1"), included);
-    click(w, "bsSkinButton1");
-    QCOMPARE(listed(w, "DBGrid1"), included);
-    QCOMPARE(listed(w, "DBGrid2"), excluded);
+    QCOMPARE(listed(w, names::inclusionList), included);
+    click(w, names::exclude);
+    QCOMPARE(listed(w, names::inclusionList), included);
+    QCOMPARE(listed(w, names::exclusionList), excluded);
     QCOMPARE(excludedInStore(w), excluded);
     QVERIFY(w.boxes.errors.isEmpty());
 }
 
-void TestOptForm::excludeAndIncludeAtOnce_data()
+void TestOptionsWindow::excludeAndIncludeAtOnce_data()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("plain name") << "Zeta";
@@ -344,68 +409,68 @@ void TestOptForm::excludeAndIncludeAtOnce_data()
     QTest::newRow("name with an apostrophe") << "O'Brien Sports";
 }
 
-void TestOptForm::excludeAndIncludeAtOnce()
+void TestOptionsWindow::excludeAndIncludeAtOnce()
 {
     QFETCH(QString, name);
     rig::Windows w;
     showActive(w.options.get());
-    QStringList everyone = listed(w, "DBGrid1");
+    QStringList everyone = listed(w, names::inclusionList);
     QCOMPARE(everyone.size(), 4);
 
-    selectName(w, "DBGrid1", name);
-    click(w, "bsSkinButton1");
+    selectName(w, names::inclusionList, name);
+    click(w, names::exclude);
     QCOMPARE(excludedInStore(w), QStringList{name});
-    QCOMPARE(listed(w, "DBGrid2"), QStringList{name});
+    QCOMPARE(listed(w, names::exclusionList), QStringList{name});
     QStringList others = everyone;
     others.removeOne(name);
-    QCOMPARE(listed(w, "DBGrid1"), others);
+    QCOMPARE(listed(w, names::inclusionList), others);
 
     // Cancel does not undo it.
-    click(w, "bsSkinButton4");
+    click(w, names::cancel);
     QVERIFY(!w.options->isVisible());
     QCOMPARE(excludedInStore(w), QStringList{name});
     QTest::mouseClick(w.mainChild<QPushButton>(mw::optionsButton), Qt::LeftButton);
-    QCOMPARE(listed(w, "DBGrid2"), QStringList{name});
+    QCOMPARE(listed(w, names::exclusionList), QStringList{name});
 
-    click(w, "bsSkinButton2"); // the exclusion list's first row is current after every reload
+    click(w, names::include); // the exclusion list's first row is current after every reload
     QCOMPARE(excludedInStore(w), QStringList());
-    QCOMPARE(listed(w, "DBGrid1"), everyone);
-    QCOMPARE(listed(w, "DBGrid2"), QStringList());
-    click(w, "bsSkinButton2"); // an empty list includes nothing
-    QCOMPARE(listed(w, "DBGrid1"), everyone);
+    QCOMPARE(listed(w, names::inclusionList), everyone);
+    QCOMPARE(listed(w, names::exclusionList), QStringList());
+    click(w, names::include); // an empty list includes nothing
+    QCOMPARE(listed(w, names::inclusionList), everyone);
     QVERIFY(w.boxes.errors.isEmpty());
 }
 
-void TestOptForm::saveStoresAndCancelDiscards_data()
+void TestOptionsWindow::saveStoresAndCancelDiscards_data()
 {
     QTest::addColumn<bool>("save");
     QTest::newRow("Save stores the row") << true;
     QTest::newRow("Cancel discards it") << false;
 }
 
-void TestOptForm::saveStoresAndCancelDiscards()
+void TestOptionsWindow::saveStoresAndCancelDiscards()
 {
     QFETCH(bool, save);
     rig::Windows w;
     w.serve({rig::twoWay()});
     w.refresh();
     showActive(w.options.get());
-    retype(field(w, u"DBEdit1"_s), QStringLiteral("5"));
-    retype(field(w, u"DBEdit2"_s), QStringLiteral("750"));
-    retype(field(w, u"DBEdit3"_s), QStringLiteral("2"));
+    retype(field(w, names::refreshRate), QStringLiteral("5"));
+    retype(field(w, names::defaultAmount), QStringLiteral("750"));
+    retype(field(w, names::arbitrageLevel), QStringLiteral("2"));
     QVERIFY(w.options->isEditing());
     QCOMPARE(w.options->refreshRate(), 1); // unsaved typing is not yet the setting
 
-    click(w, save ? "bsSkinButton3" : "bsSkinButton4");
+    click(w, save ? names::save : names::cancel);
     QVERIFY(!w.options->isVisible());
     QVERIFY(!w.options->isEditing());
     const QStringList row = {w.db.scalar(u"SELECT refrate FROM options"_s).toString(),
                              w.db.scalar(u"SELECT defamount FROM options"_s).toString(),
                              w.db.scalar(u"SELECT arblevel FROM options"_s).toString()};
     QCOMPARE(row, (save ? QStringList{u"5"_s, u"750"_s, u"2"_s} : QStringList{u"1"_s, u"500"_s, u"100"_s}));
-    QCOMPARE(field(w, u"DBEdit1"_s)->text(), save ? QStringLiteral("5") : QStringLiteral("1"));
-    QCOMPARE(field(w, u"DBEdit2"_s)->text(), save ? QStringLiteral("750") : QStringLiteral("500"));
-    QCOMPARE(field(w, u"DBEdit3"_s)->text(), save ? QStringLiteral("2") : QStringLiteral("100"));
+    QCOMPARE(field(w, names::refreshRate)->text(), save ? QStringLiteral("5") : QStringLiteral("1"));
+    QCOMPARE(field(w, names::defaultAmount)->text(), save ? QStringLiteral("750") : QStringLiteral("500"));
+    QCOMPARE(field(w, names::arbitrageLevel)->text(), save ? QStringLiteral("2") : QStringLiteral("100"));
 
     // The next download takes the settings: the level (2 still lists the 1.5 line), the amount, the rate.
     w.refresh();
@@ -416,7 +481,7 @@ void TestOptForm::saveStoresAndCancelDiscards()
     QVERIFY(w.boxes.shown.isEmpty());
 }
 
-void TestOptForm::saveRequestsAtTheNextTick_data()
+void TestOptionsWindow::saveRequestsAtTheNextTick_data()
 {
     QTest::addColumn<QByteArray>("firstAnswer");
     QTest::addColumn<bool>("stopped");
@@ -424,7 +489,7 @@ void TestOptForm::saveRequestsAtTheNextTick_data()
     QTest::newRow("while counting after a bad record") << QByteArray("(1.5, 'no closing semicolon')") << true;
 }
 
-void TestOptForm::saveRequestsAtTheNextTick()
+void TestOptionsWindow::saveRequestsAtTheNextTick()
 {
     QFETCH(QByteArray, firstAnswer);
     QFETCH(bool, stopped);
@@ -448,7 +513,7 @@ void TestOptForm::saveRequestsAtTheNextTick()
     }
 
     QTest::mouseClick(w.mainChild<QPushButton>(mw::optionsButton), Qt::LeftButton);
-    click(w, "bsSkinButton3");
+    click(w, names::save);
     QVERIFY(!w.options->isVisible());
     QVERIFY(w.main->cycle().isTimerActive());
     w.main->cycle().tick();
@@ -457,7 +522,7 @@ void TestOptForm::saveRequestsAtTheNextTick()
     QCOMPARE(w.text(mw::countdown), QStringLiteral("60"));
 }
 
-void TestOptForm::excludedBookmakerLeavesTheListAfterSave()
+void TestOptionsWindow::excludedBookmakerLeavesTheListAfterSave()
 {
     rig::Windows w;
     Line zeta = rig::threeWay();
@@ -470,10 +535,10 @@ void TestOptForm::excludedBookmakerLeavesTheListAfterSave()
     QCOMPARE(w.listed(), 3);
 
     QTest::mouseClick(w.mainChild<QPushButton>(mw::optionsButton), Qt::LeftButton);
-    selectName(w, "DBGrid1", QStringLiteral("Zeta"));
-    click(w, "bsSkinButton1");
+    selectName(w, names::inclusionList, QStringLiteral("Zeta"));
+    click(w, names::exclude);
     QCOMPARE(w.listed(), 3); // the list follows at the next download, not before
-    click(w, "bsSkinButton3");
+    click(w, names::save);
     w.main->cycle().tick();
     QCOMPARE(w.server.requestCount("/getdata.php"), 2);
     QStringList bookmakersA;
@@ -483,5 +548,5 @@ void TestOptForm::excludedBookmakerLeavesTheListAfterSave()
     QVERIFY(w.boxes.errors.isEmpty());
 }
 
-QTEST_MAIN(TestOptForm)
+QTEST_MAIN(TestOptionsWindow)
 #include "tst_optionswindow.moc"
