@@ -4,6 +4,7 @@
 #include "store/localdb.h"
 #include "ui/accessiblenames.h"
 #include "ui/guard.h"
+#include "ui/numericedit.h"
 #include "ui/style.h"
 
 #include <QCheckBox>
@@ -25,6 +26,8 @@ using calc::planner::Mode;
 using calc::planner::Plan;
 using calc::planner::PlanError;
 using calc::planner::PlanInput;
+using plannerwindow::ofOutcome;
+namespace names = plannerwindow;
 
 const QStringList stepChoices{QStringLiteral("0.01"), QStringLiteral("0.1"), QStringLiteral("0.5"),
                               QStringLiteral("1"),    QStringLiteral("2"),   QStringLiteral("5"),
@@ -67,7 +70,7 @@ bool isKeepable(const QString &commission, const QString &step)
 
 PlannerWindow::PlannerWindow(store::BookmakerTermsStore *terms, QWidget *parent) : QWidget(parent), m_terms(terms)
 {
-    setObjectName(QStringLiteral("PlannerWindow"));
+    setObjectName(names::window);
     setWindowFlag(Qt::Window);
     setWindowTitle(QStringLiteral("Stake planner - Velmora"));
     new QVBoxLayout(this);
@@ -110,40 +113,40 @@ void PlannerWindow::setupLegs()
     for (std::size_t leg = 0; leg < m_legs.size(); ++leg) {
         LegControls &c = m_legs[leg];
         const int row = int(leg) + 1;
-        const QString n = QString::number(leg + 1);
-        c.player = plainLabel(this, QStringLiteral("player") + n);
-        c.bookmaker = plainLabel(this, QStringLiteral("bookmaker") + n);
+        const std::size_t n = leg + 1;
+        c.player = plainLabel(this, ofOutcome(names::player, n));
+        c.bookmaker = plainLabel(this, ofOutcome(names::bookmaker, n));
         c.bookmaker->setFont(boldFont());
         c.odds = new QLineEdit(this);
-        c.odds->setObjectName(QStringLiteral("odds") + n);
+        c.odds->setObjectName(ofOutcome(names::odds, n));
         c.odds->setFixedWidth(64);
         c.commission = new QLineEdit(defaultCommission, this);
-        c.commission->setObjectName(QStringLiteral("commission") + n);
+        c.commission->setObjectName(ofOutcome(names::commission, n));
         c.commission->setFixedWidth(56);
         c.step = new QComboBox(this);
-        c.step->setObjectName(QStringLiteral("step") + n);
+        c.step->setObjectName(ofOutcome(names::step, n));
         c.step->setEditable(true);
         c.step->setInsertPolicy(QComboBox::NoInsert);
         c.step->addItems(stepChoices);
         c.step->setCurrentText(defaultStep);
         c.lock = new QCheckBox(this);
-        c.lock->setObjectName(QStringLiteral("lock") + n);
-        c.lockedStake = new QLineEdit(this);
-        c.lockedStake->setObjectName(QStringLiteral("lockedStake") + n);
+        c.lock->setObjectName(ofOutcome(names::lock, n));
+        c.lockedStake = new NumericEdit(NumericEdit::Kind::Amount, this);
+        c.lockedStake->setObjectName(ofOutcome(names::lockedStake, n));
         c.lockedStake->setFixedWidth(80);
         c.lockedStake->setEnabled(false);
-        c.stake = plainLabel(this, QStringLiteral("stake") + n, noFigure);
+        c.stake = plainLabel(this, ofOutcome(names::stake, n), noFigure);
         c.stake->setFont(boldFont());
         c.stake->setMinimumWidth(72);
         c.stake->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         c.stake->setTextInteractionFlags(Qt::TextSelectableByMouse);
         c.copy = new QPushButton(QStringLiteral("Copy"), this);
-        c.copy->setObjectName(QStringLiteral("copyStake") + n);
+        c.copy->setObjectName(ofOutcome(names::copyStake, n));
         c.copy->setAutoDefault(false);
-        c.returned = plainLabel(this, QStringLiteral("return") + n, noFigure);
+        c.returned = plainLabel(this, ofOutcome(names::returned, n), noFigure);
         c.returned->setMinimumWidth(72);
         c.returned->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        c.profit = plainLabel(this, QStringLiteral("profit") + n, noFigure);
+        c.profit = plainLabel(this, ofOutcome(names::profit, n), noFigure);
         c.profit->setMinimumWidth(64);
         c.profit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         setTextColour(c.profit, figureColour());
@@ -170,14 +173,14 @@ void PlannerWindow::setupSummary()
     auto *settings = new QHBoxLayout;
     box->addLayout(settings);
     QLabel *totalCaption = plainLabel(this, QStringLiteral("totalCaption"), QStringLiteral("Total:"));
-    m_total = new QLineEdit(this);
-    m_total->setObjectName(QStringLiteral("total"));
+    m_total = new NumericEdit(NumericEdit::Kind::Amount, this);
+    m_total->setObjectName(names::total);
     m_total->setAccessibleName(QStringLiteral("Total to stake"));
     m_total->setFixedWidth(100);
     totalCaption->setBuddy(m_total);
     QLabel *modeCaption = plainLabel(this, QStringLiteral("modeCaption"), QStringLiteral("Profit:"));
     m_mode = new QComboBox(this);
-    m_mode->setObjectName(QStringLiteral("mode"));
+    m_mode->setObjectName(names::mode);
     m_mode->setAccessibleName(QStringLiteral("Where the profit goes"));
     modeCaption->setBuddy(m_mode);
     settings->addWidget(totalCaption);
@@ -189,20 +192,20 @@ void PlannerWindow::setupSummary()
 
     auto *figures = new QHBoxLayout;
     box->addLayout(figures);
-    m_staked = plainLabel(this, QStringLiteral("staked"));
+    m_staked = plainLabel(this, names::staked);
     m_staked->setAccessibleName(QStringLiteral("Total staked"));
-    m_worst = plainLabel(this, QStringLiteral("worst"));
+    m_worst = plainLabel(this, names::worst);
     m_worst->setAccessibleName(QStringLiteral("Worst case"));
     figures->addWidget(m_staked);
     figures->addSpacing(16);
     figures->addWidget(m_worst);
     figures->addStretch(1);
 
-    m_verdict = plainLabel(this, QStringLiteral("verdict"));
+    m_verdict = plainLabel(this, names::verdict);
     m_verdict->setFont(boldFont(10));
     m_verdict->setAccessibleName(QStringLiteral("Verdict"));
     box->addWidget(m_verdict);
-    m_message = plainLabel(this, QStringLiteral("message"));
+    m_message = plainLabel(this, names::message);
     m_message->setAccessibleName(QStringLiteral("Problem"));
     setTextColour(m_message, alertColour());
     box->addWidget(m_message);
@@ -211,7 +214,7 @@ void PlannerWindow::setupSummary()
     box->addLayout(buttons);
     buttons->addStretch(1);
     m_record = new QPushButton(QStringLiteral("Record trade"), this);
-    m_record->setObjectName(QStringLiteral("recordTrade"));
+    m_record->setObjectName(names::recordTrade);
     m_record->setAccessibleName(QStringLiteral("Record trade"));
     m_record->setAutoDefault(false);
     m_record->setEnabled(false);
@@ -490,7 +493,7 @@ void PlannerLauncher::open(const PlannerLine &line)
         centreOnScreen(m_window.get());
     }
     if (!m_databaseProblem.isEmpty() && m_window->plan())
-        m_window->findChild<QLabel *>(QStringLiteral("message"))
+        m_window->findChild<QLabel *>(names::message)
             ->setText(QStringLiteral("Terms are not remembered: ") + m_databaseProblem);
     if (m_window->isMinimized())
         m_window->showNormal();

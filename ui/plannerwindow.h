@@ -9,6 +9,7 @@
 
 #include "calc/planner.h"
 
+#include <QLatin1StringView>
 #include <QString>
 #include <QWidget>
 
@@ -28,6 +29,34 @@ namespace store {
 class BookmakerTermsStore;
 class LocalDatabase;
 } // namespace store
+
+// The object names of the planner window's controls: tests, screen-reader names and saved settings use them.
+namespace ui::plannerwindow {
+inline constexpr QLatin1StringView window{"PlannerWindow"};
+inline constexpr QLatin1StringView total{"total"};
+inline constexpr QLatin1StringView mode{"mode"};
+inline constexpr QLatin1StringView staked{"staked"};
+inline constexpr QLatin1StringView worst{"worst"};
+inline constexpr QLatin1StringView verdict{"verdict"};
+inline constexpr QLatin1StringView message{"message"};
+inline constexpr QLatin1StringView recordTrade{"recordTrade"};
+// One per outcome, numbered 1 to 3 after the name: ofOutcome(odds, 1) is "odds1".
+inline constexpr QLatin1StringView player{"player"};
+inline constexpr QLatin1StringView bookmaker{"bookmaker"};
+inline constexpr QLatin1StringView odds{"odds"};
+inline constexpr QLatin1StringView commission{"commission"};
+inline constexpr QLatin1StringView step{"step"};
+inline constexpr QLatin1StringView lock{"lock"};
+inline constexpr QLatin1StringView lockedStake{"lockedStake"};
+inline constexpr QLatin1StringView stake{"stake"};
+inline constexpr QLatin1StringView copyStake{"copyStake"};
+inline constexpr QLatin1StringView returned{"return"};
+inline constexpr QLatin1StringView profit{"profit"};
+inline QString ofOutcome(QLatin1StringView name, std::size_t outcome)
+{
+    return QString(name) + QString::number(outcome);
+}
+} // namespace ui::plannerwindow
 
 namespace ui {
 

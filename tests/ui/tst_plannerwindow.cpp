@@ -4,6 +4,7 @@
 #include "store/bookmakerterms.h"
 #include "store/localdb.h"
 #include "tests/support/windowrig.h"
+#include "ui/numericedit.h"
 #include "ui/plannerwindow.h"
 
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QTimer>
+#include <QToolTip>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -23,6 +25,7 @@ using namespace Qt::StringLiterals;
 
 using ui::PlannerLine;
 using ui::PlannerWindow;
+namespace names = ui::plannerwindow;
 
 namespace {
 
@@ -190,6 +193,42 @@ private slots:
         planner.type(control, before);
         QCOMPARE(planner.stakes(), (QStringList{u"23"_s, u"61"_s}));
         QCOMPARE(planner.window.message(), QString());
+    }
+
+    // The total and a locked stake are amounts: a typed point is kept, a second one or a third decimal is
+    // refused with the field's hint, never turned into another number.
+    void amountFieldsKeepTheTypedPoint_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("lockedStake");
+        QTest::addColumn<bool>("cued");
+        QTest::newRow("750.5") << u"750.5"_s << u"750.5"_s << u"750.5"_s << false;
+        QTest::newRow("a third decimal") << u"100.555"_s << u"100.55"_s << u"100.55"_s << true;
+        QTest::newRow("a second point") << u"50.5.5"_s << u"50.55"_s << u"50.55"_s << true;
+    }
+    void amountFieldsKeepTheTypedPoint()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, total);
+        QFETCH(QString, lockedStake);
+        QFETCH(bool, cued);
+        Planner planner;
+        planner.window.openFor(line({u"2.10"_s, u"1.95"_s}, u"100"_s));
+        planner.window.show();
+        auto *totalField = planner.child<ui::NumericEdit>(names::total);
+        QToolTip::hideText();
+        planner.type(names::total, typed);
+        QCOMPARE(totalField->text(), total);
+        QCOMPARE(QToolTip::text() == totalField->hint(), cued);
+
+        planner.child<QCheckBox>(names::ofOutcome(names::lock, 2))->click();
+        auto *locked = planner.child<ui::NumericEdit>(names::ofOutcome(names::lockedStake, 2));
+        QToolTip::hideText();
+        planner.type(names::ofOutcome(names::lockedStake, 2), typed);
+        QCOMPARE(locked->text(), lockedStake);
+        QCOMPARE(QToolTip::text() == locked->hint(), cued);
+        QToolTip::hideText();
     }
 
     // One leg locked at a time; a lock starts from the planned stake and frees the total.
