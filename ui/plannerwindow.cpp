@@ -4,6 +4,7 @@
 #include "store/localdb.h"
 #include "ui/accessiblenames.h"
 #include "ui/guard.h"
+#include "ui/messagebox.h"
 #include "ui/numericedit.h"
 #include "ui/style.h"
 
@@ -13,10 +14,16 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 namespace ui {
 
@@ -68,6 +75,60 @@ bool isKeepable(const QString &commission, const QString &step)
 
 } // namespace
 
+// Plans on a thread of its own. The window hands it every input; it works on the newest it holds, skips those a
+// newer one replaced while it was busy, and hands each answer back with the number of the input it answers.
+class PlanWorker final
+{
+    Q_DISABLE_COPY_MOVE(PlanWorker)
+
+public:
+    using Deliver = std::function<void(quint64 asked, calc::planner::PlanResult result)>;
+
+    explicit PlanWorker(Deliver deliver) : m_deliver(std::move(deliver)), m_thread([this] { run(); }) {}
+    ~PlanWorker()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+
+    void plan(quint64 asked, PlanInput input)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_next = std::make_pair(asked, std::move(input));
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    void run()
+    {
+        for (;;) {
+            std::pair<quint64, PlanInput> job;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stop || m_next; });
+                if (m_stop)
+                    return;
+                job = std::move(*m_next);
+                m_next.reset();
+            }
+            m_deliver(job.first, calc::planner::MakePlan(job.second)); // never throws
+        }
+    }
+
+    Deliver m_deliver;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::optional<std::pair<quint64, PlanInput>> m_next;
+    bool m_stop = false;
+    std::thread m_thread; // last: it starts once the rest is in place
+};
+
 PlannerWindow::PlannerWindow(store::BookmakerTermsStore *terms, QWidget *parent) : QWidget(parent), m_terms(terms)
 {
     setObjectName(names::window);
@@ -93,9 +154,28 @@ PlannerWindow::PlannerWindow(store::BookmakerTermsStore *terms, QWidget *parent)
     connect(m_total, &QLineEdit::textChanged, this, [this] { recompute(); });
     connect(m_mode, &QComboBox::currentIndexChanged, this, [this] { recompute(); });
     connect(m_record, &QPushButton::clicked, this, &PlannerWindow::recordTrade);
+
+    // Answers come back on the window's thread, by a queued call; one for a window already gone is dropped.
+    m_worker = std::make_unique<PlanWorker>([this](quint64 asked, calc::planner::PlanResult result) {
+        QMetaObject::invokeMethod(
+            this, [this, asked, result = std::move(result)] { planArrived(asked, result); }, Qt::QueuedConnection);
+    });
 }
 
-PlannerWindow::~PlannerWindow() = default;
+PlannerWindow::~PlannerWindow()
+{
+    m_worker.reset(); // the thread ends before anything it could call back into
+}
+
+void PlannerWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Escape closes the planner, as it hides a bookmaker window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
 
 void PlannerWindow::setupLegs()
 {
@@ -304,7 +384,15 @@ void PlannerWindow::openFor(const PlannerLine &line)
 void PlannerWindow::setRecorder(Recorder recorder)
 {
     m_recorder = std::move(recorder);
-    m_record->setEnabled(m_recorder && m_plan);
+    updateActions();
+}
+
+void PlannerWindow::updateActions()
+{
+    const bool current = m_plan && !isPlanning();
+    m_record->setEnabled(m_recorder && current);
+    for (const LegControls &c : m_legs)
+        c.copy->setEnabled(current);
 }
 
 QString PlannerWindow::message() const
@@ -345,7 +433,17 @@ void PlannerWindow::recompute()
     if (m_filling)
         return;
     guarded([&] {
-        const calc::planner::PlanResult result = calc::planner::MakePlan(readInput());
+        m_worker->plan(++m_asked, readInput());
+        updateActions();
+    });
+}
+
+void PlannerWindow::planArrived(quint64 asked, const calc::planner::PlanResult &result)
+{
+    if (asked != m_asked)
+        return; // a newer input's answer is on its way
+    guarded([&] {
+        m_answered = asked;
         if (const auto *error = std::get_if<PlanError>(&result)) {
             m_plan.reset();
             showFailure(fromStd(error->message));
@@ -353,7 +451,7 @@ void PlannerWindow::recompute()
             m_plan = std::get<Plan>(result);
             showPlan();
         }
-        m_record->setEnabled(m_recorder && m_plan);
+        updateActions();
     });
 }
 
@@ -365,17 +463,21 @@ void PlannerWindow::showPlan()
         c.stake->setText(fromStd(plan.stakeText(leg)));
         c.returned->setText(fromStd(plan.returnText(leg)));
         c.profit->setText(fromStd(plan.profitText(leg)));
-        c.copy->setEnabled(true);
     }
     m_staked->setText(QStringLiteral("Staked: ") + fromStd(plan.stakedText()));
     m_worst->setText(QStringLiteral("Worst case: %1 (%2 %)")
                          .arg(fromStd(plan.worstText()), fromStd(plan.worstShareText())));
-    const std::string target =
-        plan.mode == Mode::AllOnOne && std::size_t(plan.profitLeg) < m_line.legs.size()
-            ? toStd(m_line.legs[std::size_t(plan.profitLeg)].player.trimmed())
-            : std::string();
-    m_verdict->setText(fromStd(calc::planner::Verdict(plan, target.empty() ? "the outcome" : target)));
+    m_verdict->setText(fromStd(calc::planner::Verdict(plan, profitLabel())));
     m_message->setText(m_termsProblem);
+}
+
+std::string PlannerWindow::profitLabel() const
+{
+    const std::string target =
+        m_plan && m_plan->mode == Mode::AllOnOne && std::size_t(m_plan->profitLeg) < m_line.legs.size()
+            ? toStd(m_line.legs[std::size_t(m_plan->profitLeg)].player.trimmed())
+            : std::string();
+    return target.empty() ? "the outcome" : target;
 }
 
 void PlannerWindow::showFailure(const QString &message)
@@ -384,7 +486,6 @@ void PlannerWindow::showFailure(const QString &message)
         c.stake->setText(noFigure);
         c.returned->setText(noFigure);
         c.profit->setText(noFigure);
-        c.copy->setEnabled(false);
     }
     m_staked->clear();
     m_worst->clear();
@@ -448,7 +549,7 @@ void PlannerWindow::termsEdited(std::size_t leg)
 void PlannerWindow::copyStake(std::size_t leg)
 {
     guarded([&] {
-        if (!m_plan || leg >= m_plan->stakes.size())
+        if (!m_plan || isPlanning() || leg >= m_plan->stakes.size())
             return;
         QGuiApplication::clipboard()->setText(fromStd(m_plan->stakeText(leg)));
     });
@@ -457,8 +558,15 @@ void PlannerWindow::copyStake(std::size_t leg)
 void PlannerWindow::recordTrade()
 {
     guarded([&] {
-        if (m_recorder && m_plan)
-            m_recorder(*m_plan, m_line);
+        if (!m_recorder || !m_plan || isPlanning())
+            return;
+        // A plan that may lose (or gains nothing) is recorded only when the trader says so.
+        if (!m_plan->promisesProfit()) {
+            const QString verdict = fromStd(calc::planner::Verdict(*m_plan, profitLabel()));
+            if (!MessageBox::question(verdict + QStringLiteral(". Record this trade anyway?"), this))
+                return;
+        }
+        m_recorder(*m_plan, m_line);
     });
 }
 
@@ -492,9 +600,6 @@ void PlannerLauncher::open(const PlannerLine &line)
         m_window->adjustSize(); // two or three rows
         centreOnScreen(m_window.get());
     }
-    if (!m_databaseProblem.isEmpty() && m_window->plan())
-        m_window->findChild<QLabel *>(names::message)
-            ->setText(QStringLiteral("Terms are not remembered: ") + m_databaseProblem);
     if (m_window->isMinimized())
         m_window->showNormal();
     m_window->show();
