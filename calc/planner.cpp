@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 namespace calc::planner {
 
@@ -38,13 +39,22 @@ std::string labelOf(const PlanInput &input, std::size_t leg)
     return label.empty() ? "outcome " + std::to_string(leg + 1) : label;
 }
 
+// A figure the planner takes: a number of at most six decimals, at most largestFigure either way. The search's
+// scales follow from the decimals, so these two bounds keep every input within its budget of time.
 Rational parseField(const std::string &what, const std::string &text)
 {
+    Rational value;
     try {
-        return ParseDecimal(text);
+        value = ParseDecimal(text);
     } catch (const Failure &failure) {
         throw BadInput{what + ": " + failure.what()};
     }
+    static const mpz_class million = 1'000'000;
+    if (!mpz_divisible_p(million.get_mpz_t(), value.get_den().get_mpz_t()))
+        throw BadInput{what + ": at most " + std::to_string(figureDecimals) + " decimals"};
+    if (abs(value) > largestFigure)
+        throw BadInput{what + " must be at most " + std::to_string(largestFigure)};
+    return value;
 }
 
 Terms readTerms(const PlanInput &input)
@@ -141,6 +151,12 @@ struct Outcome
 };
 
 template<typename Int>
+constexpr long long budgetFor()
+{
+    return std::is_same_v<Int, mpz_class> ? wideSearchBudget : searchBudget;
+}
+
+template<typename Int>
 struct Walk
 {
     const Scaled<Int> &in;
@@ -149,10 +165,10 @@ struct Walk
     Counts k{};
     std::array<Int, maxLegs> returned{};
     Int staked = 0;
-    long long budget = searchBudget;
+    long long budget;
 
     Walk(const Scaled<Int> &scaled, std::size_t legCount, int lockedLeg)
-        : in(scaled), legs(legCount), locked(lockedLeg)
+        : in(scaled), legs(legCount), locked(lockedLeg), budget(budgetFor<Int>())
     {
         for (std::size_t j = 0; j < legs; ++j) {
             k[j] = 1;
@@ -315,6 +331,8 @@ Outcome runSearch(const Terms &terms)
     }
     // No amount the walk reaches exceeds this: within the budget no leg takes more than budget + 1 steps.
     const mpz_class bound = mpz_class(static_cast<long>(searchBudget + 2)) * sum + wide.lockedStake + wide.lockedReturn;
+    const mpz_class wideBound =
+        mpz_class(static_cast<long>(wideSearchBudget + 2)) * sum + wide.lockedStake + wide.lockedReturn;
     if (terms.total) {
         wide.capped = true;
         mpz_class cap;
@@ -322,8 +340,12 @@ Outcome runSearch(const Terms &terms)
                    terms.total->get_den().get_mpz_t());
         wide.cap = cap < bound ? cap : bound; // a cap beyond the bound runs out of budget first
     }
-    if (mpz_sizeinbase(bound.get_mpz_t(), 2) > 120)
-        return search(wide, terms); // huge scales: the same walk in GMP integers
+    if (mpz_sizeinbase(bound.get_mpz_t(), 2) > 120) {
+        // Huge scales: the same walk in GMP integers, on its own smaller budget.
+        if (wide.capped && wide.cap > wideBound)
+            wide.cap = wideBound;
+        return search(wide, terms);
+    }
 
     Scaled<Int128> narrow;
     narrow.capped = wide.capped;
@@ -375,35 +397,68 @@ std::string exactText(const Rational &value)
     return FormatExact(value, 1000); // every amount here is a finite decimal: shown in full
 }
 
+// "53" as "53.00", "335.3" as "335.30"; more decimals stay.
+std::string withTwoDecimals(std::string text)
+{
+    const std::size_t point = text.find('.');
+    if (point == std::string::npos)
+        return text + ".00";
+    if (text.size() - point < 3)
+        text.append(3 - (text.size() - point), '0');
+    return text;
+}
+
+// Rounded to two places, or to as many more as it takes for a figure other than zero not to show as zero.
+std::string visibleRounded(const Rational &value, int mostDecimals)
+{
+    int decimals = 2;
+    while (value != 0 && decimals < mostDecimals && exact::RoundHalfEven(value, decimals) == 0)
+        ++decimals;
+    return withTwoDecimals(FormatRounded(value, decimals));
+}
+
+std::string exactMoney(const Rational &value)
+{
+    return withTwoDecimals(exactText(value));
+}
+
 } // namespace
+
+std::string MoneyText(const Rational &value)
+{
+    if (value < 0)
+        return exactMoney(value);
+    return visibleRounded(value, 1000);
+}
 
 std::string Plan::stakeText(std::size_t leg) const
 {
-    return exactText(stakes.at(leg));
+    return exactMoney(stakes.at(leg));
 }
 std::string Plan::returnText(std::size_t leg) const
 {
-    return FormatRounded(returns.at(leg));
+    // Beside a loss shown in full, the return in full too, so that the row adds up.
+    return profits.at(leg) < 0 ? exactMoney(returns.at(leg)) : MoneyText(returns.at(leg));
 }
 std::string Plan::profitText(std::size_t leg) const
 {
-    return FormatRounded(profits.at(leg));
+    return MoneyText(profits.at(leg));
 }
 std::string Plan::stakedText() const
 {
-    return exactText(staked);
+    return exactMoney(staked);
 }
 std::string Plan::worstText() const
 {
-    return FormatRounded(worst);
+    return MoneyText(worst);
 }
 std::string Plan::objectiveText() const
 {
-    return FormatRounded(objective);
+    return MoneyText(objective);
 }
 std::string Plan::worstShareText() const
 {
-    return FormatRounded(Rational(worst * 100 / staked));
+    return visibleRounded(Rational(worst * 100 / staked), 12);
 }
 
 PlanResult MakePlan(const PlanInput &input)
@@ -444,14 +499,17 @@ PlanResult MakePlan(const PlanInput &input)
 
 std::string Verdict(const Plan &plan, const std::string &profitLabel)
 {
-    if (plan.mode == Mode::AllOnOne && plan.worst >= 0 && plan.objective > 0) {
-        return "Profit " + plan.objectiveText() + " on " + plan.stakedText() + " staked if " + profitLabel +
-               " wins (" + FormatRounded(Rational(plan.objective * 100 / plan.staked)) + " %), no loss otherwise";
-    }
-    if (plan.sure())
+    if (plan.sure() && plan.mode == Mode::SameProfit)
         return "Sure profit " + plan.worstText() + " on " + plan.stakedText() + " staked (" + plan.worstShareText() +
                " %)";
-    return "No sure profit at these odds: worst case " + plan.worstText();
+    if (plan.promisesProfit()) {
+        return "Profit " + plan.objectiveText() + " on " + plan.stakedText() + " staked if " + profitLabel +
+               " wins (" + visibleRounded(Rational(plan.objective * 100 / plan.staked), 12) +
+               " %), no loss otherwise";
+    }
+    if (plan.worst == 0)
+        return "No sure profit at these odds: the best plan breaks even";
+    return "No sure profit at these odds: the best plan loses " + exactMoney(Rational(-plan.worst));
 }
 
 } // namespace calc::planner

@@ -61,14 +61,19 @@ struct Plan
     int profitLeg = 0;
 
     bool sure() const { return worst > 0; }
-    // Stakes as exact decimals ("23", "53.85"); returns and profits rounded to the cent, halves to even.
+    // Whether the plan promises a gain: a sure profit, or in AllOnOne a profit on its outcome and no loss
+    // elsewhere. Otherwise its verdict starts "No sure profit".
+    bool promisesProfit() const { return sure() || (mode == Mode::AllOnOne && worst >= 0 && objective > 0); }
+    // Money as MoneyText shows it: stakes exactly ("23.00", "53.85", "0.015"), returns and profits to the cent,
+    // a loss in full and the return beside it too.
     std::string stakeText(std::size_t leg) const;
     std::string returnText(std::size_t leg) const;
     std::string profitText(std::size_t leg) const;
     std::string stakedText() const;
     std::string worstText() const;
     std::string objectiveText() const;
-    // The worst case as a share of the total staked, in percent to two places ("0.21").
+    // The worst case as a share of the total staked, in percent to two places ("0.21", "-5.00"), more when two
+    // would show a loss as none.
     std::string worstShareText() const;
 };
 
@@ -85,14 +90,27 @@ struct PlanError
 
 using PlanResult = std::variant<Plan, PlanError>;
 
-// Pure: texts in, the best plan or a one-line reason out. Never throws for any input.
+// Pure: texts in, the best plan or a one-line reason out. Never throws for any input. Every figure has at most
+// six decimals and is at most 1,000,000,000; the field's message says which is not.
 PlanResult MakePlan(const PlanInput &input);
 
-// The plain verdict: "Sure profit 0.18 on 84 staked (0.21 %)" or "No sure profit at these odds: worst case
-// -0.27"; in AllOnOne with nothing lost anywhere, the profit on the chosen outcome (named by `profitLabel`).
+// The plain verdict: "Sure profit 0.18 on 84.00 staked (0.21 %)"; in AllOnOne with nothing lost anywhere, the
+// profit on the chosen outcome (named by `profitLabel`); otherwise "No sure profit at these odds: the best plan
+// loses 0.001" (or "breaks even").
 std::string Verdict(const Plan &plan, const std::string &profitLabel);
 
-// How many steps of the search the planner takes at most, so that no input makes it run for long.
-inline constexpr long long searchBudget = 40'000'000;
+// Money as the planner shows it, always with two decimals at least: rounded to the cent (halves to even),
+// except that a loss shows in full ("-0.001", never "0" or "-0.00") and a gain under half a cent shows as much
+// as it takes to be seen.
+std::string MoneyText(const Rational &value);
+
+inline constexpr int figureDecimals = 6;
+inline constexpr long largestFigure = 1'000'000'000;
+
+// How many candidate stakes the exact search tries at most, so that no input keeps it busy for long: it either
+// finds the best plan within them or says "Too many stakes to try". The walk in 128-bit integers is some ten
+// times as quick as in GMP's, which only the largest scales need.
+inline constexpr long long searchBudget = 3'000'000;
+inline constexpr long long wideSearchBudget = 300'000;
 
 } // namespace calc::planner

@@ -292,7 +292,7 @@ QLayout *BookmakerWindow::setupStatusLine(QWidget *panel)
     QLabel *totalCaption = makeLabel(panel, bookmakerwindow::totalCaption, QStringLiteral("Total Traded:"));
     setTextColour(totalCaption, figureColour());
     statusLine->addWidget(totalCaption);
-    m_total = new NumericEdit(panel);
+    m_total = new NumericEdit(NumericEdit::Kind::Amount, panel);
     m_total->setObjectName(bookmakerwindow::totalTraded);
     // The design's width, or what the largest total takes in a larger font.
     const int widest = m_total->fontMetrics().horizontalAdvance(QStringLiteral("999999")) + 8;

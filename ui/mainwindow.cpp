@@ -342,7 +342,7 @@ QLayout *MainWindow::setupTradeColumn(QFrame *panel)
 {
     QLabel *caption = makeLabel(panel, mainwindow::tradeAmountCaption, QStringLiteral("Trade Amount:"));
     caption->setMinimumWidth(70); // the field starts at least 74 pixels after the caption
-    m_tradeAmount = new NumericEdit(panel);
+    m_tradeAmount = new NumericEdit(NumericEdit::Kind::Amount, panel);
     m_tradeAmount->setObjectName(mainwindow::tradeAmount);
     m_tradeAmount->setText(QStringLiteral("500"));
     m_tradeAmount->setFixedSize(47, 21);

@@ -121,6 +121,7 @@ QLayout *OptionsWindow::setupSettingsLine()
 {
     m_refreshRate = makeField(this, optionswindow::refreshRate, 34, QStringLiteral("Refresh rate in minutes"));
     m_defaultAmount = makeField(this, optionswindow::defaultAmount, 56, QStringLiteral("Default amount to trade"));
+    m_defaultAmount->setKind(NumericEdit::Kind::Amount);
     m_arbitrageLevel = makeField(this, optionswindow::arbitrageLevel, 42, QStringLiteral("Arbitrage level"));
 
     // One line, as wide as the window allows: a caption sits close to its field, the groups apart.

@@ -4,6 +4,8 @@
 #include "store/localdb.h"
 #include "ui/accessiblenames.h"
 #include "ui/guard.h"
+#include "ui/messagebox.h"
+#include "ui/numericedit.h"
 #include "ui/style.h"
 
 #include <QCheckBox>
@@ -12,10 +14,16 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 namespace ui {
 
@@ -25,6 +33,8 @@ using calc::planner::Mode;
 using calc::planner::Plan;
 using calc::planner::PlanError;
 using calc::planner::PlanInput;
+using plannerwindow::ofOutcome;
+namespace names = plannerwindow;
 
 const QStringList stepChoices{QStringLiteral("0.01"), QStringLiteral("0.1"), QStringLiteral("0.5"),
                               QStringLiteral("1"),    QStringLiteral("2"),   QStringLiteral("5"),
@@ -65,9 +75,63 @@ bool isKeepable(const QString &commission, const QString &step)
 
 } // namespace
 
+// Plans on a thread of its own. The window hands it every input; it works on the newest it holds, skips those a
+// newer one replaced while it was busy, and hands each answer back with the number of the input it answers.
+class PlanWorker final
+{
+    Q_DISABLE_COPY_MOVE(PlanWorker)
+
+public:
+    using Deliver = std::function<void(quint64 asked, calc::planner::PlanResult result)>;
+
+    explicit PlanWorker(Deliver deliver) : m_deliver(std::move(deliver)), m_thread([this] { run(); }) {}
+    ~PlanWorker()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+
+    void plan(quint64 asked, PlanInput input)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_next = std::make_pair(asked, std::move(input));
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    void run()
+    {
+        for (;;) {
+            std::pair<quint64, PlanInput> job;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stop || m_next; });
+                if (m_stop)
+                    return;
+                job = std::move(*m_next);
+                m_next.reset();
+            }
+            m_deliver(job.first, calc::planner::MakePlan(job.second)); // never throws
+        }
+    }
+
+    Deliver m_deliver;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::optional<std::pair<quint64, PlanInput>> m_next;
+    bool m_stop = false;
+    std::thread m_thread; // last: it starts once the rest is in place
+};
+
 PlannerWindow::PlannerWindow(store::BookmakerTermsStore *terms, QWidget *parent) : QWidget(parent), m_terms(terms)
 {
-    setObjectName(QStringLiteral("PlannerWindow"));
+    setObjectName(names::window);
     setWindowFlag(Qt::Window);
     setWindowTitle(QStringLiteral("Stake planner - Velmora"));
     new QVBoxLayout(this);
@@ -90,9 +154,28 @@ PlannerWindow::PlannerWindow(store::BookmakerTermsStore *terms, QWidget *parent)
     connect(m_total, &QLineEdit::textChanged, this, [this] { recompute(); });
     connect(m_mode, &QComboBox::currentIndexChanged, this, [this] { recompute(); });
     connect(m_record, &QPushButton::clicked, this, &PlannerWindow::recordTrade);
+
+    // Answers come back on the window's thread, by a queued call; one for a window already gone is dropped.
+    m_worker = std::make_unique<PlanWorker>([this](quint64 asked, calc::planner::PlanResult result) {
+        QMetaObject::invokeMethod(
+            this, [this, asked, result = std::move(result)] { planArrived(asked, result); }, Qt::QueuedConnection);
+    });
 }
 
-PlannerWindow::~PlannerWindow() = default;
+PlannerWindow::~PlannerWindow()
+{
+    m_worker.reset(); // the thread ends before anything it could call back into
+}
+
+void PlannerWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Escape closes the planner, as it hides a bookmaker window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
 
 void PlannerWindow::setupLegs()
 {
@@ -110,40 +193,40 @@ void PlannerWindow::setupLegs()
     for (std::size_t leg = 0; leg < m_legs.size(); ++leg) {
         LegControls &c = m_legs[leg];
         const int row = int(leg) + 1;
-        const QString n = QString::number(leg + 1);
-        c.player = plainLabel(this, QStringLiteral("player") + n);
-        c.bookmaker = plainLabel(this, QStringLiteral("bookmaker") + n);
+        const std::size_t n = leg + 1;
+        c.player = plainLabel(this, ofOutcome(names::player, n));
+        c.bookmaker = plainLabel(this, ofOutcome(names::bookmaker, n));
         c.bookmaker->setFont(boldFont());
         c.odds = new QLineEdit(this);
-        c.odds->setObjectName(QStringLiteral("odds") + n);
+        c.odds->setObjectName(ofOutcome(names::odds, n));
         c.odds->setFixedWidth(64);
         c.commission = new QLineEdit(defaultCommission, this);
-        c.commission->setObjectName(QStringLiteral("commission") + n);
+        c.commission->setObjectName(ofOutcome(names::commission, n));
         c.commission->setFixedWidth(56);
         c.step = new QComboBox(this);
-        c.step->setObjectName(QStringLiteral("step") + n);
+        c.step->setObjectName(ofOutcome(names::step, n));
         c.step->setEditable(true);
         c.step->setInsertPolicy(QComboBox::NoInsert);
         c.step->addItems(stepChoices);
         c.step->setCurrentText(defaultStep);
         c.lock = new QCheckBox(this);
-        c.lock->setObjectName(QStringLiteral("lock") + n);
-        c.lockedStake = new QLineEdit(this);
-        c.lockedStake->setObjectName(QStringLiteral("lockedStake") + n);
+        c.lock->setObjectName(ofOutcome(names::lock, n));
+        c.lockedStake = new NumericEdit(NumericEdit::Kind::Amount, this);
+        c.lockedStake->setObjectName(ofOutcome(names::lockedStake, n));
         c.lockedStake->setFixedWidth(80);
         c.lockedStake->setEnabled(false);
-        c.stake = plainLabel(this, QStringLiteral("stake") + n, noFigure);
+        c.stake = plainLabel(this, ofOutcome(names::stake, n), noFigure);
         c.stake->setFont(boldFont());
         c.stake->setMinimumWidth(72);
         c.stake->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         c.stake->setTextInteractionFlags(Qt::TextSelectableByMouse);
         c.copy = new QPushButton(QStringLiteral("Copy"), this);
-        c.copy->setObjectName(QStringLiteral("copyStake") + n);
+        c.copy->setObjectName(ofOutcome(names::copyStake, n));
         c.copy->setAutoDefault(false);
-        c.returned = plainLabel(this, QStringLiteral("return") + n, noFigure);
+        c.returned = plainLabel(this, ofOutcome(names::returned, n), noFigure);
         c.returned->setMinimumWidth(72);
         c.returned->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        c.profit = plainLabel(this, QStringLiteral("profit") + n, noFigure);
+        c.profit = plainLabel(this, ofOutcome(names::profit, n), noFigure);
         c.profit->setMinimumWidth(64);
         c.profit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         setTextColour(c.profit, figureColour());
@@ -170,14 +253,14 @@ void PlannerWindow::setupSummary()
     auto *settings = new QHBoxLayout;
     box->addLayout(settings);
     QLabel *totalCaption = plainLabel(this, QStringLiteral("totalCaption"), QStringLiteral("Total:"));
-    m_total = new QLineEdit(this);
-    m_total->setObjectName(QStringLiteral("total"));
+    m_total = new NumericEdit(NumericEdit::Kind::Amount, this);
+    m_total->setObjectName(names::total);
     m_total->setAccessibleName(QStringLiteral("Total to stake"));
     m_total->setFixedWidth(100);
     totalCaption->setBuddy(m_total);
     QLabel *modeCaption = plainLabel(this, QStringLiteral("modeCaption"), QStringLiteral("Profit:"));
     m_mode = new QComboBox(this);
-    m_mode->setObjectName(QStringLiteral("mode"));
+    m_mode->setObjectName(names::mode);
     m_mode->setAccessibleName(QStringLiteral("Where the profit goes"));
     modeCaption->setBuddy(m_mode);
     settings->addWidget(totalCaption);
@@ -189,20 +272,20 @@ void PlannerWindow::setupSummary()
 
     auto *figures = new QHBoxLayout;
     box->addLayout(figures);
-    m_staked = plainLabel(this, QStringLiteral("staked"));
+    m_staked = plainLabel(this, names::staked);
     m_staked->setAccessibleName(QStringLiteral("Total staked"));
-    m_worst = plainLabel(this, QStringLiteral("worst"));
+    m_worst = plainLabel(this, names::worst);
     m_worst->setAccessibleName(QStringLiteral("Worst case"));
     figures->addWidget(m_staked);
     figures->addSpacing(16);
     figures->addWidget(m_worst);
     figures->addStretch(1);
 
-    m_verdict = plainLabel(this, QStringLiteral("verdict"));
+    m_verdict = plainLabel(this, names::verdict);
     m_verdict->setFont(boldFont(10));
     m_verdict->setAccessibleName(QStringLiteral("Verdict"));
     box->addWidget(m_verdict);
-    m_message = plainLabel(this, QStringLiteral("message"));
+    m_message = plainLabel(this, names::message);
     m_message->setAccessibleName(QStringLiteral("Problem"));
     setTextColour(m_message, alertColour());
     box->addWidget(m_message);
@@ -211,7 +294,7 @@ void PlannerWindow::setupSummary()
     box->addLayout(buttons);
     buttons->addStretch(1);
     m_record = new QPushButton(QStringLiteral("Record trade"), this);
-    m_record->setObjectName(QStringLiteral("recordTrade"));
+    m_record->setObjectName(names::recordTrade);
     m_record->setAccessibleName(QStringLiteral("Record trade"));
     m_record->setAutoDefault(false);
     m_record->setEnabled(false);
@@ -301,7 +384,15 @@ void PlannerWindow::openFor(const PlannerLine &line)
 void PlannerWindow::setRecorder(Recorder recorder)
 {
     m_recorder = std::move(recorder);
-    m_record->setEnabled(m_recorder && m_plan);
+    updateActions();
+}
+
+void PlannerWindow::updateActions()
+{
+    const bool current = m_plan && !isPlanning();
+    m_record->setEnabled(m_recorder && current);
+    for (const LegControls &c : m_legs)
+        c.copy->setEnabled(current);
 }
 
 QString PlannerWindow::message() const
@@ -342,7 +433,17 @@ void PlannerWindow::recompute()
     if (m_filling)
         return;
     guarded([&] {
-        const calc::planner::PlanResult result = calc::planner::MakePlan(readInput());
+        m_worker->plan(++m_asked, readInput());
+        updateActions();
+    });
+}
+
+void PlannerWindow::planArrived(quint64 asked, const calc::planner::PlanResult &result)
+{
+    if (asked != m_asked)
+        return; // a newer input's answer is on its way
+    guarded([&] {
+        m_answered = asked;
         if (const auto *error = std::get_if<PlanError>(&result)) {
             m_plan.reset();
             showFailure(fromStd(error->message));
@@ -350,7 +451,7 @@ void PlannerWindow::recompute()
             m_plan = std::get<Plan>(result);
             showPlan();
         }
-        m_record->setEnabled(m_recorder && m_plan);
+        updateActions();
     });
 }
 
@@ -362,17 +463,21 @@ void PlannerWindow::showPlan()
         c.stake->setText(fromStd(plan.stakeText(leg)));
         c.returned->setText(fromStd(plan.returnText(leg)));
         c.profit->setText(fromStd(plan.profitText(leg)));
-        c.copy->setEnabled(true);
     }
     m_staked->setText(QStringLiteral("Staked: ") + fromStd(plan.stakedText()));
     m_worst->setText(QStringLiteral("Worst case: %1 (%2 %)")
                          .arg(fromStd(plan.worstText()), fromStd(plan.worstShareText())));
-    const std::string target =
-        plan.mode == Mode::AllOnOne && std::size_t(plan.profitLeg) < m_line.legs.size()
-            ? toStd(m_line.legs[std::size_t(plan.profitLeg)].player.trimmed())
-            : std::string();
-    m_verdict->setText(fromStd(calc::planner::Verdict(plan, target.empty() ? "the outcome" : target)));
+    m_verdict->setText(fromStd(calc::planner::Verdict(plan, profitLabel())));
     m_message->setText(m_termsProblem);
+}
+
+std::string PlannerWindow::profitLabel() const
+{
+    const std::string target =
+        m_plan && m_plan->mode == Mode::AllOnOne && std::size_t(m_plan->profitLeg) < m_line.legs.size()
+            ? toStd(m_line.legs[std::size_t(m_plan->profitLeg)].player.trimmed())
+            : std::string();
+    return target.empty() ? "the outcome" : target;
 }
 
 void PlannerWindow::showFailure(const QString &message)
@@ -381,7 +486,6 @@ void PlannerWindow::showFailure(const QString &message)
         c.stake->setText(noFigure);
         c.returned->setText(noFigure);
         c.profit->setText(noFigure);
-        c.copy->setEnabled(false);
     }
     m_staked->clear();
     m_worst->clear();
@@ -445,7 +549,7 @@ void PlannerWindow::termsEdited(std::size_t leg)
 void PlannerWindow::copyStake(std::size_t leg)
 {
     guarded([&] {
-        if (!m_plan || leg >= m_plan->stakes.size())
+        if (!m_plan || isPlanning() || leg >= m_plan->stakes.size())
             return;
         QGuiApplication::clipboard()->setText(fromStd(m_plan->stakeText(leg)));
     });
@@ -454,8 +558,15 @@ void PlannerWindow::copyStake(std::size_t leg)
 void PlannerWindow::recordTrade()
 {
     guarded([&] {
-        if (m_recorder && m_plan)
-            m_recorder(*m_plan, m_line);
+        if (!m_recorder || !m_plan || isPlanning())
+            return;
+        // A plan that may lose (or gains nothing) is recorded only when the trader says so.
+        if (!m_plan->promisesProfit()) {
+            const QString verdict = fromStd(calc::planner::Verdict(*m_plan, profitLabel()));
+            if (!MessageBox::question(verdict + QStringLiteral(". Record this trade anyway?"), this))
+                return;
+        }
+        m_recorder(*m_plan, m_line);
     });
 }
 
@@ -489,9 +600,6 @@ void PlannerLauncher::open(const PlannerLine &line)
         m_window->adjustSize(); // two or three rows
         centreOnScreen(m_window.get());
     }
-    if (!m_databaseProblem.isEmpty() && m_window->plan())
-        m_window->findChild<QLabel *>(QStringLiteral("message"))
-            ->setText(QStringLiteral("Terms are not remembered: ") + m_databaseProblem);
     if (m_window->isMinimized())
         m_window->showNormal();
     m_window->show();

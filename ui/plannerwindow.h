@@ -2,13 +2,15 @@
 
 // The stake planner window: stakes a trader can place for one line, in whole stake steps per bookmaker, with
 // each bookmaker's commission, one leg optionally locked, the same profit everywhere or all of it on one
-// outcome. It recomputes as the user types; a bad field gets one line in the window, never a box.
+// outcome. It recomputes as the user types, on a thread of its own so that typing never waits for the search;
+// the newest input's answer is the one shown. A bad field gets one line in the window, never a box.
 //
 // Each bookmaker's commission and step are remembered in the program's own database (BookmakerTermsStore);
 // without a store the window still plans, remembering nothing.
 
 #include "calc/planner.h"
 
+#include <QLatin1StringView>
 #include <QString>
 #include <QWidget>
 
@@ -19,6 +21,7 @@
 #include <vector>
 
 class QCheckBox;
+class QKeyEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -29,7 +32,37 @@ class BookmakerTermsStore;
 class LocalDatabase;
 } // namespace store
 
+// The object names of the planner window's controls: tests, screen-reader names and saved settings use them.
+namespace ui::plannerwindow {
+inline constexpr QLatin1StringView window{"PlannerWindow"};
+inline constexpr QLatin1StringView total{"total"};
+inline constexpr QLatin1StringView mode{"mode"};
+inline constexpr QLatin1StringView staked{"staked"};
+inline constexpr QLatin1StringView worst{"worst"};
+inline constexpr QLatin1StringView verdict{"verdict"};
+inline constexpr QLatin1StringView message{"message"};
+inline constexpr QLatin1StringView recordTrade{"recordTrade"};
+// One per outcome, numbered 1 to 3 after the name: ofOutcome(odds, 1) is "odds1".
+inline constexpr QLatin1StringView player{"player"};
+inline constexpr QLatin1StringView bookmaker{"bookmaker"};
+inline constexpr QLatin1StringView odds{"odds"};
+inline constexpr QLatin1StringView commission{"commission"};
+inline constexpr QLatin1StringView step{"step"};
+inline constexpr QLatin1StringView lock{"lock"};
+inline constexpr QLatin1StringView lockedStake{"lockedStake"};
+inline constexpr QLatin1StringView stake{"stake"};
+inline constexpr QLatin1StringView copyStake{"copyStake"};
+inline constexpr QLatin1StringView returned{"return"};
+inline constexpr QLatin1StringView profit{"profit"};
+inline QString ofOutcome(QLatin1StringView name, std::size_t outcome)
+{
+    return QString(name) + QString::number(outcome);
+}
+} // namespace ui::plannerwindow
+
 namespace ui {
+
+class PlanWorker;
 
 // The line the planner is opened for, as the main window shows it.
 struct PlannerLeg
@@ -63,7 +96,10 @@ public:
     // "Record trade" is enabled only with a recorder and a plan.
     void setRecorder(Recorder recorder);
 
+    // The plan shown, which answers the newest input unless isPlanning().
     const std::optional<calc::planner::Plan> &plan() const { return m_plan; }
+    // Whether the newest input awaits its answer (Copy and Record wait with it).
+    bool isPlanning() const { return m_answered != m_asked; }
     QString message() const;
     // Why terms are not being remembered (the local database could not be opened), shown while planning works.
     void setTermsProblem(const QString &problem);
@@ -74,6 +110,9 @@ public:
     void termsEdited(std::size_t leg);
     void copyStake(std::size_t leg);
     void recordTrade();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     struct LegControls
@@ -94,9 +133,12 @@ private:
     void setupLegs();
     void setupSummary();
     calc::planner::PlanInput readInput() const;
+    void planArrived(quint64 asked, const calc::planner::PlanResult &result);
+    void updateActions();
     void showPlan();
     void showFailure(const QString &message);
     QString legName(std::size_t leg) const;
+    std::string profitLabel() const; // the player taking all the profit, for the verdict
     void nameControls(std::size_t leg);
 
     store::BookmakerTermsStore *m_terms = nullptr;
@@ -105,6 +147,8 @@ private:
     std::optional<calc::planner::Plan> m_plan;
     bool m_filling = false; // openFor() writes many fields: plan once at the end
     QString m_termsProblem;
+    quint64 m_asked = 0;    // the newest input handed to the worker
+    quint64 m_answered = 0; // the input whose answer is shown
 
     std::array<LegControls, 3> m_legs;
     QLineEdit *m_total = nullptr;
@@ -114,6 +158,7 @@ private:
     QLabel *m_verdict = nullptr;
     QLabel *m_message = nullptr;
     QPushButton *m_record = nullptr;
+    std::unique_ptr<PlanWorker> m_worker; // last: its thread may deliver while the rest is built
 };
 
 // What the main window holds: the planner window, made at its first use together with the program's own

@@ -45,6 +45,9 @@ struct AllWindows
     void openPlannerAndJournal()
     {
         windows.main->openPlanner();
+        // The planner answers from a thread of its own; its Copy buttons wait for the answer.
+        if (!QTest::qWaitFor([this] { return !plannerWindow() || !plannerWindow()->isPlanning(); }))
+            qWarning("the planner gave no answer");
         journalDatabase = std::make_unique<store::LocalDatabase>(journalFolder.filePath(QStringLiteral("local.sqlite")));
         journal = std::make_unique<journal::Journal>(*journalDatabase);
         journal::RecordedTrade trade;

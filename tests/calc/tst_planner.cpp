@@ -9,6 +9,7 @@
 
 using namespace calc::planner;
 using calc::exact::ParseDecimal;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -202,18 +203,18 @@ private slots:
         QTest::addColumn<QString>("staked");
 
         QTest::newRow("two-way, whole units: not the naive 27 and 73")
-            << "3.66,1.38" << "100" << "1,1" << "0,0" << 0 << 0 << -1 << "" << "23,61" << "0.18" << "0.18" << "84";
+            << "3.66,1.38" << "100" << "1,1" << "0,0" << 0 << 0 << -1 << "" << "23.00,61.00" << "0.18" << "0.18" << "84.00";
         QTest::newRow("two-way, steps of ten")
-            << "1.27,5.31" << "1000" << "10,10" << "0,0" << 0 << 0 << -1 << "" << "790,190" << "23.3" << "23.3"
-            << "980";
+            << "1.27,5.31" << "1000" << "10,10" << "0,0" << 0 << 0 << -1 << "" << "790.00,190.00" << "23.30" << "23.3"
+            << "980.00";
         QTest::newRow("three-way, whole units")
-            << "5.21,1.79,4.94" << "200" << "1,1,1" << "0,0,0" << 0 << 0 << -1 << "" << "40,116,42" << "9.48"
-            << "9.48" << "198";
+            << "5.21,1.79,4.94" << "200" << "1,1,1" << "0,0,0" << 0 << 0 << -1 << "" << "40.00,116.00,42.00" << "9.48"
+            << "9.48" << "198.00";
         QTest::newRow("A locked at 50, sure profit")
-            << "2.10,1.95" << "" << "0.01,0.01" << "0,0" << 0 << 0 << 0 << "50" << "50,53.85" << "1.15" << "1.15"
+            << "2.10,1.95" << "" << "0.01,0.01" << "0,0" << 0 << 0 << 0 << "50" << "50.00,53.85" << "1.15" << "1.15"
             << "103.85";
         QTest::newRow("A locked at 50, a loss: 55.26, not 55.27")
-            << "2.10,1.90" << "" << "0.01,0.01" << "0,0" << 0 << 0 << 0 << "50" << "50,55.26" << "-0.27" << "-0.266"
+            << "2.10,1.90" << "" << "0.01,0.01" << "0,0" << 0 << 0 << 0 << "50" << "50.00,55.26" << "-0.266" << "-0.266"
             << "105.26";
         QTest::newRow("all on A: 48.78, not 48.79")
             << "2.10,2.05" << "100" << "0.01,0.01" << "0,0" << 1 << 0 << -1 << "" << "51.21,48.78" << "7.55"
@@ -444,6 +445,23 @@ private slots:
                                                << "Locked stake on outcome 2 must be above 0";
         QTest::newRow("one outcome") << "2" << "0" << "1" << "100" << -1 << ""
                                      << "A plan needs two or three outcomes";
+        // Figures carry at most six decimals and at most a billion, so no input keeps the search busy.
+        QTest::newRow("odds of seven decimals") << "1.9000001,2" << "0,0" << "1,1" << "100" << -1 << ""
+                                                << "Odds on outcome 1: at most 6 decimals";
+        QTest::newRow("six decimals and trailing zeros") << "2,2" << "0,0" << "1,1" << "2.5000000" << -1 << ""
+                                                         << "";
+        QTest::newRow("a step of 20,000 digits") << "2,2" << "0,0" << u"0."_s + QString(19998, u'0') + u"1,1"_s
+                                                 << "100" << -1 << "" << "Stake step on outcome 1: at most 6 decimals";
+        QTest::newRow("a commission of seven decimals") << "2,2" << "0,0.0000001" << "1,1" << "100" << -1 << ""
+                                                        << "Commission on outcome 2: at most 6 decimals";
+        QTest::newRow("a total of seven decimals") << "2,2" << "0,0" << "1,1" << "100.0000001" << -1 << ""
+                                                   << "Total: at most 6 decimals";
+        QTest::newRow("a locked stake of seven decimals") << "2,2" << "0,0" << "1,1" << "" << 1 << "50.0000001"
+                                                          << "Locked stake on outcome 2: at most 6 decimals";
+        QTest::newRow("odds above a billion") << "1000000000.5,2" << "0,0" << "1,1" << "100" << -1 << ""
+                                              << "Odds on outcome 1 must be at most 1000000000";
+        QTest::newRow("a total above a billion") << "2,2" << "0,0" << "1,1" << "1000000000.01" << -1 << ""
+                                                 << "Total must be at most 1000000000";
     }
     void badInputNamesTheField()
     {
@@ -460,6 +478,10 @@ private slots:
             legs.push_back({o[i].toStdString(), c.value(i).toStdString(), s.value(i).toStdString()});
         const PlanResult result = MakePlan(
             makeInput(legs, total.toStdString(), Mode::SameProfit, 0, lockedLeg, lockedStake.toStdString()));
+        if (message.isEmpty()) {
+            QVERIFY2(std::holds_alternative<Plan>(result), refusal(result).c_str());
+            return;
+        }
         QVERIFY(std::holds_alternative<PlanError>(result));
         QCOMPARE(int(std::get<PlanError>(result).kind), int(PlanError::Kind::BadInput));
         QCOMPARE(QString::fromStdString(std::get<PlanError>(result).message), message);
@@ -481,6 +503,12 @@ private slots:
         QTest::newRow("too many stakes to try")
             << "2,2,2" << "0.0001,0.0001,0.0001" << "100000" << 0
             << "Too many stakes to try: choose a larger stake step or a smaller total";
+        QTest::newRow("three-way, a total of 1,000,000 at cent steps")
+            << "5.21,1.79,4.94" << "0.01,0.01,0.01" << "1000000" << 0
+            << "Too many stakes to try: choose a larger stake step or a smaller total";
+        QTest::newRow("all on one, a total of 1,000,000 at cent steps")
+            << "5.21,1.79,4.94" << "0.01,0.01,0.01" << "1000000" << 1
+            << "Too many stakes to try: choose a larger stake step or a smaller total";
     }
     void impossiblePlansAreTold()
     {
@@ -500,6 +528,63 @@ private slots:
         QCOMPARE(QString::fromStdString(std::get<PlanError>(result).message), message);
     }
 
+    // A plan that may lose says so in words, and a loss shows every decimal it has: on 1.90 and 1.90 the best
+    // plan is a cent on each, losing a tenth of a cent, which rounded to the cent would read as no loss at all.
+    void lossesAreToldInFull_data()
+    {
+        QTest::addColumn<QString>("odds");
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("stakes");
+        QTest::addColumn<QString>("profits");
+        QTest::addColumn<QString>("worst"); // the worst case and its share of the stakes
+        QTest::addColumn<QString>("verdict");
+        QTest::addColumn<bool>("promises");
+        QTest::newRow("1.90 and 1.90: a tenth of a cent lost")
+            << "1.90,1.90" << "0.01,0.01" << "500" << "0.01,0.01" << "-0.001,-0.001" << "-0.001 (-5.00 %)"
+            << "No sure profit at these odds: the best plan loses 0.001" << false;
+        QTest::newRow("even odds: nothing gained")
+            << "2,2" << "1,1" << "10" << "1.00,1.00" << "0.00,0.00" << "0.00 (0.00 %)"
+            << "No sure profit at these odds: the best plan breaks even" << false;
+        QTest::newRow("a gain under half a cent is seen")
+            << "2.001,2.001" << "0.01,0.01" << "0.02" << "0.01,0.01" << "0.00001,0.00001" << "0.00001 (0.05 %)"
+            << "Sure profit 0.00001 on 0.02 staked (0.05 %)" << true;
+        QTest::newRow("a loss of many decimals, three-way")
+            << "2.9,2.9,2.9" << "0.001,0.001,0.001" << "1" << "0.001,0.001,0.001" << "-0.0001,-0.0001,-0.0001"
+            << "-0.0001 (-3.33 %)" << "No sure profit at these odds: the best plan loses 0.0001" << false;
+        QTest::newRow("a sure profit to the cent")
+            << "3.66,1.38" << "1,1" << "100" << "23.00,61.00" << "0.18,0.18" << "0.18 (0.21 %)"
+            << "Sure profit 0.18 on 84.00 staked (0.21 %)" << true;
+    }
+    void lossesAreToldInFull()
+    {
+        QFETCH(QString, odds);
+        QFETCH(QString, steps);
+        QFETCH(QString, total);
+        QFETCH(QString, stakes);
+        QFETCH(QString, profits);
+        QFETCH(QString, worst);
+        QFETCH(QString, verdict);
+        QFETCH(bool, promises);
+        std::vector<Leg> legs;
+        const QStringList o = split(odds), s = split(steps);
+        for (qsizetype i = 0; i < o.size(); ++i)
+            legs.push_back({o[i].toStdString(), "0", s[i].toStdString()});
+        const PlanResult result = MakePlan(makeInput(legs, total.toStdString(), Mode::SameProfit, 0));
+        QVERIFY2(std::holds_alternative<Plan>(result), refusal(result).c_str());
+        const Plan &plan = std::get<Plan>(result);
+        QStringList shownStakes, shownProfits;
+        for (std::size_t j = 0; j < plan.stakes.size(); ++j) {
+            shownStakes << QString::fromStdString(plan.stakeText(j));
+            shownProfits << QString::fromStdString(plan.profitText(j));
+        }
+        QCOMPARE(shownStakes.join(u','), stakes);
+        QCOMPARE(shownProfits.join(u','), profits);
+        QCOMPARE(QString::fromStdString(plan.worstText() + " (" + plan.worstShareText() + " %)"), worst);
+        QCOMPARE(QString::fromStdString(Verdict(plan, "Velvet Odds")), verdict);
+        QCOMPARE(plan.promisesProfit(), promises);
+    }
+
     void verdictIsPlain_data()
     {
         QTest::addColumn<QString>("odds");
@@ -507,8 +592,8 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("lockedLeg");
         QTest::addColumn<QString>("verdict");
-        QTest::newRow("sure profit") << "3.66,1.38" << "100" << 0 << -1 << "Sure profit 0.18 on 84 staked (0.21 %)";
-        QTest::newRow("a loss") << "2.10,1.90" << "" << 0 << 0 << "No sure profit at these odds: worst case -0.27";
+        QTest::newRow("sure profit") << "3.66,1.38" << "100" << 0 << -1 << "Sure profit 0.18 on 84.00 staked (0.21 %)";
+        QTest::newRow("a loss") << "2.10,1.90" << "" << 0 << 0 << "No sure profit at these odds: the best plan loses 0.266";
         QTest::newRow("all on A") << "2.10,2.05" << "100" << 1 << -1
                                   << "Profit 7.55 on 99.99 staked if Velvet Odds wins (7.55 %), no loss otherwise";
     }

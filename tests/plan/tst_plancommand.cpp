@@ -42,19 +42,25 @@ private slots:
         QTest::addColumn<QString>("json");
         QTest::newRow("two-way, whole units")
             << QStringList{u"--odds"_s, u"3.66,1.38"_s, u"--total"_s, u"100"_s, u"--step"_s, u"1"_s, u"--json"_s}
-            << R"({"stakes": ["23", "61"], "returns": ["84.18", "84.18"], "profits": ["0.18", "0.18"], "total": "84", "worst": "0.18", "sure": true})";
+            << R"({"stakes": ["23.00", "61.00"], "returns": ["84.18", "84.18"], "profits": ["0.18", "0.18"], "total": "84.00", "worst": "0.18", "sure": true})";
         QTest::newRow("three-way, a step per outcome")
             << QStringList{u"--odds"_s, u"5.21,1.79,4.94"_s, u"--total"_s, u"200"_s, u"--step"_s, u"1,1,1"_s, u"--json"_s}
-            << R"({"stakes": ["40", "116", "42"], "returns": ["208.4", "207.64", "207.48"], "profits": ["10.4", "9.64", "9.48"], "total": "198", "worst": "9.48", "sure": true})";
+            << R"({"stakes": ["40.00", "116.00", "42.00"], "returns": ["208.40", "207.64", "207.48"], "profits": ["10.40", "9.64", "9.48"], "total": "198.00", "worst": "9.48", "sure": true})";
         QTest::newRow("locked, no total needed")
             << QStringList{u"--odds"_s, u"2.10,1.90"_s, u"--lock"_s, u"1=50"_s, u"--json"_s}
-            << R"({"stakes": ["50", "55.26"], "returns": ["105", "104.99"], "profits": ["-0.26", "-0.27"], "total": "105.26", "worst": "-0.27", "sure": false})";
+            << R"({"stakes": ["50.00", "55.26"], "returns": ["105.00", "104.994"], "profits": ["-0.26", "-0.266"], "total": "105.26", "worst": "-0.266", "sure": false})";
         QTest::newRow("all on A: worst is A's profit")
             << QStringList{u"--json"_s, u"--odds"_s, u"2.10,2.05"_s, u"--total"_s, u"100"_s, u"--max"_s, u"1"_s}
-            << R"({"stakes": ["51.21", "48.78"], "returns": ["107.54", "100"], "profits": ["7.55", "0.01"], "total": "99.99", "worst": "7.55", "sure": true})";
+            << R"({"stakes": ["51.21", "48.78"], "returns": ["107.54", "100.00"], "profits": ["7.55", "0.01"], "total": "99.99", "worst": "7.55", "sure": true})";
         QTest::newRow("commission on the exchange")
             << QStringList{u"--odds"_s, u"2,2.2"_s, u"--commission"_s, u"0,5"_s, u"--total"_s, u"100"_s, u"--step"_s, u"1"_s, u"--json"_s}
-            << R"({"stakes": ["46", "43"], "returns": ["92", "92.02"], "profits": ["3", "3.02"], "total": "89", "worst": "3", "sure": true})";
+            << R"({"stakes": ["46.00", "43.00"], "returns": ["92.00", "92.02"], "profits": ["3.00", "3.02"], "total": "89.00", "worst": "3.00", "sure": true})";
+        QTest::newRow("1.90 and 1.90: the loss in full")
+            << QStringList{u"--odds"_s, u"1.90,1.90"_s, u"--total"_s, u"500"_s, u"--json"_s}
+            << R"({"stakes": ["0.01", "0.01"], "returns": ["0.019", "0.019"], "profits": ["-0.001", "-0.001"], "total": "0.02", "worst": "-0.001", "sure": false})";
+        QTest::newRow("all on A at 1.90 and 1.90: A's loss in full")
+            << QStringList{u"--odds"_s, u"1.90,1.90"_s, u"--total"_s, u"500"_s, u"--max"_s, u"1"_s, u"--json"_s}
+            << R"({"stakes": ["0.01", "0.02"], "returns": ["0.019", "0.04"], "profits": ["-0.011", "0.01"], "total": "0.03", "worst": "-0.011", "sure": false})";
     }
     void jsonAnswersOneObject()
     {
@@ -74,11 +80,25 @@ private slots:
         const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 6);
         QCOMPARE(lines[1].split(u' ', Qt::SkipEmptyParts),
-                 (QStringList{u"1"_s, u"3.66"_s, u"0"_s, u"%"_s, u"1"_s, u"23"_s, u"84.18"_s, u"0.18"_s}));
+                 (QStringList{u"1"_s, u"3.66"_s, u"0"_s, u"%"_s, u"1"_s, u"23.00"_s, u"84.18"_s, u"0.18"_s}));
         QCOMPARE(lines[2].split(u' ', Qt::SkipEmptyParts),
-                 (QStringList{u"2"_s, u"1.38"_s, u"0"_s, u"%"_s, u"1"_s, u"61"_s, u"84.18"_s, u"0.18"_s}));
-        QCOMPARE(lines[3], QStringLiteral("total staked: 84"));
-        QCOMPARE(lines.last(), QStringLiteral("Sure profit 0.18 on 84 staked (0.21 %)"));
+                 (QStringList{u"2"_s, u"1.38"_s, u"0"_s, u"%"_s, u"1"_s, u"61.00"_s, u"84.18"_s, u"0.18"_s}));
+        QCOMPARE(lines[3], QStringLiteral("total staked: 84.00"));
+        QCOMPARE(lines.last(), QStringLiteral("Sure profit 0.18 on 84.00 staked (0.21 %)"));
+    }
+
+    // The --max table tells a loss as the window does: every decimal, and in words.
+    void tableTellsALossInFull()
+    {
+        const Run run = plan({u"--odds"_s, u"1.90,1.90"_s, u"--total"_s, u"500"_s, u"--max"_s, u"1"_s});
+        QCOMPARE(run.status, 0);
+        const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines[1].split(u' ', Qt::SkipEmptyParts),
+                 (QStringList{u"1"_s, u"1.90"_s, u"0"_s, u"%"_s, u"0.01"_s, u"0.01"_s, u"0.019"_s, u"-0.011"_s}));
+        QCOMPARE(lines[3], QStringLiteral("total staked: 0.03"));
+        QCOMPARE(lines[4], QStringLiteral("worst case: -0.011 (-36.67 %)"));
+        QCOMPARE(lines[5], QStringLiteral("No sure profit at these odds: the best plan loses 0.011"));
     }
 
     void badArgumentsAreNamedWithStatusTwo_data()
@@ -119,6 +139,8 @@ private slots:
                                                   << "velmora-plan: --lock: '3' is not an outcome (1 to 2)";
         QTest::newRow("lock stake empty") << QStringList{u"--odds"_s, u"2,2"_s, u"--lock"_s, u"1="_s}
                                           << "velmora-plan: --lock: Enter the locked stake on outcome 1";
+        QTest::newRow("odds of seven decimals") << QStringList{u"--odds"_s, u"1.9000001,2"_s, u"--total"_s, u"9"_s}
+                                                << "velmora-plan: --odds: Odds on outcome 1: at most 6 decimals";
         QTest::newRow("max on outcome 0") << QStringList{u"--odds"_s, u"2,2"_s, u"--total"_s, u"9"_s, u"--max"_s, u"0"_s}
                                           << "velmora-plan: --max: '0' is not an outcome (1 to 2)";
     }

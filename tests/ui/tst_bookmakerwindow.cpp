@@ -86,6 +86,7 @@ private slots:
     void everyKeystrokeRecomputesBothWindowsOnce();
     void filteredKeysChangeNothing_data();
     void filteredKeysChangeNothing();
+    void typedDecimalPointIsKept();
     void emptiedTotalBecomesZeroBeforeTheMessage();
     void pastedTotalThatIsNoAmountIsToldAndBecomesZero_data();
     void pastedTotalThatIsNoAmountIsToldAndBecomesZero();
@@ -229,7 +230,6 @@ void TestBookmaker::filteredKeysChangeNothing_data()
     QTest::newRow("letter") << QChar(u'a');
     QTest::newRow("space") << QChar(u' ');
     QTest::newRow("minus sign") << QChar(u'-');
-    QTest::newRow("decimal point") << QChar(u'.');
     QTest::newRow("decimal comma") << QChar(u',');
 }
 
@@ -243,6 +243,24 @@ void TestBookmaker::filteredKeysChangeNothing()
 
     QCOMPARE(a->total(), u"500"_s);
     QCOMPARE(recalculated.count(), 0);
+    QVERIFY(m_boxes->shown.isEmpty());
+}
+
+void TestBookmaker::typedDecimalPointIsKept()
+{
+    const auto [a, b] = open();
+    QLineEdit *total = totalField(*a);
+    total->setFocus();
+    total->end(false);
+    QTest::keyClicks(total, u".5"_s);
+    QCOMPARE(a->total(), u"500.5"_s);
+    // Both windows split the total typed, not ten times it.
+    QCOMPARE(b->total(), u"500.5"_s);
+    QCOMPARE(a->cellText(Cell::Place, Side::A), u"247.23"_s);
+    QCOMPARE(a->cellText(Cell::Place, Side::B), u"253.27"_s);
+    // A second point or a third decimal never gets in.
+    QTest::keyClicks(total, u".12"_s);
+    QCOMPARE(a->total(), u"500.51"_s);
     QVERIFY(m_boxes->shown.isEmpty());
 }
 

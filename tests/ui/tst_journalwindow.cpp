@@ -482,7 +482,8 @@ private slots:
         QCOMPARE(stored->legs[0].stake, QString::fromStdString(plan->stakeText(0)));
         QCOMPARE(stored->legs[1].stake, QString::fromStdString(plan->stakeText(1)));
         // The journal's own worst case, from the same exact arithmetic, agrees with the planner's.
-        QCOMPARE(stored->recordedProfit, QString::fromStdString(plan->worstText()));
+        QCOMPARE(calc::exact::ParseDecimal(stored->recordedProfit.toStdString()),
+                 calc::exact::ParseDecimal(plan->worstText()));
         QCOMPARE(stored->expectedProfit, stored->recordedProfit);
     }
 

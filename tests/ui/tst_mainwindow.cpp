@@ -75,8 +75,9 @@ class TestMainWindow final : public QObject
 
 private slots:
     void startsWithTheDesignTexts();
-    void tradeAmountTakesDigitsOnly_data();
-    void tradeAmountTakesDigitsOnly();
+    void tradeAmountTakesTypedAmountsOnly_data();
+    void tradeAmountTakesTypedAmountsOnly();
+    void typedDecimalTradeAmountIsSplit();
     void emptiedTradeAmountBecomesZero_data();
     void emptiedTradeAmountBecomesZero();
     void drawBoxFollowsTheCurrentLine();
@@ -116,14 +117,18 @@ void TestMainWindow::startsWithTheDesignTexts()
     QVERIFY(!w.main->lines().isOpen());
 }
 
-void TestMainWindow::tradeAmountTakesDigitsOnly_data()
+void TestMainWindow::tradeAmountTakesTypedAmountsOnly_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
     QTest::newRow("letter dropped") << "a"
                                     << "500";
-    QTest::newRow("point dropped") << "."
-                                   << "500";
+    QTest::newRow("a point kept") << ".5"
+                                  << "500.5";
+    QTest::newRow("a second point dropped") << ".5.2"
+                                            << "500.52";
+    QTest::newRow("a third decimal dropped") << ".255"
+                                             << "500.25";
     QTest::newRow("minus dropped") << "-"
                                    << "500";
     QTest::newRow("digits kept") << "25"
@@ -132,7 +137,7 @@ void TestMainWindow::tradeAmountTakesDigitsOnly_data()
                                      << "50";
 }
 
-void TestMainWindow::tradeAmountTakesDigitsOnly()
+void TestMainWindow::tradeAmountTakesTypedAmountsOnly()
 {
     QFETCH(QString, typed);
     QFETCH(QString, expected);
@@ -143,6 +148,22 @@ void TestMainWindow::tradeAmountTakesDigitsOnly()
     QCOMPARE(edit->text(), expected);
     QVERIFY(w.boxes.shown.isEmpty());
     QVERIFY(w.boxes.errors.isEmpty());
+}
+
+void TestMainWindow::typedDecimalTradeAmountIsSplit()
+{
+    rig::Windows w;
+    w.serve({rig::twoWay()});
+    w.refresh();
+    auto *edit = w.mainChild<QLineEdit>(mw::tradeAmount);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, u"750.5"_s);
+    QCOMPARE(edit->text(), u"750.5"_s);
+    // The split of 750.5, not of 7505.
+    QCOMPARE(w.text(mw::stakeA), u"370.73"_s);
+    QCOMPARE(w.text(mw::stakeB), u"379.77"_s);
+    QVERIFY(w.boxes.shown.isEmpty());
 }
 
 void TestMainWindow::emptiedTradeAmountBecomesZero_data()

@@ -1,15 +1,19 @@
 // The amount fields' key filter, fed the key events a real X11 session delivers: editing keys carry control
-// characters there (Delete 0x7F, Ctrl+V 0x16), and only printable characters are typing.
+// characters there (Delete 0x7F, Ctrl+V 0x16), and only printable characters are typing. And what an amount
+// field makes of typed and pasted decimals: the number typed, or a cue that something was refused.
 
 #include "ui/numericedit.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 Q_DECLARE_METATYPE(Qt::Key)
 Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
+Q_DECLARE_METATYPE(ui::NumericEdit::Kind)
 
 namespace {
 
@@ -30,6 +34,8 @@ class TestNumericEdit final : public QObject
 private slots:
     void keys_data();
     void keys();
+    void decimalsAreKeptOrRefusedWithACue_data();
+    void decimalsAreKeptOrRefusedWithACue();
 };
 
 void TestNumericEdit::keys_data()
@@ -93,6 +99,75 @@ void TestNumericEdit::keys()
     QCOMPARE(edit.text(), expected);
     if (key == Qt::Key_X)
         QCOMPARE(QApplication::clipboard()->text(), start);
+}
+
+void TestNumericEdit::decimalsAreKeptOrRefusedWithACue_data()
+{
+    using Kind = ui::NumericEdit::Kind;
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("start");   // the field's text
+    QTest::addColumn<int>("cursor");      // where the cursor stands, -1 at the end
+    QTest::addColumn<QString>("typed");   // key by key
+    QTest::addColumn<QString>("pasted");  // then Ctrl+V with this on the clipboard, when not empty
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("cued");       // a beep and the hint: something was refused
+    const Kind amount = Kind::Amount;
+    // clang-format off
+    QTest::newRow("750.5 stays 750.5")           << amount << "" << -1 << "750.5" << "" << "750.5" << false;
+    QTest::newRow("two decimals")                << amount << "" << -1 << "750.50" << "" << "750.50" << false;
+    QTest::newRow("a point first")               << amount << "" << -1 << ".5" << "" << ".5" << false;
+    QTest::newRow("a second point is refused")   << amount << "" << -1 << "1.2.3" << "" << "1.23" << true;
+    QTest::newRow("a third decimal is refused")  << amount << "" << -1 << "10.555" << "" << "10.55" << true;
+    QTest::newRow("a comma is refused")          << amount << "" << -1 << "7,5" << "" << "75" << true;
+    QTest::newRow("a letter is refused")         << amount << "" << -1 << "12a" << "" << "12" << true;
+    QTest::newRow("a minus is refused")          << amount << "" << -1 << "-5" << "" << "5" << true;
+    QTest::newRow("a digit before the point")    << amount << "12.34" << 2 << "5" << "" << "125.34" << false;
+    QTest::newRow("a point before a point")      << amount << "100.25" << 0 << "." << "" << "100.25" << true;
+    QTest::newRow("a point making 3 decimals")   << amount << "1234" << 1 << "." << "" << "1234" << true;
+    QTest::newRow("7.5 pasted")                  << amount << "" << -1 << "" << "7.5" << "7.5" << false;
+    // A paste arrives whole, as in any field: the window's handler answers it with the field's message.
+    QTest::newRow("7.555 pasted: left to the handler")    << amount << "" << -1 << "" << "7.555" << "7.555" << false;
+    QTest::newRow("a second point pasted: to the handler") << amount << "1.2" << -1 << "" << "7.5" << "1.27.5" << false;
+    QTest::newRow("a thousands comma pasted: to the handler") << amount << "" << -1 << "" << "1,250.50" << "1,250.50"
+                                                               << false;
+    QTest::newRow("a stored figure is kept")     << amount << "1.234" << -1 << "" << "" << "1.234" << false;
+    QTest::newRow("whole number: the point cued")
+                                                 << Kind::WholeNumber << "" << -1 << "750.5" << "" << "7505" << true;
+    QTest::newRow("whole number: digits, no cue")
+                                                 << Kind::WholeNumber << "" << -1 << "60" << "" << "60" << false;
+    // clang-format on
+}
+
+void TestNumericEdit::decimalsAreKeptOrRefusedWithACue()
+{
+    QFETCH(ui::NumericEdit::Kind, kind);
+    QFETCH(QString, start);
+    QFETCH(int, cursor);
+    QFETCH(QString, typed);
+    QFETCH(QString, pasted);
+    QFETCH(QString, expected);
+    QFETCH(bool, cued);
+
+    ui::NumericEdit edit(kind);
+    edit.show();
+    edit.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&edit));
+    edit.setText(start);
+    if (cursor >= 0)
+        edit.setCursorPosition(cursor);
+    QSignalSpy refused(&edit, &ui::NumericEdit::inputRefused);
+    QTest::keyClicks(&edit, typed);
+    if (!pasted.isEmpty()) {
+        QApplication::clipboard()->setText(pasted);
+        press(&edit, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+    }
+    QCOMPARE(edit.text(), expected);
+    QCOMPARE(!refused.isEmpty(), cued);
+    if (cued) {
+        QCOMPARE(refused.first().first().toString(), edit.hint());
+        QCOMPARE(QToolTip::text(), edit.hint());
+    }
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(TestNumericEdit)

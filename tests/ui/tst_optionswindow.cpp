@@ -182,25 +182,30 @@ void TestOptionsWindow::fieldsTakeTypedDigitsOnly_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("start");
-    QTest::newRow("refresh rate") << QString(names::refreshRate) << "1";
-    QTest::newRow("default amount") << QString(names::defaultAmount) << "500";
-    QTest::newRow("arbitrage level") << QString(names::arbitrageLevel) << "100";
+    QTest::addColumn<QString>("typed"); // after "a.,- 2"
+    QTest::newRow("refresh rate") << QString(names::refreshRate) << "1" << "12";
+    // An amount keeps its decimal point.
+    QTest::newRow("default amount") << QString(names::defaultAmount) << "500" << "500.2";
+    QTest::newRow("arbitrage level") << QString(names::arbitrageLevel) << "100" << "1002";
 }
 
 void TestOptionsWindow::fieldsTakeTypedDigitsOnly()
 {
     QFETCH(QString, name);
     QFETCH(QString, start);
+    QFETCH(QString, typed);
     rig::Windows w;
     showActive(w.options.get());
     QLineEdit *edit = field(w, name);
     QCOMPARE(edit->text(), start);
     edit->setFocus(Qt::MouseFocusReason);
     edit->end(false);
-    // Letters, the decimal point, a comma, a minus sign and a space are dropped; digits and backspace work.
+    // Letters, a comma, a minus sign and a space are dropped, and the decimal point but in an amount; digits and
+    // backspace work.
     QTest::keyClicks(edit, QStringLiteral("a.,- 2"));
-    QCOMPARE(edit->text(), start + u'2');
-    QTest::keyClick(edit, Qt::Key_Backspace);
+    QCOMPARE(edit->text(), typed);
+    for (qsizetype i = start.size(); i < typed.size(); ++i)
+        QTest::keyClick(edit, Qt::Key_Backspace);
     QCOMPARE(edit->text(), start);
     QVERIFY(w.boxes.shown.isEmpty());
     QVERIFY(w.boxes.errors.isEmpty());

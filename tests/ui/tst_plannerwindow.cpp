@@ -4,6 +4,8 @@
 #include "store/bookmakerterms.h"
 #include "store/localdb.h"
 #include "tests/support/windowrig.h"
+#include "ui/messagebox.h"
+#include "ui/numericedit.h"
 #include "ui/plannerwindow.h"
 
 #include <QCheckBox>
@@ -15,6 +17,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QTimer>
+#include <QSignalSpy>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -23,6 +26,7 @@ using namespace Qt::StringLiterals;
 
 using ui::PlannerLine;
 using ui::PlannerWindow;
+namespace names = ui::plannerwindow;
 
 namespace {
 
@@ -50,9 +54,29 @@ struct Planner
             qFatal("no control %s", qPrintable(name));
         return found;
     }
-    QString text(const QString &name) const { return child<QLabel>(name)->text(); }
+    // The planner answers on a thread of its own: what it shows is read once the newest input is answered.
+    bool settle() const
+    {
+        return QTest::qWaitFor([this] { return !window.isPlanning(); });
+    }
+    void open(const PlannerLine &line)
+    {
+        window.openFor(line);
+        settle();
+    }
+    QString message() const
+    {
+        settle();
+        return window.message();
+    }
+    QString text(const QString &name) const
+    {
+        settle();
+        return child<QLabel>(name)->text();
+    }
     QStringList stakes() const
     {
+        settle();
         QStringList shown;
         for (int leg = 1; leg <= 3; ++leg) {
             if (child<QLabel>(QStringLiteral("stake%1").arg(leg))->isVisibleTo(&window))
@@ -69,6 +93,7 @@ struct Planner
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Backspace);
         QTest::keyClicks(edit, text);
+        settle();
     }
 
     rig::Boxes boxes;
@@ -96,20 +121,20 @@ private slots:
         QTest::addColumn<QStringList>("stakes");
         QTest::addColumn<QString>("verdict");
         QTest::newRow("whole-unit steps")
-            << QStringList{u"3.66"_s, u"1.38"_s} << u"100"_s << QStringList{u"step1=1"_s, u"step2=1"_s} << QStringList{u"23"_s, u"61"_s}
-            << "Sure profit 0.18 on 84 staked (0.21 %)";
+            << QStringList{u"3.66"_s, u"1.38"_s} << u"100"_s << QStringList{u"step1=1"_s, u"step2=1"_s} << QStringList{u"23.00"_s, u"61.00"_s}
+            << "Sure profit 0.18 on 84.00 staked (0.21 %)";
         QTest::newRow("a leg locked at 50")
             << QStringList{u"2.10"_s, u"1.90"_s} << u"100"_s << QStringList{u"lock1"_s, u"lockedStake1=50"_s}
-            << QStringList{u"50"_s, u"55.26"_s} << u"No sure profit at these odds: worst case -0.27"_s;
+            << QStringList{u"50.00"_s, u"55.26"_s} << u"No sure profit at these odds: the best plan loses 0.266"_s;
         QTest::newRow("all the profit on Home")
             << QStringList{u"2.10"_s, u"2.05"_s} << u"100"_s << QStringList{u"mode=1"_s} << QStringList{u"51.21"_s, u"48.78"_s}
             << "Profit 7.55 on 99.99 staked if Home wins (7.55 %), no loss otherwise";
         QTest::newRow("a commission on Brisk Bet")
             << QStringList{u"2"_s, u"2.2"_s} << u"100"_s << QStringList{u"step1=1"_s, u"step2=1"_s, u"commission2=5"_s}
-            << QStringList{u"46"_s, u"43"_s} << u"Sure profit 3 on 89 staked (3.37 %)"_s;
+            << QStringList{u"46.00"_s, u"43.00"_s} << u"Sure profit 3.00 on 89.00 staked (3.37 %)"_s;
         QTest::newRow("three-way, odds moved")
             << QStringList{u"5.2"_s, u"1.79"_s, u"4.94"_s} << u"200"_s << QStringList{u"step1=1"_s, u"step2=1"_s, u"step3=1"_s, u"odds1=5.21"_s}
-            << QStringList{u"40"_s, u"116"_s, u"42"_s} << u"Sure profit 9.48 on 198 staked (4.79 %)"_s;
+            << QStringList{u"40.00"_s, u"116.00"_s, u"42.00"_s} << u"Sure profit 9.48 on 198.00 staked (4.79 %)"_s;
     }
     void userEditsReplan()
     {
@@ -119,7 +144,7 @@ private slots:
         QFETCH(QStringList, stakes);
         QFETCH(QString, verdict);
         Planner planner;
-        planner.window.openFor(line(odds, amount));
+        planner.open(line(odds, amount));
         planner.window.show();
         QCOMPARE(planner.child<QLineEdit>(QStringLiteral("total"))->text(), amount);
         QCOMPARE(planner.child<QLineEdit>(QStringLiteral("odds1"))->text(), odds[0]);
@@ -135,7 +160,7 @@ private slots:
         }
         QCOMPARE(planner.stakes(), stakes);
         QCOMPARE(planner.text(QStringLiteral("verdict")), verdict);
-        QCOMPARE(planner.window.message(), QString());
+        QCOMPARE(planner.message(), QString());
         QVERIFY(planner.boxes.shown.isEmpty());
     }
 
@@ -143,13 +168,13 @@ private slots:
     void figuresAreShownToTheCent()
     {
         Planner planner;
-        planner.window.openFor(line({u"3.66"_s, u"1.38"_s}, u"100"_s));
+        planner.open(line({u"3.66"_s, u"1.38"_s}, u"100"_s));
         planner.type(QStringLiteral("step1"), QStringLiteral("1"));
         planner.type(QStringLiteral("step2"), QStringLiteral("1"));
         QCOMPARE(planner.text(QStringLiteral("return1")), QStringLiteral("84.18"));
         QCOMPARE(planner.text(QStringLiteral("return2")), QStringLiteral("84.18"));
         QCOMPARE(planner.text(QStringLiteral("profit1")), QStringLiteral("0.18"));
-        QCOMPARE(planner.text(QStringLiteral("staked")), QStringLiteral("Staked: 84"));
+        QCOMPARE(planner.text(QStringLiteral("staked")), QStringLiteral("Staked: 84.00"));
         QCOMPARE(planner.text(QStringLiteral("worst")), QStringLiteral("Worst case: 0.18 (0.21 %)"));
         QVERIFY(!planner.child<QWidget>(QStringLiteral("odds3"))->isVisibleTo(&planner.window));
     }
@@ -174,7 +199,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, message);
         Planner planner;
-        planner.window.openFor(line({u"3.66"_s, u"1.38"_s}, u"100"_s));
+        planner.open(line({u"3.66"_s, u"1.38"_s}, u"100"_s));
         planner.type(QStringLiteral("step1"), QStringLiteral("1"));
         planner.type(QStringLiteral("step2"), QStringLiteral("1"));
         QLineEdit *edit = planner.window.findChild<QLineEdit *>(control);
@@ -182,21 +207,59 @@ private slots:
             edit = planner.child<QComboBox>(control)->lineEdit();
         const QString before = edit->text();
         planner.type(control, text);
-        QCOMPARE(planner.window.message(), message);
+        QCOMPARE(planner.message(), message);
         QCOMPARE(edit->text(), text);
         QCOMPARE(planner.stakes(), (QStringList{u"-"_s, u"-"_s}));
         QVERIFY(!planner.child<QPushButton>(QStringLiteral("copyStake1"))->isEnabled());
         QVERIFY(planner.boxes.shown.isEmpty());
         planner.type(control, before);
-        QCOMPARE(planner.stakes(), (QStringList{u"23"_s, u"61"_s}));
-        QCOMPARE(planner.window.message(), QString());
+        QCOMPARE(planner.stakes(), (QStringList{u"23.00"_s, u"61.00"_s}));
+        QCOMPARE(planner.message(), QString());
+    }
+
+    // The total and a locked stake are amounts: a typed point is kept, a second one or a third decimal is
+    // refused with the field's hint, never turned into another number.
+    void amountFieldsKeepTheTypedPoint_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("lockedStake");
+        QTest::addColumn<bool>("cued");
+        QTest::addColumn<QString>("shown"); // the locked stake in the plan
+        QTest::newRow("750.5") << u"750.5"_s << u"750.5"_s << u"750.5"_s << false << u"750.50"_s;
+        QTest::newRow("a third decimal") << u"100.555"_s << u"100.55"_s << u"100.55"_s << true << u"100.55"_s;
+        QTest::newRow("a second point") << u"50.5.5"_s << u"50.55"_s << u"50.55"_s << true << u"50.55"_s;
+    }
+    void amountFieldsKeepTheTypedPoint()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, total);
+        QFETCH(QString, lockedStake);
+        QFETCH(bool, cued);
+        QFETCH(QString, shown);
+        Planner planner;
+        planner.open(line({u"2.10"_s, u"1.95"_s}, u"100"_s));
+        planner.window.show();
+        auto *totalField = planner.child<ui::NumericEdit>(names::total);
+        QSignalSpy totalRefused(totalField, &ui::NumericEdit::inputRefused);
+        planner.type(names::total, typed);
+        QCOMPARE(totalField->text(), total);
+        QCOMPARE(!totalRefused.isEmpty(), cued);
+
+        planner.child<QCheckBox>(names::ofOutcome(names::lock, 2))->click();
+        auto *locked = planner.child<ui::NumericEdit>(names::ofOutcome(names::lockedStake, 2));
+        QSignalSpy lockedRefused(locked, &ui::NumericEdit::inputRefused);
+        planner.type(names::ofOutcome(names::lockedStake, 2), typed);
+        QCOMPARE(locked->text(), lockedStake);
+        QCOMPARE(!lockedRefused.isEmpty(), cued);
+        QCOMPARE(planner.stakes()[1], shown);
     }
 
     // One leg locked at a time; a lock starts from the planned stake and frees the total.
     void oneLegLockedAtATime()
     {
         Planner planner;
-        planner.window.openFor(line({u"2.10"_s, u"1.95"_s}, u"100"_s));
+        planner.open(line({u"2.10"_s, u"1.95"_s}, u"100"_s));
         const QStringList planned = planner.stakes();
         auto *lock1 = planner.child<QCheckBox>(QStringLiteral("lock1"));
         auto *lock2 = planner.child<QCheckBox>(QStringLiteral("lock2"));
@@ -217,7 +280,7 @@ private slots:
     void termsAreRememberedPerBookmaker()
     {
         Planner planner;
-        planner.window.openFor(line({u"3.66"_s, u"1.38"_s}, u"100"_s));
+        planner.open(line({u"3.66"_s, u"1.38"_s}, u"100"_s));
         planner.type(QStringLiteral("commission1"), QStringLiteral("6.5"));
         planner.type(QStringLiteral("step1"), QStringLiteral("5"));
         planner.type(QStringLiteral("step2"), QStringLiteral("0")); // not a step: not kept
@@ -239,13 +302,13 @@ private slots:
     void copyPutsTheStakeOnTheClipboard()
     {
         Planner planner;
-        planner.window.openFor(line({u"2.10"_s, u"1.95"_s}, u"100"_s));
+        planner.open(line({u"2.10"_s, u"1.95"_s}, u"100"_s));
         planner.child<QCheckBox>(QStringLiteral("lock1"))->click();
         planner.type(QStringLiteral("lockedStake1"), QStringLiteral("50"));
         QTest::mouseClick(planner.child<QPushButton>(QStringLiteral("copyStake2")), Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("53.85"));
         QTest::mouseClick(planner.child<QPushButton>(QStringLiteral("copyStake1")), Qt::LeftButton);
-        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("50"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("50.00"));
     }
 
     // "Record trade" waits for a recorder and a plan, and hands over the plan as shown with its line.
@@ -253,7 +316,7 @@ private slots:
     {
         Planner planner;
         auto *record = planner.child<QPushButton>(QStringLiteral("recordTrade"));
-        planner.window.openFor(line({u"3.66"_s, u"1.38"_s}, u"100"_s));
+        planner.open(line({u"3.66"_s, u"1.38"_s}, u"100"_s));
         QVERIFY(!record->isEnabled());
         QList<std::pair<calc::planner::Plan, PlannerLine>> recorded;
         planner.window.setRecorder(
@@ -266,9 +329,121 @@ private slots:
         planner.type(QStringLiteral("step2"), QStringLiteral("1"));
         QTest::mouseClick(record, Qt::LeftButton);
         QCOMPARE(recorded.size(), 1);
-        QCOMPARE(recorded[0].first.stakeText(0), std::string("23"));
-        QCOMPARE(recorded[0].first.stakeText(1), std::string("61"));
+        QCOMPARE(recorded[0].first.stakeText(0), std::string("23.00"));
+        QCOMPARE(recorded[0].first.stakeText(1), std::string("61.00"));
         QCOMPARE(recorded[0].second.legs[1].bookmaker, QStringLiteral("Brisk Bet"));
+    }
+
+    // On 1.90 and 1.90 the best plan loses a tenth of a cent: the window says so in words and in full, and
+    // recording such a plan asks first; a sure plan records without a question.
+    void aLossIsToldAndRecordAsksFirst()
+    {
+        Planner planner;
+        QList<calc::planner::Plan> recorded;
+        planner.window.setRecorder([&](const calc::planner::Plan &plan, const PlannerLine &) { recorded << plan; });
+        planner.open(line({u"1.90"_s, u"1.90"_s}, u"500"_s));
+        QCOMPARE(planner.stakes(), (QStringList{u"0.01"_s, u"0.01"_s}));
+        QCOMPARE(planner.text(names::ofOutcome(names::profit, 1)), u"-0.001"_s);
+        QCOMPARE(planner.text(names::ofOutcome(names::returned, 2)), u"0.019"_s);
+        QCOMPARE(planner.text(names::worst), u"Worst case: -0.001 (-5.00 %)"_s);
+        const QString verdict = u"No sure profit at these odds: the best plan loses 0.001"_s;
+        QCOMPARE(planner.text(names::verdict), verdict);
+
+        auto *record = planner.child<QPushButton>(names::recordTrade);
+        ui::MessageBox::setNextAnswer(false);
+        QTest::mouseClick(record, Qt::LeftButton);
+        QCOMPARE(planner.boxes.shown.size(), 1);
+        QCOMPARE(int(planner.boxes.shown[0].kind), int(ui::ShownMessage::Kind::Question));
+        QCOMPARE(planner.boxes.shown[0].text, verdict + u". Record this trade anyway?"_s);
+        QVERIFY(recorded.isEmpty());
+        ui::MessageBox::setNextAnswer(true);
+        QTest::mouseClick(record, Qt::LeftButton);
+        QCOMPARE(recorded.size(), 1);
+        QCOMPARE(recorded[0].worst, calc::exact::ParseDecimal("-0.001"));
+
+        planner.type(names::ofOutcome(names::odds, 1), u"2.20"_s);
+        QCOMPARE(planner.text(names::verdict).left(12), u"Sure profit "_s);
+        QTest::mouseClick(record, Qt::LeftButton);
+        QCOMPARE(recorded.size(), 2);
+        QCOMPARE(planner.boxes.shown.size(), 2);
+    }
+
+    // Money shows two decimals, a locked stake as typed included; a loss keeps all of its own.
+    void moneyShowsTwoDecimals()
+    {
+        Planner planner;
+        planner.open(line({u"2.10"_s, u"1.95"_s}, u"100"_s));
+        planner.child<QCheckBox>(names::ofOutcome(names::lock, 1))->click();
+        planner.type(names::ofOutcome(names::lockedStake, 1), u"53"_s);
+        QCOMPARE(planner.stakes(), (QStringList{u"53.00"_s, u"57.08"_s}));
+        QCOMPARE(planner.text(names::ofOutcome(names::returned, 1)), u"111.30"_s);
+        QCOMPARE(planner.text(names::ofOutcome(names::profit, 1)), u"1.22"_s);
+        QCOMPARE(planner.text(names::staked), u"Staked: 110.08"_s);
+        QCOMPARE(planner.text(names::verdict), u"Sure profit 1.22 on 110.08 staked (1.11 %)"_s);
+        planner.type(names::ofOutcome(names::lockedStake, 1), u"335.3"_s);
+        QCOMPARE(planner.stakes()[0], u"335.30"_s);
+    }
+
+    // Typing never waits for the search, and only the newest input's answer is shown: a slow total typed and
+    // replaced at once leaves the plan of the one that replaced it, also once the slow answer is in.
+    void newestInputWins()
+    {
+        Planner planner;
+        planner.open(line({u"5.21"_s, u"1.79"_s, u"4.94"_s}, u"200"_s));
+        auto *total = planner.child<QLineEdit>(names::total);
+        total->selectAll();
+        QTest::keyClicks(total, u"1000000"_s); // every cent of a million on three outcomes: the longest search
+        QVERIFY(planner.window.isPlanning());
+        QVERIFY(!planner.child<QPushButton>(names::recordTrade)->isEnabled());
+        QVERIFY(!planner.child<QPushButton>(names::ofOutcome(names::copyStake, 1))->isEnabled());
+        total->selectAll();
+        QTest::keyClicks(total, u"200"_s);
+        QVERIFY(planner.settle());
+        const QStringList stakes = planner.stakes();
+        QCOMPARE(planner.message(), QString());
+        QTest::qWait(300); // any late answer of the slow input would land now
+        QCOMPARE(planner.stakes(), stakes);
+        QCOMPARE(planner.message(), QString());
+        QCOMPARE(stakes, (QStringList{u"40.26"_s, u"117.18"_s, u"42.46"_s}));
+
+        planner.type(names::total, u"1000000"_s);
+        QCOMPARE(planner.message(), u"Too many stakes to try: choose a larger stake step or a smaller total"_s);
+    }
+
+    // A figure of more than six decimals gets the field's message.
+    void figuresCarryAtMostSixDecimals()
+    {
+        Planner planner;
+        planner.open(line({u"2.10"_s, u"1.95"_s}, u"100"_s));
+        planner.type(names::ofOutcome(names::odds, 2), u"1.9500001"_s);
+        QCOMPARE(planner.message(), u"Odds on Brisk Bet: at most 6 decimals"_s);
+        planner.type(names::ofOutcome(names::odds, 2), u"1.950001"_s);
+        QCOMPARE(planner.message(), QString());
+        planner.type(names::ofOutcome(names::step, 1), u"0.0000001"_s);
+        QCOMPARE(planner.message(), u"Stake step on Velvet Odds: at most 6 decimals"_s);
+    }
+
+    // Escape closes the planner from any of its fields, as it hides a bookmaker window.
+    void escapeClosesThePlanner_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("total") << QString(names::total);
+        QTest::newRow("odds") << names::ofOutcome(names::odds, 1);
+        QTest::newRow("step") << names::ofOutcome(names::step, 2);
+    }
+    void escapeClosesThePlanner()
+    {
+        QFETCH(QString, focus);
+        Planner planner;
+        planner.open(line({u"3.66"_s, u"1.38"_s}, u"100"_s));
+        planner.window.show();
+        planner.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&planner.window));
+        auto *field = planner.child<QWidget>(focus);
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!planner.window.isVisible());
     }
 
     // A listener hears what each control is for; texts from the feed stay plain, tooltips included.
@@ -277,7 +452,7 @@ private slots:
         Planner planner;
         PlannerLine hostile = line({u"2"_s, u"2"_s}, u"100"_s);
         hostile.legs[0].player = QStringLiteral("<b>Home</b><img src=x>");
-        planner.window.openFor(hostile);
+        planner.open(hostile);
         QCOMPARE(planner.child<QLineEdit>(QStringLiteral("odds1"))->accessibleName(), QStringLiteral("Odds on Velvet Odds"));
         QCOMPARE(planner.child<QLabel>(QStringLiteral("stake2"))->accessibleName(), QStringLiteral("Stake on Brisk Bet"));
         QCOMPARE(planner.child<QPushButton>(QStringLiteral("copyStake1"))->accessibleName(),
@@ -304,7 +479,7 @@ private slots:
             ui::PlannerLauncher launcher;
             launcher.open(line({u"3.66"_s, u"1.38"_s}, u"100"_s));
             QVERIFY(launcher.window()->isVisible());
-            QVERIFY(launcher.window()->plan().has_value());
+            QTRY_VERIFY(launcher.window()->plan().has_value());
             QVERIFY2(launcher.window()->message().startsWith(QStringLiteral("Terms are not remembered: ")),
                      qPrintable(launcher.window()->message()));
         }
@@ -338,7 +513,7 @@ private slots:
         QCOMPARE(planner->findChild<QLabel *>(QStringLiteral("bookmaker3"))->text(), QStringLiteral("Draw"));
         QCOMPARE(planner->findChild<QLineEdit *>(QStringLiteral("odds3"))->text(), QStringLiteral("3.4"));
         QCOMPARE(planner->findChild<QLineEdit *>(QStringLiteral("total"))->text(), windows.text(mw::tradeAmount));
-        QVERIFY(planner->plan().has_value());
+        QTRY_VERIFY(planner->plan().has_value());
 
         planner->close();
         windows.main->activateWindow();
