@@ -75,8 +75,7 @@ void mapForReading(Database &db)
 }
 
 std::int64_t insertTrade(Database &db, const RecordedTrade &trade, std::int64_t recordedAtMsecs,
-                         const QString &recordedProfit, const QString &expectedProfit,
-                         const std::vector<st::Leg> &legs)
+                         const QString &recordedProfit, const QString &expectedProfit, const std::vector<st::Leg> &legs)
 {
     sql::Statement insertTrade = db.prepare(
         "INSERT INTO journal_trade (recorded_at, sport, event_date, players, state, recorded_profit, expected_profit) "
@@ -456,8 +455,7 @@ std::vector<Part> divideIntoParts(Database &db)
 {
     const auto [lastTrade, lastLeg] = lastNumbers(db);
     // A small journal is quicker read at once than a thread is started.
-    const std::size_t count =
-        lastLeg < 8192 ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    const std::size_t count = lastLeg < 8192 ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
     std::vector<Part> parts(count);
     for (std::size_t i = 0; i < count; ++i) {
         const auto bound = [&](std::int64_t last, std::size_t at) {

@@ -66,13 +66,13 @@ struct TradeFigures
     TradeState state = TradeState::Open;
     std::optional<std::string> winningOutcome;
     QString expectedProfit;
-    std::optional<QString> realisedProfit;     // none while open
+    std::optional<QString> realisedProfit;      // none while open
     std::optional<std::int64_t> settledAtMsecs; // none while open
 };
 void writeTradeFigures(Database &db, std::int64_t tradeId, const TradeFigures &figures);
 
 // Deletion keeps one trade for undoing: the one deleted last.
-void dropDeleted(Database &db);                                              // the deleted trade goes for good
+void dropDeleted(Database &db);                                             // the deleted trade goes for good
 bool markDeleted(Database &db, std::int64_t tradeId, std::int64_t atMsecs); // false: no such trade
 bool hasDeleted(Database &db);
 std::optional<std::int64_t> restoreDeleted(Database &db); // the trade brought back
