@@ -1,7 +1,9 @@
 #pragma once
 
-// Number helpers shared by every computed figure: parsing and showing numbers exactly as the windows do.
-// All arithmetic runs in x87 extended precision; the figures users see depend on it.
+// Number helpers for the figures of the main and bookmaker windows (the split, the trade arithmetic, the odds
+// notations): parsing and showing numbers exactly as those windows do. That arithmetic runs in x87 extended
+// precision, and the figures users see depend on it. The stake planner, the journal's settlement and the exact
+// helpers they share (calc/exact.h) compute in GMP rationals instead, never through Number.
 
 #include <cstdint>
 #include <limits>

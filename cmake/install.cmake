@@ -2,11 +2,7 @@
 # library folder the program finds relative to its own, the database scripts in the data folder, and the
 # desktop entry, icons and AppStream metadata where desktops look for them.
 
-install(TARGETS velmora velmora-dataserver RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The planner joins the install once it is built here.
-if(TARGET velmora-plan)
-    install(TARGETS velmora-plan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+install(TARGETS velmora velmora-dataserver velmora-plan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS velmora_webview LIBRARY DESTINATION ${VELMORA_PRIVATE_LIBDIR})
 install(FILES data/schema.sql data/seed.sql DESTINATION ${VELMORA_DATADIR})
 

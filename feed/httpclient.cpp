@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace feed {
 
@@ -67,6 +69,65 @@ constexpr int maxRedirects = 50;
 // What the network thread hands over at a time, at most.
 constexpr qint64 readBufferBytes = qint64(1) << 20;
 
+[[noreturn]] void throwCancelled()
+{
+    throw ConnectionFailure(QStringLiteral("The request to the data server was cancelled"),
+                            ConnectionFailure::Reason::Aborted);
+}
+
+[[noreturn]] void throwUnreachable(const QString &reason)
+{
+    throw ConnectionFailure(QStringLiteral("Cannot reach the data server: %1").arg(reason),
+                            ConnectionFailure::Reason::Network);
+}
+
+// The body is taken as it arrives, a piece at a time: read whole at the end, a large body would hold the window up
+// while it is copied. Returns once the reply has finished, or is gone with its client.
+QByteArray awaitBody(const QPointer<QNetworkReply> &reply)
+{
+    QByteArray body;
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&body, reply] {
+        if (body.isEmpty()) {
+            const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            if (length > 0 && length < (qint64(1) << 31))
+                body.reserve(qsizetype(length));
+        }
+        body += reply->readAll();
+    });
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec(); // windows repaint and take input meanwhile
+    return body;
+}
+
+// Qt follows the other redirect statuses itself; 300 with a Location header is followed here, by the same rules:
+// never from https to plain http, and a loop ends as too many redirects.
+std::optional<QUrl> redirectTarget(const QNetworkReply &reply, int status, int redirectsLeft)
+{
+    if (status != 300 || !reply.hasRawHeader("Location"))
+        return std::nullopt;
+    const QUrl target = reply.url().resolved(QUrl::fromEncoded(reply.rawHeader("Location")));
+    const QString scheme = target.scheme().toLower();
+    const bool lessSafe = reply.url().scheme().compare(u"https", Qt::CaseInsensitive) == 0 && scheme == u"http";
+    if (!target.isValid() || (scheme != u"http" && scheme != u"https") || lessSafe)
+        throwUnreachable(QStringLiteral("it redirected to an address that cannot be followed"));
+    if (redirectsLeft <= 0)
+        throwUnreachable(QStringLiteral("too many redirects"));
+    return target;
+}
+
+HttpResponse responseOf(int status, QByteArray body, QNetworkReply &reply)
+{
+    HttpResponse response;
+    response.status = status;
+    response.kind = status >= 200 && status <= 298 ? HttpResponse::Kind::Answer : HttpResponse::Kind::ErrorStatus;
+    body += reply.readAll();
+    response.body = std::move(body);
+    response.contentType = reply.rawHeader("Content-Type");
+    return response;
+}
+
 } // namespace
 
 HttpClient::HttpClient(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this)) {}
@@ -95,91 +156,63 @@ HttpResponse HttpClient::get(const QUrl &url, int redirectsLeft)
     if (m_reply)
         throw Failure(QStringLiteral("A request to the data server is still running"));
 
+    const QPointer<HttpClient> self(this);
+    const QPointer<QNetworkReply> reply = send(url);
+    QByteArray body = awaitBody(reply);
+    if (!self || !reply)
+        throwCancelled();
+
+    const std::unique_ptr<QNetworkReply> owned = takeFinished(reply.data());
+    const int status = statusOf(*owned, url);
+    if (const std::optional<QUrl> target = redirectTarget(*owned, status, redirectsLeft))
+        return get(*target, redirectsLeft - 1);
+    return responseOf(status, std::move(body), *owned);
+}
+
+QNetworkReply *HttpClient::send(const QUrl &url)
+{
     QNetworkRequest request(url);
     // Redirects are followed, but never from https to plain http; a loop ends as "too many redirects".
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(m_transferTimeoutMs);
 
-    const QPointer<HttpClient> self(this);
-    const QPointer<QNetworkReply> reply = m_manager->get(request);
+    QNetworkReply *reply = m_manager->get(request);
     // A bounded buffer keeps each piece handed to this thread small, so a fast server cannot hold the window up.
     reply->setReadBufferSize(readBufferBytes);
     m_reply = reply;
     m_aborted = false;
-    // The body is taken as it arrives, a piece at a time: read whole at the end, a large body would hold the
-    // window up while it is copied.
-    QByteArray body;
-    {
-        QEventLoop loop;
-        connect(reply, &QNetworkReply::readyRead, &loop, [&body, reply] {
-            if (body.isEmpty()) {
-                const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-                if (length > 0 && length < (qint64(1) << 31))
-                    body.reserve(qsizetype(length));
-            }
-            body += reply->readAll();
-        });
-        connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        if (!reply->isFinished())
-            loop.exec(); // windows repaint and take input meanwhile
-    }
-    if (!self || !reply)
-        throw ConnectionFailure(QStringLiteral("The request to the data server was cancelled"),
-                                ConnectionFailure::Reason::Aborted);
+    return reply;
+}
 
-    const std::unique_ptr<QNetworkReply> owned(reply.data()); // we are outside its signals: delete it here
+std::unique_ptr<QNetworkReply> HttpClient::takeFinished(QNetworkReply *reply)
+{
+    std::unique_ptr<QNetworkReply> owned(reply); // we are outside its signals: delete it here
     m_reply = nullptr;
     if (!owned->isFinished()) {
         // The loop was told to quit (the program is ending) while the answer was still arriving: what came so far
         // is not the answer, however complete it looks.
         owned->abort();
-        throw ConnectionFailure(QStringLiteral("Cannot reach the data server: the answer did not arrive in full"),
-                                ConnectionFailure::Reason::Network);
+        throwUnreachable(QStringLiteral("the answer did not arrive in full"));
     }
-    const bool aborted = std::exchange(m_aborted, false);
-    if (aborted)
-        throw ConnectionFailure(QStringLiteral("The request to the data server was cancelled"),
-                                ConnectionFailure::Reason::Aborted);
+    if (std::exchange(m_aborted, false))
+        throwCancelled();
+    return owned;
+}
 
-    const QNetworkReply::NetworkError error = owned->error();
-    const QVariant statusAttribute = owned->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+int HttpClient::statusOf(const QNetworkReply &reply, const QUrl &url) const
+{
+    const QNetworkReply::NetworkError error = reply.error();
+    const QVariant statusAttribute = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
     if (error != QNetworkReply::NoError && !(status >= 400 && isStatusError(error))) {
-        QString reason;
         if (error == QNetworkReply::OperationCanceledError) // only the transfer time-out cancels on its own
-            reason = QStringLiteral("nothing arrived for %1 seconds").arg(m_transferTimeoutMs / 1000.0);
-        else
-            reason = withoutQueries(owned->errorString(), {url, owned->url()});
-        throw ConnectionFailure(QStringLiteral("Cannot reach the data server: %1").arg(reason),
-                                ConnectionFailure::Reason::Network);
+            throwUnreachable(QStringLiteral("nothing arrived for %1 seconds").arg(m_transferTimeoutMs / 1000.0));
+        throwUnreachable(withoutQueries(reply.errorString(), {url, reply.url()}));
     }
     if (status <= 0)
         throw ConnectionFailure(QStringLiteral("The data server sent no HTTP answer"),
                                 ConnectionFailure::Reason::Network);
-
-    // Qt follows the other redirect statuses itself; 300 with a Location header is followed here, by the same
-    // rules: never from https to plain http, and a loop ends as too many redirects.
-    if (status == 300 && owned->hasRawHeader("Location")) {
-        const QUrl target = owned->url().resolved(QUrl::fromEncoded(owned->rawHeader("Location")));
-        const QString scheme = target.scheme().toLower();
-        const bool lessSafe = owned->url().scheme().compare(u"https", Qt::CaseInsensitive) == 0 && scheme == u"http";
-        if (!target.isValid() || (scheme != u"http" && scheme != u"https") || lessSafe)
-            throw ConnectionFailure(QStringLiteral("Cannot reach the data server: it redirected to an address that "
-                                                   "cannot be followed"),
-                                    ConnectionFailure::Reason::Network);
-        if (redirectsLeft <= 0)
-            throw ConnectionFailure(QStringLiteral("Cannot reach the data server: too many redirects"),
-                                    ConnectionFailure::Reason::Network);
-        return get(target, redirectsLeft - 1);
-    }
-
-    HttpResponse response;
-    response.status = status;
-    response.kind = status >= 200 && status <= 298 ? HttpResponse::Kind::Answer : HttpResponse::Kind::ErrorStatus;
-    body += owned->readAll();
-    response.body = std::move(body);
-    response.contentType = owned->rawHeader("Content-Type");
-    return response;
+    return status;
 }
 
 QUrl buildRequestUrl(const QString &baseUrl, const QString &path, const QList<std::pair<QString, QString>> &query)

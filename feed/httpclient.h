@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <memory>
 #include <utility>
 
 class QNetworkAccessManager;
@@ -68,6 +69,10 @@ private:
     QPointer<QNetworkReply> m_reply;
     bool m_aborted = false;
     HttpResponse get(const QUrl &url, int redirectsLeft);
+    // The steps of one request: send it, take the finished reply, read its status.
+    QNetworkReply *send(const QUrl &url);
+    std::unique_ptr<QNetworkReply> takeFinished(QNetworkReply *reply);
+    int statusOf(const QNetworkReply &reply, const QUrl &url) const;
 
     int m_transferTimeoutMs = 60'000;
 };

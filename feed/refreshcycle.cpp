@@ -5,6 +5,7 @@
 #include "calc/numbers.h"
 #include "feed/records.h"
 #include "store/store.h"
+#include "store/text.h"
 
 #include <QEventLoop>
 
@@ -184,16 +185,41 @@ void RefreshCycle::receive(QByteArray body, const QByteArray &contentType, bool 
     job->body = std::exchange(body, QByteArray());
     job->contentType = contentType;
     job->step = m_snapshotStep;
-    // The level is read now, from the window; an unreadable one fails after the rewrite, as it always has.
-    std::exception_ptr levelFailure;
+    const std::exception_ptr levelFailure = readLevel(*job);
+    rewriteInBackground(job);
+    checkStillRunning(self);
+
+    if (job->failure)
+        std::rethrow_exception(job->failure);
+    if (levelFailure)
+        std::rethrow_exception(levelFailure);
+    std::shared_ptr<const LineSnapshot> lines = std::move(job->lines);
+    std::any stepResult = std::move(job->stepResult);
+    job.reset();
+    linesWereOpened = true;
+    emit linesOpened(std::move(lines), stepResult);
+    checkStillRunning(self);
+    m_lastFailure.clear(); // a good answer: the failure the countdown told of is over
+    finishRequest();
+}
+
+// The level is read now, from the window; an unreadable one fails after the rewrite, as it always has.
+std::exception_ptr RefreshCycle::readLevel(Job &job) const
+{
     try {
         if (!m_settings)
             throw Failure(QStringLiteral("The settings are not available"));
-        job->level = double(calc::ParseNumber(m_settings->levelText().toStdString()));
+        job.level = double(calc::ParseNumber(store::utf8(m_settings->levelText())));
     } catch (...) {
-        levelFailure = std::current_exception();
+        return std::current_exception();
     }
+    return nullptr;
+}
 
+// The windows stay alive while the worker rewrites the lines; throws Abandoned when the cycle is gone meanwhile.
+void RefreshCycle::rewriteInBackground(const std::shared_ptr<Job> &job)
+{
+    const QPointer<RefreshCycle> self(this);
     QEventLoop wait;
     m_wait = &wait;
     if (!m_worker.isRunning())
@@ -216,20 +242,6 @@ void RefreshCycle::receive(QByteArray body, const QByteArray &contentType, bool 
     if (!self)
         throw Abandoned{};
     m_wait = nullptr;
-    checkStillRunning(self);
-
-    if (job->failure)
-        std::rethrow_exception(job->failure);
-    if (levelFailure)
-        std::rethrow_exception(levelFailure);
-    std::shared_ptr<const LineSnapshot> lines = std::move(job->lines);
-    std::any stepResult = std::move(job->stepResult);
-    job.reset();
-    linesWereOpened = true;
-    emit linesOpened(std::move(lines), stepResult);
-    checkStillRunning(self);
-    m_lastFailure.clear(); // a good answer: the failure the countdown told of is over
-    finishRequest();
 }
 
 void RefreshCycle::rewriteOnWorker(Job &job)

@@ -31,6 +31,7 @@
 #include <QUrl>
 
 #include <any>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -102,6 +103,8 @@ private:
     struct Job;       // one rewrite and line query, handed to the worker and back
     void refresh();
     void receive(QByteArray body, const QByteArray &contentType, bool &linesWereOpened); // owns the body, to let it go
+    std::exception_ptr readLevel(Job &job) const;
+    void rewriteInBackground(const std::shared_ptr<Job> &job);
     void rewriteOnWorker(Job &job);
     void receiveErrorStatus();
     void finishRequest();

@@ -163,7 +163,6 @@ public:
 
 private:
     QDateTime now() const;
-    std::vector<JournalTrade> load(std::optional<std::int64_t> id);
     void rewriteFigures(std::int64_t tradeId, const std::optional<QString> &winningOutcome);
 
     LocalDatabase &m_database;

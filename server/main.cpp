@@ -171,42 +171,21 @@ void addRoutes(httplib::Server &server, const Options &options, const std::vecto
     });
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// Stop requests are taken by sigwait in serveUntilStopped; blocked before any thread starts so that none of the
+// server's threads is interrupted by them.
+sigset_t blockStopSignals()
 {
-    Options options;
-    if (const int exitCode = parseOptions(argc, argv, options); exitCode >= 0)
-        return exitCode;
-
-    std::vector<dataserver::Bookmaker> bookmakers;
-    try {
-        bookmakers = dataserver::loadBookmakers(options.data);
-    } catch (const std::exception &error) {
-        std::cerr << "velmora-dataserver: " << error.what() << '\n';
-        return 1;
-    }
-
-    // Stop requests are taken by sigwait below; blocked before any thread starts so that none of the server's
-    // threads is interrupted by them.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    return stopSignals;
+}
 
-    // A client that hangs up while an answer is being written must not end the service.
-    std::signal(SIGPIPE, SIG_IGN);
-
-    httplib::Server server;
-    // The library's default shares the port (SO_REUSEPORT), which would let a second copy start beside a running
-    // one and split the requests with it; only reuse what a stopped copy left behind.
-    server.set_socket_options([](socket_t sock) {
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    addRoutes(server, options, bookmakers);
-
+// The port asked for, or any free one for port 0; says why and returns 0 when none can be had.
+int bindPort(httplib::Server &server, const Options &options)
+{
     int port = options.port;
     if (port == 0)
         port = server.bind_to_any_port(options.bind);
@@ -215,15 +194,16 @@ int main(int argc, char **argv)
     if (port <= 0) {
         std::cerr << "velmora-dataserver: cannot listen on " << options.bind << " port " << options.port
                   << ": the port is taken by another program, or the address is not one of this computer's\n";
-        return 1;
+        return 0;
     }
     if (!isLoopback(options.bind))
         std::cerr << "velmora-dataserver: note: listening on " << options.bind << ", reachable from other computers\n";
+    return port;
+}
 
-    const std::string host = options.bind.find(':') != std::string::npos ? "[" + options.bind + "]" : options.bind;
-    std::cout << "velmora-dataserver: serving http://" << host << ':' << port << "/ with " << bookmakers.size()
-              << " bookmakers; demo member \"" << options.user << "\"" << std::endl;
-
+// Serves until SIGINT or SIGTERM arrives; the exit code is 1 when the server ended on its own.
+int serveUntilStopped(httplib::Server &server, const sigset_t &stopSignals)
+{
     std::atomic<bool> stopping = false;
     std::atomic<bool> failed = false;
     std::thread listener([&server, &stopping, &failed] {
@@ -240,4 +220,42 @@ int main(int argc, char **argv)
     server.stop();
     listener.join();
     return failed ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Options options;
+    if (const int exitCode = parseOptions(argc, argv, options); exitCode >= 0)
+        return exitCode;
+
+    std::vector<dataserver::Bookmaker> bookmakers;
+    try {
+        bookmakers = dataserver::loadBookmakers(options.data);
+    } catch (const std::exception &error) {
+        std::cerr << "velmora-dataserver: " << error.what() << '\n';
+        return 1;
+    }
+
+    const sigset_t stopSignals = blockStopSignals();
+    // A client that hangs up while an answer is being written must not end the service.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    httplib::Server server;
+    // The library's default shares the port (SO_REUSEPORT), which would let a second copy start beside a running
+    // one and split the requests with it; only reuse what a stopped copy left behind.
+    server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    addRoutes(server, options, bookmakers);
+
+    const int port = bindPort(server, options);
+    if (port == 0)
+        return 1;
+    const std::string host = options.bind.find(':') != std::string::npos ? "[" + options.bind + "]" : options.bind;
+    std::cout << "velmora-dataserver: serving http://" << host << ':' << port << "/ with " << bookmakers.size()
+              << " bookmakers; demo member \"" << options.user << "\"" << std::endl;
+    return serveUntilStopped(server, stopSignals);
 }

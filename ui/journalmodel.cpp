@@ -1,5 +1,7 @@
 #include "ui/journalmodel.h"
 
+#include "store/text.h"
+
 #include <QTextDocument>
 
 #include <algorithm>
@@ -31,12 +33,12 @@ QString totalStake(const journal::JournalTrade &trade)
     long long cents = 0;
     for (const journal::JournalLeg &leg : trade.legs)
         cents += leg.stakeCents;
-    return QString::fromStdString(calc::settlement::FormatCents(cents));
+    return store::fromUtf8(calc::settlement::FormatCents(cents));
 }
 
 long long centsOf(const QString &text)
 {
-    return text.isEmpty() ? std::numeric_limits<long long>::min() : calc::settlement::ParseCents(text.toStdString());
+    return text.isEmpty() ? std::numeric_limits<long long>::min() : calc::settlement::ParseCents(store::utf8(text));
 }
 
 } // namespace

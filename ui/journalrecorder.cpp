@@ -1,6 +1,7 @@
 #include "ui/journalrecorder.h"
 
 #include "calc/planner.h"
+#include "store/text.h"
 #include "ui/bookmakerwindow.h"
 #include "ui/messagebox.h"
 #include "ui/plannerwindow.h"
@@ -41,8 +42,8 @@ journal::RecordedTrade tradeFromBookmakerWindows(const BookmakerWindow &window, 
     const QString profitA = figure(window.cellText(Cell::Profit, Side::A));
     const QString profitB = figure(window.cellText(Cell::Profit, Side::B));
     try {
-        const calc::exact::Rational a = calc::exact::ParseDecimal(profitA.toStdString());
-        const calc::exact::Rational b = calc::exact::ParseDecimal(profitB.toStdString());
+        const calc::exact::Rational a = calc::exact::ParseDecimal(store::utf8(profitA));
+        const calc::exact::Rational b = calc::exact::ParseDecimal(store::utf8(profitB));
         trade.worstCaseProfit = a <= b ? profitA : profitB;
     } catch (const calc::Failure &) {
     }
@@ -62,22 +63,22 @@ journal::RecordedTrade tradeFromPlan(const calc::planner::Plan &plan, const Plan
         // The plan keeps each leg's net odds; the commission it applied follows from them exactly.
         QString commission = QStringLiteral("0");
         try {
-            const calc::exact::Rational odds = calc::exact::ParseDecimal(leg.odds.toStdString());
+            const calc::exact::Rational odds = calc::exact::ParseDecimal(store::utf8(leg.odds));
             if (i < plan.netOdds.size() && odds > 1) {
                 const calc::exact::Rational percent = 100 * (1 - (plan.netOdds[i] - 1) / (odds - 1));
-                commission = QString::fromStdString(calc::exact::FormatExact(percent));
+                commission = store::fromUtf8(calc::exact::FormatExact(percent));
             }
         } catch (const calc::Failure &) {
             // left to the journal, which names the odds it cannot read
         }
         leg.commission = commission;
-        leg.stake = i < plan.stakes.size() ? QString::fromStdString(plan.stakeText(i)) : QString();
+        leg.stake = i < plan.stakes.size() ? store::fromUtf8(plan.stakeText(i)) : QString();
         trade.legs.push_back(leg);
         if (i < 2)
             players << shown.player;
     }
     trade.players = players.join(QStringLiteral(" v "));
-    trade.worstCaseProfit = QString::fromStdString(plan.worstText());
+    trade.worstCaseProfit = store::fromUtf8(plan.worstText());
     return trade;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/journalwindow.h"
 
 #include "journal/csvexport.h"
+#include "store/text.h"
 #include "ui/accessiblenames.h"
 #include "ui/guard.h"
 #include "ui/journalmodel.h"
@@ -73,7 +74,7 @@ void setCell(QTableWidget *table, int row, int column, const QString &text, bool
 
 QString centsText(long long cents)
 {
-    return QString::fromStdString(calc::settlement::FormatCents(cents));
+    return store::fromUtf8(calc::settlement::FormatCents(cents));
 }
 
 JournalWindow::JournalWindow(journal::Journal &journal, QWidget *parent)

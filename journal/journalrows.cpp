@@ -1,0 +1,544 @@
+#include "journal/journalrows.h"
+
+#include "store/sqlite.h"
+
+#include <QDateTime>
+#include <QHash>
+
+#include <algorithm>
+#include <exception>
+#include <iterator>
+#include <limits>
+#include <thread>
+#include <unordered_map>
+
+namespace journal::rows {
+
+namespace sql = store::sql;
+namespace st = calc::settlement;
+
+namespace {
+
+TradeState tradeStateFrom(std::string_view key)
+{
+    if (key == "settled")
+        return TradeState::Settled;
+    if (key == "void")
+        return TradeState::Void;
+    return TradeState::Open;
+}
+
+LegState legStateFrom(std::string_view key)
+{
+    if (key == "won")
+        return LegState::Won;
+    if (key == "lost")
+        return LegState::Lost;
+    if (key == "void")
+        return LegState::Void;
+    return LegState::Open;
+}
+
+} // namespace
+
+const char *stateKey(TradeState state)
+{
+    switch (state) {
+    case TradeState::Open:
+        return "open";
+    case TradeState::Settled:
+        return "settled";
+    case TradeState::Void:
+        return "void";
+    }
+    return "open";
+}
+
+const char *stateKey(LegState state)
+{
+    switch (state) {
+    case LegState::Open:
+        return "open";
+    case LegState::Won:
+        return "won";
+    case LegState::Lost:
+        return "lost";
+    case LegState::Void:
+        return "void";
+    }
+    return "open";
+}
+
+void mapForReading(Database &db)
+{
+    db.execute("PRAGMA mmap_size = 268435456");
+}
+
+std::int64_t insertTrade(Database &db, const RecordedTrade &trade, std::int64_t recordedAtMsecs,
+                         const QString &recordedProfit, const QString &expectedProfit, const std::vector<st::Leg> &legs)
+{
+    sql::Statement insertTrade = db.prepare(
+        "INSERT INTO journal_trade (recorded_at, sport, event_date, players, state, recorded_profit, expected_profit) "
+        "VALUES (?1, ?2, ?3, ?4, 'open', ?5, ?6)");
+    insertTrade.bind(1, recordedAtMsecs);
+    insertTrade.bind(2, trade.sport);
+    insertTrade.bind(3, trade.eventDate);
+    insertTrade.bind(4, trade.players);
+    insertTrade.bind(5, recordedProfit);
+    insertTrade.bind(6, expectedProfit);
+    insertTrade.run();
+    const std::int64_t id = db.lastInsertRowId();
+    sql::Statement insertLeg =
+        db.prepare("INSERT INTO journal_leg (trade_id, position, bookmaker, outcome, odds, commission, stake, state) "
+                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'open')");
+    for (std::size_t i = 0; i < legs.size(); ++i) {
+        insertLeg.reset();
+        insertLeg.bind(1, id);
+        insertLeg.bind(2, static_cast<int>(i));
+        insertLeg.bind(3, trade.legs[i].bookmaker);
+        insertLeg.bindUtf8(4, legs[i].outcome);
+        insertLeg.bindUtf8(5, legs[i].odds);
+        insertLeg.bindUtf8(6, legs[i].commission);
+        insertLeg.bindUtf8(7, legs[i].stake);
+        insertLeg.run();
+    }
+    return id;
+}
+
+std::optional<std::int64_t> tradeOfLeg(Database &db, std::int64_t legId)
+{
+    sql::Statement find = db.prepare("SELECT l.trade_id FROM journal_leg l JOIN journal_trade t ON t.id = l.trade_id "
+                                     "WHERE l.id = ?1 AND t.deleted_at IS NULL");
+    find.bind(1, legId);
+    if (!find.step())
+        return std::nullopt;
+    const std::int64_t tradeId = find.int64(0);
+    find.reset();
+    return tradeId;
+}
+
+bool hasOutcome(Database &db, std::int64_t tradeId, const QString &outcome)
+{
+    sql::Statement find = db.prepare("SELECT 1 FROM journal_leg l JOIN journal_trade t ON t.id = l.trade_id "
+                                     "WHERE t.id = ?1 AND t.deleted_at IS NULL AND l.outcome = ?2");
+    find.bind(1, tradeId);
+    find.bind(2, outcome);
+    const bool found = find.step();
+    find.reset();
+    return found;
+}
+
+void writeLegTerms(Database &db, std::int64_t legId, const st::Leg &terms)
+{
+    sql::Statement update = db.prepare("UPDATE journal_leg SET odds = ?2, commission = ?3, stake = ?4 WHERE id = ?1");
+    update.bind(1, legId);
+    update.bindUtf8(2, terms.odds);
+    update.bindUtf8(3, terms.commission);
+    update.bindUtf8(4, terms.stake);
+    update.run();
+}
+
+void markLegVoid(Database &db, std::int64_t legId)
+{
+    sql::Statement update = db.prepare("UPDATE journal_leg SET state = 'void' WHERE id = ?1");
+    update.bind(1, legId);
+    update.run();
+}
+
+std::optional<StoredFigures> readFigures(Database &db, std::int64_t tradeId)
+{
+    StoredFigures figures;
+    sql::Statement readLegs = db.prepare(
+        "SELECT id, outcome, odds, commission, stake, state FROM journal_leg WHERE trade_id = ?1 ORDER BY position");
+    readLegs.bind(1, tradeId);
+    while (readLegs.step()) {
+        figures.legIds.push_back(readLegs.int64(0));
+        figures.legs.push_back(st::Leg{std::string(readLegs.utf8(1)), std::string(readLegs.utf8(2)),
+                                       std::string(readLegs.utf8(3)), std::string(readLegs.utf8(4)),
+                                       legStateFrom(readLegs.utf8(5))});
+    }
+    sql::Statement readTrade = db.prepare("SELECT winning_outcome FROM journal_trade WHERE id = ?1");
+    readTrade.bind(1, tradeId);
+    if (!readTrade.step())
+        return std::nullopt;
+    if (!readTrade.isNull(0))
+        figures.winningOutcome = std::string(readTrade.utf8(0));
+    readTrade.reset();
+    return figures;
+}
+
+void writeLegFigures(Database &db, const std::vector<LegFigures> &legs)
+{
+    sql::Statement writeLeg = db.prepare("UPDATE journal_leg SET state = ?2, result = ?3 WHERE id = ?1");
+    for (const LegFigures &leg : legs) {
+        writeLeg.reset();
+        writeLeg.bind(1, leg.id);
+        writeLeg.bindUtf8(2, stateKey(leg.state));
+        if (leg.result)
+            writeLeg.bind(3, *leg.result);
+        else
+            writeLeg.bindNull(3);
+        writeLeg.run();
+    }
+}
+
+void writeTradeFigures(Database &db, std::int64_t tradeId, const TradeFigures &figures)
+{
+    sql::Statement writeTrade = db.prepare("UPDATE journal_trade SET state = ?2, winning_outcome = ?3, "
+                                           "expected_profit = ?4, realised_profit = ?5, settled_at = ?6 WHERE id = ?1");
+    writeTrade.bind(1, tradeId);
+    writeTrade.bindUtf8(2, stateKey(figures.state));
+    if (figures.winningOutcome)
+        writeTrade.bindUtf8(3, *figures.winningOutcome);
+    else
+        writeTrade.bindNull(3);
+    writeTrade.bind(4, figures.expectedProfit);
+    if (figures.realisedProfit)
+        writeTrade.bind(5, *figures.realisedProfit);
+    else
+        writeTrade.bindNull(5);
+    if (figures.settledAtMsecs)
+        writeTrade.bind(6, *figures.settledAtMsecs);
+    else
+        writeTrade.bindNull(6);
+    writeTrade.run();
+}
+
+void dropDeleted(Database &db)
+{
+    db.execute("DELETE FROM journal_trade WHERE deleted_at IS NOT NULL");
+}
+
+bool markDeleted(Database &db, std::int64_t tradeId, std::int64_t atMsecs)
+{
+    sql::Statement mark = db.prepare("UPDATE journal_trade SET deleted_at = ?2 WHERE id = ?1 AND deleted_at IS NULL");
+    mark.bind(1, tradeId);
+    mark.bind(2, atMsecs);
+    mark.run();
+    return db.changes() == 1;
+}
+
+bool hasDeleted(Database &db)
+{
+    sql::Statement query = db.prepare("SELECT 1 FROM journal_trade WHERE deleted_at IS NOT NULL");
+    return query.step();
+}
+
+std::optional<std::int64_t> restoreDeleted(Database &db)
+{
+    sql::Statement find = db.prepare("SELECT id FROM journal_trade WHERE deleted_at IS NOT NULL");
+    if (!find.step())
+        return std::nullopt;
+    const std::int64_t id = find.int64(0);
+    find.reset();
+    db.execute("UPDATE journal_trade SET deleted_at = NULL WHERE deleted_at IS NOT NULL");
+    return id;
+}
+
+namespace {
+
+// Local day and month of a UTC instant. Converting to local time is slow next to everything else opening the
+// journal does, so one UTC day is converted twice, at its start and its end: where both have the same offset
+// from UTC (every day but those of a change of clocks), that offset serves every instant of the day.
+class LocalCalendar
+{
+public:
+    QDate dateOf(qint64 msecsSinceEpoch)
+    {
+        constexpr qint64 day = 24 * 3600 * 1000;
+        const qint64 dayNumber = msecsSinceEpoch / day - (msecsSinceEpoch % day < 0 ? 1 : 0);
+        auto found = m_offsets.find(dayNumber);
+        if (found == m_offsets.end()) {
+            const int first = offsetAt(dayNumber * day);
+            const int last = offsetAt(dayNumber * day + day - 1);
+            found = m_offsets.emplace(dayNumber, first == last ? std::optional<int>(first) : std::nullopt).first;
+        }
+        const int offset = found->second ? *found->second : offsetAt(msecsSinceEpoch);
+        return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch + qint64{offset} * 1000, Qt::UTC).date();
+    }
+
+private:
+    static int offsetAt(qint64 msecsSinceEpoch)
+    {
+        return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, Qt::UTC).toLocalTime().offsetFromUtc();
+    }
+
+    std::unordered_map<qint64, std::optional<int>> m_offsets;
+};
+
+// Bookmakers, outcomes, odds and the like repeat across thousands of legs: one copy each.
+class SharedTexts
+{
+public:
+    QString operator()(std::string_view bytes)
+    {
+        const QByteArray key = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        auto found = m_texts.constFind(key);
+        if (found != m_texts.constEnd())
+            return *found;
+        const QString text = QString::fromUtf8(key);
+        m_texts.insert(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), text);
+        return text;
+    }
+
+private:
+    QHash<QByteArray, QString> m_texts;
+};
+
+struct LoadedLeg
+{
+    std::int64_t tradeId = 0;
+    int position = 0;
+    JournalLeg leg;
+};
+
+// Which rows a read takes: the trades, and the legs, whose numbers lie in [first, last]; or one trade's.
+struct RowRange
+{
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+    bool oneTrade = false; // first == last is the trade's number; its legs are found by it
+};
+
+constexpr std::int64_t LastNumber = std::numeric_limits<std::int64_t>::max();
+
+std::vector<JournalTrade> readTrades(sql::Database &db, const RowRange &rows, std::size_t expected)
+{
+    std::vector<JournalTrade> trades;
+    trades.reserve(expected);
+    LocalCalendar calendar;
+    SharedTexts shared;
+    sql::Statement query =
+        db.prepare("SELECT id, recorded_at, sport, event_date, players, state, winning_outcome, recorded_profit, "
+                   "expected_profit, realised_profit FROM journal_trade "
+                   "WHERE deleted_at IS NULL AND id BETWEEN ?1 AND ?2 ORDER BY id");
+    query.bind(1, rows.first);
+    query.bind(2, rows.last);
+    while (query.step()) {
+        JournalTrade &trade = trades.emplace_back();
+        trade.id = query.int64(0);
+        trade.legs.reserve(3);
+        const std::int64_t msecs = query.int64(1);
+        trade.when = QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
+        const QDate day = calendar.dateOf(msecs);
+        trade.localDay = static_cast<qint32>(day.toJulianDay());
+        trade.localMonth = day.year() * 12 + day.month() - 1;
+        trade.sport = shared(query.utf8(2));
+        trade.eventDate = shared(query.utf8(3));
+        trade.players = query.text(4);
+        trade.state = tradeStateFrom(query.utf8(5));
+        trade.winningOutcome = query.isNull(6) ? QString() : shared(query.utf8(6));
+        trade.recordedProfit = shared(query.utf8(7));
+        trade.expectedProfit = shared(query.utf8(8));
+        if (!query.isNull(9)) {
+            trade.realisedProfit = query.text(9);
+            trade.realisedCents = st::ParseCents(query.utf8(9));
+        }
+    }
+    return trades;
+}
+
+// In the table's own order, which is cheaper than a join that looks every leg up by its trade.
+std::vector<LoadedLeg> readLegs(sql::Database &db, const RowRange &rows, std::size_t expected)
+{
+    std::vector<LoadedLeg> legs;
+    legs.reserve(expected); // a leg is large: growing the vector would move every one read so far
+    SharedTexts shared;
+    sql::Statement query = db.prepare(
+        rows.oneTrade ? "SELECT trade_id, position, id, bookmaker, outcome, odds, commission, stake, state, result "
+                        "FROM journal_leg WHERE trade_id = ?1 AND ?1 = ?2"
+                      : "SELECT trade_id, position, id, bookmaker, outcome, odds, commission, stake, state, result "
+                        "FROM journal_leg WHERE id BETWEEN ?1 AND ?2");
+    query.bind(1, rows.first);
+    query.bind(2, rows.last);
+    while (query.step()) {
+        LoadedLeg &loaded = legs.emplace_back();
+        loaded.tradeId = query.int64(0);
+        loaded.position = static_cast<int>(query.int64(1));
+        JournalLeg &leg = loaded.leg;
+        leg.id = query.int64(2);
+        leg.bookmaker = shared(query.utf8(3));
+        leg.outcome = shared(query.utf8(4));
+        leg.odds = shared(query.utf8(5));
+        leg.commission = shared(query.utf8(6));
+        leg.stake = query.text(7);
+        leg.stakeCents = st::ParseCents(query.utf8(7));
+        leg.state = legStateFrom(query.utf8(8));
+        if (!query.isNull(9)) {
+            leg.result = query.text(9);
+            leg.resultCents = st::ParseCents(query.utf8(9));
+        }
+    }
+    return legs;
+}
+
+bool legBefore(const LoadedLeg &a, const LoadedLeg &b)
+{
+    return a.tradeId != b.tradeId ? a.tradeId < b.tradeId : a.position < b.position;
+}
+
+// The legs in the order of their trades and positions.
+void attachSorted(std::vector<JournalTrade> &trades, std::vector<LoadedLeg> &legs)
+{
+    auto trade = trades.begin();
+    for (LoadedLeg &loaded : legs) {
+        while (trade != trades.end() && trade->id < loaded.tradeId)
+            ++trade;
+        if (trade == trades.end())
+            break;
+        if (trade->id == loaded.tradeId)
+            trade->legs.push_back(std::move(loaded.leg));
+        // otherwise a deleted trade's leg
+    }
+}
+
+// Legs read in parts, each in the order of the legs' numbers. They are written with their trade, so they come
+// in the order of their trades and positions, part after part; otherwise they are put in that order first.
+void attachLegs(std::vector<JournalTrade> &trades, std::vector<std::vector<LoadedLeg>> &parts)
+{
+    bool ordered = true;
+    const LoadedLeg *previous = nullptr;
+    for (const std::vector<LoadedLeg> &part : parts) {
+        if (part.empty())
+            continue;
+        if ((previous && !legBefore(*previous, part.front())) || !std::is_sorted(part.begin(), part.end(), legBefore)) {
+            ordered = false;
+            break;
+        }
+        previous = &part.back();
+    }
+    if (ordered) {
+        for (std::vector<LoadedLeg> &part : parts)
+            attachSorted(trades, part);
+        return;
+    }
+    std::vector<LoadedLeg> all;
+    for (std::vector<LoadedLeg> &part : parts)
+        all.insert(all.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+    std::stable_sort(all.begin(), all.end(), legBefore);
+    attachSorted(trades, all);
+}
+
+// One part of the whole journal, read on a connection of its own.
+struct Part
+{
+    RowRange trades;
+    RowRange legs;
+    std::vector<JournalTrade> readTrades;
+    std::vector<LoadedLeg> readLegs;
+    std::exception_ptr failure;
+};
+
+void readPart(sql::Database &db, Part &part)
+{
+    const auto expected = [](const RowRange &rows) {
+        if (rows.last == LastNumber || rows.last < 1)
+            return std::size_t{256};
+        return std::size_t(std::min<std::int64_t>(rows.last - std::max<std::int64_t>(rows.first, 1) + 1, 1 << 22));
+    };
+    sql::Transaction transaction(db);
+    part.readTrades = readTrades(db, part.trades, expected(part.trades));
+    part.readLegs = readLegs(db, part.legs, expected(part.legs));
+}
+
+// The highest trade and leg numbers, deleted rows included: the bounds the parts of a whole read divide.
+std::pair<std::int64_t, std::int64_t> lastNumbers(Database &db)
+{
+    sql::Statement last = db.prepare("SELECT (SELECT max(id) FROM journal_trade), (SELECT max(id) FROM journal_leg)");
+    if (!last.step())
+        return {0, 0};
+    return {last.isNull(0) ? 0 : last.int64(0), last.isNull(1) ? 0 : last.int64(1)};
+}
+
+// The numbers divided into parts of about the same size, the first open below and the last above.
+std::vector<Part> divideIntoParts(Database &db)
+{
+    const auto [lastTrade, lastLeg] = lastNumbers(db);
+    // A small journal is quicker read at once than a thread is started.
+    const std::size_t count = lastLeg < 8192 ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    std::vector<Part> parts(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto bound = [&](std::int64_t last, std::size_t at) {
+            return at == count ? LastNumber : std::int64_t(double(last) * double(at) / double(count));
+        };
+        parts[i].trades = {i == 0 ? std::numeric_limits<std::int64_t>::min() : bound(lastTrade, i) + 1,
+                           bound(lastTrade, i + 1), false};
+        parts[i].legs = {i == 0 ? std::numeric_limits<std::int64_t>::min() : bound(lastLeg, i) + 1,
+                         bound(lastLeg, i + 1), false};
+    }
+    return parts;
+}
+
+// Each part on a connection of its own in a thread of its own, the first on this one. Only this program's window
+// thread writes the journal, and it is busy here, so every part reads the same state.
+void readParts(Database &db, std::vector<Part> &parts)
+{
+    const QString path = db.filePath();
+    std::vector<std::thread> readers;
+    readers.reserve(parts.size() - 1);
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        readers.emplace_back([&part = parts[i], path] {
+            try {
+                sql::Database own(path, sql::Database::OpenMode::ReadWrite);
+                mapForReading(own);
+                readPart(own, part);
+            } catch (...) {
+                part.failure = std::current_exception();
+            }
+        });
+    }
+    try {
+        readPart(db, parts[0]);
+    } catch (...) {
+        parts[0].failure = std::current_exception();
+    }
+    for (std::thread &reader : readers)
+        reader.join();
+    for (const Part &part : parts) {
+        if (part.failure)
+            std::rethrow_exception(part.failure);
+    }
+}
+
+// The parts' trades one after the other, each with its legs.
+std::vector<JournalTrade> joinParts(std::vector<Part> &parts)
+{
+    std::vector<JournalTrade> trades = std::move(parts[0].readTrades);
+    std::size_t total = trades.size();
+    for (std::size_t i = 1; i < parts.size(); ++i)
+        total += parts[i].readTrades.size();
+    trades.reserve(total);
+    std::vector<std::vector<LoadedLeg>> legs;
+    legs.reserve(parts.size());
+    for (Part &part : parts) {
+        if (&part != &parts[0])
+            trades.insert(trades.end(), std::make_move_iterator(part.readTrades.begin()),
+                          std::make_move_iterator(part.readTrades.end()));
+        legs.push_back(std::move(part.readLegs));
+    }
+    attachLegs(trades, legs);
+    return trades;
+}
+
+} // namespace
+
+std::vector<JournalTrade> readAll(Database &db)
+{
+    // The whole journal in parts by number, read side by side.
+    std::vector<Part> parts = divideIntoParts(db);
+    readParts(db, parts);
+    return joinParts(parts);
+}
+
+std::vector<JournalTrade> readOne(Database &db, std::int64_t tradeId)
+{
+    sql::Transaction transaction(db); // the trade and its legs as of one moment
+    const RowRange one{tradeId, tradeId, true};
+    std::vector<JournalTrade> trades = readTrades(db, one, 1);
+    std::vector<std::vector<LoadedLeg>> legs;
+    legs.push_back(readLegs(db, one, 3));
+    attachLegs(trades, legs);
+    return trades;
+}
+
+} // namespace journal::rows
