@@ -47,7 +47,7 @@ void splitTwoWay(std::string_view oddsA, std::string_view oddsB, std::string_vie
 
 bool IsTwoWay(std::string_view oddsD)
 {
-    return oddsD == "NA";
+    return oddsD == TwoWayDrawOdds;
 }
 
 bool SplitGuardPasses(std::optional<double> arbitrage)

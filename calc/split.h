@@ -17,7 +17,10 @@ enum class SplitField { StakeA, ProfitA, StakeB, ProfitB, StakeD, ProfitD };
 // then rounded to cents, so a failure while rounding leaves the computed text on show.
 using SplitSink = std::function<void(SplitField field, const std::string &text)>;
 
-// A line is two-way when its draw odds are exactly "NA".
+// The draw odds of a two-way line; the store's line query binds this very text.
+inline constexpr std::string_view TwoWayDrawOdds = "NA";
+
+// A line is two-way when its draw odds are exactly TwoWayDrawOdds.
 bool IsTwoWay(std::string_view oddsD);
 
 // The split runs only for lines whose arbitrage figure, rounded half to even, is above zero.

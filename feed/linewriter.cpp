@@ -21,12 +21,31 @@ namespace sql = store::sql;
 
 namespace {
 
-// The feed's 15 columns, in the order of a record's values.
-constexpr std::array<Column, RecordValueCount> recordColumns{
-    Column::Arbitrage, Column::Sport, Column::aDate,      Column::BookmakerA, Column::PlayerA,
-    Column::OddsA,     Column::PercA, Column::BookmakerB, Column::PlayerB,    Column::OddsB,
-    Column::PercB,     Column::Draw,  Column::OddsD,      Column::PercD,      Column::Id,
-};
+// The columns that a record's values go to, in the order of the values, as the table of columns gives them.
+constexpr std::array<Column, RecordValueCount> recordColumnsOf()
+{
+    std::array<Column, RecordValueCount> columns{};
+    std::array<bool, RecordValueCount> taken{};
+    for (const store::ColumnDefinition &column : store::columnDefinitions) {
+        if (column.recordPosition == store::NotInRecord)
+            continue;
+        if (column.recordPosition < 0 || column.recordPosition >= RecordValueCount ||
+            taken[std::size_t(column.recordPosition)])
+            throw "two columns take one value of the record, or a column a value it does not have";
+        taken[std::size_t(column.recordPosition)] = true;
+        columns[std::size_t(column.recordPosition)] = column.column;
+    }
+    for (const bool isTaken : taken) {
+        if (!isTaken)
+            throw "a value of the record goes to no column";
+    }
+    return columns;
+}
+
+// Made at compile time, so a table of columns that does not fit the record does not build.
+constexpr std::array<Column, RecordValueCount> recordColumns = recordColumnsOf();
+// The figure is bound as a number, every other value as text.
+static_assert(recordColumns[0] == Column::Arbitrage);
 
 std::string insertStatement()
 {
@@ -38,7 +57,6 @@ std::string insertStatement()
     }
     return QStringLiteral("INSERT INTO arbit (%1) VALUES (%2)").arg(names.join(u", "), marks.join(u", ")).toStdString();
 }
-
 
 // A number literal read as a double, independent of the C locale; false beyond the range of a double or when very
 // long, which Qt's reading decides (figureOf).
@@ -74,7 +92,8 @@ std::optional<double> figureOf(const RecordValueView &value, int recordNumber)
     }
     if (!ok)
         throw Failure(
-            QStringLiteral("Record %1: the arbitrage figure '%2' is not a number").arg(recordNumber).arg(*value));
+            QStringLiteral("Record %1: the arbitrage figure '%2' is not a number").arg(recordNumber).arg(*value),
+            Failure::Kind::BadRecord);
     return figure;
 }
 
@@ -92,7 +111,6 @@ bool quickFigureOf(const RecordBytesView &value, std::optional<double> &figure)
     figure = read;
     return true;
 }
-
 
 // How often a long rewrite looks at the cancel flag.
 constexpr int cancelCheckInterval = 4096;
@@ -167,10 +185,12 @@ private:
     {
         try {
             m_statement.run();
-        } catch (const Failure &) {
+        } catch (const Failure &failure) {
             const QString reason = m_db.errorMessage();
             m_statement.reset();
-            throw Failure(QStringLiteral("Record %1 could not be stored: %2").arg(number).arg(reason));
+            // The record is told as bad; SQLite's code says why (a value the column cannot hold, a full disk).
+            throw Failure(QStringLiteral("Record %1 could not be stored: %2").arg(number).arg(reason),
+                          Failure::Kind::BadRecord, failure.sqliteCode());
         }
         m_statement.reset();
     }
@@ -180,7 +200,6 @@ private:
     QStringEncoder m_toUtf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
     QByteArray m_utf8;
 };
-
 
 template <typename Reader> void writeFrom(store::Store &store, Reader &reader)
 {
@@ -194,7 +213,7 @@ template <typename Reader> void writeFrom(store::Store &store, Reader &reader)
     try {
         db.execute("DELETE FROM arbit");
     } catch (const Failure &failure) {
-        throw Failure(QStringLiteral("Cannot delete the former lines: %1").arg(failure.message()));
+        throw failure.rephrased(QStringLiteral("Cannot delete the former lines: %1").arg(failure.message()));
     }
     LineInserter insert(db);
     std::array<QString, RecordValueCount> scratch;
@@ -227,14 +246,14 @@ template <typename Reader> void writeFrom(store::Store &store, Reader &reader)
         transaction.commit();
     } catch (const Failure &failure) {
         // A bad record explains more than the commit that followed it.
-        throw badRecord ? *badRecord : Failure(QStringLiteral("Cannot write the lines: %1").arg(failure.message()));
+        throw badRecord ? *badRecord
+                        : failure.rephrased(QStringLiteral("Cannot write the lines: %1").arg(failure.message()));
     }
     if (badRecord)
         throw *badRecord;
 }
 
 } // namespace
-
 
 void writeLines(store::Store &store, QStringView trimmedBody)
 {

@@ -97,7 +97,7 @@ public:
 
         skipBlanks();
         if (atEnd())
-            throw Failure(QStringLiteral("Record %1 has no closing \";\"").arg(m_number));
+            throw Failure(QStringLiteral("Record %1 has no closing \";\"").arg(m_number), Failure::Kind::BadRecord);
         if (peek() != u';')
             fail(QStringLiteral("unexpected text after the closing \")\""));
         ++m_pos;
@@ -110,7 +110,7 @@ public:
 private:
     [[noreturn]] void fail(const QString &what) const
     {
-        throw Failure(QStringLiteral("Record %1: %2").arg(m_number).arg(what));
+        throw Failure(QStringLiteral("Record %1: %2").arg(m_number).arg(what), Failure::Kind::BadRecord);
     }
 
     bool atEnd() const { return m_pos >= m_text.size(); }
@@ -401,7 +401,7 @@ QStringView RecordReader::next()
     const qsizetype semicolon = m_rest.indexOf(u';');
     if (semicolon < 0) {
         m_rest = {};
-        throw Failure(QStringLiteral("Record %1 has no closing \";\"").arg(m_number));
+        throw Failure(QStringLiteral("Record %1 has no closing \";\"").arg(m_number), Failure::Kind::BadRecord);
     }
     const QStringView record = m_rest.first(semicolon + 1);
     m_rest = m_rest.sliced(semicolon + 1);
@@ -429,7 +429,7 @@ QByteArrayView Utf8RecordReader::nextBytes()
     const qsizetype semicolon = m_rest.indexOf(';');
     if (semicolon < 0) {
         m_rest = {};
-        throw Failure(QStringLiteral("Record %1 has no closing \";\"").arg(m_number));
+        throw Failure(QStringLiteral("Record %1 has no closing \";\"").arg(m_number), Failure::Kind::BadRecord);
     }
     const QByteArrayView record = m_rest.first(semicolon + 1);
     m_rest = m_rest.sliced(semicolon + 1);

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace store {
 
@@ -90,61 +90,54 @@ LineMarks LineHistory::record(const LineSnapshot &lines, qint64 now, std::option
     result.summary.lines = lines.size();
     result.summary.at = now;
 
-    // The rows by identity; the same line twice (a bookmaker with two provider rows) sits together, its first
-    // row in list order first.
-    std::vector<Keyed> &keyed = m_keyed;
-    keyed.resize(lines.size());
-    for (std::size_t row = 0; row < lines.size(); ++row)
-        keyed[row] = {lines.identity(row), std::uint32_t(row)};
-    sortByIdentity(keyed, m_sorting);
+    sortRowsByIdentity(lines);
+    merge(lines, now, alertAtOrAbove, result);
+    std::sort(result.alerts.begin(), result.alerts.end(), [&lines](std::size_t a, std::size_t b) {
+        const double figureA = figureOf(lines, a);
+        const double figureB = figureOf(lines, b);
+        return figureA > figureB || (figureA == figureB && a > b);
+    });
+    if (m_changes.any())
+        write(now);
+    // Only now, with the file written: on a failure the history in memory stays as it was too.
+    std::swap(m_entries, m_spare);
+    return result;
+}
 
-    // Built in the former list's spare buffer, so a steady refresh allocates nothing here.
+// The rows by identity; the same line twice (two equal rows of arbit) sits together, its first row in list order
+// first.
+void LineHistory::sortRowsByIdentity(const LineSnapshot &lines)
+{
+    m_keyed.resize(lines.size());
+    for (std::size_t row = 0; row < lines.size(); ++row)
+        m_keyed[row] = {lines.identity(row), std::uint32_t(row)};
+    sortByIdentity(m_keyed, m_sorting);
+}
+
+// One merge of the history (by identity) with the sorted rows, into the spare buffer, so a steady refresh allocates
+// nothing here. Fills in the marks, the summary and the alerts, and m_changes for the file.
+void LineHistory::merge(const LineSnapshot &lines, qint64 now, std::optional<double> alertAtOrAbove, LineMarks &result)
+{
     std::vector<Entry> &merged = m_spare;
     merged.clear();
-    merged.reserve(m_entries.size() + keyed.size());
-    std::vector<std::size_t> written; // indexes into merged
-    std::vector<std::uint64_t> gone;
-    bool pruned = false;
-
-    // A line of the history that this list does not hold: gone now, or forgotten once gone for long.
-    const auto absent = [&](const Entry &entry) {
-        if (entry.goneAt < 0) {
-            Entry goneEntry = entry;
-            goneEntry.goneAt = now;
-            gone.push_back(entry.identity);
-            merged.push_back(goneEntry);
-        } else if (now - entry.goneAt > keptAfterGone) {
-            pruned = true;
-        } else {
-            merged.push_back(entry);
-        }
-    };
+    merged.reserve(m_entries.size() + m_keyed.size());
+    m_changes.written.clear();
+    m_changes.gone.clear();
+    m_changes.pruned = false;
 
     std::size_t old = 0;
-    for (std::size_t k = 0; k < keyed.size();) {
-        const std::uint64_t identity = keyed[k].identity;
+    for (std::size_t k = 0; k < m_keyed.size();) {
+        const std::uint64_t identity = m_keyed[k].identity;
         while (old < m_entries.size() && m_entries[old].identity < identity)
-            absent(m_entries[old++]);
+            mergeAbsent(m_entries[old++], now);
         const bool known = old < m_entries.size() && m_entries[old].identity == identity;
         Entry entry = known ? m_entries[old++] : Entry{identity, now, 0, -1, false};
 
-        const std::size_t row = keyed[k].row;
+        const std::size_t row = m_keyed[k].row;
         const double figure = figureOf(lines, row);
         LineMark mark;
         mark.identity = identity;
-        bool dirty = false;
-        if (!known || entry.goneAt >= 0) {
-            mark.change = LineChange::New;
-            entry.goneAt = -1;
-            entry.figure = figure;
-            dirty = true;
-        } else if (!sameFigure(entry.figure, figure)) {
-            if (!std::isnan(entry.figure) && !std::isnan(figure))
-                mark.change = figure > entry.figure ? LineChange::Up : LineChange::Down;
-            entry.figure = figure;
-            dirty = true;
-        }
-        mark.firstSeen = entry.firstSeen;
+        const bool dirty = markListed(entry, known, figure, mark);
         if (mark.change == LineChange::New && alertAtOrAbove && !std::isnan(figure) && figure >= *alertAtOrAbove &&
             !entry.alerted) {
             entry.alerted = true;
@@ -155,59 +148,95 @@ LineMarks LineHistory::record(const LineSnapshot &lines, qint64 now, std::option
         else if (mark.change != LineChange::Same)
             ++result.summary.changed;
         if (dirty)
-            written.push_back(merged.size());
+            m_changes.written.push_back(merged.size());
         merged.push_back(entry);
         // Every row of the same line carries the mark of its first.
-        for (; k < keyed.size() && keyed[k].identity == identity; ++k)
-            result.marks[keyed[k].row] = mark;
+        for (; k < m_keyed.size() && m_keyed[k].identity == identity; ++k)
+            result.marks[m_keyed[k].row] = mark;
     }
     while (old < m_entries.size())
-        absent(m_entries[old++]);
-    result.summary.gone = gone.size();
-    std::sort(result.alerts.begin(), result.alerts.end(), [&lines](std::size_t a, std::size_t b) {
-        const double figureA = figureOf(lines, a);
-        const double figureB = figureOf(lines, b);
-        return figureA > figureB || (figureA == figureB && a > b);
-    });
+        mergeAbsent(m_entries[old++], now);
+    result.summary.gone = m_changes.gone.size();
+}
 
-    if (!written.empty() || !gone.empty() || pruned) {
-        {
-            // The file and the history in memory move together: on a failure both keep the refresh before.
-            sql::Transaction transaction(m_db, sql::Transaction::Kind::Immediate);
-            if (!written.empty()) {
-                sql::Statement upsert = m_db.prepare(
-                    "INSERT INTO line_history (identity, first_seen, figure, gone_at, alerted) "
-                    "VALUES (?1, ?2, ?3, NULL, ?4) ON CONFLICT (identity) DO UPDATE SET first_seen = "
-                    "excluded.first_seen, figure = excluded.figure, gone_at = NULL, alerted = excluded.alerted");
-                for (const std::size_t index : written) {
-                    const Entry &entry = merged[index];
-                    upsert.bind(1, static_cast<std::int64_t>(entry.identity));
-                    upsert.bind(2, std::int64_t{entry.firstSeen});
-                    upsert.bind(3, storedFigure(entry.figure));
-                    upsert.bind(4, entry.alerted ? 1 : 0);
-                    upsert.run();
-                    upsert.reset();
-                }
-            }
-            if (!gone.empty()) {
-                sql::Statement markGone = m_db.prepare("UPDATE line_history SET gone_at = ?2 WHERE identity = ?1");
-                markGone.bind(2, std::int64_t{now});
-                for (const std::uint64_t identity : gone) {
-                    markGone.bind(1, static_cast<std::int64_t>(identity));
-                    markGone.run();
-                    markGone.reset();
-                }
-            }
-            if (pruned) {
-                sql::Statement prune = m_db.prepare("DELETE FROM line_history WHERE gone_at < ?1");
-                prune.bind(1, std::int64_t{now - keptAfterGone});
-                prune.run();
-            }
-            transaction.commit();
-        }
+// A line of the history that this list does not hold: gone now, or forgotten once gone for long.
+void LineHistory::mergeAbsent(const Entry &entry, qint64 now)
+{
+    if (entry.goneAt < 0) {
+        Entry goneEntry = entry;
+        goneEntry.goneAt = now;
+        m_changes.gone.push_back(entry.identity);
+        m_spare.push_back(goneEntry);
+    } else if (now - entry.goneAt > keptAfterGone) {
+        m_changes.pruned = true;
+    } else {
+        m_spare.push_back(entry);
     }
-    std::swap(m_entries, m_spare);
-    return result;
+}
+
+// Marks a listed line against its entry (new when unknown or back after it went) and brings the entry up to date;
+// true when the entry changed, so the file must be written.
+bool LineHistory::markListed(Entry &entry, bool known, double figure, LineMark &mark)
+{
+    bool dirty = false;
+    if (!known || entry.goneAt >= 0) {
+        mark.change = LineChange::New;
+        entry.goneAt = -1;
+        entry.figure = figure;
+        dirty = true;
+    } else if (!sameFigure(entry.figure, figure)) {
+        if (!std::isnan(entry.figure) && !std::isnan(figure))
+            mark.change = figure > entry.figure ? LineChange::Up : LineChange::Down;
+        entry.figure = figure;
+        dirty = true;
+    }
+    mark.firstSeen = entry.firstSeen;
+    return dirty;
+}
+
+// The merge's changes into the file, in one transaction: on a failure it keeps the refresh before, as the
+// history in memory does.
+void LineHistory::write(qint64 now)
+{
+    sql::Transaction transaction(m_db, sql::Transaction::Kind::Immediate);
+    if (!m_changes.written.empty())
+        writeEntries();
+    if (!m_changes.gone.empty())
+        writeGone(now);
+    if (m_changes.pruned) {
+        sql::Statement prune = m_db.prepare("DELETE FROM line_history WHERE gone_at < ?1");
+        prune.bind(1, std::int64_t{now - keptAfterGone});
+        prune.run();
+    }
+    transaction.commit();
+}
+
+void LineHistory::writeEntries()
+{
+    sql::Statement upsert =
+        m_db.prepare("INSERT INTO line_history (identity, first_seen, figure, gone_at, alerted) "
+                     "VALUES (?1, ?2, ?3, NULL, ?4) ON CONFLICT (identity) DO UPDATE SET first_seen = "
+                     "excluded.first_seen, figure = excluded.figure, gone_at = NULL, alerted = excluded.alerted");
+    for (const std::size_t index : m_changes.written) {
+        const Entry &entry = m_spare[index];
+        upsert.bind(1, static_cast<std::int64_t>(entry.identity));
+        upsert.bind(2, std::int64_t{entry.firstSeen});
+        upsert.bind(3, storedFigure(entry.figure));
+        upsert.bind(4, entry.alerted ? 1 : 0);
+        upsert.run();
+        upsert.reset();
+    }
+}
+
+void LineHistory::writeGone(qint64 now)
+{
+    sql::Statement markGone = m_db.prepare("UPDATE line_history SET gone_at = ?2 WHERE identity = ?1");
+    markGone.bind(2, std::int64_t{now});
+    for (const std::uint64_t identity : m_changes.gone) {
+        markGone.bind(1, static_cast<std::int64_t>(identity));
+        markGone.run();
+        markGone.reset();
+    }
 }
 
 } // namespace store

@@ -88,13 +88,32 @@ private:
         std::uint64_t identity;
         std::uint32_t row;
     };
+    // What a merge changed, for the file: the entries to write, the lines gone since, whether any was forgotten.
+    struct Changes
+    {
+        std::vector<std::size_t> written; // indexes into the merged entries
+        std::vector<std::uint64_t> gone;
+        bool pruned = false;
+
+        bool any() const { return !written.empty() || !gone.empty() || pruned; }
+    };
+
     void load();
+    // The steps of record(): the rows by identity, the merge with the history in memory, then the file.
+    void sortRowsByIdentity(const LineSnapshot &lines);
+    void merge(const LineSnapshot &lines, qint64 now, std::optional<double> alertAtOrAbove, LineMarks &result);
+    void mergeAbsent(const Entry &entry, qint64 now);
+    static bool markListed(Entry &entry, bool known, double figure, LineMark &mark);
+    void write(qint64 now);
+    void writeEntries();
+    void writeGone(qint64 now);
 
     sql::Database &m_db;
     std::vector<Entry> m_entries; // ascending by identity, so a refresh is one merge with its sorted rows
     std::vector<Entry> m_spare;   // the buffer the next refresh merges into
     std::vector<Keyed> m_keyed;   // a refresh's rows by identity
     std::vector<Keyed> m_sorting; // the radix sort's other buffer
+    Changes m_changes;            // the latest merge's, kept for its buffers
     bool m_loaded = false;
 };
 

@@ -31,7 +31,7 @@ public:
     ArbitrageLine line(std::size_t row) const;
     // The row's texts as stored, UTF-8, without decoding (index 0, the figure, is empty), up to and including
     // column `last` (the rest stay empty); valid while the snapshot lives.
-    std::array<QByteArrayView, ColumnCount> utf8Texts(std::size_t row, Column last = Column::bmburl) const;
+    std::array<QByteArrayView, ColumnCount> utf8Texts(std::size_t row, Column last = LastColumn) const;
 
     // Building; used by the store while it steps over the query.
     void reserve(std::size_t rows);

@@ -15,9 +15,15 @@ QString sqliteMessage(sqlite3 *db)
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
 }
 
+// SQLite's extended code for the latest failure on the connection; SQLITE_NOMEM without one.
+int sqliteCode(sqlite3 *db)
+{
+    return db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM;
+}
+
 [[noreturn]] void failOn(sqlite3 *db, const QString &what)
 {
-    throw Failure(what + QStringLiteral(": ") + sqliteMessage(db));
+    throw Failure(what + QStringLiteral(": ") + sqliteMessage(db), Failure::Kind::Database, sqliteCode(db));
 }
 
 } // namespace
@@ -34,13 +40,15 @@ Database::Database(const QString &filePath, OpenMode mode) : m_filePath(filePath
     const int rc = sqlite3_open_v2(path.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = sqliteMessage(db);
+        const int code = db ? sqlite3_extended_errcode(db) : rc;
         sqlite3_close(db); // a handle comes back even on failure
-        throw Failure(QStringLiteral("Cannot open the database %1: %2").arg(filePath, message));
+        throw Failure(QStringLiteral("Cannot open the database %1: %2").arg(filePath, message), Failure::Kind::Database,
+                      code);
     }
     m_db = db;
     sqlite3_extended_result_codes(m_db, 1);
     // Another process (the user's sqlite3 shell, a second copy of the program) may hold a lock for a moment.
-    sqlite3_busy_timeout(m_db, 5000);
+    setBusyTimeout(std::chrono::milliseconds(5000));
 }
 
 Database::Database(Database &&other) noexcept
@@ -81,7 +89,7 @@ void Database::execute(std::string_view sql)
     if (sqlite3_exec(m_db, text.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
         const QString message = error ? QString::fromUtf8(error) : sqliteMessage(m_db);
         sqlite3_free(error);
-        throw Failure(message);
+        throw Failure(message, Failure::Kind::Database, sqliteCode(m_db));
     }
 }
 
@@ -129,7 +137,13 @@ void Database::backupTo(const QString &targetPath)
     const int rc = sqlite3_backup_step(backup, -1);
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE)
-        throw Failure(QStringLiteral("Cannot back up to %1: %2").arg(targetPath, QString::fromUtf8(sqlite3_errstr(rc))));
+        throw Failure(QStringLiteral("Cannot back up to %1: %2").arg(targetPath, QString::fromUtf8(sqlite3_errstr(rc))),
+                      Failure::Kind::Database, rc);
+}
+
+void Database::setBusyTimeout(std::chrono::milliseconds timeout)
+{
+    sqlite3_busy_timeout(m_db, int(timeout.count()));
 }
 
 QString Database::errorMessage() const

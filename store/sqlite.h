@@ -1,8 +1,9 @@
 #pragma once
 
 // A small RAII layer over SQLite's C API: a connection, a prepared statement and a transaction guard.
-// Every failure throws store::Failure with SQLite's own message and what was being done, so callers never
-// check return codes. One Database per file per thread, as SQLite wants.
+// Every failure throws store::Failure of kind Database with SQLite's own message, what was being done and SQLite's
+// extended result code, so callers never check return codes and decide by the code, never by the text. One
+// Database per file per thread, as SQLite wants.
 
 #include "store/failure.h"
 
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -57,6 +59,9 @@ public:
 
     // A consistent copy of the whole database into a new file, through SQLite's online backup.
     void backupTo(const QString &targetPath);
+
+    // How long a statement waits for another connection's lock before it fails with SQLITE_BUSY (5 s on open).
+    void setBusyTimeout(std::chrono::milliseconds timeout);
 
     QString errorMessage() const; // SQLite's text for the latest failure on this connection
     sqlite3 *handle() const { return m_db; }

@@ -1,5 +1,7 @@
 #include "store/store.h"
 
+#include "calc/split.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -9,94 +11,145 @@
 #include <cmath>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace store {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-enum class Kind
-{
-    Text,
-    Number
-};
+using Kind = Failure::Kind;
 
 struct ExpectedColumn
 {
-    const char16_t *name;
-    Kind kind;
+    QString name;
+    ColumnKind kind;
 };
 
 struct ExpectedTable
 {
-    const char16_t *name;
-    std::initializer_list<ExpectedColumn> columns;
+    QString name;
+    std::vector<ExpectedColumn> columns;
 };
 
-// What the program reads and writes; further columns in the file are left alone.
-const std::initializer_list<ExpectedTable> &expectedTables()
+// arbit's columns as the table of columns declares them.
+std::vector<ExpectedColumn> arbitColumns()
 {
-    static const std::initializer_list<ExpectedTable> tables{
-        {u"arbit", {{u"Arbitrage", Kind::Number}, {u"Sport", Kind::Text},      {u"aDate", Kind::Text},
-                    {u"BookmakerA", Kind::Text},  {u"PlayerA", Kind::Text},    {u"OddsA", Kind::Text},
-                    {u"PercA", Kind::Text},       {u"BookmakerB", Kind::Text}, {u"PlayerB", Kind::Text},
-                    {u"OddsB", Kind::Text},       {u"PercB", Kind::Text},      {u"Draw", Kind::Text},
-                    {u"OddsD", Kind::Text},       {u"PercD", Kind::Text},      {u"MatchUrlA", Kind::Text},
-                    {u"UrlA", Kind::Text},        {u"MatchUrlB", Kind::Text},  {u"UrlB", Kind::Text},
-                    {u"MatchUrlD", Kind::Text},   {u"UrlD", Kind::Text},       {u"nWay", Kind::Text},
-                    {u"CountryA", Kind::Text},    {u"CountryB", Kind::Text},   {u"Id", Kind::Text}}},
-        {u"provider", {{u"Bookmaker", Kind::Text}, {u"url", Kind::Text}}},
-        {u"exclude", {{u"Bookmaker", Kind::Text}}},
-        {u"options",
-         {{u"refrate", Kind::Number},
-          {u"defamount", Kind::Number},
-          {u"arblevel", Kind::Number},
-          {u"oddnatation", Kind::Text}}},
+    std::vector<ExpectedColumn> columns;
+    for (const ColumnDefinition &column : columnDefinitions) {
+        if (column.source == ColumnSource::Arbit)
+            columns.push_back({columnName(column.column), column.kind});
+    }
+    return columns;
+}
+
+// What the program reads and writes; further columns in the file are left alone.
+const std::vector<ExpectedTable> &expectedTables()
+{
+    static const std::vector<ExpectedTable> tables{
+        {u"arbit"_s, arbitColumns()},
+        {u"provider"_s, {{u"Bookmaker"_s, ColumnKind::Text}, {u"url"_s, ColumnKind::Text}}},
+        {u"exclude"_s, {{u"Bookmaker"_s, ColumnKind::Text}}},
+        {u"options"_s,
+         {{u"refrate"_s, ColumnKind::Number},
+          {u"defamount"_s, ColumnKind::Number},
+          {u"arblevel"_s, ColumnKind::Number},
+          {u"oddnatation"_s, ColumnKind::Text}}},
     };
     return tables;
 }
 
 // SQLite's own reading of a declared type, reduced to the two kinds the program cares about.
-std::optional<Kind> kindOfDeclaredType(const QString &declared)
+std::optional<ColumnKind> kindOfDeclaredType(const QString &declared)
 {
     const QString type = declared.toUpper();
     if (type.contains(u"INT"))
-        return Kind::Number;
+        return ColumnKind::Number;
     if (type.contains(u"CHAR") || type.contains(u"CLOB") || type.contains(u"TEXT"))
-        return Kind::Text;
+        return ColumnKind::Text;
     if (type.isEmpty() || type.contains(u"BLOB"))
-        return std::nullopt; // no kind at all: values are kept as given
-    return Kind::Number;     // REAL, FLOAT, DOUBLE, NUMERIC, DECIMAL...
+        return std::nullopt;   // no kind at all: values are kept as given
+    return ColumnKind::Number; // REAL, FLOAT, DOUBLE, NUMERIC, DECIMAL...
 }
 
-QString kindName(Kind kind)
+QString kindName(ColumnKind kind)
 {
-    return kind == Kind::Text ? QStringLiteral("text") : QStringLiteral("a number");
+    return kind == ColumnKind::Text ? QStringLiteral("text") : QStringLiteral("a number");
 }
 
-// Every column of arbit, then the two bookmakers' addresses; only the level is a parameter. A line that needs a bet
-// at an excluded bookmaker is left out, whichever side it is on: on a three-way line Draw names the draw's bookmaker. The table is read once
-// in its own order, never through an index on the figure (databases made before may still have one, hence NOT
-// INDEXED): a walk of such an index visits the table's pages at random and is quick only while they all stay in
-// SQLite's page cache. The rows are put in figure order in memory instead (LineSnapshot::sortByArbitrage), lines
-// of equal figures in the order they were stored.
+// One column of the line query's result, as the table of columns says where it comes from.
+QString selectedColumn(const ColumnDefinition &column)
+{
+    const QString name = columnName(column.column);
+    switch (column.source) {
+    case ColumnSource::Arbit:
+        break;
+    case ColumnSource::UrlOfA:
+        return u"pa.url AS "_s + name;
+    case ColumnSource::UrlOfB:
+        return u"pb.url AS "_s + name;
+    }
+    return u"a."_s + name;
+}
+
+// Every column of the table of columns, in its order; the level and the draw odds of a two-way line
+// (calc::TwoWayDrawOdds) are parameters. A line that needs a bet at an excluded bookmaker is left out, whichever
+// side it is on: on a three-way line Draw names the draw's bookmaker.
+// A bookmaker's address is that of its first provider row: provider may know one bookmaker under two spellings
+// that NOCASE takes as one ("BetNova", "Betnova"), and a join with every such row would list each of its lines
+// once per row. The first rows are put apart once per query (a few dozen rows, which SQLite indexes on the fly),
+// so each line still costs one lookup per side.
+// The table is read once in its own order, never through an index on the figure (databases made before may still
+// have one, hence NOT INDEXED): a walk of such an index visits the table's pages at random and is quick only while
+// they all stay in SQLite's page cache. The rows are put in figure order in memory instead
+// (LineSnapshot::sortByArbitrage), lines of equal figures in the order they were stored.
 std::string lineQueryStatement()
 {
-    QStringList names;
-    for (int c = 0; c < int(Column::bmaurl); ++c)
-        names << QStringLiteral("a.") + columnName(Column(c));
+    QStringList selected;
+    for (const ColumnDefinition &column : columnDefinitions)
+        selected << selectedColumn(column);
     return QStringLiteral(
-               "SELECT %1, pa.url AS bmaurl, pb.url AS bmburl\n"
+               "WITH first_provider AS MATERIALIZED (\n"
+               "  SELECT p.Bookmaker AS Bookmaker, p.url AS url FROM provider AS p\n"
+               "  WHERE NOT EXISTS (SELECT 1 FROM provider AS earlier\n"
+               "                    WHERE earlier.Bookmaker = p.Bookmaker COLLATE NOCASE\n"
+               "                      AND earlier.rowid < p.rowid))\n"
+               "SELECT %1\n"
                "FROM arbit AS a NOT INDEXED\n"
-               "JOIN provider AS pa ON pa.Bookmaker = a.BookmakerA COLLATE NOCASE\n"
-               "JOIN provider AS pb ON pb.Bookmaker = a.BookmakerB COLLATE NOCASE\n"
+               "JOIN first_provider AS pa ON pa.Bookmaker = a.BookmakerA COLLATE NOCASE\n"
+               "JOIN first_provider AS pb ON pb.Bookmaker = a.BookmakerB COLLATE NOCASE\n"
                "WHERE a.Arbitrage <= :level\n"
                "  AND NOT EXISTS (SELECT 1 FROM exclude AS e\n"
                "                  WHERE e.Bookmaker = a.BookmakerA COLLATE NOCASE\n"
                "                     OR e.Bookmaker = a.BookmakerB COLLATE NOCASE\n"
-               "                     OR (a.OddsD IS NOT 'NA' AND e.Bookmaker = a.Draw COLLATE NOCASE))\n"
+               "                     OR (a.OddsD IS NOT :twoWayDrawOdds AND e.Bookmaker = a.Draw COLLATE NOCASE))\n"
                "ORDER BY a.rowid")
-        .arg(names.join(u", "))
+        .arg(selected.join(u", "))
         .toStdString();
+}
+
+// Throws Failure of kind Schema naming the table or column that is missing or of the wrong kind.
+void checkTable(sql::Statement &tableInfo, const ExpectedTable &table, const QString &shownPath)
+{
+    tableInfo.reset();
+    tableInfo.bind(1, table.name);
+    QHash<QString, QString> declared; // by lower-case name: SQLite's names ignore case
+    while (tableInfo.step())
+        declared.insert(tableInfo.text(0).toLower(), tableInfo.text(1));
+    if (declared.isEmpty())
+        throw Failure(QStringLiteral("The database %1 has no table %2").arg(shownPath, table.name), Kind::Schema);
+    for (const ExpectedColumn &column : table.columns) {
+        const QString name = QStringLiteral("%1.%2").arg(table.name, column.name);
+        const auto found = declared.constFind(column.name.toLower());
+        if (found == declared.cend())
+            throw Failure(QStringLiteral("The database %1 has no column %2").arg(shownPath, name), Kind::Schema);
+        if (kindOfDeclaredType(*found) != column.kind)
+            throw Failure(QStringLiteral("The column %1 of the database %2 is declared %3, but must hold %4")
+                              .arg(name, shownPath, found->isEmpty() ? QStringLiteral("without a type") : *found,
+                                   kindName(column.kind)),
+                          Kind::Schema);
+    }
 }
 
 // Enough of SQLite's page cache for one pass over arbit: the page it is on, the tree above it, and the provider
@@ -158,15 +211,16 @@ void Store::open()
     const QString shownPath = shownPathOf(m_filePath);
     // SQLite would create an empty database in place of a missing file; a missing file is a failure instead.
     if (!file.exists())
-        throw Failure(QStringLiteral("Cannot open the database %1: the file does not exist").arg(shownPath));
+        throw Failure(QStringLiteral("Cannot open the database %1: the file does not exist").arg(shownPath),
+                      Kind::Missing);
     if (!file.isFile())
-        throw Failure(QStringLiteral("Cannot open the database %1: it is not a file").arg(shownPath));
+        throw Failure(QStringLiteral("Cannot open the database %1: it is not a file").arg(shownPath), Kind::Missing);
     // Opened for reading and writing and never created, even if the file vanished since the check above.
     sql::Database db;
     try {
         db = sql::Database(file.absoluteFilePath(), sql::Database::OpenMode::ReadWrite);
     } catch (const Failure &failure) {
-        throw Failure(QStringLiteral("Cannot open the database %1: %2").arg(shownPath, failure.message()));
+        throw failure.rephrased(QStringLiteral("Cannot open the database %1: %2").arg(shownPath, failure.message()));
     }
     m_db = std::move(db);
     try {
@@ -182,30 +236,13 @@ void Store::checkSchema()
     const QString shownPath = shownPathOf(m_filePath);
     try {
         sql::Statement query = m_db.prepare("SELECT name, type FROM pragma_table_info(?)");
-        for (const ExpectedTable &table : expectedTables()) {
-            const QString tableName = QString::fromUtf16(table.name);
-            query.reset();
-            query.bind(1, tableName);
-            QHash<QString, QString> declared; // by lower-case name: SQLite's names ignore case
-            while (query.step())
-                declared.insert(query.text(0).toLower(), query.text(1));
-            if (declared.isEmpty())
-                throw Failure(QStringLiteral("The database %1 has no table %2").arg(shownPath, tableName));
-            for (const ExpectedColumn &column : table.columns) {
-                const QString name = QStringLiteral("%1.%2").arg(tableName, QString::fromUtf16(column.name));
-                const auto found = declared.constFind(QString::fromUtf16(column.name).toLower());
-                if (found == declared.cend())
-                    throw Failure(QStringLiteral("The database %1 has no column %2").arg(shownPath, name));
-                if (kindOfDeclaredType(*found) != column.kind)
-                    throw Failure(QStringLiteral("The column %1 of the database %2 is declared %3, but must hold %4")
-                                      .arg(name, shownPath,
-                                           found->isEmpty() ? QStringLiteral("without a type") : *found,
-                                           kindName(column.kind)));
-            }
-        }
+        for (const ExpectedTable &table : expectedTables())
+            checkTable(query, table, shownPath);
     } catch (const Failure &failure) {
-        if (failure.message().startsWith(u"Cannot prepare") || failure.message().startsWith(u"Cannot run"))
-            throw Failure(QStringLiteral("Cannot open the database %1: %2").arg(shownPath, m_db.errorMessage()));
+        // The file itself failed (not a database, unreadable): told as a failure to open it.
+        if (failure.kind() == Kind::Database)
+            throw failure.rephrased(
+                QStringLiteral("Cannot open the database %1: %2").arg(shownPath, m_db.errorMessage()));
         throw;
     }
 }
@@ -230,7 +267,7 @@ sql::Database &Store::database()
 void Store::throwIfCancelled() const
 {
     if (isCancelled())
-        throw Failure(QStringLiteral("The refresh was cancelled"));
+        throw Failure(QStringLiteral("The refresh was cancelled"), Kind::Cancelled);
 }
 
 std::shared_ptr<const LineSnapshot> Store::queryLines(double level)
@@ -242,6 +279,7 @@ std::shared_ptr<const LineSnapshot> Store::queryLines(double level)
     try {
         sql::Statement query = m_db.prepare(lineQueryStatement());
         query.bind(query.parameterIndex(":level"), level);
+        query.bindUtf8(query.parameterIndex(":twoWayDrawOdds"), calc::TwoWayDrawOdds);
         std::array<std::string_view, ColumnCount> utf8;
         std::array<QByteArrayView, ColumnCount> texts;
         std::size_t rows = 0;
@@ -258,9 +296,9 @@ std::shared_ptr<const LineSnapshot> Store::queryLines(double level)
             snapshot->append(figure, texts);
         }
     } catch (const Failure &failure) {
-        if (isCancelled())
+        if (failure.kind() == Kind::Cancelled)
             throw;
-        throw Failure(QStringLiteral("Cannot list the lines: %1").arg(m_db.errorMessage()));
+        throw failure.rephrased(QStringLiteral("Cannot list the lines: %1").arg(m_db.errorMessage()));
     }
     snapshot->sortByArbitrage();
     snapshot->shrinkToFit();
@@ -275,7 +313,7 @@ Settings Store::readSettings()
         sql::Statement query =
             m_db.prepare("SELECT refrate, defamount, arblevel, oddnatation FROM options ORDER BY rowid LIMIT 1");
         if (!query.step())
-            throw Failure(QStringLiteral("Cannot read the settings: the table options has no row"));
+            throw Failure(QStringLiteral("Cannot read the settings: the table options has no row"), Kind::Missing);
         settings.refrate = query.isNull(0) ? 1 : int(query.int64(0));
         if (!query.isNull(1))
             settings.defamount = query.real(1);
@@ -283,9 +321,9 @@ Settings Store::readSettings()
             settings.arblevel = query.real(2);
         settings.oddnatation = query.text(3);
     } catch (const Failure &failure) {
-        if (failure.message().startsWith(u"Cannot read the settings"))
+        if (failure.kind() != Kind::Database)
             throw;
-        throw Failure(QStringLiteral("Cannot read the settings: %1").arg(m_db.errorMessage()));
+        throw failure.rephrased(QStringLiteral("Cannot read the settings: %1").arg(m_db.errorMessage()));
     }
     return settings;
 }
@@ -301,11 +339,11 @@ void Store::writeSettings(const Settings &settings)
         query.bind(3, settings.arblevel);
         query.bind(4, settings.oddnatation);
         query.run();
-    } catch (const Failure &) {
-        throw Failure(QStringLiteral("Cannot save the settings: %1").arg(m_db.errorMessage()));
+    } catch (const Failure &failure) {
+        throw failure.rephrased(QStringLiteral("Cannot save the settings: %1").arg(m_db.errorMessage()));
     }
     if (m_db.changes() < 1)
-        throw Failure(QStringLiteral("Cannot save the settings: the table options has no row"));
+        throw Failure(QStringLiteral("Cannot save the settings: the table options has no row"), Kind::Missing);
 }
 
 QStringList Store::names(std::string_view statement, const QString &what)
@@ -316,8 +354,8 @@ QStringList Store::names(std::string_view statement, const QString &what)
         sql::Statement query = m_db.prepare(statement);
         while (query.step())
             found << query.text(0);
-    } catch (const Failure &) {
-        throw Failure(QStringLiteral("%1: %2").arg(what, m_db.errorMessage()));
+    } catch (const Failure &failure) {
+        throw failure.rephrased(QStringLiteral("%1: %2").arg(what, m_db.errorMessage()));
     }
     return found;
 }
@@ -343,8 +381,8 @@ void Store::excludeBookmaker(const QString &name)
         sql::Statement query = m_db.prepare("INSERT INTO exclude (Bookmaker) VALUES (?)");
         query.bind(1, name);
         query.run();
-    } catch (const Failure &) {
-        throw Failure(QStringLiteral("Cannot exclude the bookmaker: %1").arg(m_db.errorMessage()));
+    } catch (const Failure &failure) {
+        throw failure.rephrased(QStringLiteral("Cannot exclude the bookmaker: %1").arg(m_db.errorMessage()));
     }
 }
 
@@ -355,8 +393,8 @@ void Store::includeBookmaker(const QString &name)
         sql::Statement query = m_db.prepare("DELETE FROM exclude WHERE Bookmaker = ? COLLATE NOCASE");
         query.bind(1, name);
         query.run();
-    } catch (const Failure &) {
-        throw Failure(QStringLiteral("Cannot include the bookmaker: %1").arg(m_db.errorMessage()));
+    } catch (const Failure &failure) {
+        throw failure.rephrased(QStringLiteral("Cannot include the bookmaker: %1").arg(m_db.errorMessage()));
     }
 }
 

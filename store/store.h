@@ -44,7 +44,8 @@ public:
     void ensureOpen();
 
     // The listed lines: known bookmakers on both sides, no bet at an excluded bookmaker (A, B, or the draw's
-    // bookmaker on a three-way line), arbitrage <= level, ascending by arbitrage.
+    // bookmaker on a three-way line), arbitrage <= level, ascending by arbitrage. Each stored line once, with the
+    // address of its bookmakers' first provider rows (a bookmaker may have rows under spellings NOCASE takes as one).
     std::shared_ptr<const LineSnapshot> queryLines(double level);
 
     Settings readSettings();

@@ -253,7 +253,8 @@ private slots:
         accented.playerA = u"Bayern M\u00FCnchen"_s;
         accented.bookmakerB = u"Unibet"_s;
         accented.playerB.clear();
-        QTest::newRow("non-ASCII, an empty text, capitals in a bookmaker") << accented << quint64(0xab57f971cc77d0ceULL);
+        QTest::newRow("non-ASCII, an empty text, capitals in a bookmaker")
+            << accented << quint64(0xab57f971cc77d0ceULL);
         Line longTexts;
         longTexts.sport = u"x"_s;
         longTexts.date = QString(300, u'd');
@@ -390,6 +391,31 @@ private slots:
         for (const std::size_t row : marks.alerts)
             got << lines->text(row, store::Column::PlayerA);
         QCOMPARE(got, alerted);
+    }
+
+    void summaryCountsLinesWhenABookmakerHasTwoSpellings()
+    {
+        // Two provider rows for one bookmaker (NOCASE takes "BetNova" and "Betnova" as one): the lines are listed,
+        // marked and counted once each.
+        testsupport::TestDatabase mdb({{u"BetNova"_s, u"http://127.0.0.1:1/first"_s},
+                                       {u"Omega"_s, u"http://127.0.0.1:1/omega"_s},
+                                       {u"Betnova"_s, u"http://127.0.0.1:1/second"_s},
+                                       {u"OMEGA"_s, u"http://127.0.0.1:1/omega-2"_s}});
+        store::Store store(mdb.path());
+        QTemporaryDir dir;
+        LocalDatabase local(dir.filePath(u"local.sqlite"_s));
+        LineHistory history(local.db());
+
+        feed::writeLines(store, QStringList{record(u"1"_s, u"P"_s, u"BetNova"_s, u"Omega"_s),
+                                            record(u"2"_s, u"Q"_s, u"Omega"_s, u"betnova"_s),
+                                            record(u"3"_s, u"R"_s, u"BETNOVA"_s, u"omega"_s)}
+                                    .join(u'\n'));
+        const auto lines = store.queryLines(100);
+        const LineMarks marks = history.record(*lines, Start, 1.5);
+        QCOMPARE(marksOf(*lines, marks), (QStringList{u"P:new"_s, u"Q:new"_s, u"R:new"_s}));
+        QCOMPARE(summaryOf(marks), u"3 lines, 3 new, 0 changed, 0 gone"_s);
+        QCOMPARE(marks.alerts, (std::vector<std::size_t>{2, 1}));
+        QCOMPARE(historyRows(local.filePath()), 3);
     }
 
     void eachRefreshIsWrittenInOneTransaction()

@@ -4,13 +4,17 @@
 #include "store/store.h"
 #include "tests/support/testdatabase.h"
 
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTest>
 
+#include <chrono>
 #include <csignal>
-#include <thread>
+#include <optional>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -41,6 +45,10 @@ private slots:
     void lineQueryLeavesTheRewriteItsPageCache();
     void bookmakerListsFollowExclusions();
     void settingsRoundTrip();
+    void failuresCarryTheirKind_data();
+    void failuresCarryTheirKind();
+    void eachStoredLineIsListedOnce_data();
+    void eachStoredLineIsListedOnce();
 };
 
 namespace {
@@ -50,6 +58,16 @@ QString record(const QString &figure, const QString &bookmakerA, const QString &
 {
     return u"(%1, 'Soccer', '12/05', '%2', 'Home', '2.10', '47.6', '%3', 'Away', '2.05', '48.8', 'Draw', 'NA', '', "
            "'%4');"_s.arg(figure, bookmakerA, bookmakerB, id);
+}
+
+std::optional<store::Failure> caught(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const store::Failure &failure) {
+        return failure;
+    }
+    return std::nullopt;
 }
 
 QString failureOf(const std::function<void()> &action)
@@ -153,10 +171,11 @@ void TestStore::rewriteReplacesEveryLine()
     TestDatabase db;
     store::Store store(db.path());
     feed::writeLines(store, QString(record(u"1"_s, u"Alpha Bet"_s, u"Omega"_s, u"old-1"_s) +
-                       record(u"2"_s, u"Alpha Bet"_s, u"Omega"_s, u"old-2"_s)));
+                                    record(u"2"_s, u"Alpha Bet"_s, u"Omega"_s, u"old-2"_s)));
 
     // Bare numbers in text columns keep the feed's digits; a quoted figure converts.
-    feed::writeLines(store, u"(' 1.5 ', 's', 'd', 'Zeta', 'p', 2.50, 47.60, 'Omega', 'q', 1e2, NULL, '', 'NA', '', 7);"_s);
+    feed::writeLines(store,
+                     u"(' 1.5 ', 's', 'd', 'Zeta', 'p', 2.50, 47.60, 'Omega', 'q', 1e2, NULL, '', 'NA', '', 7);"_s);
 
     QCOMPARE(db.column(u"SELECT Id FROM arbit"_s), QStringList{u"7"_s});
     QCOMPARE(db.scalar(u"SELECT typeof(Arbitrage) || ':' || Arbitrage FROM arbit"_s).toString(), u"real:1.5"_s);
@@ -274,7 +293,7 @@ void TestStore::crashMidRewriteLeavesTheFormerOrAllNewLines()
     {
         store::Store store(db.path());
         feed::writeLines(store, QString(record(u"1"_s, u"Zeta"_s, u"Omega"_s, u"old-1"_s) +
-                           record(u"2"_s, u"Zeta"_s, u"Omega"_s, u"old-2"_s)));
+                                        record(u"2"_s, u"Zeta"_s, u"Omega"_s, u"old-2"_s)));
     }
     constexpr int count = 100'000;
     QString body;
@@ -360,8 +379,7 @@ void TestStore::lineQueryFilters_data()
         << QStringList() << 3.0
         << QStringList{u"low"_s, u"three"_s, u"drawAt"_s, u"twoAt"_s, u"alpha"_s, u"upper"_s, u"toB"_s};
     QTest::newRow("excluded bookmaker left out as A, as B and as the draw's")
-        << QStringList{u"Alpha Bet"_s} << 100.0
-        << QStringList{u"low"_s, u"three"_s, u"twoAt"_s, u"quote"_s, u"high"_s};
+        << QStringList{u"Alpha Bet"_s} << 100.0 << QStringList{u"low"_s, u"three"_s, u"twoAt"_s, u"quote"_s, u"high"_s};
     QTest::newRow("exclusion ignores case, on either side")
         << QStringList{u"zeta"_s} << 100.0 << QStringList{u"alpha"_s, u"upper"_s};
     QTest::newRow("excluded only as B") << QStringList{u"Omega"_s} << 100.0 << QStringList{u"toB"_s, u"quote"_s};
@@ -379,19 +397,20 @@ void TestStore::lineQueryFilters()
 
     TestDatabase db;
     store::Store store(db.path());
-    feed::writeLines(store, QString(record(u"4"_s, u"Zeta"_s, u"Omega"_s, u"high"_s) +
-                       record(u"3"_s, u"Zeta"_s, u"Alpha Bet"_s, u"toB"_s) +
-                       record(u"1"_s, u"Nobody"_s, u"Omega"_s, u"nobody"_s) +
-                       record(u"2.5"_s, u"ALPHA BET"_s, u"omega"_s, u"upper"_s) +
-                       record(u"2"_s, u"Alpha Bet"_s, u"Omega"_s, u"alpha"_s) +
-                       record(u"3.5"_s, u"O''Brien Sports"_s, u"Zeta"_s, u"quote"_s) +
-                       u"(1.2, 'Soccer', '12/05', 'Zeta', 'Home', '3.1', '', 'Omega', 'Away', '3.2', '', 'Draw', "
-                       "'3.3', '', 'three');"_s +
-                       u"(1.3, 'Soccer', '12/05', 'Zeta', 'Home', '3.1', '', 'Omega', 'Away', '3.2', '', "
-                       "'alpha bet', '3.3', '', 'drawAt');"_s +
-                       u"(1.4, 'Soccer', '12/05', 'Zeta', 'Home', '2.1', '', 'Omega', 'Away', '2.2', '', "
-                       "'Alpha Bet', 'NA', '', 'twoAt');"_s +
-                       record(u"0.5"_s, u"Zeta"_s, u"Omega"_s, u"low"_s)));
+    feed::writeLines(store,
+                     QString(record(u"4"_s, u"Zeta"_s, u"Omega"_s, u"high"_s) +
+                             record(u"3"_s, u"Zeta"_s, u"Alpha Bet"_s, u"toB"_s) +
+                             record(u"1"_s, u"Nobody"_s, u"Omega"_s, u"nobody"_s) +
+                             record(u"2.5"_s, u"ALPHA BET"_s, u"omega"_s, u"upper"_s) +
+                             record(u"2"_s, u"Alpha Bet"_s, u"Omega"_s, u"alpha"_s) +
+                             record(u"3.5"_s, u"O''Brien Sports"_s, u"Zeta"_s, u"quote"_s) +
+                             u"(1.2, 'Soccer', '12/05', 'Zeta', 'Home', '3.1', '', 'Omega', 'Away', '3.2', '', 'Draw', "
+                             "'3.3', '', 'three');"_s +
+                             u"(1.3, 'Soccer', '12/05', 'Zeta', 'Home', '3.1', '', 'Omega', 'Away', '3.2', '', "
+                             "'alpha bet', '3.3', '', 'drawAt');"_s +
+                             u"(1.4, 'Soccer', '12/05', 'Zeta', 'Home', '2.1', '', 'Omega', 'Away', '2.2', '', "
+                             "'Alpha Bet', 'NA', '', 'twoAt');"_s +
+                             record(u"0.5"_s, u"Zeta"_s, u"Omega"_s, u"low"_s)));
     for (const QString &name : excluded)
         store.excludeBookmaker(name);
 
@@ -407,8 +426,9 @@ void TestStore::lineCarriesEveryColumn()
 {
     TestDatabase db;
     store::Store store(db.path());
-    feed::writeLines(store, u"(1.85, 'Tennis', '12/05 19:45', 'alpha bet', 'Nadal', '2.10', '47.6', 'Omega', 'Federer', "
-                       "'2.05', '48.8', 'Draw', 'NA', 'pd', 'id-1');"_s);
+    feed::writeLines(store,
+                     u"(1.85, 'Tennis', '12/05 19:45', 'alpha bet', 'Nadal', '2.10', '47.6', 'Omega', 'Federer', "
+                     "'2.05', '48.8', 'Draw', 'NA', 'pd', 'id-1');"_s);
     db.exec(u"UPDATE arbit SET CountryA = 'ES', nWay = '2'"_s);
 
     const auto lines = store.queryLines(2);
@@ -437,8 +457,10 @@ void TestStore::unusualTextsStoredAndListedAsSent()
                          "'29.4', 7);(NULL, 'x', 'd', 'Zeta', 'p', '2', 'x', 'Omega', 'q', '2', 'x', '', 'NA', '', "
                          "'no figure');"_s;
     QStringList quoted;
-    for (int c = 0; c < int(store::Column::bmaurl); ++c)
-        quoted << u"quote(%1)"_s.arg(store::columnName(store::Column(c)));
+    for (const store::ColumnDefinition &column : store::columnDefinitions) {
+        if (column.source == store::ColumnSource::Arbit)
+            quoted << u"quote(%1)"_s.arg(store::columnName(column.column));
+    }
     const QString everyColumn = u"SELECT %1 FROM arbit ORDER BY rowid"_s.arg(quoted.join(u" || '|' || "_s));
 
     TestDatabase db;
@@ -468,7 +490,7 @@ void TestStore::unusualTextsStoredAndListedAsSent()
 
     QCOMPARE(failureOf([&] {
                  feed::writeLines(store, QString(record(u"1"_s, u"Zeta"_s, u"Omega"_s, u"kept"_s) +
-                                    record(u"'x'"_s, u"Zeta"_s, u"Omega"_s, u"bad"_s)));
+                                                 record(u"'x'"_s, u"Zeta"_s, u"Omega"_s, u"bad"_s)));
              }),
              u"Record 2: the arbitrage figure 'x' is not a number"_s);
     QCOMPARE(db.column(u"SELECT Id FROM arbit"_s), QStringList{u"kept"_s});
@@ -516,6 +538,141 @@ void TestStore::settingsRoundTrip()
     QCOMPARE(db.scalar(u"SELECT count(*) FROM options"_s).toInt(), 1);
     QCOMPARE(store.readSettings().refrate, 5);
     QVERIFY(!store.readSettings().defamount);
+}
+
+void TestStore::failuresCarryTheirKind_data()
+{
+    using Kind = store::Failure::Kind;
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<int>("sqliteCode");  // SQLite's primary result code; 0 when the failure is not SQLite's
+    QTest::addColumn<QString>("message"); // how the message starts, as it always has
+
+    QTest::newRow("missing file") << u"missing file"_s << Kind::Missing << 0 << u"Cannot open the database "_s;
+    QTest::newRow("read-only file, written") << u"read-only file"_s << Kind::Database << SQLITE_READONLY
+                                             << u"Cannot save the settings: attempt to write a readonly database"_s;
+    QTest::newRow("database locked by another connection's write")
+        << u"locked"_s << Kind::Database << SQLITE_BUSY << u"Cannot save the settings: database is locked"_s;
+    QTest::newRow("not a database") << u"not a database"_s << Kind::Database << SQLITE_NOTADB
+                                    << u"Cannot open the database "_s;
+    QTest::newRow("missing column") << u"missing column"_s << Kind::Schema << 0 << u"The database "_s;
+    QTest::newRow("no settings row") << u"no settings row"_s << Kind::Missing << 0
+                                     << u"Cannot read the settings: the table options has no row"_s;
+    QTest::newRow("record of too few values")
+        << u"short record"_s << Kind::BadRecord << 0 << u"Record 2: expected 15 values, found 2"_s;
+    QTest::newRow("figure that is not a number")
+        << u"bad figure"_s << Kind::BadRecord << 0 << u"Record 1: the arbitrage figure 'x' is not a number"_s;
+    QTest::newRow("cancelled") << u"cancelled"_s << Kind::Cancelled << 0 << u"The refresh was cancelled"_s;
+}
+
+void TestStore::failuresCarryTheirKind()
+{
+    QFETCH(QString, situation);
+    QFETCH(store::Failure::Kind, kind);
+    QFETCH(int, sqliteCode);
+    QFETCH(QString, message);
+
+    TestDatabase db;
+    std::optional<store::Store> store(std::in_place, db.path());
+    std::optional<store::sql::Database> other;
+    std::optional<store::sql::Transaction> otherWrite;
+    std::function<void()> action = [&] { store->writeSettings(store::Settings{}); };
+    if (situation == u"missing file") {
+        QVERIFY(QFile::remove(db.path()));
+        action = [&] { store->open(); };
+    } else if (situation == u"read-only file") {
+        QVERIFY(QFile::setPermissions(db.path(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        store->open();
+        // Root writes a file of mode 0444 all the same; SQLite refuses the write then as it does for anyone else.
+        if (geteuid() == 0)
+            store->database().execute("PRAGMA query_only = ON");
+    } else if (situation == u"locked") {
+        store->open();
+        store->database().setBusyTimeout(std::chrono::milliseconds(50));
+        other.emplace(db.path(), store::sql::Database::OpenMode::ReadWrite);
+        otherWrite.emplace(*other, store::sql::Transaction::Kind::Immediate);
+    } else if (situation == u"not a database") {
+        QFile file(db.path());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(4096, 'x'));
+        file.close();
+        action = [&] { store->open(); };
+    } else if (situation == u"missing column") {
+        db.exec(u"ALTER TABLE arbit DROP COLUMN CountryB"_s);
+        action = [&] { store->open(); };
+    } else if (situation == u"no settings row") {
+        db.exec(u"DELETE FROM options"_s);
+        action = [&] { store->readSettings(); };
+    } else if (situation == u"short record") {
+        action = [&] {
+            feed::writeLines(*store, QString(record(u"1"_s, u"Zeta"_s, u"Omega"_s, u"a"_s) + u"(1, 'x');"_s));
+        };
+    } else if (situation == u"bad figure") {
+        action = [&] { feed::writeLines(*store, record(u"'x'"_s, u"Zeta"_s, u"Omega"_s, u"a"_s)); };
+    } else if (situation == u"cancelled") {
+        store->cancel();
+        action = [&] { store->queryLines(100); };
+    }
+
+    const std::optional<store::Failure> failure = caught(action);
+    QVERIFY(failure);
+    QVERIFY2(failure->message().startsWith(message), qPrintable(failure->message()));
+    QCOMPARE(failure->kind(), kind);
+    QCOMPARE(failure->sqlitePrimaryCode(), sqliteCode);
+    QVERIFY(failure->sqliteCode() == 0 || (failure->sqliteCode() & 0xFF) == sqliteCode);
+}
+
+void TestStore::eachStoredLineIsListedOnce_data()
+{
+    QTest::addColumn<QStringList>("providers"); // "name url", in rowid order
+    QTest::addColumn<QStringList>("feed");      // records
+    QTest::addColumn<QStringList>("listed");    // "id bmaurl bmburl", in the order listed
+
+    // The first row's address sorts last, so neither the index's order nor the smallest address can pass for it.
+    const QStringList twoSpellings{u"BetNova http://127.0.0.1:1/z-first"_s, u"Omega http://127.0.0.1:1/omega"_s,
+                                   u"Betnova http://127.0.0.1:1/a-second"_s};
+    QTest::newRow("bookmaker A under two spellings")
+        << twoSpellings << QStringList{record(u"1"_s, u"BetNova"_s, u"Omega"_s, u"a"_s)}
+        << QStringList{u"a http://127.0.0.1:1/z-first http://127.0.0.1:1/omega"_s};
+    QTest::newRow("the feed spells it as the second row does: still the first row's address")
+        << twoSpellings
+        << QStringList{record(u"1"_s, u"Betnova"_s, u"Omega"_s, u"a"_s),
+                       record(u"2"_s, u"Omega"_s, u"BETNOVA"_s, u"b"_s)}
+        << QStringList{u"a http://127.0.0.1:1/z-first http://127.0.0.1:1/omega"_s,
+                       u"b http://127.0.0.1:1/omega http://127.0.0.1:1/z-first"_s};
+    QTest::newRow("both bookmakers under two spellings")
+        << QStringList{u"BetNova http://127.0.0.1:1/nova-1"_s, u"Omega http://127.0.0.1:1/omega-1"_s,
+                       u"Betnova http://127.0.0.1:1/nova-2"_s, u"OMEGA http://127.0.0.1:1/omega-2"_s}
+        << QStringList{record(u"1"_s, u"betnova"_s, u"omega"_s, u"a"_s)}
+        << QStringList{u"a http://127.0.0.1:1/nova-1 http://127.0.0.1:1/omega-1"_s};
+    QTest::newRow("two equal stored lines: each listed")
+        << twoSpellings
+        << QStringList{record(u"1"_s, u"BetNova"_s, u"Omega"_s, u"a"_s),
+                       record(u"1"_s, u"BetNova"_s, u"Omega"_s, u"a"_s)}
+        << QStringList{u"a http://127.0.0.1:1/z-first http://127.0.0.1:1/omega"_s,
+                       u"a http://127.0.0.1:1/z-first http://127.0.0.1:1/omega"_s};
+}
+
+void TestStore::eachStoredLineIsListedOnce()
+{
+    QFETCH(QStringList, providers);
+    QFETCH(QStringList, feed);
+    QFETCH(QStringList, listed);
+
+    QList<testsupport::TestBookmaker> bookmakers;
+    for (const QString &provider : providers)
+        bookmakers.append({provider.section(u' ', 0, 0), provider.section(u' ', 1)});
+    TestDatabase db(bookmakers);
+    store::Store store(db.path());
+    feed::writeLines(store, feed.join(u'\n'));
+
+    const auto lines = store.queryLines(100);
+    QStringList got;
+    for (std::size_t row = 0; row < lines->size(); ++row)
+        got << QStringList{lines->text(row, store::Column::Id), lines->text(row, store::Column::bmaurl),
+                           lines->text(row, store::Column::bmburl)}
+                   .join(u' ');
+    QCOMPARE(got, listed);
 }
 
 QTEST_GUILESS_MAIN(TestStore)
