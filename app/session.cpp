@@ -39,8 +39,8 @@ Session::Session(const AppConfig &config, const QString &memberName, feed::HttpC
     m_mainWindow = std::make_unique<ui::MainWindow>(*m_cycle, config.serviceName);
     const QString contact = config.supportContact;
     // Bound to the main window: the box belongs to it, above every window of the program.
-    ui::ErrorHandler::install([contact, mainform = m_mainWindow.get()](const QString &message) {
-        ui::MessageBox::error(ui::errorReportText(message, contact), mainform);
+    ui::ErrorHandler::install([contact, mainWindow = m_mainWindow.get()](const QString &message) {
+        ui::MessageBox::error(ui::errorReportText(message, contact), mainWindow);
     });
     // Made after the main window: its lists and its settings row use the store opened above.
     m_optionsWindow = std::make_unique<ui::OptionsWindow>(*m_store, *m_cycle);

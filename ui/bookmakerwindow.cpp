@@ -268,7 +268,7 @@ QWidget *BookmakerWindow::setupPanel()
     auto *panel = new QFrame(this);
     panel->setObjectName(bookmakerwindow::tradePanel);
     panel->setStyleSheet(PanelStyle);
-    // The design's height, or more where a larger font needs it; the browser takes the rest.
+    // The default height, or more where a larger font needs it; the browser takes the rest.
     panel->setMinimumHeight(PanelHeight);
     panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *rows = new QVBoxLayout(panel);
@@ -294,7 +294,7 @@ QLayout *BookmakerWindow::setupStatusLine(QWidget *panel)
     statusLine->addWidget(totalCaption);
     m_total = new NumericEdit(NumericEdit::Kind::Amount, panel);
     m_total->setObjectName(bookmakerwindow::totalTraded);
-    // The design's width, or what the largest total takes in a larger font.
+    // The default width, or what the largest total takes in a larger font.
     const int widest = m_total->fontMetrics().horizontalAdvance(QStringLiteral("999999")) + 8;
     m_total->setFixedWidth(qMax(TotalFieldWidth, widest));
     statusLine->addWidget(m_total);

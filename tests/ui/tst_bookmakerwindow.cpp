@@ -644,7 +644,7 @@ void TestBookmaker::figuresShowWholeNamesMayBeCut()
                      qPrintable(names::cellName(cell, side) + u" cuts "_s + label->text()));
         }
     }
-    QCOMPARE(a->width(), 792); // all of that in the window's design width
+    QCOMPARE(a->width(), 792); // all of that in the window's default width
 
     // The twin's long name is cut with an ellipsis on its button; the window still knows it whole.
     QPushButton *twin = twinButton(*a);

@@ -55,12 +55,12 @@ const Texts threeWayPanel{{mw::stakeA, u"176.67"_s},
                           {mw::oddsA, u"Odds: Home (3.2)"_s},
                           {mw::oddsB, u"Odds: Away (3.6)"_s}};
 
-const Texts designPanel{{mw::oddsA, u"Odds: TeamA"_s}, {mw::bookmakerA, u"Bookmaker A"_s},   {mw::stakeA, u""_s}, {mw::profitA, u"0"_s},
+const Texts noLinePanel{{mw::oddsA, u"Odds: TeamA"_s}, {mw::bookmakerA, u"Bookmaker A"_s},   {mw::stakeA, u""_s}, {mw::profitA, u"0"_s},
                         {mw::oddsB, u"Odds: TeamB"_s}, {mw::bookmakerB, u"Bookmaker B"_s},   {mw::stakeB, u""_s}, {mw::profitB, u"0"_s},
                         {mw::drawOdds, u"Draw Odds:"_s},  {mw::drawBookmaker, u"Bookmaker"_s},     {mw::stakeDraw, u""_s}, {mw::profitDraw, u"0"_s},
                         {mw::tradeAmount, u"500"_s},          {mw::countdown, u"Refreshing..."_s}};
 
-const Texts designDrawBox{{mw::drawOdds, u"Draw Odds:"_s}, {mw::drawBookmaker, u"Bookmaker"_s}, {mw::stakeDraw, u""_s}, {mw::profitDraw, u"0"_s}};
+const Texts noLineDrawBox{{mw::drawOdds, u"Draw Odds:"_s}, {mw::drawBookmaker, u"Bookmaker"_s}, {mw::stakeDraw, u""_s}, {mw::profitDraw, u"0"_s}};
 
 void clickLabel(rig::Windows &w, QLatin1StringView name)
 {
@@ -74,7 +74,7 @@ class TestMainWindow final : public QObject
     Q_OBJECT
 
 private slots:
-    void startsWithTheDesignTexts();
+    void startsWithTheNoLineTexts();
     void tradeAmountTakesTypedAmountsOnly_data();
     void tradeAmountTakesTypedAmountsOnly();
     void typedDecimalTradeAmountIsSplit();
@@ -106,10 +106,10 @@ private slots:
     void sizePlaceAndColumnWidthsAreRemembered();
 };
 
-void TestMainWindow::startsWithTheDesignTexts()
+void TestMainWindow::startsWithTheNoLineTexts()
 {
     rig::Windows w;
-    comparePanel(w, designPanel);
+    comparePanel(w, noLinePanel);
     QCOMPARE(w.main->windowTitle(), QStringLiteral("Velmora V1.6 - Test Lines"));
     QCOMPARE(w.main->size(), QSize(801, 551));
     QCOMPARE(w.mainChild<QPushButton>(mw::placeTrades)->text(), QStringLiteral("Place\nTrades"));
@@ -212,7 +212,7 @@ void TestMainWindow::drawBoxFollowsTheCurrentLine()
     w.refresh();
     QCOMPARE(w.main->currentRow(), 0);
     comparePanel(w, twoWayPanel);
-    comparePanel(w, designDrawBox);
+    comparePanel(w, noLineDrawBox);
 
     w.select(1);
     comparePanel(w, threeWayPanel);
@@ -221,7 +221,7 @@ void TestMainWindow::drawBoxFollowsTheCurrentLine()
     // A two-way line has no draw: the three-way line's draw stake must not stay beside its stakes.
     w.select(0);
     comparePanel(w, twoWayPanel);
-    comparePanel(w, designDrawBox);
+    comparePanel(w, noLineDrawBox);
     QVERIFY(w.boxes.errors.isEmpty());
 }
 
@@ -251,19 +251,19 @@ void TestMainWindow::guardSkipsLowFigures()
     QCOMPARE(w.listed(), 2);
     auto *note = w.mainChild<QLabel>(mw::panelNote);
 
-    // The first line is current after the download: a skipped one shows the design texts and says why.
-    comparePanel(w, computed ? twoWayPanel : designPanel.mid(0, 12));
+    // The first line is current after the download: a skipped one shows the no-line texts and says why.
+    comparePanel(w, computed ? twoWayPanel : noLinePanel.mid(0, 12));
     QCOMPARE(note->isVisible(), !computed);
     if (!computed)
         QCOMPARE(note->text(), u"Below half a percent: no split"_s);
 
     // After another line was computed, a skipped one must not leave that line's names and stakes beside its
-    // own players and odds: the panel goes back to its design texts.
+    // own players and odds: the panel goes back to its no-line texts.
     w.select(1);
     comparePanel(w, threeWayPanel);
     QVERIFY(!note->isVisible());
     w.select(0);
-    comparePanel(w, computed ? twoWayPanel : designPanel.mid(0, 12));
+    comparePanel(w, computed ? twoWayPanel : noLinePanel.mid(0, 12));
     QCOMPARE(note->isVisible(), !computed);
     QVERIFY(w.boxes.errors.isEmpty());
 }
@@ -293,7 +293,7 @@ void TestMainWindow::failedSplitClearsThePanel()
 
     w.select(1);
     QCOMPARE(w.boxes.errors, QStringList{failure});
-    comparePanel(w, designPanel.mid(0, 12));
+    comparePanel(w, noLinePanel.mid(0, 12));
     QCOMPARE(w.text(mw::panelNote), u"No split: "_s + failure);
 
     w.select(0);
