@@ -64,10 +64,15 @@ ShownLine shownLineOf(const TradeLine &line, std::optional<std::uint64_t> identi
 // What the refreshes say about a shown line.
 struct LineStanding
 {
-    enum class Kind { Listed, Moved, Gone };
-    Kind kind = Kind::Listed;          // Listed: listed with the odds shown (or not followed at all)
-    std::vector<ShownOutcome> listed;  // Moved: the line's outcomes as listed now
-    QDateTime since;                   // Moved: the refresh that listed these odds; Gone: the first that missed it
+    enum class Kind
+    {
+        Listed,
+        Moved,
+        Gone
+    };
+    Kind kind = Kind::Listed;         // Listed: listed with the odds shown (or not followed at all)
+    std::vector<ShownOutcome> listed; // Moved: the line's outcomes as listed now
+    QDateTime since;                  // Moved: the refresh that listed these odds; Gone: the first that missed it
     bool operator==(const LineStanding &) const = default;
 };
 
