@@ -11,6 +11,7 @@
 #include "ui/guard.h"
 #include "ui/journalwindow.h"
 #include "ui/journalrecorder.h"
+#include "ui/linemovednotice.h"
 #include "ui/linewatch.h"
 #include "ui/mainwindow.h"
 #include "ui/messagebox.h"
@@ -48,6 +49,10 @@ Session::Session(const AppConfig &config, const QString &memberName, feed::HttpC
         m_optionsWindow->rememberPlacement(userSettings());
     m_mainWindow->setOptionsWindow(m_optionsWindow.get()); // also the cycle's settings
     m_mainWindow->setTradeWindows(m_tradeWindows.get());
+    // The planner (and the bookmaker windows) hear of every refresh, to say when their line moved or went. The
+    // main window owns it: it goes with the windows it serves, before the cycle.
+    auto *shownLines = new ui::ShownLines(*m_cycle, m_mainWindow.get());
+    shownLines->follow(m_mainWindow->planner());
     if (config.userDataFolders) {
         m_mainWindow->setSettings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                                               ui::ApplicationTitle, ui::ApplicationTitle));

@@ -462,6 +462,10 @@ PlannerLine MainWindow::plannerLine() const
     const QString oddsD = currentText(Column::OddsD);
     if (currentRow() >= 0 && !calc::IsTwoWay(utf8(oddsD)))
         line.legs.push_back({QStringLiteral("Draw"), currentText(Column::Draw), oddsD});
+    // Which listed line it is, so the planner can tell when a refresh moves its odds or drops it.
+    const int row = currentRow();
+    if (const auto lines = m_lines->snapshot(); lines && row >= 0 && std::size_t(row) < lines->size())
+        line.identity = lines->identity(std::size_t(row));
     return line;
 }
 

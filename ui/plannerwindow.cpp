@@ -4,6 +4,7 @@
 #include "store/localdb.h"
 #include "ui/accessiblenames.h"
 #include "ui/guard.h"
+#include "ui/linemovednotice.h"
 #include "ui/messagebox.h"
 #include "ui/numericedit.h"
 #include "ui/style.h"
@@ -73,6 +74,16 @@ bool isKeepable(const QString &commission, const QString &step)
     }
 }
 
+// What the notice follows: the line's outcomes with the odds the window was filled with.
+ShownLine shownLineOf(const PlannerLine &line)
+{
+    ShownLine shown;
+    shown.identity = line.identity;
+    for (const PlannerLeg &leg : line.legs)
+        shown.outcomes.push_back({leg.player, leg.bookmaker, leg.odds});
+    return shown;
+}
+
 } // namespace
 
 // Plans on a thread of its own. The window hands it every input; it works on the newest it holds, skips those a
@@ -135,6 +146,9 @@ PlannerWindow::PlannerWindow(store::BookmakerTermsStore *terms, QWidget *parent)
     setWindowFlag(Qt::Window);
     setWindowTitle(QStringLiteral("Stake planner - Velmora"));
     new QVBoxLayout(this);
+    // At the top, where it is seen at once, and first for Tab (made first, before the controls it is about).
+    m_notice = new LineMovedNotice(this);
+    layout()->addWidget(m_notice);
     setupLegs();
     setupSummary();
     // Named before any line too: a row hidden for a two-way line is still listed to a screen reader.
@@ -154,6 +168,7 @@ PlannerWindow::PlannerWindow(store::BookmakerTermsStore *terms, QWidget *parent)
     connect(m_total, &QLineEdit::textChanged, this, [this] { recompute(); });
     connect(m_mode, &QComboBox::currentIndexChanged, this, [this] { recompute(); });
     connect(m_record, &QPushButton::clicked, this, &PlannerWindow::recordTrade);
+    connect(m_notice, &LineMovedNotice::newOddsTaken, this, &PlannerWindow::takeNewOdds);
 
     // Answers come back on the window's thread, by a queued call; one for a window already gone is dropped.
     m_worker = std::make_unique<PlanWorker>([this](quint64 asked, calc::planner::PlanResult result) {
@@ -375,6 +390,7 @@ void PlannerWindow::openFor(const PlannerLine &line)
                             (player.isEmpty() ? QStringLiteral("outcome %1").arg(leg + 1) : player));
         }
         m_mode->setCurrentIndex(0);
+        m_notice->follow(shownLineOf(line));
         m_filling = false;
     });
     m_filling = false;
@@ -560,6 +576,9 @@ void PlannerWindow::recordTrade()
     guarded([&] {
         if (!m_recorder || !m_plan || isPlanning())
             return;
+        // Odds that moved since, or a line no longer listed: recorded only when the trader says so.
+        if (!m_notice->confirmRecording(this))
+            return;
         // A plan that may lose (or gains nothing) is recorded only when the trader says so.
         if (!m_plan->promisesProfit()) {
             const QString verdict = fromStd(calc::planner::Verdict(*m_plan, profitLabel()));
@@ -568,6 +587,36 @@ void PlannerWindow::recordTrade()
         }
         m_recorder(*m_plan, m_line);
     });
+}
+
+void PlannerWindow::linesRefreshed(const store::LineSnapshot &lines, const QDateTime &at)
+{
+    guarded([&] { m_notice->linesRefreshed(lines, at); });
+}
+
+void PlannerWindow::takeNewOdds()
+{
+    guarded([&] {
+        const std::vector<ShownOutcome> &listed = m_notice->shown().outcomes;
+        if (listed.size() != m_line.legs.size()) {
+            // The line gained or lost its draw: the window is laid out for it again, at the total shown.
+            PlannerLine line{{}, m_total->text(), m_line.identity};
+            for (const ShownOutcome &outcome : listed)
+                line.legs.push_back({outcome.name, outcome.bookmaker, outcome.odds});
+            openFor(line);
+            return;
+        }
+        m_filling = true;
+        for (std::size_t leg = 0; leg < listed.size(); ++leg) {
+            if (m_line.legs[leg].odds == listed[leg].odds)
+                continue;
+            m_line.legs[leg].odds = listed[leg].odds;
+            m_legs[leg].odds->setText(listed[leg].odds.trimmed());
+        }
+        m_filling = false;
+    });
+    m_filling = false;
+    recompute();
 }
 
 // ---- PlannerLauncher -----------------------------------------------------------------------------------------
@@ -605,6 +654,12 @@ void PlannerLauncher::open(const PlannerLine &line)
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
+}
+
+void PlannerLauncher::linesRefreshed(const store::LineSnapshot &lines, const QDateTime &at)
+{
+    if (m_window)
+        m_window->linesRefreshed(lines, at);
 }
 
 void PlannerLauncher::setRecorder(PlannerWindow::Recorder recorder)

@@ -15,12 +15,14 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class QCheckBox;
+class QDateTime;
 class QKeyEvent;
 class QComboBox;
 class QLabel;
@@ -29,6 +31,7 @@ class QPushButton;
 
 namespace store {
 class BookmakerTermsStore;
+class LineSnapshot;
 class LocalDatabase;
 } // namespace store
 
@@ -62,6 +65,7 @@ inline QString ofOutcome(QLatin1StringView name, std::size_t outcome)
 
 namespace ui {
 
+class LineMovedNotice;
 class PlanWorker;
 
 // The line the planner is opened for, as the main window shows it.
@@ -76,6 +80,7 @@ struct PlannerLine
 {
     std::vector<PlannerLeg> legs; // two or three (A, B, draw)
     QString tradeAmount;
+    std::optional<std::uint64_t> identity; // the listed line's (store::LineSnapshot::identity); none: not followed
 };
 
 class PlannerWindow final : public QWidget
@@ -93,6 +98,9 @@ public:
     // Fills the window from the line (odds, the bookmakers' remembered terms, the trade amount as the total,
     // nothing locked) and plans at once.
     void openFor(const PlannerLine &line);
+    // A refresh listed these lines at `at`: the window says when its line's odds moved or the line went, and
+    // keeps its figures until the user takes the new odds (ui/linemovednotice.h).
+    void linesRefreshed(const store::LineSnapshot &lines, const QDateTime &at);
     // "Record trade" is enabled only with a recorder and a plan.
     void setRecorder(Recorder recorder);
 
@@ -110,6 +118,7 @@ public:
     void termsEdited(std::size_t leg);
     void copyStake(std::size_t leg);
     void recordTrade();
+    void takeNewOdds(); // after "Use the new odds": the odds listed now replace the ones shown
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -150,6 +159,7 @@ private:
     quint64 m_asked = 0;    // the newest input handed to the worker
     quint64 m_answered = 0; // the input whose answer is shown
 
+    LineMovedNotice *m_notice = nullptr;
     std::array<LegControls, 3> m_legs;
     QLineEdit *m_total = nullptr;
     QComboBox *m_mode = nullptr;
@@ -174,6 +184,8 @@ public:
 
     void open(const PlannerLine &line);
     void setRecorder(PlannerWindow::Recorder recorder);
+    // Every refresh's list, for the window's notice; nothing while the window is not made yet.
+    void linesRefreshed(const store::LineSnapshot &lines, const QDateTime &at);
     // The program's own database, when the program has it open already: one connection on the window thread.
     // It must outlive the launcher. Without it the launcher opens its own at the first use.
     void setDatabase(store::LocalDatabase *database) { m_sharedDatabase = database; }

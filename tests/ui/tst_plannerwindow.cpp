@@ -4,6 +4,7 @@
 #include "store/bookmakerterms.h"
 #include "store/localdb.h"
 #include "tests/support/windowrig.h"
+#include "ui/linemovednotice.h"
 #include "ui/messagebox.h"
 #include "ui/numericedit.h"
 #include "ui/plannerwindow.h"
@@ -27,6 +28,9 @@ using namespace Qt::StringLiterals;
 using ui::PlannerLine;
 using ui::PlannerWindow;
 namespace names = ui::plannerwindow;
+namespace notice = ui::linemovednotice;
+
+using Refreshes = QList<QList<rig::Line>>;
 
 namespace {
 
@@ -101,6 +105,88 @@ struct Planner
     store::LocalDatabase local;
     store::BookmakerTermsStore terms;
     PlannerWindow window;
+};
+
+
+// A sure two-way line to follow across refreshes: the odds of the worked example, 1.793 against 2.60.
+rig::Line followedLine()
+{
+    rig::Line line = rig::twoWay();
+    line.oddsA = QStringLiteral("1.793");
+    line.oddsB = QStringLiteral("2.60");
+    return line;
+}
+
+// Another line, listed where the followed one goes.
+rig::Line otherLine()
+{
+    rig::Line line = rig::twoWay();
+    line.playerA = QStringLiteral("Team C");
+    line.id = QStringLiteral("9");
+    return line;
+}
+
+// The real main window over a loopback feed, with the planner opened on its current line, the first of the lines
+// listed at 10:41:07; the refreshes after it are heard at 10:42:07, 10:43:07 and so on.
+struct FollowedPlanner
+{
+    explicit FollowedPlanner(const QList<rig::Line> &first) : shownLines(windows.main->cycle())
+    {
+        shownLines.follow(windows.main->planner());
+        shownLines.setClock([this] { return QDateTime(QDate(2024, 5, 3), QTime(10, 41 + heard++, 7)); });
+        refreshed = refresh(first);
+        windows.select(0);
+        windows.main->openPlanner();
+        window = windows.main->planner().window();
+        refreshed = refreshed && window && settle();
+    }
+    // One real refresh over the loopback feed; true once the windows have heard of it.
+    bool refresh(const QList<rig::Line> &lines)
+    {
+        const int before = heard;
+        windows.serve(lines);
+        windows.refresh();
+        return QTest::qWaitFor([&] { return heard == before + 1; });
+    }
+    bool settle() const
+    {
+        return QTest::qWaitFor([this] { return !window->isPlanning(); });
+    }
+    template <typename T> T *child(const QString &name) const
+    {
+        T *found = window->findChild<T *>(name);
+        if (!found)
+            qFatal("no control %s", qPrintable(name));
+        return found;
+    }
+    QStringList shownOdds() const
+    {
+        QStringList odds;
+        for (std::size_t leg = 1; leg <= 3; ++leg) {
+            auto *edit = child<QLineEdit>(names::ofOutcome(names::odds, leg));
+            if (edit->isVisibleTo(window))
+                odds << edit->text();
+        }
+        return odds;
+    }
+    QStringList stakes() const
+    {
+        settle();
+        QStringList shown;
+        for (std::size_t leg = 1; leg <= 3; ++leg) {
+            auto *stake = child<QLabel>(names::ofOutcome(names::stake, leg));
+            if (stake->isVisibleTo(window))
+                shown << stake->text();
+        }
+        return shown;
+    }
+    ui::LineMovedNotice *lineNotice() const { return child<ui::LineMovedNotice>(notice::notice); }
+
+    rig::Windows windows;
+    ui::ShownLines shownLines;
+    int heard = 0;
+    bool refreshed = false;
+    PlannerWindow *window = nullptr;
 };
 
 } // namespace
@@ -521,6 +607,191 @@ private slots:
         QTest::keyClick(windows.main.get(), Qt::Key_P, Qt::ControlModifier);
         QTRY_VERIFY(planner->isVisible());
         QVERIFY(windows.boxes.shown.isEmpty());
+    }
+
+    // After a real refresh the planner says at once when its line's odds moved or the line went, in one line;
+    // its figures stay as they were until "Use the new odds", pressed by keyboard (Tab from the notice, Space).
+    void refreshedLineIsTold_data()
+    {
+        QTest::addColumn<rig::Line>("first");
+        QTest::addColumn<Refreshes>("refreshes");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QStringList>("newOdds"); // what "Use the new odds" shows; empty: no such action
+
+        const rig::Line shown = followedLine();
+        const auto with = [](rig::Line line, const QString &oddsA, const QString &oddsB) {
+            line.oddsA = oddsA;
+            line.oddsB = oddsB;
+            return line;
+        };
+        const rig::Line movedA = with(shown, u"1.788"_s, u"2.60"_s);
+        QTest::newRow("odds moved on one outcome")
+            << shown << Refreshes{{movedA}} << u"Odds moved at 10:42:07: 1.793 → 1.788 · Use the new odds"_s
+            << QStringList{u"1.788"_s, u"2.60"_s};
+        QTest::newRow("odds moved on both outcomes")
+            << shown << Refreshes{{otherLine(), with(shown, u"1.788"_s, u"2.62"_s)}}
+            << u"Odds moved at 10:42:07: Team A 1.793 → 1.788, Team B 2.60 → 2.62 · Use the new odds"_s
+            << QStringList{u"1.788"_s, u"2.62"_s};
+        rig::Line drawMoved = rig::threeWay();
+        drawMoved.oddsD = u"3.5"_s;
+        QTest::newRow("three-way, the draw's odds moved")
+            << rig::threeWay() << Refreshes{{drawMoved}} << u"Odds moved at 10:42:07: 3.4 → 3.5 · Use the new odds"_s
+            << QStringList{u"3.2"_s, u"3.6"_s, u"3.5"_s};
+        rig::Line withDraw = shown;
+        withDraw.oddsD = u"3.4"_s;
+        QTest::newRow("a two-way line gained a draw: named, and the window lays out three outcomes")
+            << shown << Refreshes{{withDraw}} << u"Odds moved at 10:42:07: Draw - → 3.4 · Use the new odds"_s
+            << QStringList{u"1.793"_s, u"2.60"_s, u"3.4"_s};
+        rig::Line drawGone = rig::threeWay();
+        drawGone.oddsD = u"NA"_s;
+        QTest::newRow("a three-way line lost its draw")
+            << rig::threeWay() << Refreshes{{drawGone}} << u"Odds moved at 10:42:07: Draw 3.4 → - · Use the new odds"_s
+            << QStringList{u"3.2"_s, u"3.6"_s};
+        QTest::newRow("moved twice: from the figure shown, at the newest move")
+            << shown << Refreshes{{movedA}, {with(shown, u"1.785"_s, u"2.60"_s)}}
+            << u"Odds moved at 10:43:07: 1.793 → 1.785 · Use the new odds"_s << QStringList{u"1.785"_s, u"2.60"_s};
+        QTest::newRow("moved, then listed the same again: the time of the move")
+            << shown << Refreshes{{movedA}, {movedA}} << u"Odds moved at 10:42:07: 1.793 → 1.788 · Use the new odds"_s
+            << QStringList{u"1.788"_s, u"2.60"_s};
+        QTest::newRow("line gone") << shown << Refreshes{{otherLine()}} << u"No longer listed since 10:42:07"_s
+                                   << QStringList{};
+        QTest::newRow("line gone, still gone: since the first refresh without it")
+            << shown << Refreshes{{otherLine()}, {otherLine()}} << u"No longer listed since 10:42:07"_s
+            << QStringList{};
+        QTest::newRow("line back as shown") << shown << Refreshes{{otherLine()}, {shown}} << QString() << QStringList{};
+        QTest::newRow("line back with other odds")
+            << shown << Refreshes{{otherLine()}, {movedA}}
+            << u"Odds moved at 10:43:07: 1.793 → 1.788 · Use the new odds"_s << QStringList{u"1.788"_s, u"2.60"_s};
+        QTest::newRow("unchanged line after a refresh") << shown << Refreshes{{otherLine(), shown}} << QString()
+                                                        << QStringList{};
+        QTest::newRow("same odds written otherwise")
+            << shown << Refreshes{{with(shown, u"1.7930"_s, u"2.6"_s)}} << QString() << QStringList{};
+        rig::Line recased = shown;
+        recased.bookmakerA = u"ALPHA BET"_s;
+        recased.bookmakerB = u"omega"_s;
+        QTest::newRow("bookmaker case differs: the same line, listed as shown")
+            << shown << Refreshes{{recased}} << QString() << QStringList{};
+        QTest::newRow("bookmaker case differs: the same line, its odds moved")
+            << shown << Refreshes{{with(recased, u"1.788"_s, u"2.60"_s)}}
+            << u"Odds moved at 10:42:07: 1.793 → 1.788 · Use the new odds"_s << QStringList{u"1.788"_s, u"2.60"_s};
+    }
+    void refreshedLineIsTold()
+    {
+        QFETCH(rig::Line, first);
+        QFETCH(Refreshes, refreshes);
+        QFETCH(QString, notice);
+        QFETCH(QStringList, newOdds);
+
+        FollowedPlanner planner({first});
+        QVERIFY(planner.refreshed);
+        const QStringList odds = planner.shownOdds();
+        const QStringList stakes = planner.stakes();
+        QVERIFY(!planner.lineNotice()->isVisibleTo(planner.window));
+        for (const QList<rig::Line> &lines : refreshes)
+            QVERIFY(planner.refresh(lines));
+
+        ui::LineMovedNotice *shown = planner.lineNotice();
+        QCOMPARE(shown->text(), notice);
+        QCOMPARE(shown->isVisibleTo(planner.window), !notice.isEmpty());
+        auto *text = planner.child<QLabel>(notice::noticeText);
+        QCOMPARE(text->text(), notice.section(u" · "_s, 0, 0));
+        // The figures change only when the user asks.
+        QCOMPARE(planner.shownOdds(), odds);
+        QCOMPARE(planner.stakes(), stakes);
+        auto *use = planner.child<QPushButton>(notice::useNewOdds);
+        QCOMPARE(use->isVisibleTo(planner.window), !newOdds.isEmpty());
+        QVERIFY(planner.windows.boxes.errors.isEmpty());
+        if (newOdds.isEmpty())
+            return;
+
+        planner.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(planner.window));
+        text->setFocus();
+        QTRY_VERIFY(text->hasFocus());
+        QTest::keyClick(text, Qt::Key_Tab);
+        QTRY_VERIFY(use->hasFocus());
+        QTest::keyClick(use, Qt::Key_Space);
+        QCOMPARE(planner.shownOdds(), newOdds);
+        QVERIFY(!shown->isVisibleTo(planner.window));
+        QCOMPARE(shown->text(), QString());
+        QVERIFY(planner.settle());
+        QVERIFY(planner.window->plan().has_value());
+        QVERIFY(planner.stakes() != stakes);
+    }
+
+    // Recording from a planner whose line moved or went asks first, and records the figures shown; once the
+    // new odds are taken, recording asks no more.
+    void recordAsksFirstWhenTheLineMovedOrWent_data()
+    {
+        QTest::addColumn<rig::Line>("next");
+        QTest::addColumn<QString>("question");
+        rig::Line moved = followedLine();
+        moved.oddsA = u"1.788"_s;
+        QTest::newRow("odds moved") << moved
+                                    << u"Odds moved at 10:42:07: 1.793 → 1.788. Record this trade at the odds shown "
+                                       "anyway?"_s;
+        QTest::newRow("line gone") << otherLine() << u"No longer listed since 10:42:07. Record this trade anyway?"_s;
+    }
+    void recordAsksFirstWhenTheLineMovedOrWent()
+    {
+        QFETCH(rig::Line, next);
+        QFETCH(QString, question);
+
+        FollowedPlanner planner({followedLine()});
+        QVERIFY(planner.refreshed);
+        QList<PlannerLine> recorded;
+        planner.windows.main->planner().setRecorder(
+            [&](const calc::planner::Plan &, const PlannerLine &line) { recorded << line; });
+        auto *record = planner.child<QPushButton>(names::recordTrade);
+        QVERIFY(planner.settle());
+        QTest::mouseClick(record, Qt::LeftButton);
+        QCOMPARE(recorded.size(), 1); // listed as shown: no question
+        QVERIFY(planner.windows.boxes.shown.isEmpty());
+
+        QVERIFY(planner.refresh({next}));
+        ui::MessageBox::setNextAnswer(false);
+        QTest::mouseClick(record, Qt::LeftButton);
+        QCOMPARE(planner.windows.boxes.texts(), QStringList{question});
+        QCOMPARE(int(planner.windows.boxes.shown[0].kind), int(ui::ShownMessage::Kind::Question));
+        QCOMPARE(recorded.size(), 1);
+        ui::MessageBox::setNextAnswer(true);
+        QTest::mouseClick(record, Qt::LeftButton);
+        QCOMPARE(planner.windows.boxes.texts(), (QStringList{question, question}));
+        QCOMPARE(recorded.size(), 2);
+        QCOMPARE(recorded[1].legs[0].odds, u"1.793"_s); // the figures shown, not the ones listed
+
+        auto *use = planner.child<QPushButton>(notice::useNewOdds);
+        if (!use->isVisibleTo(planner.window))
+            return;
+        QTest::mouseClick(use, Qt::LeftButton);
+        QVERIFY(planner.settle());
+        QTest::mouseClick(record, Qt::LeftButton);
+        QCOMPARE(recorded.size(), 3);
+        QCOMPARE(planner.windows.boxes.shown.size(), 2);
+    }
+
+    // The notice is plain text whatever the feed sends, and a listener hears it and its action by name.
+    void lineNoticeIsPlainAndNamed()
+    {
+        rig::Line hostile = followedLine();
+        hostile.playerA = u"<b>Home</b><img src=x>"_s;
+        FollowedPlanner planner({hostile});
+        QVERIFY(planner.refreshed);
+        hostile.oddsA = u"1.788"_s;
+        hostile.oddsB = u"2.62"_s;
+        QVERIFY(planner.refresh({hostile}));
+
+        auto *text = planner.child<QLabel>(notice::noticeText);
+        const QString said = u"Odds moved at 10:42:07: <b>Home</b><img src=x> 1.793 → 1.788, Team B 2.60 → 2.62"_s;
+        QCOMPARE(text->textFormat(), Qt::PlainText);
+        QCOMPARE(text->text(), said);
+        QCOMPARE(text->accessibleName(), said);
+        QVERIFY(text->focusPolicy() & Qt::TabFocus);
+        auto *use = planner.child<QPushButton>(notice::useNewOdds);
+        QCOMPARE(use->accessibleName(), u"Use the new odds"_s);
+        QCOMPARE(use->accessibleDescription(), said);
+        QVERIFY(use->focusPolicy() & Qt::TabFocus);
+        QVERIFY(!planner.lineNotice()->accessibleName().isEmpty());
     }
 
     // The grid's context menu: a right click on a line makes it current and offers the planner for it.
