@@ -84,15 +84,6 @@ void nameJournalWindow(QWidget &window)
                       names::backUp.data()});
 }
 
-void namePlannerWindow(QWidget &window)
-{
-    presentAsWindow(window);
-    nameEditorParts(window);
-    tabOrder(window, {"odds1", "commission1", "step1", "lock1", "lockedStake1", "copyStake1", "odds2", "commission2",
-                      "step2", "lock2", "lockedStake2", "copyStake2", "odds3", "commission3", "step3", "lock3",
-                      "lockedStake3", "copyStake3", "total", "mode", "recordTrade"});
-}
-
 void replaceFace(QWidget &widget, QAccessibleInterface *face)
 {
     // Qt's widget factory answers for its own classes before any factory of ours is asked, so the face is

@@ -23,9 +23,6 @@ void nameEditorParts(QWidget &window);
 // The trade journal: read as a window, Tab through the filters, the trades, the totals, then the actions.
 void nameJournalWindow(QWidget &window);
 
-// The stake planner: read as a window, Tab row by row through the outcomes, then the total, the mode and the
-// record button. Its per-outcome names follow the line (the window writes them as it opens for one).
-void namePlannerWindow(QWidget &window);
 
 // Reads the window as a window (its title announced) and its plain panels as groups, not as windows.
 void presentAsWindow(QWidget &window);

@@ -154,7 +154,9 @@ PlannerWindow::PlannerWindow(store::BookmakerTermsStore *terms, QWidget *parent)
     // Named before any line too: a row hidden for a two-way line is still listed to a screen reader.
     for (std::size_t leg = 0; leg < m_legs.size(); ++leg)
         nameControls(leg);
-    a11y::namePlannerWindow(*this);
+    a11y::presentAsWindow(*this);
+    a11y::nameEditorParts(*this);
+    setupTabOrder();
 
     for (std::size_t leg = 0; leg < m_legs.size(); ++leg) {
         const LegControls &c = m_legs[leg];
@@ -190,6 +192,17 @@ void PlannerWindow::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+// Row by row through the outcomes, then the total, the mode and the record button.
+void PlannerWindow::setupTabOrder()
+{
+    QList<QWidget *> order;
+    for (const LegControls &c : m_legs)
+        order << c.odds << c.commission << c.step << c.lock << c.lockedStake << c.copy;
+    order << m_total << m_mode << m_record;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void PlannerWindow::setupLegs()

@@ -141,6 +141,7 @@ private:
 
     void setupLegs();
     void setupSummary();
+    void setupTabOrder();
     calc::planner::PlanInput readInput() const;
     void planArrived(quint64 asked, const calc::planner::PlanResult &result);
     void updateActions();
