@@ -415,8 +415,8 @@ private slots:
     void recordingFromBookmakerWindows()
     {
         ui::TradeWindows windows;
-        windows.setTradeRecorder([record = m_form->recorder()](ui::BookmakerWindow &window, ui::BookmakerWindow *twin) {
-            ui::recordFromBookmakerWindows(window, twin, record);
+        windows.setTradeRecorder([record = m_form->recorder()](ui::BookmakerWindow &window) {
+            ui::recordFromBookmakerWindows(window, record);
         });
         ui::TradeLine in;
         in.tradeAmount = u"500"_s;
@@ -510,8 +510,8 @@ private slots:
     void windowsWithNothingToRecordSaySo()
     {
         ui::TradeWindows windows;
-        windows.setTradeRecorder([record = m_form->recorder()](ui::BookmakerWindow &window, ui::BookmakerWindow *twin) {
-            ui::recordFromBookmakerWindows(window, twin, record);
+        windows.setTradeRecorder([record = m_form->recorder()](ui::BookmakerWindow &window) {
+            ui::recordFromBookmakerWindows(window, record);
         });
         ui::BookmakerWindow &a = windows.create(u"AlphaBet"_s, ui::Side::A);
         a.findChild<QAction *>(ui::bookmakerwindow::recordTradeAction)->trigger();
