@@ -14,7 +14,18 @@ namespace calc {
 std::string TradeReturn(std::string_view tradeAmount, std::string_view profit);
 
 // The D fields are the draw's, on three-way lines only.
-enum class TradeField { PlaceA, PlaceB, ReturnA, ReturnB, ProfitA, ProfitB, PlaceD, ReturnD, ProfitD };
+enum class TradeField
+{
+    PlaceA,
+    PlaceB,
+    ReturnA,
+    ReturnB,
+    ProfitA,
+    ProfitB,
+    PlaceD,
+    ReturnD,
+    ProfitD
+};
 
 // As with the split, a rounded figure arrives twice: computed, then rounded to cents.
 using TradeSink = std::function<void(TradeField field, const std::string &text)>;
@@ -30,7 +41,15 @@ void RecalculateThreeWayTrade(std::string_view total, std::string_view euroA, st
 
 // The MAX split puts the whole profit on outcome X; outcome Y (and on a three-way line outcome Z) only breaks
 // even.
-enum class MaxField { PlaceY, ProfitY, PlaceX, ProfitX, PlaceZ, ProfitZ };
+enum class MaxField
+{
+    PlaceY,
+    ProfitY,
+    PlaceX,
+    ProfitX,
+    PlaceZ,
+    ProfitZ
+};
 using MaxSink = std::function<void(MaxField field, const std::string &text)>;
 
 void MaxSplit(std::string_view total, std::string_view oddsX, std::string_view oddsY, const MaxSink &show);

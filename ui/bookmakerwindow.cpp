@@ -478,8 +478,8 @@ void BookmakerWindow::updateAccessibleNames()
         "Player backed", "European odds", "Italian odds", "American odds", "British odds",
         "Stake",         "Profit",        "Return",       "Max place",     "Max profit"};
     for (const Row &row : m_rows) {
-        const QString rowBookmaker =
-            orDefault(row.bookmaker, row.button ? QStringLiteral("the other bookmaker") : QStringLiteral("this bookmaker"));
+        const QString rowBookmaker = orDefault(row.bookmaker, row.button ? QStringLiteral("the other bookmaker")
+                                                                         : QStringLiteral("this bookmaker"));
         if (row.button)
             nameIfChanged(row.button, QStringLiteral("Show the window of ") + rowBookmaker);
         const QString player = orDefault(cellText(Cell::Player, row.side), defaultPlayer(row.side));

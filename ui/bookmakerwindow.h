@@ -155,9 +155,9 @@ private:
     struct Row
     {
         Side side = Side::A;
-        QLabel *ownName = nullptr;        // on a row of this window's bookmaker
-        QPushButton *button = nullptr;    // on a row of another bookmaker: brings its window forward
-        QString bookmaker;                // the whole name; the button may show it cut
+        QLabel *ownName = nullptr;     // on a row of this window's bookmaker
+        QPushButton *button = nullptr; // on a row of another bookmaker: brings its window forward
+        QString bookmaker;             // the whole name; the button may show it cut
         std::array<QLabel *, CellCount> cells{};
         QRadioButton *maxBox = nullptr;
     };

@@ -1,6 +1,6 @@
-#include "tests/calc/recorder.h"
 #include "calc/split.h"
 #include "calc/trade.h"
+#include "tests/calc/recorder.h"
 
 #include <QTest>
 
@@ -8,8 +8,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList tradeFieldNames{u"PlaceA"_s,  u"PlaceB"_s,  u"ReturnA"_s, u"ReturnB"_s, u"ProfitA"_s,
-                                  u"ProfitB"_s, u"PlaceD"_s,  u"ReturnD"_s, u"ProfitD"_s};
+const QStringList tradeFieldNames{u"PlaceA"_s,  u"PlaceB"_s, u"ReturnA"_s, u"ReturnB"_s, u"ProfitA"_s,
+                                  u"ProfitB"_s, u"PlaceD"_s, u"ReturnD"_s, u"ProfitD"_s};
 const QStringList maxFieldNames{u"PlaceY"_s, u"ProfitY"_s, u"PlaceX"_s, u"ProfitX"_s, u"PlaceZ"_s, u"ProfitZ"_s};
 
 // What a window keeps of a run: each field's last text, in the order the fields were finished.

@@ -30,9 +30,17 @@ inline ui::TradeLine threeWayInput(const QString &bookmakerA, const QString &boo
     using calc::SplitField;
     ui::TradeLine line;
     line.tradeAmount = amount;
-    line.a = {bookmakerA, QStringLiteral("Home"), oddsA, site(bookmakerA), figures[std::size_t(SplitField::StakeA)],
+    line.a = {bookmakerA,
+              QStringLiteral("Home"),
+              oddsA,
+              site(bookmakerA),
+              figures[std::size_t(SplitField::StakeA)],
               figures[std::size_t(SplitField::ProfitA)]};
-    line.b = {bookmakerB, QStringLiteral("Away"), oddsB, site(bookmakerB), figures[std::size_t(SplitField::StakeB)],
+    line.b = {bookmakerB,
+              QStringLiteral("Away"),
+              oddsB,
+              site(bookmakerB),
+              figures[std::size_t(SplitField::StakeB)],
               figures[std::size_t(SplitField::ProfitB)]};
     ui::TradeOutcome draw;
     draw.bookmaker = bookmakerD;

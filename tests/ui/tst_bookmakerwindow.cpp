@@ -705,8 +705,7 @@ void TestBookmaker::threeWayTotalRecomputesEveryWindowOfTheLine_data()
     // 900 / (3/6 + 3/4 + 1) = 400: 400 x 3 = 300 x 4 = 200 x 6 = 1200.
     QTest::newRow("900 on 3, 4 and 6, typed in the draw's window")
         << three << 2 << u"3 4 6"_s << u"900"_s
-        << threeRows({u"400"_s, u"300"_s, u"200"_s}, {u"300"_s, u"300"_s, u"300"_s},
-                     {u"1200"_s, u"1200"_s, u"1200"_s});
+        << threeRows({u"400"_s, u"300"_s, u"200"_s}, {u"300"_s, u"300"_s, u"300"_s}, {u"1200"_s, u"1200"_s, u"1200"_s});
     // Back to the trade amount: the panel's own figures (tst_placetrades works them by hand).
     QTest::newRow("the trade amount again: the panel's split")
         << three << 1 << u"3.2 3.6 3.4"_s << u"500"_s

@@ -7,8 +7,8 @@
 #include "journal/journal.h"
 #include "store/localdb.h"
 #include "store/sqlite.h"
-#include "tests/support/threewayline.h"
 #include "tests/journal/csvreader.h"
+#include "tests/support/threewayline.h"
 #include "ui/bookmakerwindow.h"
 #include "ui/guard.h"
 #include "ui/journalmodel.h"
@@ -16,8 +16,8 @@
 #include "ui/journalwindow.h"
 #include "ui/messagebox.h"
 #include "ui/placetrades.h"
-#include "ui/tradeline.h"
 #include "ui/plannerwindow.h"
+#include "ui/tradeline.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -531,8 +531,8 @@ private slots:
         QTest::addColumn<long long>("realisedCents");
         // Stakes 176.67, 157.04 and 166.28 at 3.2, 3.6 and 3.4; each leg's result rounded to the cent on its own.
         QTest::newRow("from the draw's window, the draw wins") << 2 << u"Draw"_s << 6536LL; // 399.07 - 333.71
-        QTest::newRow("from A's window, Home wins") << 0 << u"Home"_s << 6535LL;              // 388.67 - 323.32
-        QTest::newRow("from B's window, Away wins") << 1 << u"Away"_s << 6535LL;              // 408.30 - 342.95
+        QTest::newRow("from A's window, Home wins") << 0 << u"Home"_s << 6535LL;            // 388.67 - 323.32
+        QTest::newRow("from B's window, Away wins") << 1 << u"Away"_s << 6535LL;            // 408.30 - 342.95
     }
     void threeWayTradeRecordsThreeLegsAndSettlesOnTheDraw()
     {
@@ -540,11 +540,14 @@ private slots:
         QFETCH(QString, winner);
         QFETCH(long long, realisedCents);
         ui::TradeWindows windows;
-        windows.setTradeRecorder(
-            [record = m_form->recorder()](ui::BookmakerWindow &window) { ui::recordFromBookmakerWindows(window, record); });
+        windows.setTradeRecorder([record = m_form->recorder()](ui::BookmakerWindow &window) {
+            ui::recordFromBookmakerWindows(window, record);
+        });
         ui::placeTrades(rig::threeWayInput(u"Alpha Bet"_s, u"Omega"_s, u"Zeta"_s), windows);
         QCOMPARE(windows.windows().size(), std::size_t(3));
-        windows.windows()[std::size_t(recordedIn)]->findChild<QAction *>(ui::bookmakerwindow::recordTradeAction)->trigger();
+        windows.windows()[std::size_t(recordedIn)]
+            ->findChild<QAction *>(ui::bookmakerwindow::recordTradeAction)
+            ->trigger();
 
         QCOMPARE(m_messages.size(), 1);
         QCOMPARE(m_messages[0].text, u"Recorded in the journal as trade 4."_s);
@@ -554,8 +557,8 @@ private slots:
         QStringList legs;
         for (const journal::JournalLeg &leg : stored->legs)
             legs << leg.bookmaker + u' ' + leg.outcome + u' ' + leg.odds + u' ' + leg.stake;
-        QCOMPARE(legs, (QStringList{u"Alpha Bet Home 3.2 176.67"_s, u"Omega Away 3.6 157.04"_s,
-                                    u"Zeta Draw 3.4 166.28"_s}));
+        QCOMPARE(legs,
+                 (QStringList{u"Alpha Bet Home 3.2 176.67"_s, u"Omega Away 3.6 157.04"_s, u"Zeta Draw 3.4 166.28"_s}));
         QCOMPARE(stored->recordedProfit, u"65.34"_s);
 
         m_form->view()->setCurrentIndex(m_form->model()->indexOfTrade(4));
@@ -597,8 +600,9 @@ private slots:
         QFETCH(QStringList, stakes);
         QFETCH(QString, told);
         ui::TradeWindows windows;
-        windows.setTradeRecorder(
-            [record = m_form->recorder()](ui::BookmakerWindow &window) { ui::recordFromBookmakerWindows(window, record); });
+        windows.setTradeRecorder([record = m_form->recorder()](ui::BookmakerWindow &window) {
+            ui::recordFromBookmakerWindows(window, record);
+        });
         ui::TradeLine in = rig::threeWayInput(u"Alpha Bet"_s, u"Omega"_s, u"Zeta"_s);
         if (!threeWay) {
             in.draw.reset();
@@ -623,12 +627,12 @@ private slots:
 
     void recordingTheSameTradeAgainAsksFirst_data()
     {
-        QTest::addColumn<int>("presses");          // after the first
-        QTest::addColumn<bool>("answer");          // to every question
-        QTest::addColumn<bool>("fromTheTwin");     // the later presses in the other window
-        QTest::addColumn<bool>("otherTotal");      // a new total before the later presses
+        QTest::addColumn<int>("presses");      // after the first
+        QTest::addColumn<bool>("answer");      // to every question
+        QTest::addColumn<bool>("fromTheTwin"); // the later presses in the other window
+        QTest::addColumn<bool>("otherTotal");  // a new total before the later presses
         QTest::addColumn<int>("questions");
-        QTest::addColumn<int>("trades");           // in the journal at the end
+        QTest::addColumn<int>("trades"); // in the journal at the end
         QTest::newRow("twice, No: recorded once") << 1 << false << false << false << 1 << 4;
         QTest::newRow("twice, Yes: recorded again") << 1 << true << false << false << 1 << 5;
         QTest::newRow("six presses, No each time: recorded once") << 5 << false << false << false << 5 << 4;
@@ -644,8 +648,9 @@ private slots:
         QFETCH(int, questions);
         QFETCH(int, trades);
         ui::TradeWindows windows;
-        windows.setTradeRecorder(
-            [record = m_form->recorder()](ui::BookmakerWindow &window) { ui::recordFromBookmakerWindows(window, record); });
+        windows.setTradeRecorder([record = m_form->recorder()](ui::BookmakerWindow &window) {
+            ui::recordFromBookmakerWindows(window, record);
+        });
         ui::placeTrades(rig::threeWayInput(u"Alpha Bet"_s, u"Omega"_s, u"Zeta"_s), windows);
         ui::BookmakerWindow *first = windows.windows()[0];
         ui::BookmakerWindow *later = fromTheTwin ? windows.windows()[1] : first;

@@ -48,8 +48,7 @@ QString rowsOf(const BookmakerWindow &window)
         if (isOwn == (window.findChild<QPushButton *>(name) != nullptr))
             return u"row "_s + letter(side) + u" has a label and a button, or neither"_s;
     }
-    return window.objectName() + u' ' + letter(window.side()) + u": "_s + own.join(u' ') + u" | "_s +
-           others.join(u' ');
+    return window.objectName() + u' ' + letter(window.side()) + u": "_s + own.join(u' ') + u" | "_s + others.join(u' ');
 }
 
 QStringList rowsOfAll(const TradeWindows &windows)
@@ -217,9 +216,15 @@ void TestPlaceTrades::firstClickOpensOneFilledWindowPerBookmaker_data()
     threeWay.a.profit = u"65.34"_s;
     threeWay.b.profit = u"65.34"_s;
     QTest::newRow("a line without a draw, with three-way figures: two windows")
-        << threeWay << QStringList{rig::cellIs(Cell::Euro, Side::A, u"3.2"_s),     rig::cellIs(Cell::Euro, Side::B, u"3.6"_s),     rig::cellIs(Cell::Italian, Side::A, u"220"_s),       rig::cellIs(Cell::Italian, Side::B, u"260"_s),      rig::cellIs(Cell::American, Side::A, u"+220"_s),
-                                   rig::cellIs(Cell::American, Side::B, u"+260"_s),     rig::cellIs(Cell::British, Side::A, u"11/5"_s),     rig::cellIs(Cell::British, Side::B, u"13/5"_s),      rig::cellIs(Cell::Place, Side::A, u"176.67"_s), rig::cellIs(Cell::Place, Side::B, u"157.04"_s),
-                                   rig::cellIs(Cell::Profit, Side::A, u"65.34"_s), rig::cellIs(Cell::Profit, Side::B, u"65.34"_s), rig::cellIs(Cell::Return, Side::A, u"565.34"_s), rig::cellIs(Cell::Return, Side::B, u"565.34"_s)};
+        << threeWay
+        << QStringList{
+               rig::cellIs(Cell::Euro, Side::A, u"3.2"_s),      rig::cellIs(Cell::Euro, Side::B, u"3.6"_s),
+               rig::cellIs(Cell::Italian, Side::A, u"220"_s),   rig::cellIs(Cell::Italian, Side::B, u"260"_s),
+               rig::cellIs(Cell::American, Side::A, u"+220"_s), rig::cellIs(Cell::American, Side::B, u"+260"_s),
+               rig::cellIs(Cell::British, Side::A, u"11/5"_s),  rig::cellIs(Cell::British, Side::B, u"13/5"_s),
+               rig::cellIs(Cell::Place, Side::A, u"176.67"_s),  rig::cellIs(Cell::Place, Side::B, u"157.04"_s),
+               rig::cellIs(Cell::Profit, Side::A, u"65.34"_s),  rig::cellIs(Cell::Profit, Side::B, u"65.34"_s),
+               rig::cellIs(Cell::Return, Side::A, u"565.34"_s), rig::cellIs(Cell::Return, Side::B, u"565.34"_s)};
 
     TradeLine belowEven = tradeInput(u"Alpha Bet"_s, u"Omega"_s, u"1.91"_s, u"1.333"_s);
     QTest::newRow("odds below even money") << belowEven << QStringList{rig::cellIs(Cell::Italian, Side::A, u"91"_s),     rig::cellIs(Cell::Italian, Side::B, u"33.3"_s),   rig::cellIs(Cell::American, Side::A, u"-109.89"_s),
@@ -593,15 +598,15 @@ void TestPlaceTrades::threeWayWindowsShowThePanelsFigures()
 
     QCOMPARE(int(m_windows->windows().size()), 3);
     const QStringList expected{
-        rig::cellIs(Cell::Player, Side::A, u"Home"_s),     rig::cellIs(Cell::Player, Side::B, u"Away"_s),
-        rig::cellIs(Cell::Player, Side::D, u"Draw"_s),     rig::cellIs(Cell::Euro, Side::D, u"3.4"_s),
-        rig::cellIs(Cell::Italian, Side::D, u"240"_s),     rig::cellIs(Cell::American, Side::D, u"+240"_s),
-        rig::cellIs(Cell::British, Side::D, u"12/5"_s),    rig::cellIs(Cell::British, Side::B, u"13/5"_s),
-        rig::cellIs(Cell::Place, Side::A, u"176.67"_s),    rig::cellIs(Cell::Place, Side::B, u"157.04"_s),
-        rig::cellIs(Cell::Place, Side::D, u"166.28"_s),    rig::cellIs(Cell::Profit, Side::A, u"65.34"_s),
-        rig::cellIs(Cell::Profit, Side::B, u"65.34"_s),    rig::cellIs(Cell::Profit, Side::D, u"65.35"_s),
-        rig::cellIs(Cell::Return, Side::A, u"565.34"_s),   rig::cellIs(Cell::Return, Side::B, u"565.34"_s),
-        rig::cellIs(Cell::Return, Side::D, u"565.35"_s),   rig::cellIs(Cell::MaxPlace, Side::D, u""_s)};
+        rig::cellIs(Cell::Player, Side::A, u"Home"_s),   rig::cellIs(Cell::Player, Side::B, u"Away"_s),
+        rig::cellIs(Cell::Player, Side::D, u"Draw"_s),   rig::cellIs(Cell::Euro, Side::D, u"3.4"_s),
+        rig::cellIs(Cell::Italian, Side::D, u"240"_s),   rig::cellIs(Cell::American, Side::D, u"+240"_s),
+        rig::cellIs(Cell::British, Side::D, u"12/5"_s),  rig::cellIs(Cell::British, Side::B, u"13/5"_s),
+        rig::cellIs(Cell::Place, Side::A, u"176.67"_s),  rig::cellIs(Cell::Place, Side::B, u"157.04"_s),
+        rig::cellIs(Cell::Place, Side::D, u"166.28"_s),  rig::cellIs(Cell::Profit, Side::A, u"65.34"_s),
+        rig::cellIs(Cell::Profit, Side::B, u"65.34"_s),  rig::cellIs(Cell::Profit, Side::D, u"65.35"_s),
+        rig::cellIs(Cell::Return, Side::A, u"565.34"_s), rig::cellIs(Cell::Return, Side::B, u"565.34"_s),
+        rig::cellIs(Cell::Return, Side::D, u"565.35"_s), rig::cellIs(Cell::MaxPlace, Side::D, u""_s)};
     for (BookmakerWindow *window : m_windows->windows()) {
         QVERIFY(window->changeHandlingOn());
         QCOMPARE(window->total(), u"500"_s);
