@@ -86,9 +86,8 @@ void Session::openJournal()
     m_journalWindow->setAttribute(Qt::WA_QuitOnClose, false);
     m_journalWindow->rememberPlacement(userSettings()); // made only with the user's data folders
     const journal::TradeRecorder record = m_journalWindow->recorder();
-    m_tradeWindows->setTradeRecorder([record](ui::BookmakerWindow &window, ui::BookmakerWindow *twin) {
-        ui::recordFromBookmakerWindows(window, twin, record);
-    });
+    m_tradeWindows->setTradeRecorder(
+        [record](ui::BookmakerWindow &window) { ui::recordFromBookmakerWindows(window, record); });
     m_mainWindow->planner().setRecorder(
         [record, main = m_mainWindow.get()](const calc::planner::Plan &plan, const ui::PlannerLine &line) {
             ui::recordTrade(ui::tradeFromPlan(plan, line), record, main->planner().window());

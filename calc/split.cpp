@@ -6,9 +6,7 @@
 
 namespace calc {
 
-namespace {
-
-void splitThreeWay(std::string_view oddsA, std::string_view oddsB, std::string_view oddsD, std::string_view tradeAmount,
+void SplitThreeWay(std::string_view oddsA, std::string_view oddsB, std::string_view oddsD, std::string_view tradeAmount,
                    const SplitSink &show)
 {
     // Operands are read in the order the steps write them (a / b, a / d, T / w), so of two bad texts the one
@@ -28,6 +26,8 @@ void splitThreeWay(std::string_view oddsA, std::string_view oddsB, std::string_v
     const Number stakeD = ShowRounded(show, SplitField::StakeD, Divide(Multiply(stakeA, a), d));
     ShowRounded(show, SplitField::ProfitD, Subtract(Multiply(stakeD, d), total));
 }
+
+namespace {
 
 void splitTwoWay(std::string_view oddsA, std::string_view oddsB, std::string_view tradeAmount, const SplitSink &show)
 {
@@ -61,7 +61,7 @@ void SplitStakes(std::string_view oddsA, std::string_view oddsB, std::string_vie
     if (IsTwoWay(oddsD)) {
         splitTwoWay(oddsA, oddsB, tradeAmount, show);
     } else {
-        splitThreeWay(oddsA, oddsB, oddsD, tradeAmount, show);
+        SplitThreeWay(oddsA, oddsB, oddsD, tradeAmount, show);
     }
 }
 

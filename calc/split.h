@@ -31,4 +31,8 @@ bool SplitGuardPasses(std::optional<double> arbitrage);
 void SplitStakes(std::string_view oddsA, std::string_view oddsB, std::string_view oddsD, std::string_view tradeAmount,
                  const SplitSink &show);
 
+// The three-way split whatever the draw's text: what SplitStakes runs for a line with a draw.
+void SplitThreeWay(std::string_view oddsA, std::string_view oddsB, std::string_view oddsD, std::string_view tradeAmount,
+                   const SplitSink &show);
+
 } // namespace calc

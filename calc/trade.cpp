@@ -1,6 +1,7 @@
 #include "calc/trade.h"
 
 #include "calc/shown.h"
+#include "calc/split.h"
 
 namespace calc {
 
@@ -39,6 +40,37 @@ void RecalculateTrade(std::string_view total, std::string_view euroA, std::strin
     ShowRounded(show, TradeField::ProfitB, Subtract(returnB, t));
 }
 
+void RecalculateThreeWayTrade(std::string_view total, std::string_view euroA, std::string_view euroB,
+                              std::string_view euroD, const TradeSink &show)
+{
+    // The returns build on the profits as shown, rounded: the split hands each rounded text last.
+    std::string profitA;
+    std::string profitB;
+    std::string profitD;
+    SplitThreeWay(euroA, euroB, euroD, total, [&](SplitField field, const std::string &text) {
+        switch (field) {
+        case SplitField::StakeA:
+            return show(TradeField::PlaceA, text);
+        case SplitField::ProfitA:
+            profitA = text;
+            return show(TradeField::ProfitA, text);
+        case SplitField::StakeB:
+            return show(TradeField::PlaceB, text);
+        case SplitField::ProfitB:
+            profitB = text;
+            return show(TradeField::ProfitB, text);
+        case SplitField::StakeD:
+            return show(TradeField::PlaceD, text);
+        case SplitField::ProfitD:
+            profitD = text;
+            return show(TradeField::ProfitD, text);
+        }
+    });
+    show(TradeField::ReturnA, TradeReturn(total, profitA));
+    show(TradeField::ReturnB, TradeReturn(total, profitB));
+    show(TradeField::ReturnD, TradeReturn(total, profitD));
+}
+
 void MaxSplit(std::string_view total, std::string_view oddsX, std::string_view oddsY, const MaxSink &show)
 {
     // Each step reads its operands left to right: T / oddsY, T - mplaceY, mplaceX x oddsX - T.
@@ -49,6 +81,28 @@ void MaxSplit(std::string_view total, std::string_view oddsX, std::string_view o
     show(MaxField::ProfitY, "0");
     const Number shownY = ParseNumber(placeY);
     const std::string placeX = cutToCents(Subtract(t, shownY));
+    show(MaxField::PlaceX, placeX);
+    const Number shownX = ParseNumber(placeX);
+    const Number x = ParseNumber(oddsX);
+    show(MaxField::ProfitX, cutToCents(Subtract(Multiply(shownX, x), t)));
+}
+
+void MaxSplitThreeWay(std::string_view total, std::string_view oddsX, std::string_view oddsY, std::string_view oddsZ,
+                      const MaxSink &show)
+{
+    // As the two-way split, left to right: T / oddsY, T / oddsZ, T - mplaceY - mplaceZ, mplaceX x oddsX - T.
+    const Number t = ParseNumber(total);
+    const Number y = ParseNumber(oddsY);
+    const std::string placeY = cutToCents(Divide(t, y));
+    show(MaxField::PlaceY, placeY);
+    show(MaxField::ProfitY, "0");
+    const Number z = ParseNumber(oddsZ);
+    const std::string placeZ = cutToCents(Divide(t, z));
+    show(MaxField::PlaceZ, placeZ);
+    show(MaxField::ProfitZ, "0");
+    const Number shownY = ParseNumber(placeY);
+    const Number shownZ = ParseNumber(placeZ);
+    const std::string placeX = cutToCents(Subtract(Subtract(t, shownY), shownZ));
     show(MaxField::PlaceX, placeX);
     const Number shownX = ParseNumber(placeX);
     const Number x = ParseNumber(oddsX);

@@ -30,6 +30,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace ui {
 
 namespace {
@@ -50,7 +53,15 @@ constexpr std::array<const char *, CellCount> CellStems = {"player",      "europ
 
 QString sideLetter(Side side)
 {
-    return side == Side::A ? QStringLiteral("A") : QStringLiteral("B");
+    switch (side) {
+    case Side::A:
+        return QStringLiteral("A");
+    case Side::B:
+        return QStringLiteral("B");
+    case Side::D:
+        break;
+    }
+    return QStringLiteral("D");
 }
 
 // Column headers and the colour of each group of columns.
@@ -172,16 +183,28 @@ std::pair<Cell, Side> tradeCell(calc::TradeField field)
         return {Cell::Place, Side::A};
     case calc::TradeField::PlaceB:
         return {Cell::Place, Side::B};
+    case calc::TradeField::PlaceD:
+        return {Cell::Place, Side::D};
     case calc::TradeField::ReturnA:
         return {Cell::Return, Side::A};
     case calc::TradeField::ReturnB:
         return {Cell::Return, Side::B};
+    case calc::TradeField::ReturnD:
+        return {Cell::Return, Side::D};
     case calc::TradeField::ProfitA:
         return {Cell::Profit, Side::A};
     case calc::TradeField::ProfitB:
+        return {Cell::Profit, Side::B};
+    case calc::TradeField::ProfitD:
         break;
     }
-    return {Cell::Profit, Side::B};
+    return {Cell::Profit, Side::D};
+}
+
+// Who a row's figures are named for when the line has not named them yet.
+QString defaultPlayer(Side side)
+{
+    return side == Side::D ? QStringLiteral("Draw") : QStringLiteral("Team ") + sideLetter(side);
 }
 
 QString geometryKey(Side side)
@@ -252,13 +275,6 @@ BookmakerWindow::BookmakerWindow(Side side, TradeWindows &windows)
     nameControls();
 
     attachChangeHandler();
-    for (const Row &row : m_rows) {
-        connect(row.maxBox, &QAbstractButton::toggled, this, [this, side = row.side](bool chosen) {
-            if (chosen)
-                onMaxChosen(side);
-        });
-    }
-    connect(m_twinButton, &QPushButton::clicked, this, &BookmakerWindow::bringTwinForward);
 }
 
 BookmakerWindow::~BookmakerWindow() = default;
@@ -266,6 +282,7 @@ BookmakerWindow::~BookmakerWindow() = default;
 QWidget *BookmakerWindow::setupPanel()
 {
     auto *panel = new QFrame(this);
+    m_panel = panel;
     panel->setObjectName(bookmakerwindow::tradePanel);
     panel->setStyleSheet(PanelStyle);
     // The default height, or more where a larger font needs it; the browser takes the rest.
@@ -301,8 +318,8 @@ QLayout *BookmakerWindow::setupStatusLine(QWidget *panel)
     return statusLine;
 }
 
-// The column headers, then one row per outcome: the window's own on top, the twin's below it. The grid grows a
-// row for each outcome added.
+// The column headers, then one row per outcome: the window's own on top, the twin's below it until a line with
+// a draw asks for three.
 QGridLayout *BookmakerWindow::setupRows(QWidget *panel)
 {
     m_rowGrid = new QGridLayout;
@@ -323,17 +340,61 @@ QGridLayout *BookmakerWindow::setupRows(QWidget *panel)
 
     m_maxBoxes = new QButtonGroup(this);
     m_maxBoxes->setExclusive(true);
-    addRow(panel, m_side);
-    addRow(panel, otherSide(m_side));
+    addRow(m_side, true);
+    addRow(otherSide(m_side), false);
+    m_ownRows = 1;
     return m_rowGrid;
 }
 
-void BookmakerWindow::addRow(QWidget *panel, Side side)
+void BookmakerWindow::showOutcomes(const std::vector<Side> &order, std::size_t ownRows)
 {
+    Q_ASSERT(!order.empty() && order.front() == m_side && ownRows >= 1 && ownRows <= order.size());
+    if (order == outcomes() && ownRows == m_ownRows)
+        return;
+    removeRows();
+    for (std::size_t i = 0; i < order.size(); ++i)
+        addRow(order[i], i < ownRows);
+    m_ownRows = ownRows;
+    nameControls();
+}
+
+std::vector<Side> BookmakerWindow::outcomes() const
+{
+    std::vector<Side> order;
+    for (const Row &each : m_rows)
+        order.push_back(each.side);
+    return order;
+}
+
+bool BookmakerWindow::hasRow(Side side) const
+{
+    return findRow(side) != nullptr;
+}
+
+void BookmakerWindow::removeRows()
+{
+    for (Row &each : m_rows) {
+        m_maxBoxes->removeButton(each.maxBox);
+        QList<QWidget *> widgets{each.ownName, each.button, each.maxBox};
+        for (QLabel *label : each.cells)
+            widgets << label;
+        for (QWidget *widget : widgets) {
+            if (!widget)
+                continue;
+            m_rowGrid->removeWidget(widget);
+            delete widget;
+        }
+    }
+    m_rows.clear();
+}
+
+void BookmakerWindow::addRow(Side side, bool own)
+{
+    QWidget *panel = m_panel;
     Row row;
     row.side = side;
     const int gridRow = static_cast<int>(m_rows.size()) + 1;
-    row.bookmaker = addBookmakerCell(panel, side, gridRow);
+    addBookmakerCell(row, own, gridRow);
     for (int c = 0; c < CellCount; ++c) {
         const auto cell = static_cast<Cell>(c);
         const bool maxCell = cell == Cell::MaxPlace || cell == Cell::MaxProfit;
@@ -348,26 +409,31 @@ void BookmakerWindow::addRow(QWidget *panel, Side side)
     row.maxBox->setObjectName(bookmakerwindow::maxBoxName(side));
     m_maxBoxes->addButton(row.maxBox);
     m_rowGrid->addWidget(row.maxBox, gridRow, MaxBoxColumn, Qt::AlignCenter);
+    connect(row.maxBox, &QAbstractButton::toggled, this, [this, side](bool chosen) {
+        if (chosen)
+            onMaxChosen(side);
+    });
+    if (row.button)
+        connect(row.button, &QPushButton::clicked, this, [this, side] { bringForward(side); });
     m_rows.push_back(row);
 }
 
 // The own bookmaker is a label; another row's is the button that brings that bookmaker's window forward.
-QWidget *BookmakerWindow::addBookmakerCell(QWidget *panel, Side side, int gridRow)
+void BookmakerWindow::addBookmakerCell(Row &row, bool own, int gridRow)
 {
-    if (side == m_side) {
-        m_ownName = newCell(panel, bookmakerwindow::bookmakerName(side), QString());
-        m_ownName->setFont(boldFont());
-        setTextColour(m_ownName, figureColour());
-        m_rowGrid->addWidget(m_ownName, gridRow, 0);
-        return m_ownName;
+    if (own) {
+        row.ownName = newCell(m_panel, bookmakerwindow::bookmakerName(row.side), QString());
+        row.ownName->setFont(boldFont());
+        setTextColour(row.ownName, figureColour());
+        m_rowGrid->addWidget(row.ownName, gridRow, 0);
+        return;
     }
-    m_twinButton = new QPushButton(panel);
-    m_twinButton->setObjectName(bookmakerwindow::bookmakerName(side));
-    m_twinButton->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    m_twinButton->setCursor(Qt::PointingHandCursor);
-    m_twinButton->installEventFilter(this);
-    m_rowGrid->addWidget(m_twinButton, gridRow, 0);
-    return m_twinButton;
+    row.button = new QPushButton(m_panel);
+    row.button->setObjectName(bookmakerwindow::bookmakerName(row.side));
+    row.button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    row.button->setCursor(Qt::PointingHandCursor);
+    row.button->installEventFilter(this);
+    m_rowGrid->addWidget(row.button, gridRow, 0);
 }
 
 // Recording the trade shown into the journal: a key and the panel's context menu.
@@ -397,8 +463,8 @@ void BookmakerWindow::nameControls()
     };
     next(m_total);
     for (const Row &row : m_rows) {
-        if (row.bookmaker->focusPolicy() & Qt::TabFocus)
-            next(row.bookmaker);
+        if (row.button)
+            next(row.button);
         next(row.maxBox);
     }
     updateAccessibleNames();
@@ -411,13 +477,13 @@ void BookmakerWindow::updateAccessibleNames()
     static constexpr std::array<const char *, CellCount> Purposes = {
         "Player backed", "European odds", "Italian odds", "American odds", "British odds",
         "Stake",         "Profit",        "Return",       "Max place",     "Max profit"};
-    const QString ownBookmakerName = orDefault(ownBookmaker(), QStringLiteral("this bookmaker"));
-    const QString twinBookmakerName = orDefault(twinBookmaker(), QStringLiteral("the other bookmaker"));
-    nameIfChanged(m_twinButton, QStringLiteral("Show the window of ") + twinBookmakerName);
     for (const Row &row : m_rows) {
-        const QString player =
-            orDefault(cellText(Cell::Player, row.side), QStringLiteral("Team ") + sideLetter(row.side));
-        const QString on = QStringLiteral(" on ") + (row.side == m_side ? ownBookmakerName : twinBookmakerName);
+        const QString rowBookmaker = orDefault(row.bookmaker, row.button ? QStringLiteral("the other bookmaker")
+                                                                         : QStringLiteral("this bookmaker"));
+        if (row.button)
+            nameIfChanged(row.button, QStringLiteral("Show the window of ") + rowBookmaker);
+        const QString player = orDefault(cellText(Cell::Player, row.side), defaultPlayer(row.side));
+        const QString on = QStringLiteral(" on ") + rowBookmaker;
         const QString ifWins = QStringLiteral(" if ") + player + QStringLiteral(" wins");
         for (int c = 0; c < CellCount; ++c) {
             const auto cell = static_cast<Cell>(c);
@@ -431,18 +497,29 @@ void BookmakerWindow::updateAccessibleNames()
     }
 }
 
-const BookmakerWindow::Row &BookmakerWindow::row(Side side) const
+const BookmakerWindow::Row *BookmakerWindow::findRow(Side side) const
 {
     for (const Row &each : m_rows) {
         if (each.side == side)
+            return &each;
+    }
+    return nullptr;
+}
+
+// A row the window must have: writing to an outcome it does not show is a fault of the caller.
+BookmakerWindow::Row &BookmakerWindow::row(Side side)
+{
+    for (Row &each : m_rows) {
+        if (each.side == side)
             return each;
     }
-    Q_UNREACHABLE();
+    throw std::logic_error("The bookmaker window has no row for outcome " + sideLetter(side).toStdString());
 }
 
 QLabel *BookmakerWindow::cell(Cell cell, Side side) const
 {
-    return row(side).cells[static_cast<std::size_t>(cell)];
+    const Row *found = findRow(side);
+    return found ? found->cells[static_cast<std::size_t>(cell)] : nullptr;
 }
 
 QString BookmakerWindow::total() const
@@ -457,52 +534,82 @@ void BookmakerWindow::setTotal(const QString &text)
 
 QString BookmakerWindow::cellText(Cell cell, Side side) const
 {
-    return this->cell(cell, side)->text();
+    const QLabel *label = this->cell(cell, side);
+    return label ? label->text() : QString();
 }
 
 void BookmakerWindow::setCellText(Cell cell, Side side, const QString &text)
 {
-    showText(this->cell(cell, side), text, cell == Cell::Player);
+    showText(row(side).cells[static_cast<std::size_t>(cell)], text, cell == Cell::Player);
+    updateAccessibleNames();
+}
+
+QString BookmakerWindow::bookmaker(Side side) const
+{
+    const Row *found = findRow(side);
+    return found ? found->bookmaker : QString();
+}
+
+void BookmakerWindow::setBookmaker(Side side, const QString &name)
+{
+    Row &named = row(side);
+    named.bookmaker = name;
+    if (named.ownName) {
+        showText(named.ownName, name, true);
+    } else {
+        named.button->setToolTip(plainToolTip(name));
+        showCaption(named);
+    }
     updateAccessibleNames();
 }
 
 QString BookmakerWindow::ownBookmaker() const
 {
-    return m_ownName->text();
+    return bookmaker(m_side);
 }
 
 void BookmakerWindow::setOwnBookmaker(const QString &name)
 {
-    showText(m_ownName, name, true);
-    updateAccessibleNames();
+    setBookmaker(m_side, name);
 }
 
 QString BookmakerWindow::twinBookmaker() const
 {
-    return m_twinName;
+    return bookmaker(otherSide(m_side));
 }
 
 void BookmakerWindow::setTwinBookmaker(const QString &name)
 {
-    m_twinName = name;
-    m_twinButton->setToolTip(plainToolTip(name));
-    showTwinCaption();
-    updateAccessibleNames();
+    setBookmaker(otherSide(m_side), name);
 }
 
-void BookmakerWindow::showTwinCaption()
+std::optional<Side> BookmakerWindow::maxChosen() const
+{
+    for (const Row &each : m_rows) {
+        if (each.maxBox->isChecked())
+            return each.side;
+    }
+    return std::nullopt;
+}
+
+void BookmakerWindow::showCaption(const Row &row)
 {
     // A long name is cut with an ellipsis rather than clipped at the button's edges; the whole name stays in the
-    // tooltip and is what the twin is found by.
-    const int room = m_twinButton->width() - 2 * m_twinButton->style()->pixelMetric(QStyle::PM_ButtonMargin) - 4;
-    const QString shown = m_twinButton->fontMetrics().elidedText(m_twinName, Qt::ElideRight, qMax(room, 0));
-    m_twinButton->setText(buttonCaption(shown));
+    // tooltip and is what the row's window is found by.
+    QPushButton *button = row.button;
+    const int room = button->width() - 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin) - 4;
+    const QString shown = button->fontMetrics().elidedText(row.bookmaker, Qt::ElideRight, qMax(room, 0));
+    button->setText(buttonCaption(shown));
 }
 
 bool BookmakerWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_twinButton && event->type() == QEvent::Resize)
-        showTwinCaption();
+    if (event->type() == QEvent::Resize) {
+        for (const Row &each : m_rows) {
+            if (each.button && each.button == watched)
+                showCaption(each);
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -541,23 +648,28 @@ void BookmakerWindow::onTotalEdited()
         }
         recalculate();
 
-        BookmakerWindow *twin = m_windows.twinOf(*this);
-        if (!twin)
-            return;
-        // With the twin's own handling on, writing its total would bounce the change back here.
-        const SuspendedChangeHandling suspended(*twin);
-        twin->setTotal(total());
-        twin->recalculate();
+        for (BookmakerWindow *other : m_windows.othersOfLine(*this)) {
+            // With the other window's own handling on, writing its total would bounce the change back here.
+            const SuspendedChangeHandling suspended(*other);
+            other->setTotal(total());
+            other->recalculate();
+        }
     });
 }
 
 void BookmakerWindow::recalculate()
 {
-    calc::RecalculateTrade(utf8(total()), utf8(cellText(Cell::Euro, Side::A)), utf8(cellText(Cell::Euro, Side::B)),
-                           [this](calc::TradeField field, const std::string &value) {
-                               const auto [cell, side] = tradeCell(field);
-                               setCellText(cell, side, fromUtf8(value));
-                           });
+    const auto show = [this](calc::TradeField field, const std::string &value) {
+        const auto [cell, side] = tradeCell(field);
+        setCellText(cell, side, fromUtf8(value));
+    };
+    if (isThreeWay()) {
+        calc::RecalculateThreeWayTrade(utf8(total()), utf8(cellText(Cell::Euro, Side::A)),
+                                       utf8(cellText(Cell::Euro, Side::B)), utf8(cellText(Cell::Euro, Side::D)), show);
+    } else {
+        calc::RecalculateTrade(utf8(total()), utf8(cellText(Cell::Euro, Side::A)), utf8(cellText(Cell::Euro, Side::B)),
+                               show);
+    }
     emit recalculated();
 }
 
@@ -568,33 +680,53 @@ void BookmakerWindow::onMaxChosen(Side profitSide)
 
 void BookmakerWindow::maxSplit(Side profitSide)
 {
-    const Side evenSide = otherSide(profitSide);
-    calc::MaxSplit(utf8(total()), utf8(cellText(Cell::Euro, profitSide)), utf8(cellText(Cell::Euro, evenSide)),
-                   [&](calc::MaxField field, const std::string &value) {
-                       const QString shown = fromUtf8(value);
-                       switch (field) {
-                       case calc::MaxField::PlaceY:
-                           return setCellText(Cell::MaxPlace, evenSide, shown);
-                       case calc::MaxField::ProfitY:
-                           return setCellText(Cell::MaxProfit, evenSide, shown);
-                       case calc::MaxField::PlaceX:
-                           return setCellText(Cell::MaxPlace, profitSide, shown);
-                       case calc::MaxField::ProfitX:
-                           return setCellText(Cell::MaxProfit, profitSide, shown);
-                       }
-                   });
+    // The outcomes that only break even, in the line's order: Y, then on a three-way line Z.
+    std::vector<Side> even;
+    for (const Side side : AllSides) {
+        if (side != profitSide && hasRow(side))
+            even.push_back(side);
+    }
+    const auto show = [&](calc::MaxField field, const std::string &value) {
+        const QString shown = fromUtf8(value);
+        switch (field) {
+        case calc::MaxField::PlaceY:
+            return setCellText(Cell::MaxPlace, even.at(0), shown);
+        case calc::MaxField::ProfitY:
+            return setCellText(Cell::MaxProfit, even.at(0), shown);
+        case calc::MaxField::PlaceZ:
+            return setCellText(Cell::MaxPlace, even.at(1), shown);
+        case calc::MaxField::ProfitZ:
+            return setCellText(Cell::MaxProfit, even.at(1), shown);
+        case calc::MaxField::PlaceX:
+            return setCellText(Cell::MaxPlace, profitSide, shown);
+        case calc::MaxField::ProfitX:
+            return setCellText(Cell::MaxProfit, profitSide, shown);
+        }
+    };
+    if (even.size() == 2) {
+        calc::MaxSplitThreeWay(utf8(total()), utf8(cellText(Cell::Euro, profitSide)),
+                               utf8(cellText(Cell::Euro, even[0])), utf8(cellText(Cell::Euro, even[1])), show);
+    } else {
+        calc::MaxSplit(utf8(total()), utf8(cellText(Cell::Euro, profitSide)), utf8(cellText(Cell::Euro, even.at(0))),
+                       show);
+    }
+}
+
+void BookmakerWindow::bringForward(Side row)
+{
+    guarded([this, row] {
+        BookmakerWindow *window = m_windows.windowOfRow(*this, row);
+        if (!window || window == this)
+            return;
+        window->showNormal(); // also restores a minimised or maximised window
+        window->raise();
+        window->activateWindow();
+    });
 }
 
 void BookmakerWindow::bringTwinForward()
 {
-    guarded([this] {
-        BookmakerWindow *twin = m_windows.twinOf(*this);
-        if (!twin)
-            return;
-        twin->showNormal(); // also restores a minimised or maximised twin
-        twin->raise();
-        twin->activateWindow();
-    });
+    bringForward(otherSide(m_side));
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -696,6 +828,8 @@ QPoint bookmakerWindowPlace(Side side, const QRect &available, const QSize &fram
     if (pairWidth > available.width() && 2 * frame.height() <= available.height()) {
         // One above the other: A at the top left, B at the bottom right, clear of each other. The main window's
         // buttons, on the right of its top bar, stay in sight beside A.
+        if (side == Side::D) // the draw's, a third, over the two: centred at the top
+            return {available.left() + qMax(0, (available.width() - frame.width()) / 2), available.top()};
         return side == Side::A ? QPoint(leftEdge, available.top()) : QPoint(rightEdge, lowest);
     }
     int x = side == Side::A ? leftEdge : rightEdge; // too narrow for both: they overlap as little as they can
@@ -703,6 +837,8 @@ QPoint bookmakerWindowPlace(Side side, const QRect &available, const QSize &fram
         const int left = available.left() + (available.width() - pairWidth) / 2;
         x = side == Side::A ? left : left + frame.width() + WindowGap;
     }
+    if (side == Side::D) // between A's and B's, over both: the screen has no room for three
+        x = available.left() + qMax(0, (available.width() - frame.width()) / 2);
 
     int y = available.top();
     if (!keepClear.isEmpty() && QRect(QPoint(x, y), frame).intersects(keepClear)) {
@@ -716,13 +852,57 @@ QPoint bookmakerWindowPlace(Side side, const QRect &available, const QSize &fram
 
 BookmakerWindow *TradeWindows::twinOf(const BookmakerWindow &window) const
 {
-    return find(bookmakerWindowName(window.twinBookmaker()), otherSide(window.side()));
+    return windowOfRow(window, otherSide(window.side()));
+}
+
+BookmakerWindow *TradeWindows::windowOfRow(const BookmakerWindow &window, Side row) const
+{
+    if (!window.hasRow(row))
+        return nullptr;
+    const QString name = bookmakerWindowName(window.bookmaker(row));
+    Side owner = row;
+    if (window.isThreeWay()) {
+        // A bookmaker's outcomes of a three-way line share its one window, of the side of the first of them.
+        for (const Side side : AllSides) {
+            if (window.hasRow(side) && sameWindowName(bookmakerWindowName(window.bookmaker(side)), name)) {
+                owner = side;
+                break;
+            }
+        }
+    }
+    return find(name, owner);
+}
+
+std::vector<BookmakerWindow *> TradeWindows::othersOfLine(const BookmakerWindow &window) const
+{
+    std::vector<BookmakerWindow *> others;
+    for (const Side row : window.outcomes()) {
+        BookmakerWindow *other = windowOfRow(window, row);
+        if (other && other != &window && std::find(others.begin(), others.end(), other) == others.end())
+            others.push_back(other);
+    }
+    return others;
 }
 
 void TradeWindows::recordTrade(BookmakerWindow &window)
 {
     if (m_recordTrade)
-        m_recordTrade(window, twinOf(window));
+        m_recordTrade(window);
+}
+
+const TradeWindows::Recording *TradeWindows::recordedBefore(const QString &trade) const
+{
+    // The latest recording of it: that is the one the user remembers.
+    for (auto each = m_recordings.rbegin(); each != m_recordings.rend(); ++each) {
+        if (each->trade == trade)
+            return &*each;
+    }
+    return nullptr;
+}
+
+void TradeWindows::noteRecorded(Recording recording)
+{
+    m_recordings.push_back(std::move(recording));
 }
 
 std::vector<BookmakerWindow *> TradeWindows::windows() const

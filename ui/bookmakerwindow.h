@@ -2,17 +2,23 @@
 
 // A bookmaker's window: the bookmaker's site, and under it the trade panel with one row per outcome of the line.
 // The window's own outcome is the top row; the rows of the other outcomes follow, each led by a button that
-// brings that bookmaker's window (the twin) forward. A cell is named for its row's outcome wherever it sits:
-// "stakeA" is always bookmaker A's stake. Changing the total recomputes the window and its twin.
+// brings that bookmaker's window forward (on a two-way line, the twin's). A three-way line has three rows, the
+// draw's too; where two of its outcomes are at one bookmaker, that bookmaker's one window has both rows on top.
+// A cell is named for its row's outcome wherever it sits: "stakeA" is always bookmaker A's stake, "stakeD" the
+// draw's. Changing the total recomputes the window and the other windows of its line.
 
 #include <QLatin1StringView>
 #include <QRect>
 #include <QString>
 #include <QWidget>
 
+#include <QTime>
+
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QButtonGroup;
@@ -28,12 +34,16 @@ class Browser;
 class NumericEdit;
 class TradeWindows;
 
+// The outcomes of a line: A, B and, on a three-way line, the draw.
 enum class Side
 {
     A,
-    B
+    B,
+    D
 };
+inline constexpr std::array<Side, 3> AllSides = {Side::A, Side::B, Side::D};
 
+// The other outcome of a two-way line (the draw's window counts as A's other).
 constexpr Side otherSide(Side side)
 {
     return side == Side::A ? Side::B : Side::A;
@@ -58,7 +68,7 @@ inline constexpr int CellCount = 10;
 } // namespace ui
 
 // The object names of a bookmaker window's controls: tests, screen-reader names and saved settings use them.
-// A row's controls carry the letter of the row's outcome: "stakeA", "maxA", "bookmakerA".
+// A row's controls carry the letter of the row's outcome: "stakeA", "maxA", "bookmakerA"; the draw's "stakeD".
 namespace ui::bookmakerwindow {
 inline constexpr QLatin1StringView site{"bookmakerSite"};
 inline constexpr QLatin1StringView tradePanel{"tradePanel"};
@@ -89,16 +99,33 @@ public:
 
     // The side of the line whose bookmaker this window is for; its row is the top row.
     Side side() const { return m_side; }
+    TradeWindows &tradeWindows() const { return m_windows; }
+
+    // The rows, top to bottom: the first ownRows of them are outcomes at this window's bookmaker (a label names
+    // it), the others at other bookmakers (a button brings that window forward). The first must be the window's
+    // side. A new window shows its side and the other of a two-way line. Unchanged rows keep their texts and
+    // MAX choice; changed ones start empty.
+    void showOutcomes(const std::vector<Side> &order, std::size_t ownRows);
+    std::vector<Side> outcomes() const;
+    bool hasRow(Side side) const;
+    bool isThreeWay() const { return hasRow(Side::D); }
 
     QString total() const;
     void setTotal(const QString &text);
+    // A cell's text; empty for an outcome the window has no row for.
     QString cellText(Cell cell, Side side) const;
     void setCellText(Cell cell, Side side, const QString &text);
-    // The window's own bookmaker, shown on the top row, and the twin's, the caption of the bottom-row button.
+    // The bookmaker of a row, whole: a label on the rows of this window's bookmaker, else the button's caption.
+    QString bookmaker(Side side) const;
+    void setBookmaker(Side side, const QString &name);
+    // The window's own bookmaker, shown on the top row, and the twin's, the caption of the button of the other
+    // outcome of a two-way line.
     QString ownBookmaker() const;
     void setOwnBookmaker(const QString &name);
     QString twinBookmaker() const;
     void setTwinBookmaker(const QString &name);
+    // The outcome whose MAX box is chosen, if one is.
+    std::optional<Side> maxChosen() const;
     Browser *browser() const { return m_browser; }
 
     // Change handling of the total, suspended by whoever fills the window from outside. Suspensions nest;
@@ -112,6 +139,7 @@ public:
     // The MAX box beside this side's row was chosen: the MAX split that puts all the profit on that outcome.
     void onMaxChosen(Side profitSide);
     // The button of another row: bring that bookmaker's window forward.
+    void bringForward(Side row);
     void bringTwinForward();
 
 signals:
@@ -127,7 +155,9 @@ private:
     struct Row
     {
         Side side = Side::A;
-        QWidget *bookmaker = nullptr; // the own bookmaker's label, or the button of the twin's window
+        QLabel *ownName = nullptr;     // on a row of this window's bookmaker
+        QPushButton *button = nullptr; // on a row of another bookmaker: brings its window forward
+        QString bookmaker;             // the whole name; the button may show it cut
         std::array<QLabel *, CellCount> cells{};
         QRadioButton *maxBox = nullptr;
     };
@@ -135,15 +165,17 @@ private:
     QWidget *setupPanel();
     QLayout *setupStatusLine(QWidget *panel);
     QGridLayout *setupRows(QWidget *panel);
-    void addRow(QWidget *panel, Side side);
-    QWidget *addBookmakerCell(QWidget *panel, Side side, int gridRow);
+    void addRow(Side side, bool own);
+    void removeRows();
+    void addBookmakerCell(Row &row, bool own, int gridRow);
     void setupRecordAction(QWidget *panel);
     void nameControls();
     void updateAccessibleNames();
-    const Row &row(Side side) const;
+    const Row *findRow(Side side) const;
+    Row &row(Side side);
     QLabel *cell(Cell cell, Side side) const;
     void attachChangeHandler();
-    void showTwinCaption();
+    void showCaption(const Row &row);
     void recalculate();
     void maxSplit(Side profitSide);
 
@@ -151,11 +183,10 @@ private:
     TradeWindows &m_windows;
     Browser *m_browser = nullptr;
     NumericEdit *m_total = nullptr;
+    QWidget *m_panel = nullptr;
     QGridLayout *m_rowGrid = nullptr;
     std::vector<Row> m_rows; // top to bottom: the window's own outcome first
-    QLabel *m_ownName = nullptr;
-    QPushButton *m_twinButton = nullptr;
-    QString m_twinName; // the whole name; the button may show it cut
+    std::size_t m_ownRows = 0;
     QButtonGroup *m_maxBoxes = nullptr;
     int m_suspensions = 0;
     QMetaObject::Connection m_changeHandling;
@@ -176,6 +207,7 @@ private:
 // Owns every bookmaker window for the life of the program and finds them again. A window is known by its name,
 // the BookmakerWindowName of its bookmaker (ASCII letters compared without case), and by its side: a bookmaker
 // traded as A in one line and as B in another has one window of each side, each with its own bookmaker on top.
+// On a three-way line a bookmaker with two outcomes has one window, of the side of the first of them.
 // Destroy it before the application object: the windows hold web views.
 class TradeWindows final
 {
@@ -189,6 +221,11 @@ public:
     BookmakerWindow &create(const QString &windowName, Side side);
     // The window of the other side named on the window's bottom-row button, if there is one.
     BookmakerWindow *twinOf(const BookmakerWindow &window) const;
+    // The window that the row's bookmaker has for the window's line, if it is open: found by the row's bookmaker
+    // and side, or on a three-way line by the side of the first outcome at that bookmaker.
+    BookmakerWindow *windowOfRow(const BookmakerWindow &window, Side row) const;
+    // The other windows of the window's line, each once, in the order of the window's rows.
+    std::vector<BookmakerWindow *> othersOfLine(const BookmakerWindow &window) const;
     std::vector<BookmakerWindow *> windows() const;
 
     // The part of the screen a new window should leave in sight (the main window's selection panel), in global
@@ -201,10 +238,21 @@ public:
     // Remembers the window's size and place as those of its side's next new window.
     void rememberGeometry(const BookmakerWindow &window);
 
-    // What a window's "Record trade in journal" calls, with the window and its twin (null when not open).
-    using TradeRecorder = std::function<void(BookmakerWindow &window, BookmakerWindow *twin)>;
+    // What a window's "Record trade in journal" calls, with the window asked.
+    using TradeRecorder = std::function<void(BookmakerWindow &window)>;
     void setTradeRecorder(TradeRecorder recorder) { m_recordTrade = std::move(recorder); }
     void recordTrade(BookmakerWindow &window);
+
+    // The trades recorded from the windows in this run, so the same trade is not recorded twice unasked. A trade
+    // is known by the text of its legs (journalrecorder.h).
+    struct Recording
+    {
+        QString trade;
+        std::int64_t id = 0;
+        QTime at; // local time
+    };
+    const Recording *recordedBefore(const QString &trade) const;
+    void noteRecorded(Recording recording);
 
 private:
     bool restoreGeometry(BookmakerWindow &window) const;
@@ -214,6 +262,7 @@ private:
     std::unique_ptr<QSettings> m_settings;
     KeepClear m_keepClear;
     TradeRecorder m_recordTrade;
+    std::vector<Recording> m_recordings;
 };
 
 // The size of a new bookmaker window on a screen with this available area, given how much the window's frame
@@ -223,7 +272,8 @@ QSize bookmakerWindowSize(const QRect &available, const QSize &frameExtra, const
 
 // Where a new bookmaker window of this side goes, as the top left of its frame: the two side by side, A on the
 // left, where the screen is wide enough; clear of keepClear (the main window's selection panel) where the screen
-// is tall enough, and else as low as the screen allows, which leaves the main window's top bar in sight.
+// is tall enough, and else as low as the screen allows, which leaves the main window's top bar in sight. The
+// draw's window of a three-way line goes between them, centred, at the height A's would have.
 QPoint bookmakerWindowPlace(Side side, const QRect &available, const QSize &frame, const QRect &keepClear);
 
 // BookmakerWindowName for Qt texts.

@@ -6,6 +6,10 @@
 #include "ui/messagebox.h"
 #include "ui/plannerwindow.h"
 
+#include <QTime>
+
+#include <optional>
+
 namespace ui {
 
 namespace {
@@ -16,38 +20,60 @@ QString figure(const QString &shown)
     return shown.trimmed();
 }
 
+// The least of the figures, or empty when one is not a figure yet (the journal then works the worst case out).
+QString least(const QStringList &figures)
+{
+    QString worst;
+    try {
+        std::optional<calc::exact::Rational> lowest;
+        for (const QString &each : figures) {
+            const calc::exact::Rational value = calc::exact::ParseDecimal(store::utf8(each));
+            if (!lowest || value < *lowest) {
+                lowest = value;
+                worst = each;
+            }
+        }
+    } catch (const calc::Failure &) {
+        return {};
+    }
+    return worst;
+}
+
 } // namespace
 
-journal::RecordedTrade tradeFromBookmakerWindows(const BookmakerWindow &window, const BookmakerWindow *twin)
+journal::RecordedTrade tradeFromBookmakerWindows(const BookmakerWindow &window)
 {
-    const auto windowOf = [&](Side side) -> const BookmakerWindow & {
-        return twin && side != window.side() ? *twin : window;
-    };
+    // With a MAX box chosen the window shows that split beside the other: the one chosen is the one recorded.
+    const bool max = window.maxChosen().has_value();
+    const Cell stakeCell = max ? Cell::MaxPlace : Cell::Place;
+    const Cell profitCell = max ? Cell::MaxProfit : Cell::Profit;
     journal::RecordedTrade trade;
     trade.players =
         window.cellText(Cell::Player, Side::A) + QStringLiteral(" v ") + window.cellText(Cell::Player, Side::B);
-    QString worst;
-    for (const Side side : {Side::A, Side::B}) {
-        const BookmakerWindow &shown = windowOf(side);
+    QStringList profits;
+    for (const Side side : AllSides) {
+        if (!window.hasRow(side))
+            continue;
         journal::RecordedLeg leg;
-        leg.bookmaker = side == shown.side() ? shown.ownBookmaker() : shown.twinBookmaker();
-        leg.outcome = shown.cellText(Cell::Player, side);
-        leg.odds = figure(shown.cellText(Cell::Euro, side));
+        leg.bookmaker = window.bookmaker(side);
+        leg.outcome = window.cellText(Cell::Player, side);
+        leg.odds = figure(window.cellText(Cell::Euro, side));
         leg.commission = QStringLiteral("0");
-        leg.stake = figure(shown.cellText(Cell::Place, side));
+        leg.stake = figure(window.cellText(stakeCell, side));
         trade.legs.push_back(leg);
+        profits << figure(window.cellText(profitCell, side));
     }
-    // The profit cells are what each outcome brings: the lesser is the worst case. Left to the journal when
-    // either is not a figure yet.
-    const QString profitA = figure(window.cellText(Cell::Profit, Side::A));
-    const QString profitB = figure(window.cellText(Cell::Profit, Side::B));
-    try {
-        const calc::exact::Rational a = calc::exact::ParseDecimal(store::utf8(profitA));
-        const calc::exact::Rational b = calc::exact::ParseDecimal(store::utf8(profitB));
-        trade.worstCaseProfit = a <= b ? profitA : profitB;
-    } catch (const calc::Failure &) {
-    }
+    // The profit cells are what each outcome brings: the least is the worst case.
+    trade.worstCaseProfit = least(profits);
     return trade;
+}
+
+QString recordedTradeKey(const journal::RecordedTrade &trade)
+{
+    QStringList parts{trade.players};
+    for (const journal::RecordedLeg &leg : trade.legs)
+        parts << leg.bookmaker << leg.outcome << leg.odds << leg.commission << leg.stake;
+    return parts.join(QChar(0x1f)); // a unit separator: no feed text or figure holds one
 }
 
 journal::RecordedTrade tradeFromPlan(const calc::planner::Plan &plan, const PlannerLine &line)
@@ -82,23 +108,55 @@ journal::RecordedTrade tradeFromPlan(const calc::planner::Plan &plan, const Plan
     return trade;
 }
 
-void recordTrade(const journal::RecordedTrade &trade, const journal::TradeRecorder &record, QWidget *parent)
+namespace {
+
+// The trade's number, or nothing when the journal refused it (and the user was told why).
+std::optional<std::int64_t> recordAndTell(const journal::RecordedTrade &trade, const journal::TradeRecorder &record,
+                                          QWidget *parent, const QString &which)
 {
     if (!record)
-        return;
+        return std::nullopt;
     std::int64_t id = 0;
     try {
         id = record(trade);
     } catch (const store::Failure &failure) {
         MessageBox::plain(QObject::tr("The trade was not recorded: %1").arg(failure.message()), parent);
-        return;
+        return std::nullopt;
     }
-    MessageBox::plain(QObject::tr("Recorded in the journal as trade %1.").arg(id), parent);
+    if (which.isEmpty())
+        MessageBox::plain(QObject::tr("Recorded in the journal as trade %1.").arg(id), parent);
+    else
+        MessageBox::plain(QObject::tr("Recorded in the journal as trade %1: %2.").arg(id).arg(which), parent);
+    return id;
 }
 
-void recordFromBookmakerWindows(BookmakerWindow &window, const BookmakerWindow *twin, const journal::TradeRecorder &record)
+} // namespace
+
+void recordTrade(const journal::RecordedTrade &trade, const journal::TradeRecorder &record, QWidget *parent)
 {
-    recordTrade(tradeFromBookmakerWindows(window, twin), record, &window);
+    recordAndTell(trade, record, parent, QString());
+}
+
+void recordFromBookmakerWindows(BookmakerWindow &window, const journal::TradeRecorder &record)
+{
+    if (!record)
+        return;
+    const journal::RecordedTrade trade = tradeFromBookmakerWindows(window);
+    const QString key = recordedTradeKey(trade);
+    TradeWindows &windows = window.tradeWindows();
+    if (const TradeWindows::Recording *before = windows.recordedBefore(key)) {
+        const QString question = QObject::tr("Already recorded as trade %1 at %2. Record again?")
+                                     .arg(before->id)
+                                     .arg(before->at.toString(QStringLiteral("HH:mm:ss")));
+        if (!MessageBox::question(question, &window))
+            return;
+    }
+    QString which;
+    if (const std::optional<Side> max = window.maxChosen())
+        which = QObject::tr("the MAX split, all profit if %1 wins").arg(window.cellText(Cell::Player, *max));
+    const QTime at = QTime::currentTime();
+    if (const std::optional<std::int64_t> id = recordAndTell(trade, record, &window, which))
+        windows.noteRecorded({key, *id, at});
 }
 
 } // namespace ui

@@ -1,7 +1,7 @@
 #pragma once
 
-// Recording the trade a pair of bookmaker windows shows: each leg read from its own bookmaker's window (the top
-// row), or from this window's rows when its twin is not open, with the texts as shown.
+// Recording the trade a bookmaker window shows: every leg read from the window asked, whose rows show the whole
+// line (two legs, or three with the draw), with the texts as shown.
 
 #include "journal/journal.h"
 
@@ -16,15 +16,22 @@ namespace ui {
 class BookmakerWindow;
 struct PlannerLine;
 
-// The trade as shown. The windows show no commission, so every leg has none.
-journal::RecordedTrade tradeFromBookmakerWindows(const BookmakerWindow &window, const BookmakerWindow *twin);
+// The trade as the window shows it: one leg per row, in the line's order (A, B, the draw), each with the Place
+// column's stake, or the MAX column's when a MAX box is chosen; the least of the matching profits is the worst
+// case. The windows show no commission, so every leg has none.
+journal::RecordedTrade tradeFromBookmakerWindows(const BookmakerWindow &window);
+
+// What a trade is known by when asking whether it was recorded before: its players and its legs' texts.
+QString recordedTradeKey(const journal::RecordedTrade &trade);
 
 // The trade the stake planner shows: its stakes and the line's odds, each leg's commission as the plan applied
 // it, the plan's worst case.
 journal::RecordedTrade tradeFromPlan(const calc::planner::Plan &plan, const PlannerLine &line);
 
+// Records the window's trade and tells the user its number and, for a MAX split, which; a trade recorded from
+// the windows before in this run is recorded again only when the user says so.
+void recordFromBookmakerWindows(BookmakerWindow &window, const journal::TradeRecorder &record);
 // Records a trade and tells the user the trade's number; a trade the journal refuses gets a plain message saying why.
-void recordFromBookmakerWindows(BookmakerWindow &window, const BookmakerWindow *twin, const journal::TradeRecorder &record);
 void recordTrade(const journal::RecordedTrade &trade, const journal::TradeRecorder &record, QWidget *parent);
 
 } // namespace ui

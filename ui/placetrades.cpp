@@ -39,6 +39,7 @@ void fill(BookmakerWindow &window, const TradeLine &line, const QString &british
     // Writing the total must not run the window's recalculation; handling comes back even if a step fails.
     const SuspendedChangeHandling suspended(window);
 
+    window.showOutcomes({window.side(), otherSide(window.side())}, 1); // a window of a three-way line before
     window.setTotal(line.tradeAmount);
     window.setOwnBookmaker(sideA ? a.bookmaker : b.bookmaker);
     window.setTwinBookmaker(sideA ? b.bookmaker : a.bookmaker);
@@ -64,6 +65,83 @@ void fill(BookmakerWindow &window, const TradeLine &line, const QString &british
         window.show();
 }
 
+const TradeOutcome &outcomeOf(const TradeLine &line, Side side)
+{
+    switch (side) {
+    case Side::A:
+        return line.a;
+    case Side::B:
+        return line.b;
+    case Side::D:
+        break;
+    }
+    return *line.draw;
+}
+
+// The side of the window that takes this outcome of a three-way line: that of the first outcome at its bookmaker.
+Side windowSide(const TradeLine &line, Side side)
+{
+    const QString name = bookmakerWindowName(outcomeOf(line, side).bookmaker);
+    for (const Side first : AllSides) {
+        if (sameWindowName(bookmakerWindowName(outcomeOf(line, first).bookmaker), name))
+            return first;
+    }
+    return side;
+}
+
+// A window of a three-way line: its bookmaker's rows on top, then the others', each in the line's order.
+void showThreeWayRows(BookmakerWindow &window, const TradeLine &line)
+{
+    std::vector<Side> own;
+    std::vector<Side> others;
+    for (const Side side : AllSides)
+        (windowSide(line, side) == window.side() ? own : others).push_back(side);
+    const std::size_t ownRows = own.size();
+    own.insert(own.end(), others.begin(), others.end());
+    window.showOutcomes(own, ownRows);
+}
+
+// Every row with the panel's figures for its outcome; each window works its own notations out.
+void fillThreeWay(BookmakerWindow &window, const TradeLine &line)
+{
+    const SuspendedChangeHandling suspended(window);
+    showThreeWayRows(window, line);
+    window.setTotal(line.tradeAmount);
+    for (const Side side : AllSides) {
+        const TradeOutcome &outcome = outcomeOf(line, side);
+        const std::string odds = utf8(outcome.odds);
+        window.setBookmaker(side, outcome.bookmaker);
+        window.setCellText(Cell::Player, side, outcome.player);
+        window.setCellText(Cell::Euro, side, outcome.odds);
+        window.setCellText(Cell::Place, side, outcome.stake);
+        window.setCellText(Cell::Profit, side, outcome.profit);
+        window.setCellText(Cell::Return, side,
+                           fromUtf8(calc::TradeReturn(utf8(line.tradeAmount), utf8(outcome.profit))));
+        window.setCellText(Cell::Italian, side, fromUtf8(calc::ItalianOdds(odds)));
+        window.setCellText(Cell::American, side, fromUtf8(calc::AmericanOdds(odds)));
+        window.setCellText(Cell::British, side, fromUtf8(calc::BritishOdds(odds)));
+    }
+    if (!window.isVisible())
+        window.show();
+}
+
+// A window is found again by its name; a bookmaker without one could never be found, nor be a twin.
+bool allNamed(const TradeLine &line, QWidget *owner)
+{
+    std::vector<std::pair<QString, QString>> named{{line.a.bookmaker, QStringLiteral("Bookmaker A")},
+                                                   {line.b.bookmaker, QStringLiteral("Bookmaker B")}};
+    if (line.draw)
+        named.emplace_back(line.draw->bookmaker, QStringLiteral("The draw's bookmaker"));
+    for (const auto &[bookmaker, who] : named) {
+        if (bookmakerWindowName(bookmaker).isEmpty()) {
+            MessageBox::plain(
+                QStringLiteral("%1 of this line has no name, so its trade windows cannot be opened.").arg(who), owner);
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 void placeTrades(const std::optional<TradeLine> &current, TradeWindows &windows, QWidget *owner)
@@ -71,18 +149,19 @@ void placeTrades(const std::optional<TradeLine> &current, TradeWindows &windows,
     if (!current)
         return; // no line is current
     const TradeLine &line = *current;
-    // A window is found again by its name; a bookmaker without one could never be found, nor be a twin.
-    for (const auto &[bookmaker, side] :
-         {std::pair{line.a.bookmaker, QStringLiteral("A")}, std::pair{line.b.bookmaker, QStringLiteral("B")}}) {
-        if (bookmakerWindowName(bookmaker).isEmpty()) {
-            MessageBox::plain(QStringLiteral("Bookmaker %1 of this line has no name, so its trade windows "
-                                             "cannot be opened.")
-                                  .arg(side),
-                              owner);
-            return;
-        }
-    }
+    if (!allNamed(line, owner))
+        return;
 
+    if (line.draw) {
+        // One window per bookmaker of the line, each with all three rows; the draw's page is its bookmaker's.
+        for (const Side side : AllSides) {
+            if (windowSide(line, side) != side)
+                continue; // its bookmaker's window is an earlier outcome's
+            const TradeOutcome &outcome = outcomeOf(line, side);
+            fillThreeWay(windowFor(windows, side, outcome.bookmaker, outcome.url), line);
+        }
+        return;
+    }
     BookmakerWindow &a = windowFor(windows, Side::A, line.a.bookmaker, line.a.url);
     fill(a, line, QString(), QString());
     BookmakerWindow &b = windowFor(windows, Side::B, line.b.bookmaker, line.b.url);

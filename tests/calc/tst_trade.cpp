@@ -1,5 +1,6 @@
-#include "tests/calc/recorder.h"
+#include "calc/split.h"
 #include "calc/trade.h"
+#include "tests/calc/recorder.h"
 
 #include <QTest>
 
@@ -7,8 +8,21 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList tradeFieldNames{u"PlaceA"_s, u"PlaceB"_s, u"ReturnA"_s, u"ReturnB"_s, u"ProfitA"_s, u"ProfitB"_s};
-const QStringList maxFieldNames{u"PlaceY"_s, u"ProfitY"_s, u"PlaceX"_s, u"ProfitX"_s};
+const QStringList tradeFieldNames{u"PlaceA"_s,  u"PlaceB"_s, u"ReturnA"_s, u"ReturnB"_s, u"ProfitA"_s,
+                                  u"ProfitB"_s, u"PlaceD"_s, u"ReturnD"_s, u"ProfitD"_s};
+const QStringList maxFieldNames{u"PlaceY"_s, u"ProfitY"_s, u"PlaceX"_s, u"ProfitX"_s, u"PlaceZ"_s, u"ProfitZ"_s};
+
+// What a window keeps of a run: each field's last text, in the order the fields were finished.
+QStringList lastOfEach(const QStringList &calls)
+{
+    QStringList kept;
+    for (const QString &call : calls) {
+        if (!kept.isEmpty() && kept.last().section(u' ', 0, 0) == call.section(u' ', 0, 0))
+            kept.removeLast();
+        kept << call;
+    }
+    return kept;
+}
 
 } // namespace
 
@@ -23,6 +37,10 @@ private slots:
     void recalculate();
     void maxSplit_data();
     void maxSplit();
+    void threeWayRecalculationIsThePanelsSplit_data();
+    void threeWayRecalculationIsThePanelsSplit();
+    void threeWayMaxSplit_data();
+    void threeWayMaxSplit();
     void firstBadTextInReadingOrder_data();
     void firstBadTextInReadingOrder();
 };
@@ -151,6 +169,141 @@ void TestTrade::maxSplit()
     Recorder<calc::MaxField> recorder(maxFieldNames);
     recorder.run([&](const calc::MaxSink &sink) {
         calc::MaxSplit(total.toStdString(), oddsX.toStdString(), oddsY.toStdString(), sink);
+    });
+    QCOMPARE(recorder.calls, shown);
+    QCOMPARE(recorder.failure, failure);
+}
+
+void TestTrade::threeWayRecalculationIsThePanelsSplit_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("euroA");
+    QTest::addColumn<QString>("euroB");
+    QTest::addColumn<QString>("euroD");
+    QTest::addColumn<QStringList>("shown"); // each field's last text
+    QTest::addColumn<QString>("failure");
+
+    // 900 / (3/6 + 3/4 + 1) = 400; 400 x 3 = 1200 = 300 x 4 = 200 x 6.
+    QTest::newRow("900 on 3, 4 and 6: even")
+        << "900" << "3" << "4" << "6"
+        << QStringList{u"PlaceA 400"_s, u"ProfitA 300"_s, u"PlaceB 300"_s, u"ProfitB 300"_s, u"PlaceD 200"_s,
+                       u"ProfitD 300"_s, u"ReturnA 1200"_s, u"ReturnB 1200"_s, u"ReturnD 1200"_s}
+        << "";
+    // 500 / 2.830065 = 176.67; 176.67 x 3.2 = 565.344, / 3.6 = 157.04, / 3.4 = 166.28 (x 3.4 = 565.352).
+    QTest::newRow("500 on 3.2, 3.6 and 3.4: the panel's worked example")
+        << "500" << "3.2" << "3.6" << "3.4"
+        << QStringList{u"PlaceA 176.67"_s, u"ProfitA 65.34"_s, u"PlaceB 157.04"_s, u"ProfitB 65.34"_s,
+                       u"PlaceD 166.28"_s, u"ProfitD 65.35"_s, u"ReturnA 565.34"_s, u"ReturnB 565.34"_s,
+                       u"ReturnD 565.35"_s}
+        << "";
+    // 100 / 2.830065 = 35.33; x 3.2 = 113.056, / 3.6 = 31.40, / 3.4 = 33.25.
+    QTest::newRow("100 on 3.2, 3.6 and 3.4: a total typed in the window")
+        << "100" << "3.2" << "3.6" << "3.4"
+        << QStringList{u"PlaceA 35.33"_s, u"ProfitA 13.06"_s, u"PlaceB 31.4"_s, u"ProfitB 13.04"_s,
+                       u"PlaceD 33.25"_s, u"ProfitD 13.05"_s, u"ReturnA 113.06"_s, u"ReturnB 113.04"_s,
+                       u"ReturnD 113.05"_s}
+        << "";
+    QTest::newRow("the draw at 5.95, 800")
+        << "800" << "2.9" << "2.45" << "5.95"
+        << QStringList{} << "";
+    QTest::newRow("pasted total, nothing shown")
+        << "12a" << "3.2" << "3.6" << "3.4" << QStringList{} << "'12a' is not a valid floating point value";
+    QTest::newRow("draw odds of 0") << "100" << "3.2" << "3.6" << "0" << QStringList{}
+                                    << "Floating point division by zero";
+    // clang-format on
+}
+
+// The windows of a three-way line show for their total what the panel shows for its trade amount: the same
+// stakes and profits, text for text, whatever the odds.
+void TestTrade::threeWayRecalculationIsThePanelsSplit()
+{
+    QFETCH(QString, total);
+    QFETCH(QString, euroA);
+    QFETCH(QString, euroB);
+    QFETCH(QString, euroD);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, failure);
+
+    Recorder<calc::TradeField> recorder(tradeFieldNames);
+    recorder.run([&](const calc::TradeSink &sink) {
+        calc::RecalculateThreeWayTrade(total.toStdString(), euroA.toStdString(), euroB.toStdString(),
+                                       euroD.toStdString(), sink);
+    });
+    QCOMPARE(recorder.failure, failure);
+    if (!shown.isEmpty())
+        QCOMPARE(lastOfEach(recorder.calls), shown);
+    if (!failure.isEmpty()) {
+        QVERIFY(recorder.calls.isEmpty());
+        return;
+    }
+
+    const QStringList splitNames{u"PlaceA"_s, u"ProfitA"_s, u"PlaceB"_s, u"ProfitB"_s, u"PlaceD"_s, u"ProfitD"_s};
+    Recorder<calc::SplitField> panel(splitNames);
+    panel.run([&](const calc::SplitSink &sink) {
+        calc::SplitStakes(euroA.toStdString(), euroB.toStdString(), euroD.toStdString(), total.toStdString(), sink);
+    });
+    QVERIFY(panel.failure.isEmpty());
+    QCOMPARE(recorder.calls.mid(0, panel.calls.size()), panel.calls);
+    // Each return is the total plus the profit shown.
+    const QStringList kept = lastOfEach(recorder.calls);
+    QCOMPARE(kept.size(), 9);
+    for (int i = 0; i < 3; ++i) {
+        const std::string profit = kept[2 * i + 1].section(u' ', 1).toStdString();
+        QCOMPARE(kept[6 + i].section(u' ', 1), QString::fromStdString(calc::TradeReturn(total.toStdString(), profit)));
+    }
+}
+
+void TestTrade::threeWayMaxSplit_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("oddsX");
+    QTest::addColumn<QString>("oddsY");
+    QTest::addColumn<QString>("oddsZ");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("failure");
+
+    // 900 / 4 = 225, 900 / 6 = 150, 900 - 225 - 150 = 525, 525 x 3 - 900 = 675.
+    QTest::newRow("900, profit on 3 against 4 and 6")
+        << "900" << "3" << "4" << "6"
+        << QStringList{u"PlaceY 225"_s, u"ProfitY 0"_s, u"PlaceZ 150"_s, u"ProfitZ 0"_s, u"PlaceX 525"_s,
+                       u"ProfitX 675"_s}
+        << "";
+    // 500 / 3.6 = 138.888 -> 138.89, 500 / 3.4 = 147.058 -> 147.06, rest 214.05, x 3.2 = 684.96.
+    QTest::newRow("500, profit on 3.2 against 3.6 and 3.4")
+        << "500" << "3.2" << "3.6" << "3.4"
+        << QStringList{u"PlaceY 138.89"_s, u"ProfitY 0"_s, u"PlaceZ 147.06"_s, u"ProfitZ 0"_s,
+                       u"PlaceX 214.05"_s, u"ProfitX 184.96"_s}
+        << "";
+    // 500 / 3.2 = 156.25, rest 204.86, x 3.4 = 696.524 -> 196.52.
+    QTest::newRow("500, profit on the draw at 3.4")
+        << "500" << "3.4" << "3.2" << "3.6"
+        << QStringList{u"PlaceY 156.25"_s, u"ProfitY 0"_s, u"PlaceZ 138.89"_s, u"ProfitZ 0"_s,
+                       u"PlaceX 204.86"_s, u"ProfitX 196.52"_s}
+        << "";
+    QTest::newRow("odds Z not a number, part-way")
+        << "100" << "2" << "4" << "z"
+        << QStringList{u"PlaceY 25"_s, u"ProfitY 0"_s}
+        << "'z' is not a valid floating point value";
+    QTest::newRow("odds Y zero") << "100" << "2" << "0" << "4" << QStringList{}
+                                 << "Floating point division by zero";
+    // clang-format on
+}
+
+void TestTrade::threeWayMaxSplit()
+{
+    QFETCH(QString, total);
+    QFETCH(QString, oddsX);
+    QFETCH(QString, oddsY);
+    QFETCH(QString, oddsZ);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, failure);
+
+    Recorder<calc::MaxField> recorder(maxFieldNames);
+    recorder.run([&](const calc::MaxSink &sink) {
+        calc::MaxSplitThreeWay(total.toStdString(), oddsX.toStdString(), oddsY.toStdString(), oddsZ.toStdString(),
+                               sink);
     });
     QCOMPARE(recorder.calls, shown);
     QCOMPARE(recorder.failure, failure);

@@ -1,5 +1,6 @@
 // The bookmaker windows on their own: layout, the recalculation with its twin, the MAX split, the twin button.
 
+#include "tests/support/threewayline.h"
 #include "tests/support/windowrig.h"
 
 #include "ui/bookmakerwindow.h"
@@ -106,6 +107,12 @@ private slots:
     void bothPanelsShowAtOnce();
     void resizedWindowGivesTheRoomToThePage();
     void sizeAndPlaceAreRememberedPerSide();
+    void threeWayTotalRecomputesEveryWindowOfTheLine_data();
+    void threeWayTotalRecomputesEveryWindowOfTheLine();
+    void threeWayMaxOnEachOutcome_data();
+    void threeWayMaxOnEachOutcome();
+    void everyOtherRowsButtonBringsItsWindowForward_data();
+    void everyOtherRowsButtonBringsItsWindowForward();
 
 private:
     // Opens the line's two windows through Place Trades, as the main window does.
@@ -652,6 +659,165 @@ void TestBookmaker::figuresShowWholeNamesMayBeCut()
     QVERIFY(twin->fontMetrics().horizontalAdvance(twin->text()) < twin->width());
     QCOMPARE(a->twinBookmaker(), longName);
     QCOMPARE(m_windows->twinOf(*a), m_windows->find(bookmakerWindowName(longName), Side::B));
+}
+
+namespace {
+
+// Every cell of the three rows that a total changes: stake, profit and return of each outcome.
+QStringList tradeCellsOfThree(const BookmakerWindow &window)
+{
+    QStringList all;
+    for (Side side : AllSides)
+        for (Cell cell : TradeCells)
+            all << names::cellName(cell, side) + u'=' + window.cellText(cell, side);
+    return all;
+}
+
+QStringList threeRows(const QStringList &place, const QStringList &profit, const QStringList &returns)
+{
+    QStringList all;
+    for (int i = 0; i < 3; ++i) {
+        all << rig::cellIs(Cell::Place, AllSides[i], place[i]) << rig::cellIs(Cell::Return, AllSides[i], returns[i])
+            << rig::cellIs(Cell::Profit, AllSides[i], profit[i]);
+    }
+    return all;
+}
+
+} // namespace
+
+void TestBookmaker::threeWayTotalRecomputesEveryWindowOfTheLine_data()
+{
+    QTest::addColumn<QStringList>("bookmakers"); // A, B, the draw
+    QTest::addColumn<int>("typedIn");            // which of the line's windows, in the order made
+    QTest::addColumn<QString>("odds");           // A, B and the draw's, with spaces
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QStringList>("shown");
+
+    // 100 / (3.2/3.4 + 3.2/3.6 + 1) = 35.33; 35.33 x 3.2 = 113.056, / 3.6 = 31.40, / 3.4 = 33.25.
+    const QStringList at100 = threeRows({u"35.33"_s, u"31.4"_s, u"33.25"_s}, {u"13.06"_s, u"13.04"_s, u"13.05"_s},
+                                        {u"113.06"_s, u"113.04"_s, u"113.05"_s});
+    const QStringList three{u"Alpha Bet"_s, u"Omega"_s, u"Zeta"_s};
+    QTest::newRow("100 typed in A's window") << three << 0 << u"3.2 3.6 3.4"_s << u"100"_s << at100;
+    QTest::newRow("100 typed in B's window") << three << 1 << u"3.2 3.6 3.4"_s << u"100"_s << at100;
+    QTest::newRow("100 typed in the draw's window") << three << 2 << u"3.2 3.6 3.4"_s << u"100"_s << at100;
+    QTest::newRow("100 in the window of A and the draw")
+        << QStringList{u"Alpha Bet"_s, u"Omega"_s, u"Alpha Bet"_s} << 0 << u"3.2 3.6 3.4"_s << u"100"_s << at100;
+    // 900 / (3/6 + 3/4 + 1) = 400: 400 x 3 = 300 x 4 = 200 x 6 = 1200.
+    QTest::newRow("900 on 3, 4 and 6, typed in the draw's window")
+        << three << 2 << u"3 4 6"_s << u"900"_s
+        << threeRows({u"400"_s, u"300"_s, u"200"_s}, {u"300"_s, u"300"_s, u"300"_s}, {u"1200"_s, u"1200"_s, u"1200"_s});
+    // Back to the trade amount: the panel's own figures (tst_placetrades works them by hand).
+    QTest::newRow("the trade amount again: the panel's split")
+        << three << 1 << u"3.2 3.6 3.4"_s << u"500"_s
+        << threeRows({u"176.67"_s, u"157.04"_s, u"166.28"_s}, {u"65.34"_s, u"65.34"_s, u"65.35"_s},
+                     {u"565.34"_s, u"565.34"_s, u"565.35"_s});
+}
+
+void TestBookmaker::threeWayTotalRecomputesEveryWindowOfTheLine()
+{
+    QFETCH(QStringList, bookmakers);
+    QFETCH(int, typedIn);
+    QFETCH(QString, odds);
+    QFETCH(QString, total);
+    QFETCH(QStringList, shown);
+    const QStringList o = odds.split(u' ');
+    placeTrades(rig::threeWayInput(bookmakers[0], bookmakers[1], bookmakers[2], o[0], o[1], o[2]), *m_windows);
+    const std::vector<BookmakerWindow *> line = m_windows->windows();
+    BookmakerWindow *typed = line.at(std::size_t(typedIn));
+    totalField(*typed)->setText(u"250"_s); // away from the trade amount first
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (BookmakerWindow *window : line)
+        spies.push_back(std::make_unique<QSignalSpy>(window, &BookmakerWindow::recalculated));
+
+    totalField(*typed)->setText(total);
+
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        QCOMPARE(spies[i]->count(), 1); // each window of the line once
+        QCOMPARE(line[i]->total(), total);
+        expectCells(*line[i], shown);
+        QCOMPARE(tradeCellsOfThree(*line[i]), tradeCellsOfThree(*typed));
+    }
+    QVERIFY(m_boxes->errors.isEmpty());
+}
+
+void TestBookmaker::threeWayMaxOnEachOutcome_data()
+{
+    QTest::addColumn<int>("window"); // the line's windows in the order made: A's, B's, the draw's
+    QTest::addColumn<int>("profitOn");
+    QTest::addColumn<QStringList>("maxCells");
+
+    const auto maxCells = [](const QStringList &place, const QStringList &profit) {
+        QStringList all;
+        for (int i = 0; i < 3; ++i)
+            all << rig::cellIs(Cell::MaxPlace, AllSides[i], place[i])
+                << rig::cellIs(Cell::MaxProfit, AllSides[i], profit[i]);
+        return all;
+    };
+    // At 500 on 3.2, 3.6 and 3.4: 500 / 3.2 = 156.25, 500 / 3.6 = 138.89, 500 / 3.4 = 147.06; the outcome chosen
+    // takes the rest and shows rest x odds - 500.
+    const QStringList onA = maxCells({u"214.05"_s, u"138.89"_s, u"147.06"_s}, {u"184.96"_s, u"0"_s, u"0"_s});
+    const QStringList onB = maxCells({u"156.25"_s, u"196.69"_s, u"147.06"_s}, {u"0"_s, u"208.08"_s, u"0"_s});
+    const QStringList onD = maxCells({u"156.25"_s, u"138.89"_s, u"204.86"_s}, {u"0"_s, u"0"_s, u"196.52"_s});
+    QTest::newRow("Home, in Home's window") << 0 << int(Side::A) << onA;
+    QTest::newRow("Away, in Away's window") << 1 << int(Side::B) << onB;
+    QTest::newRow("the draw, in the draw's window") << 2 << int(Side::D) << onD;
+    QTest::newRow("the draw, in Home's window") << 0 << int(Side::D) << onD;
+    QTest::newRow("Home, in the draw's window") << 2 << int(Side::A) << onA;
+}
+
+void TestBookmaker::threeWayMaxOnEachOutcome()
+{
+    QFETCH(int, window);
+    QFETCH(int, profitOn);
+    QFETCH(QStringList, maxCells);
+    placeTrades(rig::threeWayInput(u"Alpha Bet"_s, u"Omega"_s, u"Zeta"_s), *m_windows);
+    const std::vector<BookmakerWindow *> line = m_windows->windows();
+    BookmakerWindow *w = line.at(std::size_t(window));
+    const QStringList split = tradeCellsOfThree(*w);
+
+    QTest::mouseClick(maxBox(*w, Side(profitOn)), Qt::LeftButton);
+
+    QVERIFY(m_boxes->errors.isEmpty());
+    QCOMPARE(w->maxChosen(), std::optional<Side>(Side(profitOn)));
+    expectCells(*w, maxCells);
+    // The MAX split stays in its window and leaves the split alone.
+    QCOMPARE(tradeCellsOfThree(*w), split);
+    for (BookmakerWindow *other : line) {
+        if (other != w)
+            QCOMPARE(other->cellText(Cell::MaxPlace, Side(profitOn)), u""_s);
+    }
+}
+
+void TestBookmaker::everyOtherRowsButtonBringsItsWindowForward_data()
+{
+    QTest::addColumn<int>("clickedIn"); // the line's windows in the order made: A's, B's, the draw's
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("A's window, the draw's button") << 0 << int(Side::D) << 2;
+    QTest::newRow("A's window, B's button") << 0 << int(Side::B) << 1;
+    QTest::newRow("the draw's window, A's button") << 2 << int(Side::A) << 0;
+    QTest::newRow("B's window, the draw's button") << 1 << int(Side::D) << 2;
+}
+
+void TestBookmaker::everyOtherRowsButtonBringsItsWindowForward()
+{
+    QFETCH(int, clickedIn);
+    QFETCH(int, row);
+    QFETCH(int, shown);
+    placeTrades(rig::threeWayInput(u"Alpha Bet"_s, u"Omega"_s, u"Zeta"_s), *m_windows);
+    const std::vector<BookmakerWindow *> line = m_windows->windows();
+    QCOMPARE(line.size(), std::size_t(3));
+    BookmakerWindow *clicked = line[std::size_t(clickedIn)];
+    BookmakerWindow *target = line[std::size_t(shown)];
+    target->showMinimized();
+    clicked->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), clicked);
+
+    QTest::mouseClick(clicked->findChild<QPushButton *>(names::bookmakerName(Side(row))), Qt::LeftButton);
+
+    QVERIFY(target->isVisible());
+    QCOMPARE(target->windowState(), Qt::WindowNoState);
+    QTRY_COMPARE(QApplication::activeWindow(), target);
 }
 
 QTEST_MAIN(TestBookmaker)

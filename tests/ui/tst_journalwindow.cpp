@@ -8,6 +8,7 @@
 #include "store/localdb.h"
 #include "store/sqlite.h"
 #include "tests/journal/csvreader.h"
+#include "tests/support/threewayline.h"
 #include "ui/bookmakerwindow.h"
 #include "ui/guard.h"
 #include "ui/journalmodel.h"
@@ -15,8 +16,8 @@
 #include "ui/journalwindow.h"
 #include "ui/messagebox.h"
 #include "ui/placetrades.h"
-#include "ui/tradeline.h"
 #include "ui/plannerwindow.h"
+#include "ui/tradeline.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -29,6 +30,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
@@ -415,8 +418,8 @@ private slots:
     void recordingFromBookmakerWindows()
     {
         ui::TradeWindows windows;
-        windows.setTradeRecorder([record = m_form->recorder()](ui::BookmakerWindow &window, ui::BookmakerWindow *twin) {
-            ui::recordFromBookmakerWindows(window, twin, record);
+        windows.setTradeRecorder([record = m_form->recorder()](ui::BookmakerWindow &window) {
+            ui::recordFromBookmakerWindows(window, record);
         });
         ui::TradeLine in;
         in.tradeAmount = u"500"_s;
@@ -510,8 +513,8 @@ private slots:
     void windowsWithNothingToRecordSaySo()
     {
         ui::TradeWindows windows;
-        windows.setTradeRecorder([record = m_form->recorder()](ui::BookmakerWindow &window, ui::BookmakerWindow *twin) {
-            ui::recordFromBookmakerWindows(window, twin, record);
+        windows.setTradeRecorder([record = m_form->recorder()](ui::BookmakerWindow &window) {
+            ui::recordFromBookmakerWindows(window, record);
         });
         ui::BookmakerWindow &a = windows.create(u"AlphaBet"_s, ui::Side::A);
         a.findChild<QAction *>(ui::bookmakerwindow::recordTradeAction)->trigger();
@@ -519,6 +522,165 @@ private slots:
         QVERIFY2(m_messages[0].text.startsWith(u"The trade was not recorded: Leg 1: "_s),
                  qPrintable(m_messages[0].text));
         QCOMPARE(m_journal->trades().size(), std::size_t{3});
+    }
+
+    void threeWayTradeRecordsThreeLegsAndSettlesOnTheDraw_data()
+    {
+        QTest::addColumn<int>("recordedIn"); // the line's windows in the order made: A's, B's, the draw's
+        QTest::addColumn<QString>("winner");
+        QTest::addColumn<long long>("realisedCents");
+        // Stakes 176.67, 157.04 and 166.28 at 3.2, 3.6 and 3.4; each leg's result rounded to the cent on its own.
+        QTest::newRow("from the draw's window, the draw wins") << 2 << u"Draw"_s << 6536LL; // 399.07 - 333.71
+        QTest::newRow("from A's window, Home wins") << 0 << u"Home"_s << 6535LL;            // 388.67 - 323.32
+        QTest::newRow("from B's window, Away wins") << 1 << u"Away"_s << 6535LL;            // 408.30 - 342.95
+    }
+    void threeWayTradeRecordsThreeLegsAndSettlesOnTheDraw()
+    {
+        QFETCH(int, recordedIn);
+        QFETCH(QString, winner);
+        QFETCH(long long, realisedCents);
+        ui::TradeWindows windows;
+        windows.setTradeRecorder([record = m_form->recorder()](ui::BookmakerWindow &window) {
+            ui::recordFromBookmakerWindows(window, record);
+        });
+        ui::placeTrades(rig::threeWayInput(u"Alpha Bet"_s, u"Omega"_s, u"Zeta"_s), windows);
+        QCOMPARE(windows.windows().size(), std::size_t(3));
+        windows.windows()[std::size_t(recordedIn)]
+            ->findChild<QAction *>(ui::bookmakerwindow::recordTradeAction)
+            ->trigger();
+
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].text, u"Recorded in the journal as trade 4."_s);
+        const std::optional<journal::JournalTrade> stored = m_journal->trade(4);
+        QVERIFY(stored);
+        QCOMPARE(stored->players, u"Home v Away"_s);
+        QStringList legs;
+        for (const journal::JournalLeg &leg : stored->legs)
+            legs << leg.bookmaker + u' ' + leg.outcome + u' ' + leg.odds + u' ' + leg.stake;
+        QCOMPARE(legs,
+                 (QStringList{u"Alpha Bet Home 3.2 176.67"_s, u"Omega Away 3.6 157.04"_s, u"Zeta Draw 3.4 166.28"_s}));
+        QCOMPARE(stored->recordedProfit, u"65.34"_s);
+
+        m_form->view()->setCurrentIndex(m_form->model()->indexOfTrade(4));
+        QMenu *menu = m_form->findChild<QToolButton *>(names::settle)->menu();
+        emit menu->aboutToShow();
+        QStringList choices;
+        for (QAction *action : menu->actions())
+            choices << action->text();
+        QCOMPARE(choices, (QStringList{u"Home won"_s, u"Away won"_s, u"Draw won"_s}));
+        menu->actions().at(int(choices.indexOf(winner + u" won"_s)))->trigger();
+        QCOMPARE(m_journal->trade(4)->winningOutcome, winner);
+        QCOMPARE(m_journal->trade(4)->realisedCents, realisedCents);
+    }
+
+    void recordingWithMaxChosenRecordsTheMaxStakes_data()
+    {
+        QTest::addColumn<bool>("threeWay");
+        QTest::addColumn<int>("recordedIn"); // the line's windows in the order made
+        QTest::addColumn<int>("maxOn");
+        QTest::addColumn<QStringList>("stakes");
+        QTest::addColumn<QString>("told");
+        // 500 / 2.05 = 243.90, the rest 256.10 on 2.1.
+        QTest::newRow("two-way, MAX on A in A's window")
+            << false << 0 << int(ui::Side::A) << QStringList{u"256.1"_s, u"243.9"_s}
+            << u"Recorded in the journal as trade 4: the MAX split, all profit if Arsenal wins."_s;
+        QTest::newRow("two-way, MAX on A in B's window")
+            << false << 1 << int(ui::Side::A) << QStringList{u"256.1"_s, u"243.9"_s}
+            << u"Recorded in the journal as trade 4: the MAX split, all profit if Arsenal wins."_s;
+        // 500 / 3.2 = 156.25, 500 / 3.6 = 138.89, the rest 204.86 on the draw.
+        QTest::newRow("three-way, MAX on the draw in B's window")
+            << true << 1 << int(ui::Side::D) << QStringList{u"156.25"_s, u"138.89"_s, u"204.86"_s}
+            << u"Recorded in the journal as trade 4: the MAX split, all profit if Draw wins."_s;
+    }
+    void recordingWithMaxChosenRecordsTheMaxStakes()
+    {
+        QFETCH(bool, threeWay);
+        QFETCH(int, recordedIn);
+        QFETCH(int, maxOn);
+        QFETCH(QStringList, stakes);
+        QFETCH(QString, told);
+        ui::TradeWindows windows;
+        windows.setTradeRecorder([record = m_form->recorder()](ui::BookmakerWindow &window) {
+            ui::recordFromBookmakerWindows(window, record);
+        });
+        ui::TradeLine in = rig::threeWayInput(u"Alpha Bet"_s, u"Omega"_s, u"Zeta"_s);
+        if (!threeWay) {
+            in.draw.reset();
+            in.a = {u"Alpha Bet"_s, u"Arsenal"_s, u"2.1"_s, u"http://127.0.0.1:1/a"_s, u"246.99"_s, u"18.68"_s};
+            in.b = {u"Omega"_s, u"Chelsea"_s, u"2.05"_s, u"http://127.0.0.1:1/b"_s, u"253.01"_s, u"18.67"_s};
+        }
+        ui::placeTrades(in, windows);
+        ui::BookmakerWindow *window = windows.windows().at(std::size_t(recordedIn));
+        window->findChild<QRadioButton *>(ui::bookmakerwindow::maxBoxName(ui::Side(maxOn)))->click();
+        window->findChild<QAction *>(ui::bookmakerwindow::recordTradeAction)->trigger();
+
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].text, told);
+        const std::optional<journal::JournalTrade> stored = m_journal->trade(4);
+        QVERIFY(stored);
+        QStringList recorded;
+        for (const journal::JournalLeg &leg : stored->legs)
+            recorded << leg.stake;
+        QCOMPARE(recorded, stakes);
+        QCOMPARE(stored->recordedProfit, u"0"_s); // the outcomes that only break even
+    }
+
+    void recordingTheSameTradeAgainAsksFirst_data()
+    {
+        QTest::addColumn<int>("presses");      // after the first
+        QTest::addColumn<bool>("answer");      // to every question
+        QTest::addColumn<bool>("fromTheTwin"); // the later presses in the other window
+        QTest::addColumn<bool>("otherTotal");  // a new total before the later presses
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<int>("trades"); // in the journal at the end
+        QTest::newRow("twice, No: recorded once") << 1 << false << false << false << 1 << 4;
+        QTest::newRow("twice, Yes: recorded again") << 1 << true << false << false << 1 << 5;
+        QTest::newRow("six presses, No each time: recorded once") << 5 << false << false << false << 5 << 4;
+        QTest::newRow("again from the twin's window: asked too") << 1 << false << true << false << 1 << 4;
+        QTest::newRow("another total is another trade: not asked") << 1 << false << false << true << 0 << 5;
+    }
+    void recordingTheSameTradeAgainAsksFirst()
+    {
+        QFETCH(int, presses);
+        QFETCH(bool, answer);
+        QFETCH(bool, fromTheTwin);
+        QFETCH(bool, otherTotal);
+        QFETCH(int, questions);
+        QFETCH(int, trades);
+        ui::TradeWindows windows;
+        windows.setTradeRecorder([record = m_form->recorder()](ui::BookmakerWindow &window) {
+            ui::recordFromBookmakerWindows(window, record);
+        });
+        ui::placeTrades(rig::threeWayInput(u"Alpha Bet"_s, u"Omega"_s, u"Zeta"_s), windows);
+        ui::BookmakerWindow *first = windows.windows()[0];
+        ui::BookmakerWindow *later = fromTheTwin ? windows.windows()[1] : first;
+        const QTime before = QTime::currentTime().addMSecs(-999);
+        first->findChild<QAction *>(ui::bookmakerwindow::recordTradeAction)->trigger();
+        const QTime after = QTime::currentTime();
+        if (otherTotal)
+            first->setTotal(u"400"_s);
+        for (int i = 0; i < presses; ++i) {
+            ui::MessageBox::setNextAnswer(answer);
+            later->findChild<QAction *>(ui::bookmakerwindow::recordTradeAction)->trigger();
+        }
+        ui::MessageBox::setNextAnswer(false); // an answer left unused goes with this test
+
+        QList<ui::ShownMessage> asked;
+        for (const ui::ShownMessage &message : std::as_const(m_messages)) {
+            if (message.kind == ui::ShownMessage::Kind::Question)
+                asked << message;
+        }
+        QCOMPARE(asked.size(), questions);
+        const QRegularExpression text(u"^Already recorded as trade 4 at (\\d\\d:\\d\\d:\\d\\d)\\. Record again\\?$"_s);
+        for (const ui::ShownMessage &question : std::as_const(asked)) {
+            const QRegularExpressionMatch match = text.match(question.text);
+            QVERIFY2(match.hasMatch(), qPrintable(question.text));
+            const QTime at = QTime::fromString(match.captured(1), u"HH:mm:ss"_s);
+            QVERIFY2(at >= before.addMSecs(-before.msec()) && at <= after, qPrintable(question.text));
+        }
+        QCOMPARE(int(m_journal->trades().size()), trades);
+        if (trades == 5)
+            QCOMPARE(m_messages.last().text, u"Recorded in the journal as trade 5."_s);
     }
 
 private:

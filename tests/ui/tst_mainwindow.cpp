@@ -666,7 +666,9 @@ void TestMainWindow::placeTradesUsesTheCurrentLineOnly()
     QVERIFY(w.boxes.errors.isEmpty());
     ui::BookmakerWindow *a = trades.find(u"Zeta"_s, ui::Side::A);
     QVERIFY(a);
-    QCOMPARE(trades.windows().size(), std::size_t(2));
+    // A three-way line trades three legs: the draw's bookmaker has a window too.
+    QCOMPARE(trades.windows().size(), std::size_t(3));
+    QVERIFY(trades.find(u"Draw"_s, ui::Side::D));
     QCOMPARE(a->ownBookmaker(), u"Zeta"_s);
     QCOMPARE(a->cellText(ui::Cell::Player, ui::Side::A), u"Home"_s);
     QCOMPARE(a->cellText(ui::Cell::Euro, ui::Side::A), u"3.2"_s);

@@ -1,5 +1,6 @@
 // Place Trades: which bookmaker windows it finds or makes, and what it fills in, in which order.
 
+#include "tests/support/threewayline.h"
 #include "tests/support/windowrig.h"
 
 #include "ui/bookmakerwindow.h"
@@ -26,7 +27,37 @@ Q_DECLARE_METATYPE(ui::TradeLine)
 
 namespace {
 
+using rig::threeWayInput;
 using rig::tradeInput;
+
+QString letter(Side side)
+{
+    return side == Side::A ? u"A"_s : side == Side::B ? u"B"_s : u"D"_s;
+}
+
+// "AlphaBet A: A D | B": a window's name and side, the rows of its own bookmaker, then the others', top to bottom.
+QString rowsOf(const BookmakerWindow &window)
+{
+    QStringList own;
+    QStringList others;
+    for (Side side : window.outcomes()) {
+        const QString name = bookmakerwindow::bookmakerName(side);
+        const bool isOwn = window.findChild<QLabel *>(name) != nullptr;
+        (isOwn ? own : others) << letter(side);
+        // Exactly one of a label (own bookmaker) or a button (another's window) heads the row.
+        if (isOwn == (window.findChild<QPushButton *>(name) != nullptr))
+            return u"row "_s + letter(side) + u" has a label and a button, or neither"_s;
+    }
+    return window.objectName() + u' ' + letter(window.side()) + u": "_s + own.join(u' ') + u" | "_s + others.join(u' ');
+}
+
+QStringList rowsOfAll(const TradeWindows &windows)
+{
+    QStringList all;
+    for (const BookmakerWindow *window : windows.windows())
+        all << rowsOf(*window);
+    return all;
+}
 
 int windowsOfSide(const TradeWindows &windows, Side side)
 {
@@ -103,6 +134,12 @@ private slots:
     void bookmakerOnTheOtherSideGetsAWindowOfItsOwnSide();
     void shownWindowIsNeitherRaisedNorRestored_data();
     void shownWindowIsNeitherRaisedNorRestored();
+    void threeWayLineOpensAWindowPerBookmakerWithThreeRows_data();
+    void threeWayLineOpensAWindowPerBookmakerWithThreeRows();
+    void threeWayWindowsShowThePanelsFigures();
+    void windowsFollowTheShapeOfEachLine_data();
+    void windowsFollowTheShapeOfEachLine();
+    void drawWithoutABookmakerOpensNoWindow();
 
 private:
     std::unique_ptr<TradeWindows> m_windows;
@@ -178,10 +215,16 @@ void TestPlaceTrades::firstClickOpensOneFilledWindowPerBookmaker_data()
     threeWay.b.stake = u"157.04"_s;
     threeWay.a.profit = u"65.34"_s;
     threeWay.b.profit = u"65.34"_s;
-    QTest::newRow("three-way line: the draw gets no window")
-        << threeWay << QStringList{rig::cellIs(Cell::Euro, Side::A, u"3.2"_s),     rig::cellIs(Cell::Euro, Side::B, u"3.6"_s),     rig::cellIs(Cell::Italian, Side::A, u"220"_s),       rig::cellIs(Cell::Italian, Side::B, u"260"_s),      rig::cellIs(Cell::American, Side::A, u"+220"_s),
-                                   rig::cellIs(Cell::American, Side::B, u"+260"_s),     rig::cellIs(Cell::British, Side::A, u"11/5"_s),     rig::cellIs(Cell::British, Side::B, u"13/5"_s),      rig::cellIs(Cell::Place, Side::A, u"176.67"_s), rig::cellIs(Cell::Place, Side::B, u"157.04"_s),
-                                   rig::cellIs(Cell::Profit, Side::A, u"65.34"_s), rig::cellIs(Cell::Profit, Side::B, u"65.34"_s), rig::cellIs(Cell::Return, Side::A, u"565.34"_s), rig::cellIs(Cell::Return, Side::B, u"565.34"_s)};
+    QTest::newRow("a line without a draw, with three-way figures: two windows")
+        << threeWay
+        << QStringList{
+               rig::cellIs(Cell::Euro, Side::A, u"3.2"_s),      rig::cellIs(Cell::Euro, Side::B, u"3.6"_s),
+               rig::cellIs(Cell::Italian, Side::A, u"220"_s),   rig::cellIs(Cell::Italian, Side::B, u"260"_s),
+               rig::cellIs(Cell::American, Side::A, u"+220"_s), rig::cellIs(Cell::American, Side::B, u"+260"_s),
+               rig::cellIs(Cell::British, Side::A, u"11/5"_s),  rig::cellIs(Cell::British, Side::B, u"13/5"_s),
+               rig::cellIs(Cell::Place, Side::A, u"176.67"_s),  rig::cellIs(Cell::Place, Side::B, u"157.04"_s),
+               rig::cellIs(Cell::Profit, Side::A, u"65.34"_s),  rig::cellIs(Cell::Profit, Side::B, u"65.34"_s),
+               rig::cellIs(Cell::Return, Side::A, u"565.34"_s), rig::cellIs(Cell::Return, Side::B, u"565.34"_s)};
 
     TradeLine belowEven = tradeInput(u"Alpha Bet"_s, u"Omega"_s, u"1.91"_s, u"1.333"_s);
     QTest::newRow("odds below even money") << belowEven << QStringList{rig::cellIs(Cell::Italian, Side::A, u"91"_s),     rig::cellIs(Cell::Italian, Side::B, u"33.3"_s),   rig::cellIs(Cell::American, Side::A, u"-109.89"_s),
@@ -477,6 +520,162 @@ void TestPlaceTrades::shownWindowIsNeitherRaisedNorRestored()
     QCOMPARE(a->isVisible(), visible);
     QCOMPARE(int(a->windowState()), state);
     QCOMPARE(a->twinBookmaker(), u"Zeta"_s);
+}
+
+void TestPlaceTrades::threeWayLineOpensAWindowPerBookmakerWithThreeRows_data()
+{
+    QTest::addColumn<QStringList>("bookmakers"); // A, B, the draw
+    QTest::addColumn<QStringList>("windows");    // rowsOf each window, in the order made
+    QTest::addColumn<QStringList>("pages");      // what each window was sent to
+
+    const QString alpha = u"http://127.0.0.1:1/AlphaBet"_s;
+    const QString omega = u"http://127.0.0.1:1/Omega"_s;
+    QTest::newRow("three bookmakers: three windows, the draw's too")
+        << QStringList{u"Alpha Bet"_s, u"Omega"_s, u"Zeta"_s}
+        << QStringList{u"AlphaBet A: A | B D"_s, u"Omega B: B | A D"_s, u"Zeta D: D | A B"_s}
+        << QStringList{alpha, omega, QString()}; // the line gives the draw no link
+    QTest::newRow("the draw at A's bookmaker: its window has both rows on top")
+        << QStringList{u"Alpha Bet"_s, u"Omega"_s, u"alpha bet"_s}
+        << QStringList{u"AlphaBet A: A D | B"_s, u"Omega B: B | A D"_s} << QStringList{alpha, omega};
+    QTest::newRow("the draw at B's bookmaker")
+        << QStringList{u"Alpha Bet"_s, u"Omega"_s, u"OMEGA"_s}
+        << QStringList{u"AlphaBet A: A | B D"_s, u"Omega B: B D | A"_s} << QStringList{alpha, omega};
+    QTest::newRow("A and B at one bookmaker")
+        << QStringList{u"Alpha Bet"_s, u"AlphaBet"_s, u"Zeta"_s}
+        << QStringList{u"AlphaBet A: A B | D"_s, u"Zeta D: D | A B"_s} << QStringList{alpha, QString()};
+    QTest::newRow("all three at one bookmaker: one window")
+        << QStringList{u"Alpha Bet"_s, u"Alpha Bet"_s, u"Alpha Bet"_s} << QStringList{u"AlphaBet A: A B D | "_s}
+        << QStringList{alpha};
+}
+
+void TestPlaceTrades::threeWayLineOpensAWindowPerBookmakerWithThreeRows()
+{
+    QFETCH(QStringList, bookmakers);
+    QFETCH(QStringList, windows);
+    QFETCH(QStringList, pages);
+
+    placeTrades(threeWayInput(bookmakers[0], bookmakers[1], bookmakers[2]), *m_windows);
+    placeTrades(threeWayInput(bookmakers[0], bookmakers[1], bookmakers[2]), *m_windows); // found again
+
+    QCOMPARE(rowsOfAll(*m_windows), windows);
+    QVERIFY(m_boxes->shown.isEmpty());
+    const std::vector<BookmakerWindow *> all = m_windows->windows();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        BookmakerWindow *window = all[i];
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->browser()->requestedUrls(),
+                 pages[int(i)].isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl(pages[int(i)])});
+        // The rows stand top to bottom in the order given, the window's own bookmaker's first.
+        int above = -1;
+        for (Side side : window->outcomes()) {
+            const int y = window->findChild<QLabel *>(bookmakerwindow::cellName(Cell::Place, side))->y();
+            QVERIFY(y > above);
+            above = y;
+        }
+        // Each other bookmaker's button names that bookmaker, and its window is the line's.
+        for (Side side : window->outcomes()) {
+            if (auto *button = window->findChild<QPushButton *>(bookmakerwindow::bookmakerName(side))) {
+                QCOMPARE(button->text(), bookmakers[int(side)]);
+                BookmakerWindow *other = m_windows->windowOfRow(*window, side);
+                QVERIFY(other && other != window);
+                QVERIFY(other->findChild<QLabel *>(bookmakerwindow::bookmakerName(side)));
+            }
+        }
+    }
+}
+
+void TestPlaceTrades::threeWayWindowsShowThePanelsFigures()
+{
+    const TradeLine line = threeWayInput(u"Alpha Bet"_s, u"Omega"_s, u"Zeta"_s);
+    // The panel's split at 500, worked by hand: 500 / (3.2/3.4 + 3.2/3.6 + 1) = 176.67; 176.67 x 3.2 = 565.344,
+    // / 3.6 = 157.04, / 3.4 = 166.28; 166.28 x 3.4 = 565.352.
+    QCOMPARE((QStringList{line.a.stake, line.b.stake, line.draw->stake}),
+             (QStringList{u"176.67"_s, u"157.04"_s, u"166.28"_s}));
+    QCOMPARE((QStringList{line.a.profit, line.b.profit, line.draw->profit}),
+             (QStringList{u"65.34"_s, u"65.34"_s, u"65.35"_s}));
+
+    placeTrades(line, *m_windows);
+
+    QCOMPARE(int(m_windows->windows().size()), 3);
+    const QStringList expected{
+        rig::cellIs(Cell::Player, Side::A, u"Home"_s),   rig::cellIs(Cell::Player, Side::B, u"Away"_s),
+        rig::cellIs(Cell::Player, Side::D, u"Draw"_s),   rig::cellIs(Cell::Euro, Side::D, u"3.4"_s),
+        rig::cellIs(Cell::Italian, Side::D, u"240"_s),   rig::cellIs(Cell::American, Side::D, u"+240"_s),
+        rig::cellIs(Cell::British, Side::D, u"12/5"_s),  rig::cellIs(Cell::British, Side::B, u"13/5"_s),
+        rig::cellIs(Cell::Place, Side::A, u"176.67"_s),  rig::cellIs(Cell::Place, Side::B, u"157.04"_s),
+        rig::cellIs(Cell::Place, Side::D, u"166.28"_s),  rig::cellIs(Cell::Profit, Side::A, u"65.34"_s),
+        rig::cellIs(Cell::Profit, Side::B, u"65.34"_s),  rig::cellIs(Cell::Profit, Side::D, u"65.35"_s),
+        rig::cellIs(Cell::Return, Side::A, u"565.34"_s), rig::cellIs(Cell::Return, Side::B, u"565.34"_s),
+        rig::cellIs(Cell::Return, Side::D, u"565.35"_s), rig::cellIs(Cell::MaxPlace, Side::D, u""_s)};
+    for (BookmakerWindow *window : m_windows->windows()) {
+        QVERIFY(window->changeHandlingOn());
+        QCOMPARE(window->total(), u"500"_s);
+        QCOMPARE(window->bookmaker(Side::D), u"Zeta"_s);
+        for (const QString &cell : expected) {
+            const auto *label = window->findChild<QLabel *>(cell.section(u'=', 0, 0));
+            QVERIFY2(label, qPrintable(cell));
+            QCOMPARE(label->text(), cell.section(u'=', 1));
+        }
+    }
+}
+
+void TestPlaceTrades::windowsFollowTheShapeOfEachLine_data()
+{
+    QTest::addColumn<bool>("threeWayFirst");
+    QTest::newRow("three-way, then two-way") << true;
+    QTest::newRow("two-way, then three-way") << false;
+}
+
+// The same bookmakers trade a line with a draw and one without: each time the windows have the rows of the line
+// Place Trades last filled them with, and the two-way windows are today's exactly.
+void TestPlaceTrades::windowsFollowTheShapeOfEachLine()
+{
+    QFETCH(bool, threeWayFirst);
+    const TradeLine threeWay = threeWayInput(u"Alpha Bet"_s, u"Omega"_s, u"Zeta"_s);
+    const TradeLine twoWay = tradeInput(u"Alpha Bet"_s, u"Omega"_s);
+    placeTrades(threeWayFirst ? threeWay : twoWay, *m_windows);
+    placeTrades(threeWayFirst ? twoWay : threeWay, *m_windows);
+
+    BookmakerWindow *a = m_windows->find(u"AlphaBet"_s, Side::A);
+    BookmakerWindow *b = m_windows->find(u"Omega"_s, Side::B);
+    QVERIFY(a && b);
+    if (threeWayFirst) {
+        for (BookmakerWindow *window : {a, b}) {
+            QCOMPARE(window->outcomes(), (std::vector<Side>{window->side(), otherSide(window->side())}));
+            QVERIFY(!window->findChild<QLabel *>(bookmakerwindow::cellName(Cell::Place, Side::D)));
+            QVERIFY(!window->findChild<QWidget *>(bookmakerwindow::maxBoxName(Side::D)));
+            QCOMPARE(window->cellText(Cell::Place, Side::A), u"246.99"_s);
+            QCOMPARE(window->cellText(Cell::Return, Side::B), u"518.67"_s);
+            QCOMPARE(window->ownBookmaker(), window == a ? u"Alpha Bet"_s : u"Omega"_s);
+            QCOMPARE(window->twinBookmaker(), window == a ? u"Omega"_s : u"Alpha Bet"_s);
+        }
+        QCOMPARE(m_windows->twinOf(*a), b);
+        QCOMPARE(m_windows->twinOf(*b), a);
+        // A new total reaches the twin only: the draw's window belongs to the other line.
+        BookmakerWindow *zeta = m_windows->find(u"Zeta"_s, Side::D);
+        QSignalSpy zetaRecalculated(zeta, &BookmakerWindow::recalculated);
+        a->findChild<QLineEdit *>(bookmakerwindow::totalTraded)->setText(u"100"_s);
+        QCOMPARE(b->cellText(Cell::Place, Side::A), u"49.4"_s);
+        QCOMPARE(zetaRecalculated.count(), 0);
+    } else {
+        for (BookmakerWindow *window : {a, b}) {
+            QCOMPARE(window->outcomes().size(), std::size_t(3));
+            QCOMPARE(window->cellText(Cell::Place, Side::A), u"176.67"_s);
+            QCOMPARE(window->cellText(Cell::Place, Side::D), u"166.28"_s);
+        }
+    }
+    QVERIFY(m_boxes->errors.isEmpty());
+}
+
+void TestPlaceTrades::drawWithoutABookmakerOpensNoWindow()
+{
+    placeTrades(threeWayInput(u"Alpha Bet"_s, u"Omega"_s, u" \t"_s), *m_windows);
+
+    // Two legs without the third would lose everything on a draw: no window opens.
+    QVERIFY(m_windows->windows().empty());
+    QCOMPARE(m_boxes->shown.size(), 1);
+    QCOMPARE(m_boxes->shown[0].text,
+             u"The draw's bookmaker of this line has no name, so its trade windows cannot be opened."_s);
 }
 
 QTEST_MAIN(TestPlaceTrades)
