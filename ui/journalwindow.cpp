@@ -595,7 +595,8 @@ QString JournalWindow::chooseFile(const QString &caption, const QString &suggest
 void JournalWindow::exportCsv()
 {
     const QString suggested =
-        QDir(startFolder()).filePath(QStringLiteral("velmora-journal-%1.csv").arg(QDate::currentDate().toString(Qt::ISODate)));
+        QDir(startFolder())
+            .filePath(QStringLiteral("velmora-journal-%1.csv").arg(QDate::currentDate().toString(Qt::ISODate)));
     const QString path = chooseFile(tr("Export the journal"), suggested, tr("CSV files (*.csv)"));
     if (path.isEmpty())
         return;
@@ -610,8 +611,9 @@ void JournalWindow::exportCsv()
 
 void JournalWindow::backUp()
 {
-    const QString suggested = QDir(startFolder()).filePath(
-        QStringLiteral("velmora-journal-%1.sqlite").arg(QDate::currentDate().toString(Qt::ISODate)));
+    const QString suggested =
+        QDir(startFolder())
+            .filePath(QStringLiteral("velmora-journal-%1.sqlite").arg(QDate::currentDate().toString(Qt::ISODate)));
     const QString path = chooseFile(tr("Back up the journal"), suggested, tr("SQLite databases (*.sqlite)"));
     if (path.isEmpty())
         return;

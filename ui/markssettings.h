@@ -27,8 +27,8 @@ namespace ui {
 struct MarkSettings
 {
     bool alertOn = false;
-    double alertAtOrAbove = 1.0; // percent
-    double hideBelow = 0;        // percent; 0 hides none
+    double alertAtOrAbove = 1.0;  // percent
+    double hideBelow = 0;         // percent; 0 hides none
     bool keepTradeAmount = false; // a typed trade amount survives refreshes
 
     std::optional<double> alertThreshold() const
