@@ -1,5 +1,7 @@
 #include "store/lines.h"
 
+#include "store/shown.h"
+
 namespace store {
 
 LineModel::LineModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -30,7 +32,8 @@ QVariant LineModel::data(const QModelIndex &index, int role) const
     const auto column = Column(index.column());
     switch (role) {
     case Qt::DisplayRole:
-        return m_snapshot->text(std::size_t(index.row()), column);
+        // Shown isolated, its direction controls marked: a name cannot pose as another, nor reorder its row.
+        return shownText(m_snapshot->text(std::size_t(index.row()), column));
     case Qt::TextAlignmentRole:
         // Figures line up on the right, as numeric columns do.
         if (column == Column::Arbitrage)

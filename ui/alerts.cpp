@@ -1,5 +1,7 @@
 #include "ui/alerts.h"
 
+#include "store/shown.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -27,9 +29,11 @@ QString alertText(const store::LineSnapshot &lines, const std::vector<std::size_
     const std::size_t best = rows.front();
     const QString count =
         rows.size() == 1 ? QStringLiteral("1 new line") : QStringLiteral("%1 new lines").arg(rows.size());
+    // The feed's texts isolated, their direction controls marked: a name cannot pose as another in the box.
+    const auto shown = [&](store::Column column) { return store::shownText(lines.text(best, column)); };
     return QStringLiteral("%1, best %2 %: %3, %4 / %5")
-        .arg(count, lines.text(best, store::Column::Arbitrage), lines.text(best, store::Column::Sport),
-             lines.text(best, store::Column::BookmakerA), lines.text(best, store::Column::BookmakerB));
+        .arg(count, shown(store::Column::Arbitrage), shown(store::Column::Sport), shown(store::Column::BookmakerA),
+             shown(store::Column::BookmakerB));
 }
 
 DesktopNotifier::DesktopNotifier(QString busAddress, QObject *parent)

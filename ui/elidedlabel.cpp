@@ -8,6 +8,24 @@
 
 namespace ui {
 
+namespace {
+
+// A cut can take an isolate's closing mark (store/shown.h) with it: what stays after the open isolate would be
+// drawn inside it. Closes every isolate the cut left open.
+QString closeIsolates(QString text)
+{
+    int open = 0;
+    for (const QChar c : std::as_const(text)) {
+        if (c == u'\u2066' || c == u'\u2067' || c == u'\u2068')
+            ++open;
+        else if (c == u'\u2069' && open > 0)
+            --open;
+    }
+    return text + QString(open, u'\u2069');
+}
+
+} // namespace
+
 ElidedLabel::ElidedLabel(const QString &text, QWidget *parent, Qt::TextElideMode mode, int horizontalPadding)
     : QLabel(text, parent), m_mode(mode), m_padding(horizontalPadding)
 {
@@ -24,7 +42,7 @@ void ElidedLabel::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     drawFrame(&painter);
     painter.setPen(palette().color(foregroundRole()));
-    painter.drawText(room, int(alignment()), fontMetrics().elidedText(text(), m_mode, room.width()));
+    painter.drawText(room, int(alignment()), closeIsolates(fontMetrics().elidedText(text(), m_mode, room.width())));
 }
 
 bool ElidedLabel::event(QEvent *event)

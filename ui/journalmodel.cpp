@@ -1,7 +1,9 @@
 #include "ui/journalmodel.h"
 
+#include "store/shown.h"
 #include "store/text.h"
 
+#include <QRegularExpression>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -12,6 +14,11 @@ namespace ui {
 namespace {
 
 constexpr quintptr TradeRow = 0; // internal id of a trade row; a leg row's is its trade's row + 1
+
+bool isMoneyColumn(int column)
+{
+    return column == JournalModel::Stake || column == JournalModel::Expected || column == JournalModel::Profit;
+}
 
 bool isAmountColumn(int column)
 {
@@ -42,6 +49,21 @@ long long centsOf(const QString &text)
 }
 
 } // namespace
+
+QString moneyText(const QString &stored)
+{
+    static const QRegularExpression amount(QStringLiteral("^-?[0-9]+(\\.([0-9]*))?$"));
+    const QRegularExpressionMatch match = amount.match(stored);
+    if (!match.hasMatch())
+        return stored;
+    const qsizetype decimals = match.capturedLength(2);
+    if (decimals >= 2)
+        return stored;
+    QString shown = stored;
+    if (!match.hasCaptured(1))
+        shown += u'.';
+    return shown + QString(2 - decimals, u'0');
+}
 
 JournalModel::JournalModel(QObject *parent) : QAbstractItemModel(parent) {}
 
@@ -326,20 +348,27 @@ QVariant JournalModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return shown(index);
     case Qt::EditRole:
         return leg ? text(*leg, index.row(), index.column()) : text(*trade, index.column());
     case Qt::ToolTipRole: {
         // Tooltips take rich text when it looks like markup: the journal's texts are escaped first.
-        const QString shown = leg ? text(*leg, index.row(), index.column()) : text(*trade, index.column());
-        return shown.isEmpty() ? QVariant() : QVariant(Qt::convertFromPlainText(shown, Qt::WhiteSpaceNormal));
+        const QString cell = shown(index);
+        return cell.isEmpty() ? QVariant() : QVariant(Qt::convertFromPlainText(cell, Qt::WhiteSpaceNormal));
     }
     case Qt::TextAlignmentRole:
         return isAmountColumn(index.column()) ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
-    case Qt::AccessibleTextRole:
-        return leg ? text(*leg, index.row(), index.column()) : text(*trade, index.column());
     default:
         return {};
     }
+}
+
+QString JournalModel::shown(const QModelIndex &index) const
+{
+    const journal::JournalLeg *leg = legAt(index);
+    const QString stored = leg ? text(*leg, index.row(), index.column()) : text(*tradeAt(index), index.column());
+    return isMoneyColumn(index.column()) ? moneyText(stored) : store::shownText(stored);
 }
 
 QVariant JournalModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -1,8 +1,9 @@
 #pragma once
 
 // The journal as a tree for the journal window: one top-level row per trade that the filter lets through, its
-// legs below it. It holds a snapshot read in one pass; the window reloads it after every action. Figures and
-// texts are shown exactly as the journal stores them, as plain text.
+// legs below it. It holds a snapshot read in one pass; the window reloads it after every action. Texts are shown
+// as the journal stores them, as plain text, isolated (store/shown.h); money shows at least two decimals
+// ("53.00"), while editing, sorting and the export keep the stored texts.
 
 #include "journal/journal.h"
 
@@ -12,6 +13,10 @@
 #include <vector>
 
 namespace ui {
+
+// A stored amount as the journal shows it: "53" as "53.00", "335.3" as "335.30", "-0.001" whole (a figure is never
+// cut to fit). A text that is no amount comes back as it is.
+QString moneyText(const QString &stored);
 
 class JournalModel final : public QAbstractItemModel
 {
@@ -73,6 +78,7 @@ private:
     void refilter();
     QString text(const journal::JournalTrade &trade, int column) const;
     QString text(const journal::JournalLeg &leg, int position, int column) const;
+    QString shown(const QModelIndex &index) const; // as the list shows it
 
     std::vector<journal::JournalTrade> m_trades;
     std::vector<int> m_visible; // indexes into m_trades

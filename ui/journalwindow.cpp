@@ -1,6 +1,7 @@
 #include "ui/journalwindow.h"
 
 #include "journal/csvexport.h"
+#include "store/shown.h"
 #include "store/text.h"
 #include "ui/accessiblenames.h"
 #include "ui/guard.h"
@@ -62,6 +63,8 @@ QTableWidget *totalsTable(const QStringList &headers, const QString &name, const
     return table;
 }
 
+const QString LastFolderKey = QStringLiteral("journalWindow/lastFolder");
+
 void setCell(QTableWidget *table, int row, int column, const QString &text, bool amount)
 {
     auto *item = new QTableWidgetItem(text);
@@ -74,7 +77,7 @@ void setCell(QTableWidget *table, int row, int column, const QString &text, bool
 
 QString centsText(long long cents)
 {
-    return store::fromUtf8(calc::settlement::FormatCents(cents));
+    return moneyText(store::fromUtf8(calc::settlement::FormatCents(cents)));
 }
 
 JournalWindow::JournalWindow(journal::Journal &journal, QWidget *parent)
@@ -144,7 +147,29 @@ JournalWindow::~JournalWindow() = default;
 
 void JournalWindow::rememberPlacement(std::unique_ptr<QSettings> settings)
 {
+    // The placement owns its settings: the folder is kept through a second handle on the same file.
+    m_folders = settings ? std::make_unique<QSettings>(settings->fileName(), settings->format()) : nullptr;
     m_placement.setSettings(std::move(settings));
+}
+
+QString JournalWindow::startFolder() const
+{
+    QString folder = m_lastFolder;
+    if (folder.isEmpty() && m_folders)
+        folder = m_folders->value(LastFolderKey).toString();
+    // A folder since moved or removed: the documents folder again.
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return folder;
+}
+
+void JournalWindow::rememberFolder(const QString &writtenPath)
+{
+    m_lastFolder = QFileInfo(writtenPath).absolutePath();
+    if (!m_folders)
+        return;
+    m_folders->setValue(LastFolderKey, m_lastFolder);
+    m_folders->sync();
 }
 
 QWidget *JournalWindow::setupFilterBar()
@@ -344,7 +369,7 @@ void JournalWindow::reload()
 
 void JournalWindow::updateBookmakers()
 {
-    const QString chosen = m_bookmaker->currentIndex() > 0 ? m_bookmaker->currentText() : QString();
+    const QString chosen = m_bookmaker->currentIndex() > 0 ? m_bookmaker->currentData().toString() : QString();
     QStringList names;
     QSet<QString> spellings; // as written: most legs repeat one
     QSet<QString> seen;      // folded to one case
@@ -370,9 +395,11 @@ void JournalWindow::updateBookmakers()
     const QSignalBlocker blocker(m_bookmaker);
     m_bookmaker->clear();
     m_bookmaker->addItem(tr("All bookmakers"));
-    m_bookmaker->addItems(names);
+    // Each name shown isolated and marked; the filter takes the name as stored.
+    for (const QString &name : names)
+        m_bookmaker->addItem(store::shownText(name), name);
     if (!chosen.isEmpty()) {
-        const int found = m_bookmaker->findText(chosen, Qt::MatchFixedString);
+        const int found = m_bookmaker->findData(chosen, Qt::UserRole, Qt::MatchFixedString);
         m_bookmaker->setCurrentIndex(found > 0 ? found : 0);
     }
 }
@@ -385,7 +412,7 @@ void JournalWindow::applyFilter()
         filter.to = m_to->date();
     }
     if (m_bookmaker->currentIndex() > 0)
-        filter.bookmaker = m_bookmaker->currentText();
+        filter.bookmaker = m_bookmaker->currentData().toString();
     if (m_state->currentIndex() > 0)
         filter.state = static_cast<journal::TradeState>(m_state->currentData().toInt());
     m_model->setFilter(filter);
@@ -407,7 +434,7 @@ void JournalWindow::updateTotals()
     m_bookmakerTotals->setRowCount(static_cast<int>(totals.bookmakers.size()));
     for (int row = 0; row < static_cast<int>(totals.bookmakers.size()); ++row) {
         const auto &bookmaker = totals.bookmakers[std::size_t(row)];
-        setCell(m_bookmakerTotals, row, 0, bookmaker.name, false);
+        setCell(m_bookmakerTotals, row, 0, store::shownText(bookmaker.name), false);
         setCell(m_bookmakerTotals, row, 1, centsText(bookmaker.turnoverCents), true);
         setCell(m_bookmakerTotals, row, 2, centsText(bookmaker.netCents), true);
     }
@@ -442,7 +469,7 @@ void JournalWindow::fillSettleMenu()
     if (!trade)
         return;
     for (const QString &outcome : trade->outcomes()) {
-        QAction *action = m_settleMenu->addAction(menuText(tr("%1 won").arg(outcome)));
+        QAction *action = m_settleMenu->addAction(menuText(tr("%1 won").arg(store::shownText(outcome))));
         action->setCheckable(true);
         action->setChecked(trade->state == journal::TradeState::Settled && trade->winningOutcome == outcome);
         connect(action, &QAction::triggered, this, [this, outcome] { guarded([&] { settleCurrent(outcome); }); });
@@ -466,7 +493,7 @@ void JournalWindow::settleCurrent(const QString &winningOutcome)
     const std::int64_t id = trade->id;
     m_journal.settle(id, winningOutcome);
     refreshTrade(id);
-    m_notice->setText(tr("Trade %1 settled: %2 won.").arg(id).arg(winningOutcome));
+    m_notice->setText(tr("Trade %1 settled: %2 won.").arg(id).arg(store::shownText(winningOutcome)));
 }
 
 void JournalWindow::voidCurrentLeg()
@@ -479,7 +506,8 @@ void JournalWindow::voidCurrentLeg()
     const QString bookmaker = leg->bookmaker;
     m_journal.voidLeg(leg->id);
     refreshTrade(id);
-    m_notice->setText(tr("The leg at %1 of trade %2 is void: its stake comes back.").arg(bookmaker).arg(id));
+    m_notice->setText(
+        tr("The leg at %1 of trade %2 is void: its stake comes back.").arg(store::shownText(bookmaker)).arg(id));
 }
 
 void JournalWindow::editCurrentLeg()
@@ -532,7 +560,7 @@ void JournalWindow::deleteCurrentTrade()
     const QString question = tr("Delete trade %1 (%2) with its %3 legs from the journal?\n\n"
                                 "Undo delete brings it back until the next deletion.")
                                  .arg(id)
-                                 .arg(trade->players)
+                                 .arg(store::shownText(trade->players))
                                  .arg(trade->legs.size());
     if (!MessageBox::question(question, this))
         return;
@@ -567,9 +595,9 @@ QString JournalWindow::chooseFile(const QString &caption, const QString &suggest
 
 void JournalWindow::exportCsv()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString suggested =
-        QDir(folder).filePath(QStringLiteral("velmora-journal-%1.csv").arg(QDate::currentDate().toString(Qt::ISODate)));
+        QDir(startFolder())
+            .filePath(QStringLiteral("velmora-journal-%1.csv").arg(QDate::currentDate().toString(Qt::ISODate)));
     const QString path = chooseFile(tr("Export the journal"), suggested, tr("CSV files (*.csv)"));
     if (path.isEmpty())
         return;
@@ -578,14 +606,15 @@ void JournalWindow::exportCsv()
     if (!file.open(QIODevice::WriteOnly) || file.write(journal::csv::journalCsv(trades)) < 0 || !file.commit()) {
         throw store::Failure(tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
     }
+    rememberFolder(path);
     m_notice->setText(tr("Exported %1 trades to %2.").arg(trades.size()).arg(QDir::toNativeSeparators(path)));
 }
 
 void JournalWindow::backUp()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString suggested = QDir(folder).filePath(
-        QStringLiteral("velmora-journal-%1.sqlite").arg(QDate::currentDate().toString(Qt::ISODate)));
+    const QString suggested =
+        QDir(startFolder())
+            .filePath(QStringLiteral("velmora-journal-%1.sqlite").arg(QDate::currentDate().toString(Qt::ISODate)));
     const QString path = chooseFile(tr("Back up the journal"), suggested, tr("SQLite databases (*.sqlite)"));
     if (path.isEmpty())
         return;
@@ -604,6 +633,7 @@ void JournalWindow::backUp()
     }
     if (!QFile::rename(partial, path))
         throw store::Failure(tr("Cannot write %1").arg(QDir::toNativeSeparators(path)));
+    rememberFolder(path);
     m_notice->setText(tr("The journal is backed up to %1.").arg(QDir::toNativeSeparators(path)));
 }
 

@@ -66,7 +66,8 @@ public:
     ~JournalWindow() override;
 
     // The window opens where it was left last, and is remembered there from now on; until then it opens at its
-    // default size, within the screen it opens on.
+    // default size, within the screen it opens on. The folder the export and the backup were last written to is
+    // kept in the same settings; until then the dialogs start in the user's documents folder.
     void rememberPlacement(std::unique_ptr<QSettings> settings);
 
     // Asks for a file to write: (parent, caption, suggested path, name filter) -> path, empty when cancelled.
@@ -106,11 +107,15 @@ private:
     void refreshTrade(std::int64_t tradeId);
     bool editLeg(std::int64_t tradeId, const journal::JournalLeg &leg, int column, const QString &text);
     QString chooseFile(const QString &caption, const QString &suggested, const QString &filter);
+    QString startFolder() const;
+    void rememberFolder(const QString &writtenPath);
 
     journal::Journal &m_journal;
     FileChooser m_chooseFile;
     bool m_stale = true;
     WindowPlacement m_placement{*this};
+    std::unique_ptr<QSettings> m_folders; // the same file as the placement's
+    QString m_lastFolder;                 // this run's, with settings or without
     JournalModel *m_model = nullptr;
     QTreeView *m_view = nullptr;
     QCheckBox *m_dateRange = nullptr;
@@ -134,7 +139,7 @@ private:
     QAction *m_backup = nullptr;
 };
 
-// A name a user can read for an amount in cents: "1234.5" as the journal writes it.
+// An amount in cents as the journal window shows it: "1234.50", "0.00", "-3.07".
 QString centsText(long long cents);
 
 } // namespace ui

@@ -4,6 +4,7 @@
 #include "calc/split.h"
 #include "feed/refreshcycle.h"
 #include "store/lines.h"
+#include "store/shown.h"
 #include "store/text.h"
 #include "ui/accessiblenames.h"
 #include "ui/bookmakerwindow.h"
@@ -46,6 +47,7 @@ namespace {
 
 using store::Column;
 using store::fromUtf8;
+using store::shownText;
 using store::utf8;
 
 // The panel's captions while it shows no line.
@@ -387,18 +389,24 @@ void MainWindow::setupPlanner(QWidget *area)
     static_cast<QBoxLayout *>(area->layout())->addLayout(strip);
 
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        guarded([&] {
-            const QModelIndex index = m_grid->indexAt(at);
-            if (index.isValid())
-                m_grid->setCurrentIndex(index);
-            QMenu menu(this);
-            menu.setObjectName(mainwindow::gridMenu);
-            QAction *plan = menu.addAction(QStringLiteral("Plan stakes..."), this, &MainWindow::openPlanner);
-            plan->setObjectName(mainwindow::planStakesAction);
-            plan->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-            menu.exec(m_grid->viewport()->mapToGlobal(at));
-        });
+    connect(m_grid, &QWidget::customContextMenuRequested, this, &MainWindow::showGridMenu);
+}
+
+// The grid's menu: the planner for the line under the pointer, then the journal once the session has one.
+void MainWindow::showGridMenu(const QPoint &at)
+{
+    guarded([&] {
+        const QModelIndex index = m_grid->indexAt(at);
+        if (index.isValid())
+            m_grid->setCurrentIndex(index);
+        QMenu menu(this);
+        menu.setObjectName(mainwindow::gridMenu);
+        QAction *plan = menu.addAction(QStringLiteral("Plan stakes..."), this, &MainWindow::openPlanner);
+        plan->setObjectName(mainwindow::planStakesAction);
+        plan->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+        if (m_journalAction)
+            menu.addAction(m_journalAction);
+        menu.exec(m_grid->viewport()->mapToGlobal(at));
     });
 }
 
@@ -477,6 +485,7 @@ void MainWindow::openPlanner()
 void MainWindow::connectControls()
 {
     connect(m_tradeAmount, &QLineEdit::textChanged, this, &MainWindow::onTradeAmountEdited);
+    connect(m_tradeAmount, &QLineEdit::textEdited, this, [this] { m_amountTyped = true; });
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &MainWindow::showSplitOfCurrentLine);
     connect(m_optionsButton, &QPushButton::clicked, this, &MainWindow::onOptionsClicked);
@@ -505,7 +514,7 @@ void MainWindow::connectCycle()
     connect(cycle, &feed::RefreshCycle::failureNoticeChanged, m_failureNotice, &QWidget::setVisible);
     connect(cycle, &feed::RefreshCycle::linesClosed, this, &MainWindow::closeLines);
     connect(cycle, &feed::RefreshCycle::linesOpened, this, &MainWindow::openLines);
-    connect(cycle, &feed::RefreshCycle::tradeAmountReset, m_tradeAmount, &QLineEdit::setText);
+    connect(cycle, &feed::RefreshCycle::tradeAmountReset, this, &MainWindow::onTradeAmountReset);
 }
 
 void MainWindow::setOptionsWindow(OptionsWindow *options)
@@ -588,8 +597,7 @@ void MainWindow::setJournalOpener(std::function<void()> opener)
     action->setObjectName(mainwindow::journalAction);
     action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
     addAction(action);
-    m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
-    m_grid->addAction(action);
+    m_journalAction = action; // the grid's menu offers it after "Plan stakes..."
     connect(action, &QAction::triggered, this, [opener = std::move(opener)] { guarded(opener); });
 }
 
@@ -652,6 +660,24 @@ void MainWindow::onTradeAmountEdited()
             return; // the split for 0 ran there: running it again would only repeat its failure
         }
         showSplitOfCurrentLine();
+    });
+}
+
+void MainWindow::onTradeAmountReset(const QString &defaultAmount)
+{
+    guarded([&] {
+        if (m_amountTyped && m_watch->settings().keepTradeAmount)
+            return;
+        const bool replacesTyped = m_amountTyped && m_tradeAmount->text() != defaultAmount;
+        m_amountTyped = false;
+        m_tradeAmount->setText(defaultAmount); // runs the split again, which writes the panel's note
+        if (!replacesTyped)
+            return;
+        // After the split's own note, if it wrote one (that one is shown already: it is not marked again).
+        const QString told = QStringLiteral("Trade amount back to the default ") + shownText(defaultAmount);
+        const QString note = m_panelNote->isVisible() ? m_panelNote->text() : QString();
+        m_panelNote->setText(note.isEmpty() ? told : note + QStringLiteral(" \u00B7 ") + told);
+        m_panelNote->show();
     });
 }
 
@@ -731,8 +757,9 @@ void MainWindow::showLine(std::optional<TradeLine> line, const QString &why)
 
 void MainWindow::showOutcome(const OutcomeBox &box, const TradeOutcome &outcome)
 {
-    box.odds->setText(QStringLiteral("Odds: %1 (%2)").arg(outcome.player, outcome.odds));
-    box.bookmaker->setText(outcome.bookmaker);
+    // The feed's texts isolated, their direction controls marked: a name cannot pose as another, nor move the odds.
+    box.odds->setText(QStringLiteral("Odds: %1 (%2)").arg(shownText(outcome.player), shownText(outcome.odds)));
+    box.bookmaker->setText(shownText(outcome.bookmaker));
     box.stake->setText(outcome.stake);
     box.profit->setText(outcome.profit);
 }
@@ -741,15 +768,16 @@ void MainWindow::showDraw(const std::optional<TradeOutcome> &draw)
 {
     // A two-way line has no draw: its box shows the captions, not another line's draw.
     const bool named = draw && !draw->bookmaker.trimmed().isEmpty();
-    m_outcomeDraw.odds->setText(draw ? DrawOddsCaption + u' ' + draw->odds : DrawOddsCaption);
-    m_outcomeDraw.bookmaker->setText(named ? draw->bookmaker : DrawBookmakerCaption);
+    m_outcomeDraw.odds->setText(draw ? DrawOddsCaption + u' ' + shownText(draw->odds) : DrawOddsCaption);
+    m_outcomeDraw.bookmaker->setText(named ? shownText(draw->bookmaker) : DrawBookmakerCaption);
     m_outcomeDraw.stake->setText(draw ? draw->stake : QString());
     m_outcomeDraw.profit->setText(draw ? draw->profit : QStringLiteral("0"));
 }
 
 void MainWindow::showPanelNote(const QString &note)
 {
-    m_panelNote->setText(note);
+    // A note may quote the feed (a refused address, a figure that is no number): shown isolated and marked.
+    m_panelNote->setText(shownText(note));
     m_panelNote->setVisible(!note.isEmpty());
 }
 

@@ -27,6 +27,7 @@
 #include <memory>
 #include <optional>
 
+class QAction;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -148,6 +149,9 @@ public:
 
     // Handlers
     void onTradeAmountEdited();
+    // A refresh's answer puts the default amount back, unless the user keeps a typed one (the "Alerts..." dialog);
+    // the panel's note tells when a figure the user typed was replaced.
+    void onTradeAmountReset(const QString &defaultAmount);
     void showSplitOfCurrentLine();
     void openBookmakerALink();
     void openBookmakerBLink();
@@ -194,6 +198,7 @@ private:
     void showDraw(const std::optional<TradeOutcome> &draw);
     void updateLineNames();
     void showPanelNote(const QString &note);
+    void showGridMenu(const QPoint &at);
     void openLines(const std::shared_ptr<const store::LineSnapshot> &lines, const std::any &historyOutcome);
     void closeLines();
     QString currentText(store::Column column) const;
@@ -210,6 +215,8 @@ private:
     std::unique_ptr<PlannerLauncher> m_planner;
     std::unique_ptr<QSettings> m_settings;
     std::optional<TradeLine> m_line; // what the panel shows
+    bool m_amountTyped = false;      // the trade amount is one the user typed, not the default put back
+    QAction *m_journalAction = nullptr;
 
     // Top bar
     QLabel *m_linesCaption = nullptr;

@@ -15,6 +15,7 @@ namespace {
 const QString AlertOnKey = QStringLiteral("lines/alertOnNew");
 const QString AlertAtKey = QStringLiteral("lines/alertAtOrAbove");
 const QString HideBelowKey = QStringLiteral("lines/hideBelow");
+const QString KeepTradeAmountKey = QStringLiteral("tradeAmount/keepAcrossRefreshes");
 
 double percentOr(const QSettings &settings, const QString &key, double fallback)
 {
@@ -23,10 +24,10 @@ double percentOr(const QSettings &settings, const QString &key, double fallback)
     return ok && value >= 0 && value <= 100 ? value : fallback;
 }
 
-QDoubleSpinBox *percentBox(QWidget *parent, const char *name, double value)
+QDoubleSpinBox *percentBox(QWidget *parent, QLatin1StringView name, double value)
 {
     auto *box = new QDoubleSpinBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
+    box->setObjectName(name);
     box->setRange(0, 100);
     box->setDecimals(2);
     box->setSingleStep(0.1);
@@ -43,6 +44,7 @@ MarkSettings MarkSettings::load(QSettings &settings)
     result.alertOn = settings.value(AlertOnKey, false).toBool();
     result.alertAtOrAbove = percentOr(settings, AlertAtKey, result.alertAtOrAbove);
     result.hideBelow = percentOr(settings, HideBelowKey, result.hideBelow);
+    result.keepTradeAmount = settings.value(KeepTradeAmountKey, false).toBool();
     return result;
 }
 
@@ -51,25 +53,30 @@ void MarkSettings::save(QSettings &settings) const
     settings.setValue(AlertOnKey, alertOn);
     settings.setValue(AlertAtKey, alertAtOrAbove);
     settings.setValue(HideBelowKey, hideBelow);
+    settings.setValue(KeepTradeAmountKey, keepTradeAmount);
     settings.sync();
 }
 
 MarkSettingsDialog::MarkSettingsDialog(const MarkSettings &settings, QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("markSettings"));
+    setObjectName(markssettings::dialog);
     setWindowTitle(QStringLiteral("Alerts and hidden lines"));
     m_alertOn = new QCheckBox(QStringLiteral("Alert on new lines at or above"), this);
-    m_alertOn->setObjectName(QStringLiteral("alertOn"));
+    m_alertOn->setObjectName(markssettings::alertOn);
     m_alertOn->setChecked(settings.alertOn);
-    m_alertAtOrAbove = percentBox(this, "alertAtOrAbove", settings.alertAtOrAbove);
+    m_alertAtOrAbove = percentBox(this, markssettings::alertAtOrAbove, settings.alertAtOrAbove);
     m_alertAtOrAbove->setAccessibleName(QStringLiteral("Alert on new lines at or above, percent"));
     m_alertAtOrAbove->setEnabled(settings.alertOn);
-    m_hideBelow = percentBox(this, "hideBelow", settings.hideBelow);
+    m_hideBelow = percentBox(this, markssettings::hideBelow, settings.hideBelow);
     m_hideBelow->setAccessibleName(QStringLiteral("Hide lines below, percent"));
     m_hideBelow->setToolTip(QStringLiteral("0 hides no line"));
     auto *hideLabel = new QLabel(QStringLiteral("Hide lines below"), this);
     hideLabel->setBuddy(m_hideBelow);
     connect(m_alertOn, &QCheckBox::toggled, m_alertAtOrAbove, &QWidget::setEnabled);
+    m_keepTradeAmount = new QCheckBox(QStringLiteral("Keep my trade amount across refreshes"), this);
+    m_keepTradeAmount->setObjectName(markssettings::keepTradeAmount);
+    m_keepTradeAmount->setToolTip(QStringLiteral("Off: each refresh puts the default amount back"));
+    m_keepTradeAmount->setChecked(settings.keepTradeAmount);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("buttons"));
@@ -83,6 +90,7 @@ MarkSettingsDialog::MarkSettingsDialog(const MarkSettings &settings, QWidget *pa
     layout->addLayout(form);
     layout->addWidget(
         new QLabel(QStringLiteral("An alert names the best of the new lines; each line alerts once."), this));
+    layout->addWidget(m_keepTradeAmount);
     layout->addWidget(buttons);
 }
 
@@ -92,6 +100,7 @@ MarkSettings MarkSettingsDialog::settings() const
     result.alertOn = m_alertOn->isChecked();
     result.alertAtOrAbove = m_alertAtOrAbove->value();
     result.hideBelow = m_hideBelow->value();
+    result.keepTradeAmount = m_keepTradeAmount->isChecked();
     return result;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 // The preferences of the marks and alerts, kept with the program's other preferences (QSettings), never in
-// main.mdb: alert on new lines at or above N % (off until turned on) and hide lines below N % (0 hides none).
+// main.mdb: alert on new lines at or above N % (off until turned on), hide lines below N % (0 hides none), and
+// whether a trade amount the user typed survives a refresh (off: each answer puts the default back).
 
 #include <QDialog>
+#include <QLatin1StringView>
 
 #include <optional>
 
@@ -11,13 +13,23 @@ class QCheckBox;
 class QDoubleSpinBox;
 class QSettings;
 
+// The object names of the dialog's controls: tests and screen-reader names use them.
+namespace ui::markssettings {
+inline constexpr QLatin1StringView dialog{"markSettings"};
+inline constexpr QLatin1StringView alertOn{"alertOn"};
+inline constexpr QLatin1StringView alertAtOrAbove{"alertAtOrAbove"};
+inline constexpr QLatin1StringView hideBelow{"hideBelow"};
+inline constexpr QLatin1StringView keepTradeAmount{"keepTradeAmount"};
+} // namespace ui::markssettings
+
 namespace ui {
 
 struct MarkSettings
 {
     bool alertOn = false;
-    double alertAtOrAbove = 1.0; // percent
-    double hideBelow = 0;        // percent; 0 hides none
+    double alertAtOrAbove = 1.0;  // percent
+    double hideBelow = 0;         // percent; 0 hides none
+    bool keepTradeAmount = false; // a typed trade amount survives refreshes
 
     std::optional<double> alertThreshold() const
     {
@@ -42,6 +54,7 @@ private:
     QCheckBox *m_alertOn = nullptr;
     QDoubleSpinBox *m_alertAtOrAbove = nullptr;
     QDoubleSpinBox *m_hideBelow = nullptr;
+    QCheckBox *m_keepTradeAmount = nullptr;
 };
 
 } // namespace ui

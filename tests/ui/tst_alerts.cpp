@@ -167,6 +167,31 @@ private slots:
         QVERIFY(w.boxes.errors.isEmpty());
     }
 
+    // A name with direction controls would pose as another in the notification: it arrives marked and isolated.
+    void alertNamesAreMarkedAndIsolated()
+    {
+        listen();
+        rig::Settings known;
+        known.bookmakers << testsupport::TestBookmaker{u"\u202Eevil.exe\u202C"_s, u"http://x.example/"_s}
+                         << testsupport::TestBookmaker{u"\u05D1\u05D8"_s, u"http://y.example/"_s};
+        rig::Windows w(known);
+        QSignalSpy alerted(&w.main->lineWatch(), &ui::LineWatch::alerted);
+        ui::MarkSettings settings;
+        settings.alertOn = true;
+        w.main->lineWatch().applySettings(settings);
+        Line line = rig::twoWay();
+        line.bookmakerA = u"\u202Eevil.exe\u202C"_s;
+        line.bookmakerB = u"\u05D1\u05D8"_s;
+        w.serve({line});
+        w.refresh();
+        const QString expected =
+            u"1 new line, best 1.5 %: Soccer, \u27E8RLO\u27E9evil.exe\u27E8PDF\u27E9 / \u2068\u05D1\u05D8\u2069"_s;
+        QCOMPARE(alerted.size(), 1);
+        QCOMPARE(alerted[0][0].toString(), expected);
+        QTRY_COMPARE(m_listener.shown.size(), 1);
+        QCOMPARE(m_listener.shown[0].body, expected);
+    }
+
 private:
     void listen()
     {

@@ -25,7 +25,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -175,14 +177,14 @@ private slots:
         // The latest trade first, its legs below it.
         const QModelIndex latest = model->index(0, 0);
         QCOMPARE(model->index(0, JournalModel::PlayersOrBookmaker).data().toString(), u"Ajax v PSV"_s);
-        QCOMPARE(model->index(0, JournalModel::Stake).data().toString(), u"100"_s);
+        QCOMPARE(model->index(0, JournalModel::Stake).data().toString(), u"100.00"_s);
         QCOMPARE(model->index(0, JournalModel::Expected).data().toString(), u"-0.12"_s);
         QCOMPARE(model->index(0, JournalModel::State).data().toString(), u"open"_s);
         QCOMPARE(model->index(1, JournalModel::PlayersOrBookmaker, latest).data().toString(), u"Copperline"_s);
         QCOMPARE(model->index(1, JournalModel::Odds, latest).data().toString(), u"2.00"_s);
         QCOMPARE(model->index(1, JournalModel::Commission, latest).data().toString(), u"5"_s);
-        QCOMPARE(label(names::realised), u"0"_s);
-        QCOMPARE(label(names::openStakes), u"300"_s);
+        QCOMPARE(label(names::realised), u"0.00"_s);
+        QCOMPARE(label(names::openStakes), u"300.00"_s);
         const auto *bookmakers = m_form->findChild<QTableWidget *>(names::bookmakerTotals);
         QCOMPARE(bookmakers->rowCount(), 3); // Velvet Odds once, whatever the case
         QCOMPARE(bookmakers->item(2, 0)->text(), u"Wildmere"_s);
@@ -211,16 +213,16 @@ private slots:
         QTest::addColumn<QStringList>("players");
         QTest::addColumn<QString>("openStakes");
         QTest::newRow("April") << true << QDate(2026, 4, 1) << QDate(2026, 4, 30) << QString() << 0
-                               << QStringList{u"Ajax v PSV"_s, u"Hull v Leeds"_s} << u"200"_s;
+                               << QStringList{u"Ajax v PSV"_s, u"Hull v Leeds"_s} << u"200.00"_s;
         QTest::newRow("one day") << true << QDate(2026, 3, 30) << QDate(2026, 3, 30) << QString() << 0
-                                 << QStringList{u"Nadal v Federer"_s} << u"100"_s;
+                                 << QStringList{u"Nadal v Federer"_s} << u"100.00"_s;
         QTest::newRow("dates off") << false << QDate(2026, 3, 30) << QDate(2026, 3, 30) << QString() << 0
-                                   << QStringList{u"Ajax v PSV"_s, u"Hull v Leeds"_s, u"Nadal v Federer"_s} << u"300"_s;
+                                   << QStringList{u"Ajax v PSV"_s, u"Hull v Leeds"_s, u"Nadal v Federer"_s} << u"300.00"_s;
         QTest::newRow("bookmaker") << false << QDate() << QDate() << u"Velvet Odds"_s << 0
-                                   << QStringList{u"Hull v Leeds"_s, u"Nadal v Federer"_s} << u"200"_s;
-        QTest::newRow("settled") << false << QDate() << QDate() << QString() << 2 << QStringList{} << u"0"_s;
+                                   << QStringList{u"Hull v Leeds"_s, u"Nadal v Federer"_s} << u"200.00"_s;
+        QTest::newRow("settled") << false << QDate() << QDate() << QString() << 2 << QStringList{} << u"0.00"_s;
         QTest::newRow("open, Wildmere, April") << true << QDate(2026, 4, 1) << QDate(2026, 4, 30) << u"Wildmere"_s << 1
-                                               << QStringList{u"Ajax v PSV"_s, u"Hull v Leeds"_s} << u"200"_s;
+                                               << QStringList{u"Ajax v PSV"_s, u"Hull v Leeds"_s} << u"200.00"_s;
     }
     void filtersNarrowTheListAndItsTotals()
     {
@@ -292,7 +294,7 @@ private slots:
         QCOMPARE(m_form->model()->index(2, JournalModel::State).data().toString(), u"settled"_s);
         QCOMPARE(m_form->model()->index(2, JournalModel::Profit).data().toString(), u"2.44"_s);
         QCOMPARE(label(names::realised), u"2.44"_s);
-        QCOMPARE(label(names::openStakes), u"200"_s);
+        QCOMPARE(label(names::openStakes), u"200.00"_s);
 
         // Void the second leg of the latest trade: its stake comes back, the trade stays open.
         const QModelIndex latest = m_form->model()->index(0, 0);
@@ -301,7 +303,7 @@ private slots:
         QVERIFY(voidButton->isEnabled());
         voidButton->click();
         QCOMPARE(m_form->model()->index(1, JournalModel::State, latest).data().toString(), u"void"_s);
-        QCOMPARE(m_form->model()->index(1, JournalModel::Profit, latest).data().toString(), u"0"_s);
+        QCOMPARE(m_form->model()->index(1, JournalModel::Profit, latest).data().toString(), u"0.00"_s);
         QCOMPARE(m_form->model()->index(0, JournalModel::State).data().toString(), u"open"_s);
         QCOMPARE(m_form->model()->index(0, JournalModel::Expected).data().toString(), u"-48.78"_s);
         QCOMPARE(label(names::openStakes), u"148.78"_s);
@@ -323,7 +325,7 @@ private slots:
         ui::MessageBox::setNextAnswer(true);
         deleteButton->click();
         QCOMPARE(shownPlayers(), (QStringList{u"Ajax v PSV"_s, u"Nadal v Federer"_s}));
-        QCOMPARE(label(names::openStakes), u"200"_s);
+        QCOMPARE(label(names::openStakes), u"200.00"_s);
         auto *undoButton = m_form->findChild<QToolButton *>(names::undoDelete);
         QVERIFY(undoButton->isEnabled());
         undoButton->click();
@@ -413,6 +415,144 @@ private slots:
         auto *bookmakers = m_form->findChild<QComboBox *>(names::bookmaker);
         QVERIFY(bookmakers->findText(long1000) > 0);
         QVERIFY(bookmakers->findText(u"O'Brien \"Sports\""_s) > 0);
+    }
+
+    void moneyShowsTwoDecimals_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("whole") << u"53"_s << u"53.00"_s;
+        QTest::newRow("one decimal") << u"335.3"_s << u"335.30"_s;
+        QTest::newRow("two decimals") << u"-3.07"_s << u"-3.07"_s;
+        QTest::newRow("zero") << u"0"_s << u"0.00"_s;
+        QTest::newRow("a point and no decimals") << u"12."_s << u"12.00"_s;
+        QTest::newRow("more decimals are never cut") << u"-0.001"_s << u"-0.001"_s;
+        QTest::newRow("nothing yet") << QString() << QString();
+        QTest::newRow("not an amount") << u"about 5"_s << u"about 5"_s;
+    }
+    void moneyShowsTwoDecimals()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QCOMPARE(ui::moneyText(stored), shown);
+    }
+
+    // The list, the totals and the figures show two decimals; editing and the export keep the stored texts.
+    void moneyShowsTwoDecimalsWhileTheStoredTextsStay()
+    {
+        journal::RecordedTrade whole = trade(u"Lyon v Nice"_s, u"Velvet Odds"_s, u"Copperline"_s);
+        whole.legs[0].stake = u"50"_s;
+        whole.legs[1].stake = u"53.5"_s;
+        m_form->recorder()(whole);
+        const QModelIndex row = m_form->model()->indexOfTrade(4);
+        QVERIFY(row.isValid());
+        QCOMPARE(row.siblingAtColumn(JournalModel::Stake).data().toString(), u"103.50"_s);
+        const QModelIndex stake = m_form->model()->index(0, JournalModel::Stake, row);
+        QCOMPARE(stake.data().toString(), u"50.00"_s);
+        QCOMPARE(stake.data(Qt::EditRole).toString(), u"50"_s); // the editor starts from the stored text
+        QCOMPARE(m_form->model()->index(1, JournalModel::Stake, row).data().toString(), u"53.50"_s);
+        QCOMPARE(label(names::openStakes), u"403.50"_s);
+        const auto *bookmakers = m_form->findChild<QTableWidget *>(names::bookmakerTotals);
+        const QList<QTableWidgetItem *> velvet = bookmakers->findItems(u"Velvet Odds"_s, Qt::MatchExactly);
+        QCOMPARE(velvet.size(), 1);
+        QCOMPARE(bookmakers->item(velvet[0]->row(), 1)->text(), u"150.00"_s); // 48.78 + 51.22 + 50
+
+        m_chosenFile = m_dir->filePath(u"out.csv"_s);
+        m_form->findChild<QToolButton *>(names::exportCsv)->click();
+        QFile file(m_chosenFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const std::optional<QList<QStringList>> rows = testsupport::readCsv(file.readAll());
+        QVERIFY(rows);
+        const qsizetype stakeColumn = rows->front().indexOf(u"Stake"_s);
+        QStringList stakes;
+        for (qsizetype r = 1; r < rows->size(); ++r)
+            stakes << rows->at(r)[stakeColumn];
+        QVERIFY2(stakes.contains(u"50"_s) && stakes.contains(u"53.5"_s), qPrintable(stakes.join(u' ')));
+        QVERIFY(!stakes.contains(u"50.00"_s));
+    }
+
+    // A bookmaker named "\u202Eevil.exe\u202C" would show as "exe.live": the window marks the controls and keeps
+    // the name apart from its neighbours; the journal and the export keep it byte for byte.
+    void directionControlsAreMarkedAndExportedAsTheyCame()
+    {
+        const QString evil = u"\u202Eevil.exe\u202C"_s;
+        const QString marked = u"\u27E8RLO\u27E9evil.exe\u27E8PDF\u27E9"_s;
+        journal::RecordedTrade hostile = trade(u"Lyon v \u2067Nice"_s, evil, u"Copperline"_s);
+        hostile.legs[1].outcome = u"\u202DAway"_s;
+        m_form->recorder()(hostile);
+        const QModelIndex row = m_form->model()->indexOfTrade(4);
+        QVERIFY(row.isValid());
+        const QModelIndex bookmaker = m_form->model()->index(0, JournalModel::PlayersOrBookmaker, row);
+        QCOMPARE(bookmaker.data().toString(), marked);
+        QCOMPARE(bookmaker.data(Qt::ToolTipRole).toString(), Qt::convertFromPlainText(marked, Qt::WhiteSpaceNormal));
+        QCOMPARE(row.siblingAtColumn(JournalModel::PlayersOrBookmaker).data().toString(),
+                 u"Lyon v \u27E8RLI\u27E9Nice"_s);
+        const auto *totals = m_form->findChild<QTableWidget *>(names::bookmakerTotals);
+        QStringList names;
+        for (int r = 0; r < totals->rowCount(); ++r)
+            names << totals->item(r, 0)->text();
+        QVERIFY2(names.contains(marked), qPrintable(names.join(u'|')));
+
+        // The settle menu and the notice name the outcome marked; the journal stores it as it came.
+        m_form->view()->setCurrentIndex(row);
+        QMenu *menu = m_form->findChild<QToolButton *>(names::settle)->menu();
+        emit menu->aboutToShow();
+        QCOMPARE(menu->actions().at(1)->text(), u"\u27E8LRO\u27E9Away won"_s);
+        menu->actions().at(1)->trigger();
+        QCOMPARE(m_journal->trade(4)->winningOutcome, u"\u202DAway"_s);
+        QVERIFY(m_form->findChild<QLabel *>(names::notice)->text().contains(u"\u27E8LRO\u27E9Away"_s));
+
+        // The bookmaker filter shows the name marked and still finds the trade by its stored name.
+        auto *filter = m_form->findChild<QComboBox *>(names::bookmaker);
+        const int entry = filter->findText(marked);
+        QVERIFY(entry > 0);
+        filter->setCurrentIndex(entry);
+        QCOMPARE(shownPlayers(), QStringList{u"Lyon v \u27E8RLI\u27E9Nice"_s});
+
+        m_chosenFile = m_dir->filePath(u"hostile.csv"_s);
+        m_form->findChild<QToolButton *>(names::exportCsv)->click();
+        QFile file(m_chosenFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.contains(evil.toUtf8()));
+        QVERIFY(bytes.contains(u"Lyon v \u2067Nice"_s.toUtf8()));
+        QVERIFY(!bytes.contains(u"\u27E8"_s.toUtf8()));
+    }
+
+    void fileDialogsStartInDocumentsAndRememberTheLastFolder()
+    {
+        const QString settingsPath = m_dir->filePath(u"velmora.conf"_s);
+        m_form->rememberPlacement(std::make_unique<QSettings>(settingsPath, QSettings::IniFormat));
+        QStringList suggested;
+        m_form->setFileChooser([&](QWidget *, const QString &, const QString &path, const QString &) {
+            suggested << path;
+            return m_chosenFile;
+        });
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QVERIFY(!documents.isEmpty());
+        m_chosenFile.clear();
+        m_form->exportCsv(); // cancelled: nothing remembered
+        QCOMPARE(QFileInfo(suggested.last()).absolutePath(), QFileInfo(documents + u"/x"_s).absolutePath());
+
+        QTemporaryDir chosen;
+        m_chosenFile = QDir(chosen.path()).filePath(u"out.csv"_s);
+        m_form->exportCsv();
+        QVERIFY(QFile::exists(m_chosenFile));
+        m_chosenFile.clear();
+        m_form->backUp(); // the backup starts where the export went
+        QCOMPARE(QFileInfo(suggested.last()).absolutePath(), QFileInfo(chosen.path()).absoluteFilePath());
+        QVERIFY(suggested.last().endsWith(u".sqlite"_s));
+
+        // Kept with the settings: the next run starts there too.
+        m_form.reset();
+        ui::JournalWindow again(*m_journal);
+        again.rememberPlacement(std::make_unique<QSettings>(settingsPath, QSettings::IniFormat));
+        again.setFileChooser([&](QWidget *, const QString &, const QString &path, const QString &) {
+            suggested << path;
+            return QString();
+        });
+        again.exportCsv();
+        QCOMPARE(QFileInfo(suggested.last()).absolutePath(), QFileInfo(chosen.path()).absoluteFilePath());
     }
 
     void recordingFromBookmakerWindows()

@@ -495,9 +495,9 @@ private slots:
         start.hideBelow = 0.5;
         ui::MarkSettingsDialog dialog(start);
         dialog.show();
-        auto *alertOn = dialog.findChild<QCheckBox *>(u"alertOn"_s);
-        auto *alertAt = dialog.findChild<QDoubleSpinBox *>(u"alertAtOrAbove"_s);
-        auto *hide = dialog.findChild<QDoubleSpinBox *>(u"hideBelow"_s);
+        auto *alertOn = dialog.findChild<QCheckBox *>(ui::markssettings::alertOn);
+        auto *alertAt = dialog.findChild<QDoubleSpinBox *>(ui::markssettings::alertAtOrAbove);
+        auto *hide = dialog.findChild<QDoubleSpinBox *>(ui::markssettings::hideBelow);
         QVERIFY(alertOn && alertAt && hide);
         QVERIFY(!alertOn->isChecked());
         QVERIFY(!alertAt->isEnabled()); // off until the user turns it on
@@ -510,6 +510,33 @@ private slots:
         QVERIFY(chosen.alertOn);
         QCOMPARE(chosen.alertThreshold(), std::optional<double>(2.4));
         QCOMPARE(chosen.hideBelow, 0.0);
+    }
+
+    // "Keep my trade amount across refreshes": off until chosen, and kept with the other preferences.
+    void keepingTheTradeAmountIsOfferedOffAndKept()
+    {
+        ui::MarkSettingsDialog dialog(ui::MarkSettings{});
+        dialog.show();
+        auto *keep = dialog.findChild<QCheckBox *>(ui::markssettings::keepTradeAmount);
+        QVERIFY(keep);
+        QCOMPARE(keep->text(), u"Keep my trade amount across refreshes"_s);
+        QVERIFY(!keep->isChecked());
+        QVERIFY(!dialog.settings().keepTradeAmount);
+        QTest::mouseClick(keep, Qt::LeftButton);
+        const ui::MarkSettings chosen = dialog.settings();
+        QVERIFY(chosen.keepTradeAmount);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"velmora.conf"_s);
+        {
+            QSettings settings(path, QSettings::IniFormat);
+            QVERIFY(!ui::MarkSettings::load(settings).keepTradeAmount); // nothing stored: today's reset
+            chosen.save(settings);
+        }
+        QSettings again(path, QSettings::IniFormat);
+        QCOMPARE(ui::MarkSettings::load(again), chosen);
+        ui::MarkSettingsDialog reopened(ui::MarkSettings::load(again));
+        QVERIFY(reopened.findChild<QCheckBox *>(ui::markssettings::keepTradeAmount)->isChecked());
     }
 
     void historyFailureIsToldOnceAndTheLinesStillShow()

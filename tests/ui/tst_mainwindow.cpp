@@ -6,11 +6,15 @@
 #include "ui/bookmakerwindow.h"
 #include "ui/browser.h"
 #include "store/lines.h"
+#include "ui/linewatch.h"
+#include "ui/markssettings.h"
+#include "ui/plannerwindow.h"
 #include "ui/style.h"
 
 #include <QApplication>
 #include <QEnterEvent>
 #include <QHeaderView>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
@@ -104,6 +108,10 @@ private slots:
     void gridTakesTheRoomAndThePanelKeepsItsShape();
     void failedCountdownShowsWhole();
     void sizePlaceAndColumnWidthsAreRemembered();
+    void refreshTellsWhenItPutsTheDefaultAmountBack_data();
+    void refreshTellsWhenItPutsTheDefaultAmountBack();
+    void gridMenuKeepsPlanStakesOnceTheJournalIsThere();
+    void feedTextsShowMarkedAndIsolated();
 };
 
 void TestMainWindow::startsWithTheNoLineTexts()
@@ -826,3 +834,146 @@ void TestMainWindow::sizePlaceAndColumnWidthsAreRemembered()
 
 QTEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"
+
+void TestMainWindow::refreshTellsWhenItPutsTheDefaultAmountBack_data()
+{
+    QTest::addColumn<QString>("typed"); // empty: nothing typed
+    QTest::addColumn<bool>("keep");     // "Keep my trade amount across refreshes"
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("stakeA");
+    QTest::newRow("typed, put back") << u"750.5"_s << false << u"500"_s << u"Trade amount back to the default 500"_s
+                                     << u"246.99"_s;
+    QTest::newRow("typed the default: nothing replaced") << u"500"_s << false << u"500"_s << QString() << u"246.99"_s;
+    QTest::newRow("nothing typed") << QString() << false << u"500"_s << QString() << u"246.99"_s;
+    QTest::newRow("typed and kept") << u"750.5"_s << true << u"750.5"_s << QString() << u"370.73"_s;
+    QTest::newRow("kept, nothing typed: the default") << QString() << true << u"500"_s << QString() << u"246.99"_s;
+}
+
+void TestMainWindow::refreshTellsWhenItPutsTheDefaultAmountBack()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, keep);
+    QFETCH(QString, amount);
+    QFETCH(QString, note);
+    QFETCH(QString, stakeA);
+    rig::Windows w;
+    ui::MarkSettings settings;
+    settings.keepTradeAmount = keep;
+    w.main->lineWatch().applySettings(settings);
+    w.serve({rig::twoWay()});
+    w.refresh();
+    auto *edit = w.mainChild<QLineEdit>(mw::tradeAmount);
+    if (!typed.isEmpty()) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(edit->text(), typed);
+    }
+    w.refresh();
+    QCOMPARE(edit->text(), amount);
+    QCOMPARE(w.text(mw::stakeA), stakeA);
+    auto *panelNote = w.mainChild<QLabel>(mw::panelNote);
+    QCOMPARE(panelNote->isVisible() ? panelNote->text() : QString(), note);
+
+    // Told once: the next answer replaces nothing the user typed.
+    w.refresh();
+    QVERIFY(!panelNote->isVisible());
+    QCOMPARE(edit->text(), amount);
+    QVERIFY(w.boxes.shown.isEmpty());
+    QVERIFY(w.boxes.errors.isEmpty());
+}
+
+namespace {
+
+// Opens the grid's menu on a row and picks its entry (0 first); returns the entries it offered.
+QStringList pickFromGridMenu(rig::Windows &w, int row, int entry)
+{
+    QStringList entries;
+    QTimer chooser;
+    chooser.setInterval(10);
+    QObject::connect(&chooser, &QTimer::timeout, &chooser, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        chooser.stop();
+        for (const QAction *action : menu->actions())
+            entries << action->text();
+        for (int i = 0; i <= entry; ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    chooser.start();
+    QTableView *grid = w.grid();
+    const QPoint at = grid->visualRect(grid->model()->index(row, 1)).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid->viewport(), &click);
+    return entries;
+}
+
+} // namespace
+
+void TestMainWindow::gridMenuKeepsPlanStakesOnceTheJournalIsThere()
+{
+    rig::Windows w;
+    int journalOpened = 0;
+    w.main->setJournalOpener([&journalOpened] { ++journalOpened; });
+    w.serve({rig::twoWay()});
+    w.refresh();
+    QTRY_COMPARE(w.listed(), 1);
+
+    const QStringList offered{u"Plan stakes..."_s, u"Trade journal…"_s};
+    QCOMPARE(pickFromGridMenu(w, 0, 1), offered);
+    QCOMPARE(journalOpened, 1);
+    QCOMPARE(pickFromGridMenu(w, 0, 0), offered);
+    ui::PlannerWindow *planner = w.main->planner().window();
+    QVERIFY(planner && planner->isVisible());
+    QCOMPARE(journalOpened, 1);
+}
+
+// A name with direction controls would pose as another ("\u202Eevil.exe\u202C" shows as "exe.live"), and a
+// right-to-left name would carry the figures beside it along: the grid, the panel and its tooltips show them
+// marked and isolated, while the line keeps its texts for the trade.
+void TestMainWindow::feedTextsShowMarkedAndIsolated()
+{
+    const QString evil = u"\u202Eevil.exe\u202C"_s;
+    const QString markedEvil = u"\u27E8RLO\u27E9evil.exe\u27E8PDF\u27E9"_s;
+    const QString hebrew = u"\u05D4\u05E4\u05D5\u05E2\u05DC \u05EA\u05DC \u05D0\u05D1\u05D9\u05D1 Reserves"_s;
+    const QString isolatedHebrew = u"\u2068"_s + hebrew + u"\u2069"_s;
+    rig::Settings settings;
+    settings.bookmakers << testsupport::TestBookmaker{evil, u"http://x.example/"_s}; // lines list known ones only
+    rig::Windows w(settings);
+    Line line = rig::twoWay();
+    line.bookmakerA = evil;
+    line.playerA = hebrew;
+    line.playerB = u"Rovers\u2066"_s; // an isolate left open would swallow " (2.05)"
+    w.serve({line});
+    w.refresh();
+    QVERIFY2(w.boxes.errors.isEmpty(), qPrintable(w.boxes.errors.join(u'\n')));
+    QTRY_COMPARE(w.listed(), 1);
+
+    QAbstractItemModel *grid = w.grid()->model();
+    QCOMPARE(grid->index(0, int(store::Column::BookmakerA)).data().toString(), markedEvil);
+    QCOMPARE(grid->index(0, int(store::Column::PlayerA)).data().toString(), isolatedHebrew);
+    QCOMPARE(grid->index(0, int(store::Column::BookmakerB)).data().toString(), u"Omega"_s);
+    QCOMPARE(w.text(mw::bookmakerA), markedEvil);
+    QCOMPARE(w.text(mw::oddsA), u"Odds: "_s + isolatedHebrew + u" (2.1)"_s);
+    QCOMPARE(w.text(mw::oddsB), u"Odds: Rovers\u27E8LRI\u27E9 (2.05)"_s);
+    QCOMPARE(w.text(mw::stakeA), u"246.99"_s); // the split is the line's own
+
+    // The cut odds label shows the whole text on hover, marked and isolated as the label is.
+    auto *odds = w.mainChild<QLabel>(mw::oddsA);
+    QVERIFY(QTest::qWaitForWindowExposed(w.main.get()));
+    QVERIFY(odds->sizeHint().width() > odds->width());
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), odds->mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(odds, &help);
+    QCOMPARE(rig::toolTipShows(QToolTip::text()), u"Odds: "_s + isolatedHebrew + u" (2.1)"_s);
+    QToolTip::hideText();
+
+    // What is traded and stored keeps the feed's texts.
+    QVERIFY(w.main->tradeLine());
+    QCOMPARE(w.main->tradeLine()->a.bookmaker, evil);
+    QCOMPARE(w.main->tradeLine()->a.player, hebrew);
+    QCOMPARE(w.main->lines().snapshot()->text(0, store::Column::BookmakerA), evil);
+    QVERIFY(w.boxes.errors.isEmpty());
+}
