@@ -634,9 +634,14 @@ PlanResult MakePlan(const PlanInput &input)
     }
 }
 
+std::string CapHeld::capText() const
+{
+    return exactMoney(cap);
+}
+
 std::string HeldText(const CapHeld &held, const std::string &legLabel, CapWording wording)
 {
-    return "Held to the " + exactMoney(held.cap) +
+    return "Held to the " + held.capText() +
            (wording == CapWording::Available ? " available at " : " cap on ") + legLabel;
 }
 

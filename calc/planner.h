@@ -63,6 +63,8 @@ struct CapHeld
 {
     std::size_t leg = 0;
     Rational cap; // as given, in the leg's own currency
+
+    std::string capText() const; // exactly, with two decimals at least: "120.00"
 };
 
 struct Plan
