@@ -176,7 +176,7 @@ struct Scaled
 {
     std::vector<Int> step;        // step_j / r_j * D
     std::vector<Int> ret;         // step_j * n_j / r_j * D
-    std::vector<bool> locked;
+    std::array<bool, maxLegs> locked{};
     std::vector<Int> lockedStake; // s_j / r_j * D
     std::vector<Int> lockedReturn;
     Counts most{};                // the most steps each free leg may take
@@ -398,7 +398,7 @@ Scaled<mpz_class> scaledTerms(const Terms &terms, mpz_class &bound, mpz_class &w
             scale = lcm(scale, amount->get_den());
     }
     Scaled<mpz_class> wide;
-    wide.locked = terms.locked;
+    std::copy(terms.locked.begin(), terms.locked.end(), wide.locked.begin());
     mpz_class sum = 0, fixed = 0;
     for (std::size_t j = 0; j < terms.legs; ++j) {
         wide.step.push_back(scaledWhole(base.step[j], scale));

@@ -150,9 +150,10 @@ std::map<int, std::string> perOutcomeValues(const Given &given, const std::strin
 void readLegOptions(const Given &given, Command &command)
 {
     std::vector<LegInput> &legs = command.input.legs;
-    const std::map<int, std::string> caps = perOutcomeValues(given, "--cap", "OUTCOME=AMOUNT, as in 1=120", legs.size());
-    const std::map<int, std::string> rates = perOutcomeValues(given, "--rate", "OUTCOME=RATE, as in 2=0.86", legs.size());
-    const std::map<int, std::string> locks = perOutcomeValues(given, "--lock", "OUTCOME=STAKE, as in 1=50", legs.size());
+    const std::size_t count = legs.size();
+    const std::map<int, std::string> caps = perOutcomeValues(given, "--cap", "OUTCOME=AMOUNT, as in 1=120", count);
+    const std::map<int, std::string> rates = perOutcomeValues(given, "--rate", "OUTCOME=RATE, as in 2=0.86", count);
+    const std::map<int, std::string> locks = perOutcomeValues(given, "--lock", "OUTCOME=STAKE, as in 1=50", count);
     for (const auto &[leg, cap] : caps) {
         if (cap.empty()) // an empty cap would mean none
             throw BadArgument{"--cap: write OUTCOME=AMOUNT, as in 1=120"};
