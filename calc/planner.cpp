@@ -193,6 +193,9 @@ struct Outcome
     bool cappedOut = false; // a cap ended the walk before any plan within the caps
     int heldLeg = -1;       // the leg whose cap holds the plan back
     Counts counts{};
+    // The budget ran out past a cap: whether the cap holds is decided from where the walk stopped.
+    bool undecided = false;
+    Counts stoppedAt{};
 };
 
 template<typename Int>
@@ -255,15 +258,18 @@ struct Walk
     }
 
     // One more candidate stake tried; false when the budget is spent. Past a cap the plan within the caps is
-    // already known, and the cap is taken to hold, since the walk could not show it does not.
+    // already known; whether the cap holds is left to capHolds, from where the walk stopped.
     bool spend()
     {
         if (--budget >= 0)
             return true;
-        if (!withinCaps() && outcome.found)
+        if (!withinCaps() && outcome.found) {
             outcome.heldLeg = passedCap;
-        else
+            outcome.undecided = true;
+            outcome.stoppedAt = k;
+        } else {
             outcome.outOfBudget = true;
+        }
         return false;
     }
 
@@ -491,6 +497,56 @@ Plan planFrom(const Terms &terms, const Outcome &outcome)
     return plan;
 }
 
+// Whether any plan the walk had yet to reach, all its free stakes at least those where it stopped and the caps
+// set aside, could beat `best`: true unless a bound on their objective, stakes taken as continuous, says no.
+// Same profit: the least free return is at most B / S for B the free legs' stakes in base and S their 1 / n
+// summed, so worst <= min(L, B / S) - F - B (L the least locked return, F the locked stakes). All on one: every
+// other leg breaking even takes staked >= (b_t + F) / (1 - S) over the free other legs, so the profit on t is
+// at most b_t * n_t - (b_t + F) / (1 - S), linear in t's stake b_t.
+bool capHolds(const Terms &terms, const Plan &stopped, const Rational &best)
+{
+    const bool allOnOne = terms.mode == Mode::AllOnOne;
+    const auto target = std::size_t(terms.target);
+    Rational share = 0, fixed = 0, free = 0;
+    std::optional<Rational> leastLocked;
+    for (std::size_t j = 0; j < terms.legs; ++j) {
+        if (allOnOne && j == target)
+            continue;
+        if (!terms.locked[j]) {
+            share += 1 / terms.net[j];
+            free += stopped.baseStakes[j];
+        } else {
+            fixed += stopped.baseStakes[j];
+            if (!leastLocked || stopped.returns[j] < *leastLocked)
+                leastLocked = stopped.returns[j];
+        }
+    }
+    // The most a later plan may stake in base: the total, and (all on one) each locked other leg's return.
+    std::optional<Rational> most = terms.total;
+    if (allOnOne && leastLocked && (!most || *leastLocked < *most))
+        most = leastLocked;
+    if (!allOnOne) {
+        const auto worstAt = [&](const Rational &b) {
+            const Rational least = b / share;
+            return Rational((leastLocked && *leastLocked < least ? *leastLocked : least) - fixed - b);
+        };
+        Rational b = free;
+        if (share < 1) // rising until the least locked return, or the total, is reached
+            b = leastLocked ? Rational(*leastLocked * share) : Rational(*most - fixed);
+        if (b < free)
+            b = free;
+        if (most && b > *most - fixed)
+            b = *most - fixed;
+        return b >= free && worstAt(b) > best;
+    }
+    const Rational net = terms.net[target];
+    const auto profitAt = [&](const Rational &b) { return Rational(b * net - (b + fixed) / (1 - share)); };
+    Rational b = stopped.baseStakes[target];
+    if (!terms.locked[target] && net > 1 / (1 - share))
+        b = *most * (1 - share) - fixed; // a total or a locked other leg bounds it
+    return b >= stopped.baseStakes[target] && profitAt(b) > best;
+}
+
 Rational smallestStakes(const Terms &terms) // in base
 {
     Rational sum = 0;
@@ -626,7 +682,14 @@ PlanResult MakePlan(const PlanInput &input)
                              "Too many stakes to try: choose a larger stake step or a smaller total"};
         if (!outcome.found)
             return PlanError{PlanError::Kind::NoPlan, noPlanFound(terms, outcome)};
-        return planFrom(terms, outcome);
+        Plan plan = planFrom(terms, outcome);
+        if (outcome.undecided) {
+            Outcome stopped = outcome;
+            stopped.counts = outcome.stoppedAt;
+            if (!capHolds(terms, planFrom(terms, stopped), plan.objective))
+                plan.held.reset();
+        }
+        return plan;
     } catch (const BadInput &bad) {
         return PlanError{PlanError::Kind::BadInput, bad.message};
     } catch (const std::exception &failure) {

@@ -41,7 +41,7 @@ const char *const usageText =
     "  --lock        a stake already placed on that outcome, fixed exactly (at the odds given, not capped);\n"
     "                once per outcome, on any number of them\n"
     "  --max         the outcome taking all the profit\n"
-    "  --json        one JSON object instead of the table\n";
+    "  --json        one JSON object instead of the table, with \"held\" when a cap holds the plan back\n";
 
 struct BadArgument
 {

@@ -461,6 +461,16 @@ private slots:
         QTest::newRow("all on outcome 1, capped at 40")
             << "2.10,2.05" << "1" << "100" << 1 << "" << "40," << "" << "40.00,39.00" << "5" << "79.00"
             << "Held to the 40.00 cap on outcome 1" << 2;
+        // Past the cap the walk would run out of stakes to try: a bound on every later plan decides instead.
+        QTest::newRow("no gain anywhere, a cap met on a huge total: it does not hold")
+            << "3,3,3" << "0.01" << "1000000" << 0 << "" << "1,," << "" << "0.01,0.01,0.01" << "0" << "0.03" << ""
+            << 0;
+        QTest::newRow("a loss, a cap met on a huge total: it does not hold")
+            << "1.9,1.9" << "0.01" << "1000000" << 0 << "" << "1," << "" << "0.01,0.01" << "-0.001" << "0.02" << ""
+            << 0;
+        QTest::newRow("a sure profit, a cap met on a huge total: it holds")
+            << "5.21,1.79,4.94" << "0.01" << "1000000" << 0 << "" << "100,," << "" << "100.00,291.06,105.47"
+            << "24.4674" << "496.53" << "Held to the 100.00 cap on outcome 1" << 0;
         QTest::newRow("leg 1 placed at 100")
             << "2.50,3.60,3.30" << "0.01" << "" << 0 << "" << "" << "100,," << "100.00,69.45,75.76" << "4.79"
             << "245.21" << "" << 0;
