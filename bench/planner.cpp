@@ -104,10 +104,28 @@ int runPlanner(bool quick)
         input.profitLeg = 2;
         return input;
     };
+    // Caps cost a comparison a step: caps never reached, with a rate on one leg, walk the whole line; a cap met
+    // where no plan profits walks on past it to the end, to tell that it does not hold the plan back.
+    PlanInput capped = line("5.21", "1.79", "4.94", Mode::SameProfit);
+    for (calc::planner::LegInput &leg : capped.legs)
+        leg.cap = "20000";
+    capped.legs[1].rate = "0.86";
+    PlanInput capMet = line("3", "3", "3", Mode::SameProfit);
+    capMet.legs[0].cap = "100";
+    // A re-plan: two legs placed, the third walked over a million cents to the smaller placed return.
+    PlanInput replan = line("5.21", "1.79", "4.94", Mode::SameProfit);
+    replan.total.clear();
+    replan.legs[0].locked = true;
+    replan.legs[0].lockedStake = "10000";
+    replan.legs[1].locked = true;
+    replan.legs[1].lockedStake = "28000";
     const std::vector<Case> cases{
         {"planner, three-way, total/step = 1,000,000", line("5.21", "1.79", "4.94", Mode::SameProfit)},
         {"planner, even odds, total/step = 1,000,000", line("3", "3", "3", Mode::SameProfit)},
         {"planner, all on one, total/step = 1,000,000", line("5.21", "1.79", "4.94", Mode::AllOnOne)},
+        {"planner, caps and a rate, total/step = 1,000,000", capped},
+        {"planner, even odds, a cap met, total/step = 1,000,000", capMet},
+        {"planner, re-plan, two legs placed, 1,000,000 steps", replan},
     };
     const int runs = quick ? 3 : 15;
     const double goalMs = 50;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 
 namespace calc::planner {
@@ -15,15 +16,19 @@ using exact::ParseDecimal;
 constexpr std::size_t maxLegs = 3;
 using Counts = std::array<long long, maxLegs>;
 
-// The input as exact values, every field checked.
+// The input as exact values, every field checked. Amounts are in each leg's own currency.
 struct Terms
 {
     std::size_t legs = 0;
     std::vector<Rational> net;
     std::vector<Rational> step;
+    std::vector<Rational> rate;
+    std::vector<std::optional<Rational>> cap; // none on a locked leg: it is not capped
+    std::vector<bool> locked;
+    std::vector<Rational> lockedStake;
+    std::size_t lockedCount = 0;
+    std::vector<std::string> label;
     std::optional<Rational> total; // none with a locked leg: the total is not capped then
-    int locked = -1;
-    Rational lockedStake;
     Mode mode = Mode::SameProfit;
     int target = 0;
 };
@@ -57,6 +62,53 @@ Rational parseField(const std::string &what, const std::string &text)
     return value;
 }
 
+Rational parsePositive(const std::string &what, const std::string &text)
+{
+    const Rational value = parseField(what, text);
+    if (value <= 0)
+        throw BadInput{what + " must be above 0"};
+    return value;
+}
+
+void readLeg(const LegInput &in, const std::string &label, Terms &terms)
+{
+    const Rational odds = parseField("Odds on " + label, in.odds);
+    if (odds <= 1)
+        throw BadInput{"Odds on " + label + " must be above 1"};
+    const Rational commission = parseField("Commission on " + label, in.commission);
+    if (commission < 0 || commission > 100)
+        throw BadInput{"Commission on " + label + " must be from 0 to 100 %"};
+    const Rational step = parseField("Stake step on " + label, in.step);
+    if (step <= 0)
+        throw BadInput{"Stake step on " + label + " must be above 0"};
+    terms.rate.push_back(parsePositive("Rate on " + label, in.rate));
+    terms.cap.push_back(in.cap.empty() ? std::nullopt : std::optional(parsePositive("Cap on " + label, in.cap)));
+    terms.net.push_back(exact::NetOdds(odds, commission));
+    terms.step.push_back(step);
+    terms.label.push_back(label);
+}
+
+// Each leg locked by its own fields or by the input's one locked leg, in the order the legs are shown.
+void readLocks(const PlanInput &input, Terms &terms)
+{
+    if (input.lockedLeg >= 0 && std::size_t(input.lockedLeg) >= terms.legs)
+        throw BadInput{"The locked outcome must be 1 to " + std::to_string(terms.legs)};
+    for (std::size_t leg = 0; leg < terms.legs; ++leg) {
+        const bool byInput = int(leg) == input.lockedLeg;
+        const bool locked = byInput || input.legs[leg].locked;
+        terms.locked.push_back(locked);
+        terms.lockedStake.emplace_back(0);
+        if (!locked)
+            continue;
+        const std::string &text = byInput ? input.lockedStake : input.legs[leg].lockedStake;
+        if (text.empty())
+            throw BadInput{"Enter the locked stake on " + terms.label[leg]};
+        terms.lockedStake.back() = parsePositive("Locked stake on " + terms.label[leg], text);
+        terms.cap[leg].reset();
+        ++terms.lockedCount;
+    }
+}
+
 Terms readTerms(const PlanInput &input)
 {
     Terms terms;
@@ -64,38 +116,16 @@ Terms readTerms(const PlanInput &input)
     if (terms.legs < 2 || terms.legs > maxLegs)
         throw BadInput{"A plan needs two or three outcomes"};
     // Read in the order the fields are shown, so the first bad field is the one named.
-    for (std::size_t leg = 0; leg < terms.legs; ++leg) {
-        const LegInput &in = input.legs[leg];
-        const std::string label = labelOf(input, leg);
-        const Rational odds = parseField("Odds on " + label, in.odds);
-        if (odds <= 1)
-            throw BadInput{"Odds on " + label + " must be above 1"};
-        const Rational commission = parseField("Commission on " + label, in.commission);
-        if (commission < 0 || commission > 100)
-            throw BadInput{"Commission on " + label + " must be from 0 to 100 %"};
-        const Rational step = parseField("Stake step on " + label, in.step);
-        if (step <= 0)
-            throw BadInput{"Stake step on " + label + " must be above 0"};
-        terms.net.push_back(exact::NetOdds(odds, commission));
-        terms.step.push_back(step);
-    }
+    for (std::size_t leg = 0; leg < terms.legs; ++leg)
+        readLeg(input.legs[leg], labelOf(input, leg), terms);
     terms.mode = input.mode;
     if (input.mode == Mode::AllOnOne) {
         if (input.profitLeg < 0 || std::size_t(input.profitLeg) >= terms.legs)
             throw BadInput{"The outcome taking the profit must be 1 to " + std::to_string(terms.legs)};
         terms.target = input.profitLeg;
     }
-    if (input.lockedLeg >= 0) {
-        if (std::size_t(input.lockedLeg) >= terms.legs)
-            throw BadInput{"The locked outcome must be 1 to " + std::to_string(terms.legs)};
-        terms.locked = input.lockedLeg;
-        const std::string what = "Locked stake on " + labelOf(input, std::size_t(input.lockedLeg));
-        if (input.lockedStake.empty())
-            throw BadInput{"Enter the locked stake on " + labelOf(input, std::size_t(input.lockedLeg))};
-        terms.lockedStake = parseField(what, input.lockedStake);
-        if (terms.lockedStake <= 0)
-            throw BadInput{what + " must be above 0"};
-    } else {
+    readLocks(input, terms);
+    if (terms.lockedCount == 0) {
         if (input.total.empty())
             throw BadInput{"Enter the total to stake"};
         const Rational total = parseField("Total", input.total);
@@ -108,19 +138,20 @@ Terms readTerms(const PlanInput &input)
 
 // ---- the search, in integers ---------------------------------------------------------------------------------
 //
-// Every amount is scaled by one common denominator D, so stakes, returns and totals are whole numbers and the
-// search only adds and compares: exact, and fast enough to run on every keystroke. D is the least common
-// multiple of the denominators of every step, every step times its net odds and the locked stake and its return.
+// Every amount is in the base currency (a leg's stake over its rate) and scaled by one common denominator D, so
+// stakes, returns and totals are whole numbers and the search only adds and compares: exact, and fast enough to
+// run on every keystroke. D is the least common multiple of the denominators of every step and its return in base
+// and of every locked stake and its return in base.
 //
 // Same profit. Let R be the smallest return of a plan. If some free leg j could lose one step and still return
 // at least R, doing so keeps the smallest return at R and lowers the total staked, so the worst case grows: an
 // optimal plan has every free leg at k_j = max(1, ceil(R / (step_j * n_j))), and R is the return of one of its
-// legs (or the locked leg's return). So the optimum is among plan(R) for R running through the union of the legs'
+// legs (or a locked leg's return). So the optimum is among plan(R) for R running through the union of the legs'
 // returns k * step_j * n_j, ascending. Walking that union is a merge: hold each free leg at the smallest return
 // not below the current R, take R as the least of them, and move every leg at R up one step. Each such plan(R)
 // also stakes no more than any plan with the same smallest return, so a tie in the worst case goes to the first
 // met (the total only grows along the walk). Without a lock the walk ends when the total passes the cap; with
-// one it ends when R reaches the locked return, beyond which the smallest return cannot grow.
+// locks it ends when R reaches the smallest locked return, beyond which the smallest return cannot grow.
 //
 // All on one. For a given stake on the chosen outcome t, the profit on t is its return less the total, so the
 // best plan has the other legs as small as the break-even rule allows: each at least the total over its net
@@ -128,26 +159,43 @@ Terms readTerms(const PlanInput &input)
 // that falls short one step at a time, and it grows with the stake on t: each stake on t starts from the
 // previous one's plan. Nothing meets the rules when the other free legs' 1 / n sum to 1 or more (the total would
 // have to exceed itself); otherwise the walk ends when the total passes the cap or a locked leg's return.
+//
+// Caps. Both walks only ever raise stakes, and the plans they visit are the least ones for their R (or their
+// stake on t), so once a leg must pass its cap every later plan must too: the walk's best before that point is
+// the best within the caps. Whether the cap held the plan back is found by walking on past it, caps set aside:
+// the cap holds when a strictly better plan comes (the first such ends the walk). Setting caps aside only
+// continues the walk the plan without caps would take, so caps never make the search longer.
 
 // GCC's and Clang's 128-bit integers: exact, and far faster than GMP's for the walk.
 __extension__ typedef __int128 Int128;
 
+constexpr long long noCap = std::numeric_limits<long long>::max();
+
 template<typename Int>
 struct Scaled
 {
-    std::vector<Int> step; // step_j * D
-    std::vector<Int> ret;  // step_j * n_j * D
-    Int lockedStake = 0;   // s_L * D
-    Int lockedReturn = 0;  // s_L * n_L * D
-    Int cap = 0;           // floor(total * D), when capped
+    std::vector<Int> step;        // step_j / r_j * D
+    std::vector<Int> ret;         // step_j * n_j / r_j * D
+    std::array<bool, maxLegs> locked{};
+    std::vector<Int> lockedStake; // s_j / r_j * D
+    std::vector<Int> lockedReturn;
+    Counts most{};                // the most steps each free leg may take
+    Int cap = 0;                  // floor(total * D), when capped
     bool capped = false;
+    // Same profit: the smallest locked return; all on one: the smallest among the legs other than t.
+    std::optional<Int> lockedFloor;
 };
 
 struct Outcome
 {
     bool found = false;
     bool outOfBudget = false;
+    bool cappedOut = false; // a cap ended the walk before any plan within the caps
+    int heldLeg = -1;       // the leg whose cap holds the plan back
     Counts counts{};
+    // The budget ran out past a cap: whether the cap holds is decided from where the walk stopped.
+    bool undecided = false;
+    Counts stoppedAt{};
 };
 
 template<typename Int>
@@ -161,42 +209,84 @@ struct Walk
 {
     const Scaled<Int> &in;
     std::size_t legs;
-    int locked;
     Counts k{};
     std::array<Int, maxLegs> returned{};
     Int staked = 0;
     long long budget;
+    int passedCap = -1; // the first leg raised past its cap; the caps are set aside from then on
+    Outcome outcome;
 
-    Walk(const Scaled<Int> &scaled, std::size_t legCount, int lockedLeg)
-        : in(scaled), legs(legCount), locked(lockedLeg), budget(budgetFor<Int>())
+    Walk(const Scaled<Int> &scaled, std::size_t legCount) : in(scaled), legs(legCount), budget(budgetFor<Int>())
     {
         for (std::size_t j = 0; j < legs; ++j) {
             k[j] = 1;
-            if (int(j) == locked) {
-                returned[j] = in.lockedReturn;
-                staked += in.lockedStake;
-            } else {
-                returned[j] = in.ret[j];
-                staked += in.step[j];
-            }
+            returned[j] = in.locked[j] ? in.lockedReturn[j] : in.ret[j];
+            staked += in.locked[j] ? in.lockedStake[j] : in.step[j];
         }
     }
 
+    bool withinCaps() const { return passedCap < 0; }
+
     void raise(std::size_t j)
     {
+        if (passedCap < 0 && k[j] >= in.most[j])
+            passedCap = int(j);
         ++k[j];
         returned[j] += in.ret[j];
         staked += in.step[j];
     }
 
     bool overCap() const { return in.capped && staked > in.cap; }
+
+    // A candidate's objective, against the best within the caps. True when the walk is done: past a cap, a
+    // strictly better plan shows the cap holds.
+    bool judge(const Int &objective, Int &best)
+    {
+        if (withinCaps()) {
+            if (!outcome.found || objective > best) {
+                outcome.found = true;
+                best = objective;
+                outcome.counts = k;
+            }
+            return false;
+        }
+        if (objective > best) {
+            outcome.heldLeg = passedCap;
+            return true;
+        }
+        return false;
+    }
+
+    // One more candidate stake tried; false when the budget is spent. Past a cap the plan within the caps is
+    // already known; whether the cap holds is left to capHolds, from where the walk stopped.
+    bool spend()
+    {
+        if (--budget >= 0)
+            return true;
+        if (!withinCaps() && outcome.found) {
+            outcome.heldLeg = passedCap;
+            outcome.undecided = true;
+            outcome.stoppedAt = k;
+        } else {
+            outcome.outOfBudget = true;
+        }
+        return false;
+    }
+
+    // Past a cap with no plan found within the caps: none exists.
+    bool cappedOut()
+    {
+        if (withinCaps() || outcome.found)
+            return false;
+        outcome.cappedOut = true;
+        return true;
+    }
 };
 
 template<typename Int>
-Outcome searchSameProfit(const Scaled<Int> &scaled, std::size_t legs, int locked)
+Outcome searchSameProfit(const Scaled<Int> &scaled, std::size_t legs)
 {
-    Walk<Int> walk(scaled, legs, locked);
-    Outcome outcome;
+    Walk<Int> walk(scaled, legs);
     Int best = 0;
     for (;;) {
         if (walk.overCap())
@@ -206,35 +296,27 @@ Outcome searchSameProfit(const Scaled<Int> &scaled, std::size_t legs, int locked
             if (walk.returned[j] < least)
                 least = walk.returned[j];
         }
-        Int worst = least - walk.staked;
-        if (!outcome.found || worst > best) {
-            outcome.found = true;
-            best = worst;
-            outcome.counts = walk.k;
-        }
-        if (locked >= 0 && least == scaled.lockedReturn)
+        if (walk.judge(Int(least - walk.staked), best))
+            break;
+        if (scaled.lockedFloor && least == *scaled.lockedFloor)
             break;
         for (std::size_t j = 0; j < legs; ++j) {
-            if (int(j) != locked && walk.returned[j] == least)
+            if (!scaled.locked[j] && walk.returned[j] == least)
                 walk.raise(j);
         }
-        if (--walk.budget < 0) {
-            outcome.outOfBudget = true;
-            return outcome;
-        }
+        if (!walk.spend())
+            break;
     }
-    return outcome;
+    return walk.outcome;
 }
 
 template<typename Int>
-Outcome searchAllOnOne(const Scaled<Int> &scaled, std::size_t legs, int locked, int target)
+Outcome searchAllOnOne(const Scaled<Int> &scaled, std::size_t legs, std::size_t target)
 {
-    Walk<Int> walk(scaled, legs, locked);
-    Outcome outcome;
+    Walk<Int> walk(scaled, legs);
     Int best = 0;
-    const bool lockedOther = locked >= 0 && locked != target;
     const auto beyondReach = [&] {
-        return walk.overCap() || (lockedOther && walk.staked > scaled.lockedReturn);
+        return walk.overCap() || (scaled.lockedFloor && walk.staked > *scaled.lockedFloor);
     };
     for (;;) {
         // The least plan in which every free other leg returns at least the total.
@@ -242,15 +324,13 @@ Outcome searchAllOnOne(const Scaled<Int> &scaled, std::size_t legs, int locked, 
         for (bool changed = true; changed && !stop;) {
             changed = false;
             for (std::size_t j = 0; j < legs && !stop; ++j) {
-                if (int(j) == target || int(j) == locked)
+                if (j == target || scaled.locked[j])
                     continue;
                 while (walk.returned[j] < walk.staked) {
                     walk.raise(j);
                     changed = true;
-                    if (--walk.budget < 0) {
-                        outcome.outOfBudget = true;
-                        return outcome;
-                    }
+                    if (walk.cappedOut() || !walk.spend())
+                        return walk.outcome;
                     if (beyondReach()) {
                         stop = true;
                         break;
@@ -260,28 +340,20 @@ Outcome searchAllOnOne(const Scaled<Int> &scaled, std::size_t legs, int locked, 
         }
         if (stop || beyondReach())
             break;
-        Int profit = walk.returned[std::size_t(target)] - walk.staked;
-        if (!outcome.found || profit > best) {
-            outcome.found = true;
-            best = profit;
-            outcome.counts = walk.k;
-        }
-        if (locked == target)
+        if (walk.judge(Int(walk.returned[target] - walk.staked), best) || scaled.locked[target])
             break;
-        walk.raise(std::size_t(target));
-        if (--walk.budget < 0) {
-            outcome.outOfBudget = true;
-            return outcome;
-        }
+        walk.raise(target);
+        if (walk.cappedOut() || !walk.spend())
+            break;
     }
-    return outcome;
+    return walk.outcome;
 }
 
 template<typename Int>
 Outcome search(const Scaled<Int> &scaled, const Terms &terms)
 {
-    return terms.mode == Mode::SameProfit ? searchSameProfit(scaled, terms.legs, terms.locked)
-                                          : searchAllOnOne(scaled, terms.legs, terms.locked, terms.target);
+    return terms.mode == Mode::SameProfit ? searchSameProfit(scaled, terms.legs)
+                                          : searchAllOnOne(scaled, terms.legs, std::size_t(terms.target));
 }
 
 Int128 toInt128(const mpz_class &value) // 0 <= value < 2^126
@@ -304,35 +376,57 @@ mpz_class scaledWhole(const Rational &value, const mpz_class &scale) // exact: s
     return value.get_num() * (scale / value.get_den());
 }
 
-Outcome runSearch(const Terms &terms)
+// The amounts the walk adds, in the base currency: per leg its step and the step's return, or its locked stake
+// and that stake's return.
+struct BaseAmounts
 {
-    mpz_class scale = 1;
-    const Rational lockedReturn =
-        terms.locked >= 0 ? Rational(terms.lockedStake * terms.net[std::size_t(terms.locked)]) : Rational(0);
-    for (std::size_t j = 0; j < terms.legs; ++j) {
-        scale = lcm(scale, terms.step[j].get_den());
-        scale = lcm(scale, Rational(terms.step[j] * terms.net[j]).get_den());
-    }
-    if (terms.locked >= 0) {
-        scale = lcm(scale, terms.lockedStake.get_den());
-        scale = lcm(scale, lockedReturn.get_den());
-    }
+    std::vector<Rational> step, ret, lockedStake, lockedReturn;
+};
 
-    Scaled<mpz_class> wide;
-    mpz_class sum = 0;
+BaseAmounts baseAmounts(const Terms &terms)
+{
+    BaseAmounts base;
     for (std::size_t j = 0; j < terms.legs; ++j) {
-        wide.step.push_back(scaledWhole(terms.step[j], scale));
-        wide.ret.push_back(scaledWhole(Rational(terms.step[j] * terms.net[j]), scale));
-        sum += wide.step.back() + wide.ret.back();
+        base.step.push_back(terms.step[j] / terms.rate[j]);
+        base.ret.push_back(terms.step[j] * terms.net[j] / terms.rate[j]);
+        base.lockedStake.push_back(terms.lockedStake[j] / terms.rate[j]);
+        base.lockedReturn.push_back(terms.lockedStake[j] * terms.net[j] / terms.rate[j]);
     }
-    if (terms.locked >= 0) {
-        wide.lockedStake = scaledWhole(terms.lockedStake, scale);
-        wide.lockedReturn = scaledWhole(lockedReturn, scale);
+    return base;
+}
+
+Scaled<mpz_class> scaledTerms(const Terms &terms, mpz_class &bound, mpz_class &wideBound)
+{
+    const BaseAmounts base = baseAmounts(terms);
+    mpz_class scale = 1;
+    for (std::size_t j = 0; j < terms.legs; ++j) {
+        for (const Rational *amount : {&base.step[j], &base.ret[j], &base.lockedStake[j], &base.lockedReturn[j]})
+            scale = lcm(scale, amount->get_den());
+    }
+    Scaled<mpz_class> wide;
+    std::copy(terms.locked.begin(), terms.locked.end(), wide.locked.begin());
+    mpz_class sum = 0, fixed = 0;
+    for (std::size_t j = 0; j < terms.legs; ++j) {
+        wide.step.push_back(scaledWhole(base.step[j], scale));
+        wide.ret.push_back(scaledWhole(base.ret[j], scale));
+        wide.lockedStake.push_back(scaledWhole(base.lockedStake[j], scale));
+        wide.lockedReturn.push_back(scaledWhole(base.lockedReturn[j], scale));
+        sum += wide.step.back() + wide.ret.back();
+        fixed += wide.lockedStake.back() + wide.lockedReturn.back();
+        wide.most[j] = noCap;
+        if (terms.cap[j]) {
+            const mpz_class most = terms.cap[j]->get_num() * terms.step[j].get_den() /
+                                   (terms.cap[j]->get_den() * terms.step[j].get_num());
+            if (most.fits_slong_p())
+                wide.most[j] = most.get_si();
+        }
+        if (terms.locked[j] && (terms.mode == Mode::SameProfit || int(j) != terms.target) &&
+            (!wide.lockedFloor || wide.lockedReturn[j] < *wide.lockedFloor))
+            wide.lockedFloor = wide.lockedReturn[j];
     }
     // No amount the walk reaches exceeds this: within the budget no leg takes more than budget + 1 steps.
-    const mpz_class bound = mpz_class(static_cast<long>(searchBudget + 2)) * sum + wide.lockedStake + wide.lockedReturn;
-    const mpz_class wideBound =
-        mpz_class(static_cast<long>(wideSearchBudget + 2)) * sum + wide.lockedStake + wide.lockedReturn;
+    bound = mpz_class(static_cast<long>(searchBudget + 2)) * sum + fixed;
+    wideBound = mpz_class(static_cast<long>(wideSearchBudget + 2)) * sum + fixed;
     if (terms.total) {
         wide.capped = true;
         mpz_class cap;
@@ -340,6 +434,13 @@ Outcome runSearch(const Terms &terms)
                    terms.total->get_den().get_mpz_t());
         wide.cap = cap < bound ? cap : bound; // a cap beyond the bound runs out of budget first
     }
+    return wide;
+}
+
+Outcome runSearch(const Terms &terms)
+{
+    mpz_class bound, wideBound;
+    Scaled<mpz_class> wide = scaledTerms(terms, bound, wideBound);
     if (mpz_sizeinbase(bound.get_mpz_t(), 2) > 120) {
         // Huge scales: the same walk in GMP integers, on its own smaller budget.
         if (wide.capped && wide.cap > wideBound)
@@ -350,28 +451,36 @@ Outcome runSearch(const Terms &terms)
     Scaled<Int128> narrow;
     narrow.capped = wide.capped;
     narrow.cap = toInt128(wide.cap);
-    narrow.lockedStake = toInt128(wide.lockedStake);
-    narrow.lockedReturn = toInt128(wide.lockedReturn);
+    narrow.locked = wide.locked;
+    narrow.most = wide.most;
+    if (wide.lockedFloor)
+        narrow.lockedFloor = toInt128(*wide.lockedFloor);
     for (std::size_t j = 0; j < terms.legs; ++j) {
         narrow.step.push_back(toInt128(wide.step[j]));
         narrow.ret.push_back(toInt128(wide.ret[j]));
+        narrow.lockedStake.push_back(toInt128(wide.lockedStake[j]));
+        narrow.lockedReturn.push_back(toInt128(wide.lockedReturn[j]));
     }
     return search(narrow, terms);
 }
 
-Plan planFrom(const Terms &terms, const Counts &counts)
+Plan planFrom(const Terms &terms, const Outcome &outcome)
 {
     Plan plan;
     plan.mode = terms.mode;
     plan.profitLeg = terms.target;
     plan.netOdds = terms.net;
+    plan.rates = terms.rate;
+    plan.locked = terms.locked;
     plan.staked = 0;
     for (std::size_t j = 0; j < terms.legs; ++j) {
         const Rational stake =
-            int(j) == terms.locked ? terms.lockedStake : Rational(terms.step[j] * static_cast<long>(counts[j]));
+            terms.locked[j] ? terms.lockedStake[j] : Rational(terms.step[j] * static_cast<long>(outcome.counts[j]));
         plan.stakes.push_back(stake);
-        plan.returns.push_back(stake * terms.net[j]);
-        plan.staked += stake;
+        plan.baseStakes.push_back(stake / terms.rate[j]);
+        plan.ownReturns.push_back(stake * terms.net[j]);
+        plan.returns.push_back(plan.ownReturns.back() / terms.rate[j]);
+        plan.staked += plan.baseStakes.back();
     }
     for (std::size_t j = 0; j < terms.legs; ++j)
         plan.profits.push_back(plan.returns[j] - plan.staked);
@@ -381,20 +490,75 @@ Plan planFrom(const Terms &terms, const Counts &counts)
             plan.worst = profit;
     }
     plan.objective = terms.mode == Mode::SameProfit ? plan.worst : plan.profits[std::size_t(terms.target)];
+    if (outcome.heldLeg >= 0) {
+        const auto leg = std::size_t(outcome.heldLeg);
+        plan.held = CapHeld{leg, *terms.cap[leg]};
+    }
     return plan;
 }
 
-Rational smallestStakes(const Terms &terms)
+// Whether any plan the walk had yet to reach, all its free stakes at least those where it stopped and the caps
+// set aside, could beat `best`: true unless a bound on their objective, stakes taken as continuous, says no.
+// Same profit: the least free return is at most B / S for B the free legs' stakes in base and S their 1 / n
+// summed, so worst <= min(L, B / S) - F - B (L the least locked return, F the locked stakes). All on one: every
+// other leg breaking even takes staked >= (b_t + F) / (1 - S) over the free other legs, so the profit on t is
+// at most b_t * n_t - (b_t + F) / (1 - S), linear in t's stake b_t.
+bool capHolds(const Terms &terms, const Plan &stopped, const Rational &best)
+{
+    const bool allOnOne = terms.mode == Mode::AllOnOne;
+    const auto target = std::size_t(terms.target);
+    Rational share = 0, fixed = 0, free = 0;
+    std::optional<Rational> leastLocked;
+    for (std::size_t j = 0; j < terms.legs; ++j) {
+        if (allOnOne && j == target)
+            continue;
+        if (!terms.locked[j]) {
+            share += 1 / terms.net[j];
+            free += stopped.baseStakes[j];
+        } else {
+            fixed += stopped.baseStakes[j];
+            if (!leastLocked || stopped.returns[j] < *leastLocked)
+                leastLocked = stopped.returns[j];
+        }
+    }
+    // The most a later plan may stake in base: the total, and (all on one) each locked other leg's return.
+    std::optional<Rational> most = terms.total;
+    if (allOnOne && leastLocked && (!most || *leastLocked < *most))
+        most = leastLocked;
+    if (!allOnOne) {
+        const auto worstAt = [&](const Rational &b) {
+            const Rational least = b / share;
+            return Rational((leastLocked && *leastLocked < least ? *leastLocked : least) - fixed - b);
+        };
+        Rational b = free;
+        if (share < 1) // rising until the least locked return, or the total, is reached
+            b = leastLocked ? Rational(*leastLocked * share) : Rational(*most - fixed);
+        if (b < free)
+            b = free;
+        if (most && b > *most - fixed)
+            b = *most - fixed;
+        return b >= free && worstAt(b) > best;
+    }
+    const Rational net = terms.net[target];
+    const auto profitAt = [&](const Rational &b) { return Rational(b * net - (b + fixed) / (1 - share)); };
+    Rational b = stopped.baseStakes[target];
+    if (!terms.locked[target] && net > 1 / (1 - share))
+        b = *most * (1 - share) - fixed; // a total or a locked other leg bounds it
+    return b >= stopped.baseStakes[target] && profitAt(b) > best;
+}
+
+Rational smallestStakes(const Terms &terms) // in base
 {
     Rational sum = 0;
     for (std::size_t j = 0; j < terms.legs; ++j)
-        sum += int(j) == terms.locked ? terms.lockedStake : terms.step[j];
+        sum += (terms.locked[j] ? terms.lockedStake[j] : terms.step[j]) / terms.rate[j];
     return sum;
 }
 
+// A finite decimal in full; a figure in base that is not one (a stake over a rate) to six places.
 std::string exactText(const Rational &value)
 {
-    return FormatExact(value, 1000); // every amount here is a finite decimal: shown in full
+    return exact::IsFiniteDecimal(value) ? FormatExact(value, 1000) : FormatRounded(value, figureDecimals);
 }
 
 // "53" as "53.00", "335.3" as "335.30"; more decimals stay.
@@ -417,9 +581,12 @@ std::string visibleRounded(const Rational &value, int mostDecimals)
     return withTwoDecimals(FormatRounded(value, decimals));
 }
 
+// Money in full; one with no finite decimal expansion rounded as a gain is, never to zero.
 std::string exactMoney(const Rational &value)
 {
-    return withTwoDecimals(exactText(value));
+    if (!exact::IsFiniteDecimal(value))
+        return visibleRounded(value, 1000);
+    return withTwoDecimals(FormatExact(value, 1000));
 }
 
 } // namespace
@@ -434,6 +601,10 @@ std::string MoneyText(const Rational &value)
 std::string Plan::stakeText(std::size_t leg) const
 {
     return exactMoney(stakes.at(leg));
+}
+std::string Plan::baseStakeText(std::size_t leg) const
+{
+    return exactMoney(baseStakes.at(leg));
 }
 std::string Plan::returnText(std::size_t leg) const
 {
@@ -461,40 +632,80 @@ std::string Plan::worstShareText() const
     return visibleRounded(Rational(worst * 100 / staked), 12);
 }
 
+namespace {
+
+// Why no plan can be made before searching, if the terms show it: a free leg capped below one step, or (all on
+// one) free other legs whose break-even stakes alone would exceed the total.
+std::optional<std::string> plainlyImpossible(const Terms &terms)
+{
+    for (std::size_t j = 0; j < terms.legs; ++j) {
+        if (!terms.locked[j] && terms.cap[j] && *terms.cap[j] < terms.step[j])
+            return "The cap " + exactText(*terms.cap[j]) + " on " + terms.label[j] + " is below its stake step (" +
+                   exactText(terms.step[j]) + ")";
+    }
+    if (terms.mode == Mode::AllOnOne) {
+        Rational share = 0; // the free other legs' 1 / n
+        for (std::size_t j = 0; j < terms.legs; ++j) {
+            if (int(j) != terms.target && !terms.locked[j])
+                share += 1 / terms.net[j];
+        }
+        if (share >= 1)
+            return "No plan lets every other outcome break even at these odds";
+    }
+    return std::nullopt;
+}
+
+std::string noPlanFound(const Terms &terms, const Outcome &outcome)
+{
+    const Rational least = smallestStakes(terms);
+    if (terms.total && *terms.total < least)
+        return "The total " + exactText(*terms.total) + " is below the smallest stakes (" + exactText(least) + ")";
+    if (outcome.cappedOut)
+        return "No plan within the caps lets every other outcome break even";
+    if (terms.total)
+        return "No plan within the total lets every other outcome break even";
+    return terms.lockedCount == 1 ? "No plan with this locked stake lets every other outcome break even"
+                                  : "No plan with these locked stakes lets every other outcome break even";
+}
+
+} // namespace
+
 PlanResult MakePlan(const PlanInput &input)
 {
     try {
         const Terms terms = readTerms(input);
-        if (terms.mode == Mode::AllOnOne) {
-            Rational share = 0; // the free other legs' 1 / n
-            for (std::size_t j = 0; j < terms.legs; ++j) {
-                if (int(j) != terms.target && int(j) != terms.locked)
-                    share += 1 / terms.net[j];
-            }
-            if (share >= 1)
-                return PlanError{PlanError::Kind::NoPlan,
-                                 "No plan lets every other outcome break even at these odds"};
-        }
+        if (const std::optional<std::string> reason = plainlyImpossible(terms))
+            return PlanError{PlanError::Kind::NoPlan, *reason};
         const Outcome outcome = runSearch(terms);
         if (outcome.outOfBudget)
             return PlanError{PlanError::Kind::NoPlan,
                              "Too many stakes to try: choose a larger stake step or a smaller total"};
-        if (!outcome.found) {
-            const Rational least = smallestStakes(terms);
-            if (terms.total && *terms.total < least)
-                return PlanError{PlanError::Kind::NoPlan, "The total " + exactText(*terms.total) +
-                                                              " is below the smallest stakes (" + exactText(least) +
-                                                              ")"};
-            return PlanError{PlanError::Kind::NoPlan,
-                             terms.total ? "No plan within the total lets every other outcome break even"
-                                         : "No plan with this locked stake lets every other outcome break even"};
+        if (!outcome.found)
+            return PlanError{PlanError::Kind::NoPlan, noPlanFound(terms, outcome)};
+        Plan plan = planFrom(terms, outcome);
+        if (outcome.undecided) {
+            Outcome stopped = outcome;
+            stopped.counts = outcome.stoppedAt;
+            if (!capHolds(terms, planFrom(terms, stopped), plan.objective))
+                plan.held.reset();
         }
-        return planFrom(terms, outcome.counts);
+        return plan;
     } catch (const BadInput &bad) {
         return PlanError{PlanError::Kind::BadInput, bad.message};
     } catch (const std::exception &failure) {
         return PlanError{PlanError::Kind::BadInput, failure.what()};
     }
+}
+
+std::string CapHeld::capText() const
+{
+    return exactMoney(cap);
+}
+
+std::string HeldText(const CapHeld &held, const std::string &legLabel, CapWording wording)
+{
+    return "Held to the " + held.capText() +
+           (wording == CapWording::Available ? " available at " : " cap on ") + legLabel;
 }
 
 std::string Verdict(const Plan &plan, const std::string &profitLabel)

@@ -1,14 +1,18 @@
 #pragma once
 
 // The stake planner: stakes a trader can actually place. Each stake is a whole number of its bookmaker's stake
-// step (or one leg is locked at a given stake), commission comes off net winnings, and the plan chosen is the
-// best one exactly, in GMP rationals from the decimal texts: never binary floating point.
+// step (or the leg is locked at the stake already placed), commission comes off net winnings, and the plan chosen
+// is the best one exactly, in GMP rationals from the decimal texts: never binary floating point.
 //
-// A plan puts s_i = k_i * step_i on outcome i (k_i >= 1); its return is s_i * n_i with the net odds
-// n_i = 1 + (odds_i - 1) * (1 - commission_i / 100), its profit the return less the total staked.
+// A plan puts s_i = k_i * step_i on outcome i (k_i >= 1), in that leg's own currency; at r_i units of it per unit
+// of the base currency, the stake counts s_i / r_i in the base currency and returns s_i * n_i / r_i there, with the
+// net odds n_i = 1 + (odds_i - 1) * (1 - commission_i / 100). Outcomes are compared in the base currency: the
+// profit is the return less the total staked, both in base. A leg's cap bounds its stake in its own currency; a
+// locked (placed) leg is not capped.
 //
 //   Same profit, nothing locked:  total staked <= total; the greatest worst-case profit, then the smaller total.
-//   Same profit, one leg locked:  that stake fixed, no cap; the greatest worst-case profit, then the smaller total.
+//   Same profit, legs locked:     their stakes fixed, no cap on the total; the greatest worst-case profit (where
+//                                 nothing can profit any more, the least loss), then the smaller total.
 //   All on outcome t:             every other outcome breaks even (profit >= 0), total staked <= total (no cap
 //                                 with a locked leg); the greatest profit on t, then the smaller total.
 
@@ -33,9 +37,13 @@ enum class Mode
 struct LegInput
 {
     std::string label;
-    std::string odds;
+    std::string odds;             // a locked leg's odds as placed
     std::string commission = "0"; // percent on net winnings
-    std::string step = "1";
+    std::string step = "1";       // in the leg's own currency
+    std::string rate = "1";       // units of the leg's currency per unit of the base currency
+    std::string cap{};            // the most the leg may take, in its own currency; empty: no cap
+    bool locked = false;          // placed: the stake is fixed at lockedStake, in the leg's own currency
+    std::string lockedStake{};
 };
 
 struct PlanInput
@@ -44,29 +52,47 @@ struct PlanInput
     std::string total;          // the most to stake; not needed (and ignored) with a locked leg
     Mode mode = Mode::SameProfit;
     int profitLeg = 0;        // AllOnOne: the outcome taking the profit (0-based)
+    // One more way to lock a leg, for callers that lock one: the same as that leg's `locked` and `lockedStake`
+    // (this stake wins where both are given).
     int lockedLeg = -1;       // -1: none
     std::string lockedStake;  // the locked leg's stake, exactly
+};
+
+// The leg's cap that holds the plan back: without it, the plan would do strictly better.
+struct CapHeld
+{
+    std::size_t leg = 0;
+    Rational cap; // as given, in the leg's own currency
+
+    std::string capText() const; // exactly, with two decimals at least: "120.00"
 };
 
 struct Plan
 {
     std::vector<Rational> netOdds;
-    std::vector<Rational> stakes;
-    std::vector<Rational> returns;
+    std::vector<Rational> rates;
+    std::vector<bool> locked;
+    std::vector<Rational> stakes;     // in each leg's own currency
+    std::vector<Rational> baseStakes; // stakes / rates: in the base currency
+    std::vector<Rational> ownReturns; // stakes * net odds: in each leg's own currency
+    std::vector<Rational> returns;    // in the base currency, as everything below
     std::vector<Rational> profits;
     Rational staked;
     Rational worst;     // the smallest profit over the outcomes
     Rational objective; // what the plan maximises: `worst`, or in AllOnOne the profit on the chosen outcome
     Mode mode = Mode::SameProfit;
     int profitLeg = 0;
+    std::optional<CapHeld> held; // none when no cap holds the plan back
 
     bool sure() const { return worst > 0; }
     // Whether the plan promises a gain: a sure profit, or in AllOnOne a profit on its outcome and no loss
     // elsewhere. Otherwise its verdict starts "No sure profit".
     bool promisesProfit() const { return sure() || (mode == Mode::AllOnOne && worst >= 0 && objective > 0); }
     // Money as MoneyText shows it: stakes exactly ("23.00", "53.85", "0.015"), returns and profits to the cent,
-    // a loss in full and the return beside it too.
+    // a loss in full and the return beside it too. A figure in base that has no finite decimal expansion (a
+    // stake over a rate) shows rounded as MoneyText rounds a gain.
     std::string stakeText(std::size_t leg) const;
+    std::string baseStakeText(std::size_t leg) const;
     std::string returnText(std::size_t leg) const;
     std::string profitText(std::size_t leg) const;
     std::string stakedText() const;
@@ -98,6 +124,16 @@ PlanResult MakePlan(const PlanInput &input);
 // profit on the chosen outcome (named by `profitLabel`); otherwise "No sure profit at these odds: the best plan
 // loses 0.001" (or "breaks even").
 std::string Verdict(const Plan &plan, const std::string &profitLabel);
+
+// The one line that says which cap holds the plan back, the cap's amount as given:
+//   Available: "Held to the 120.00 available at Velvet Odds" (the account's balance or largest stake)
+//   Cap:       "Held to the 30.00 cap on outcome 1"          (a cap typed for the leg)
+enum class CapWording
+{
+    Available,
+    Cap
+};
+std::string HeldText(const CapHeld &held, const std::string &legLabel, CapWording wording);
 
 // Money as the planner shows it, always with two decimals at least: rounded to the cent (halves to even),
 // except that a loss shows in full ("-0.001", never "0" or "-0.00") and a gain under half a cent shows as much

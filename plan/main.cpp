@@ -1,13 +1,15 @@
 // velmora-plan: the best placeable stakes for a line, from the command line.
 //
 //   velmora-plan --odds 3.66,1.38[,4.94] --total 100 [--step 1 | --step 1,5] [--commission 0,5]
-//                [--lock 1=50] [--max 2] [--json]
+//                [--cap 1=120]... [--rate 2=0.86]... [--lock 1=50]... [--max 2] [--json]
 //
-// Outcomes are numbered 1, 2, 3 (A, B, draw). A bad argument: its name and the problem on stderr, status 2.
+// Outcomes are numbered 1, 2, 3 (A, B, draw). Stakes are in each outcome's currency; returns, profits and the
+// total in the base currency. A bad argument: its name and the problem on stderr, status 2.
 // No plan possible: the reason (with --json as {"error": "..."} on stdout), status 1.
 
 #include "calc/planner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -24,7 +26,8 @@ constexpr int noPlan = 1;
 
 const char *const usageText =
     "usage: velmora-plan --odds ODDS,ODDS[,ODDS] --total AMOUNT [--step STEP[,STEP...]]\n"
-    "                    [--commission PERCENT[,PERCENT...]] [--lock OUTCOME=STAKE] [--max OUTCOME] [--json]\n"
+    "                    [--commission PERCENT[,PERCENT...]] [--cap OUTCOME=AMOUNT]... [--rate OUTCOME=RATE]...\n"
+    "                    [--lock OUTCOME=STAKE]... [--max OUTCOME] [--json]\n"
     "\n"
     "Finds the best stakes in whole stake steps: the same profit on every outcome, or with --max all the\n"
     "profit on one outcome while the others break even. Outcomes are numbered 1, 2, 3 (A, B, draw).\n"
@@ -32,9 +35,13 @@ const char *const usageText =
     "  --total       the most to stake (not needed with --lock: a locked stake leaves the total open)\n"
     "  --step        the stake step, one for all outcomes or one per outcome (default 0.01)\n"
     "  --commission  the commission on net winnings in percent, one or one per outcome (default 0)\n"
-    "  --lock        one outcome's stake, fixed exactly\n"
+    "  --cap         the most that outcome may take, in its own currency; once per outcome\n"
+    "  --rate        units of that outcome's currency per unit of the base currency (default 1); once per\n"
+    "                outcome. Stakes are in each outcome's currency; returns, profits and the total in base\n"
+    "  --lock        a stake already placed on that outcome, fixed exactly (at the odds given, not capped);\n"
+    "                once per outcome, on any number of them\n"
     "  --max         the outcome taking all the profit\n"
-    "  --json        one JSON object instead of the table\n";
+    "  --json        one JSON object instead of the table, with \"held\" when a cap holds the plan back\n";
 
 struct BadArgument
 {
@@ -76,59 +83,121 @@ struct Command
 {
     PlanInput input;
     bool json = false;
+    bool rates = false; // a --rate given: the table shows the rates and the stakes in base
+    bool caps = false;
 };
 
-Command parseArguments(const std::vector<std::string> &args)
+// The options given once, by name, and the repeatable ones in the order given.
+struct Given
 {
-    std::map<std::string, std::string> given;
+    std::map<std::string, std::string> once;
+    std::map<std::string, std::vector<std::string>> repeated;
     bool json = false;
+
+    bool has(const std::string &option) const { return once.count(option) || repeated.count(option); }
+};
+
+Given readOptions(const std::vector<std::string> &args)
+{
+    static const std::vector<std::string> onceOptions{"--odds", "--total", "--step", "--commission", "--max"};
+    static const std::vector<std::string> repeatable{"--cap", "--rate", "--lock"};
+    const auto among = [](const std::vector<std::string> &options, const std::string &arg) {
+        return std::find(options.begin(), options.end(), arg) != options.end();
+    };
+    Given given;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string &arg = args[i];
         if (arg == "--json") {
-            json = true;
+            given.json = true;
             continue;
         }
-        if (arg != "--odds" && arg != "--total" && arg != "--step" && arg != "--commission" && arg != "--lock" &&
-            arg != "--max")
+        if (!among(onceOptions, arg) && !among(repeatable, arg))
             throw BadArgument{"unknown argument '" + arg + "'"};
         if (i + 1 == args.size() || args[i + 1].rfind("--", 0) == 0)
             throw BadArgument{arg + " needs a value"};
-        if (given.count(arg))
+        if (among(repeatable, arg)) {
+            given.repeated[arg].push_back(args[++i]);
+            continue;
+        }
+        if (given.once.count(arg))
             throw BadArgument{arg + " is given twice"};
-        given[arg] = args[++i];
+        given.once[arg] = args[++i];
     }
-    if (!given.count("--odds"))
+    return given;
+}
+
+// Each "OUTCOME=VALUE" of a repeatable option, at most one per outcome: the values by 0-based outcome.
+std::map<int, std::string> perOutcomeValues(const Given &given, const std::string &option, const std::string &form,
+                                            std::size_t legs)
+{
+    std::map<int, std::string> values;
+    const auto found = given.repeated.find(option);
+    if (found == given.repeated.end())
+        return values;
+    for (const std::string &text : found->second) {
+        const std::size_t equals = text.find('=');
+        if (equals == std::string::npos)
+            throw BadArgument{option + ": write " + form};
+        const int leg = outcomeNumber(option, text.substr(0, equals), legs);
+        if (values.count(leg))
+            throw BadArgument{option + ": outcome " + std::to_string(leg + 1) + " is given twice"};
+        values[leg] = text.substr(equals + 1);
+    }
+    return values;
+}
+
+// --cap, --rate and --lock onto the legs.
+void readLegOptions(const Given &given, Command &command)
+{
+    std::vector<LegInput> &legs = command.input.legs;
+    const std::size_t count = legs.size();
+    const std::map<int, std::string> caps = perOutcomeValues(given, "--cap", "OUTCOME=AMOUNT, as in 1=120", count);
+    const std::map<int, std::string> rates = perOutcomeValues(given, "--rate", "OUTCOME=RATE, as in 2=0.86", count);
+    const std::map<int, std::string> locks = perOutcomeValues(given, "--lock", "OUTCOME=STAKE, as in 1=50", count);
+    for (const auto &[leg, cap] : caps) {
+        if (cap.empty()) // an empty cap would mean none
+            throw BadArgument{"--cap: write OUTCOME=AMOUNT, as in 1=120"};
+        legs[std::size_t(leg)].cap = cap;
+    }
+    for (const auto &[leg, rate] : rates)
+        legs[std::size_t(leg)].rate = rate;
+    for (const auto &[leg, stake] : locks) {
+        legs[std::size_t(leg)].locked = true;
+        legs[std::size_t(leg)].lockedStake = stake;
+    }
+    command.caps = !caps.empty();
+    command.rates = !rates.empty();
+}
+
+Command parseArguments(const std::vector<std::string> &args)
+{
+    Given given = readOptions(args);
+    if (!given.once.count("--odds"))
         throw BadArgument{"--odds is missing"};
-    const std::vector<std::string> odds = splitList(given["--odds"]);
+    const std::vector<std::string> odds = splitList(given.once["--odds"]);
     if (odds.size() < 2 || odds.size() > 3)
         throw BadArgument{"--odds: give two or three odds, comma-separated"};
     const std::size_t legs = odds.size();
-    const std::vector<std::string> steps =
-        given.count("--step") ? perOutcome("--step", given["--step"], legs) : std::vector<std::string>(legs, "0.01");
-    const std::vector<std::string> commissions = given.count("--commission")
-                                                     ? perOutcome("--commission", given["--commission"], legs)
+    const std::vector<std::string> steps = given.once.count("--step") ? perOutcome("--step", given.once["--step"], legs)
+                                                                      : std::vector<std::string>(legs, "0.01");
+    const std::vector<std::string> commissions = given.once.count("--commission")
+                                                     ? perOutcome("--commission", given.once["--commission"], legs)
                                                      : std::vector<std::string>(legs, "0");
     Command command;
-    command.json = json;
+    command.json = given.json;
     PlanInput &input = command.input;
     for (std::size_t j = 0; j < legs; ++j)
         input.legs.push_back({"outcome " + std::to_string(j + 1), odds[j], commissions[j], steps[j]});
-    if (given.count("--max")) {
+    if (given.once.count("--max")) {
         input.mode = Mode::AllOnOne;
-        input.profitLeg = outcomeNumber("--max", given["--max"], legs);
+        input.profitLeg = outcomeNumber("--max", given.once["--max"], legs);
     }
-    if (given.count("--lock")) {
-        const std::string &lock = given["--lock"];
-        const std::size_t equals = lock.find('=');
-        if (equals == std::string::npos)
-            throw BadArgument{"--lock: write OUTCOME=STAKE, as in 1=50"};
-        input.lockedLeg = outcomeNumber("--lock", lock.substr(0, equals), legs);
-        input.lockedStake = lock.substr(equals + 1);
-    } else if (!given.count("--total")) {
+    readLegOptions(given, command);
+    if (given.has("--lock"))
+        return command;
+    if (!given.once.count("--total"))
         throw BadArgument{"--total is missing (it may be left out only with --lock)"};
-    } else {
-        input.total = given["--total"];
-    }
+    input.total = given.once["--total"];
     return command;
 }
 
@@ -159,22 +228,56 @@ std::string jsonList(const Plan &plan, std::string (Plan::*text)(std::size_t) co
     return out + "]";
 }
 
+std::string heldLine(const Plan &plan)
+{
+    return HeldText(*plan.held, "outcome " + std::to_string(plan.held->leg + 1), CapWording::Cap);
+}
+
 void printJson(const Plan &plan)
 {
     std::cout << "{\"stakes\": " << jsonList(plan, &Plan::stakeText) << ", \"returns\": "
               << jsonList(plan, &Plan::returnText) << ", \"profits\": " << jsonList(plan, &Plan::profitText)
               << ", \"total\": " << jsonString(plan.stakedText()) << ", \"worst\": "
-              << jsonString(plan.objectiveText()) << ", \"sure\": " << (plan.sure() ? "true" : "false") << "}\n";
+              << jsonString(plan.objectiveText()) << ", \"sure\": " << (plan.sure() ? "true" : "false");
+    if (plan.held) // only when a cap holds the plan back
+        std::cout << ", \"held\": {\"outcome\": " << plan.held->leg + 1 << ", \"cap\": "
+                  << jsonString(plan.held->capText()) << ", \"text\": " << jsonString(heldLine(plan)) << "}";
+    std::cout << "}\n";
 }
 
-void printTable(const PlanInput &input, const Plan &plan)
+// The table's rows: the rate and cap columns, and the stake in base, only when some are given.
+std::vector<std::vector<std::string>> tableRows(const Command &command, const Plan &plan)
 {
-    std::vector<std::vector<std::string>> rows{{"outcome", "odds", "commission", "step", "stake", "return", "profit"}};
+    std::vector<std::string> head{"outcome", "odds", "commission", "step"};
+    if (command.rates)
+        head.emplace_back("rate");
+    if (command.caps)
+        head.emplace_back("cap");
+    head.emplace_back("stake");
+    if (command.rates)
+        head.emplace_back("in base");
+    head.insert(head.end(), {"return", "profit"});
+    std::vector<std::vector<std::string>> rows{head};
     for (std::size_t j = 0; j < plan.stakes.size(); ++j) {
-        const LegInput &leg = input.legs[j];
-        rows.push_back({std::to_string(j + 1) + (int(j) == input.lockedLeg ? " (locked)" : ""), leg.odds,
-                        leg.commission + " %", leg.step, plan.stakeText(j), plan.returnText(j), plan.profitText(j)});
+        const LegInput &leg = command.input.legs[j];
+        std::vector<std::string> row{std::to_string(j + 1) + (plan.locked[j] ? " (locked)" : ""), leg.odds,
+                                     leg.commission + " %", leg.step};
+        if (command.rates)
+            row.push_back(leg.rate);
+        if (command.caps)
+            row.push_back(leg.cap.empty() || plan.locked[j] ? "-" : leg.cap);
+        row.push_back(plan.stakeText(j));
+        if (command.rates)
+            row.push_back(plan.baseStakeText(j));
+        row.insert(row.end(), {plan.returnText(j), plan.profitText(j)});
+        rows.push_back(std::move(row));
     }
+    return rows;
+}
+
+void printTable(const Command &command, const Plan &plan)
+{
+    const std::vector<std::vector<std::string>> rows = tableRows(command, plan);
     std::vector<std::size_t> widths(rows.front().size(), 0);
     for (const auto &row : rows) {
         for (std::size_t c = 0; c < row.size(); ++c)
@@ -191,6 +294,8 @@ void printTable(const PlanInput &input, const Plan &plan)
     std::cout << "total staked: " << plan.stakedText() << "\n"
               << "worst case: " << plan.worstText() << " (" << plan.worstShareText() << " %)\n"
               << Verdict(plan, "outcome " + std::to_string(plan.profitLeg + 1)) << "\n";
+    if (plan.held)
+        std::cout << heldLine(plan) << "\n";
 }
 
 // The option a planner message is about, so the message names the argument as typed.
@@ -198,7 +303,8 @@ std::string optionOf(const std::string &message)
 {
     static const std::vector<std::pair<std::string, std::string>> fields{
         {"Odds", "--odds"}, {"Commission", "--commission"}, {"Stake step", "--step"},
-        {"Total", "--total"}, {"The total", "--total"}, {"Locked stake", "--lock"}, {"Enter the locked", "--lock"}};
+        {"Total", "--total"}, {"The total", "--total"}, {"Locked stake", "--lock"}, {"Enter the locked", "--lock"},
+        {"Rate", "--rate"},   {"Cap", "--cap"}};
     for (const auto &[start, option] : fields) {
         if (message.rfind(start, 0) == 0)
             return option + ": ";
@@ -238,6 +344,6 @@ int main(int argc, char *argv[])
     if (command.json)
         printJson(plan);
     else
-        printTable(command.input, plan);
+        printTable(command, plan);
     return 0;
 }
