@@ -253,9 +253,15 @@ QString LocalDatabase::defaultPath()
 
 LocalDatabase::LocalDatabase(const QString &filePath)
 {
+    const QString opening = u"Opening the program's own database"_s;
     const bool existed = isFile(filePath);
-    if (existed)
-        checkBeforeChanging(filePath);
+    if (existed) {
+        try {
+            checkBeforeChanging(filePath);
+        } catch (const Failure &failure) {
+            throw toldFailure(failure, opening, filePath);
+        }
+    }
     try {
         restrictToOwner(filePath);
         m_db = sql::Database(filePath, sql::Database::OpenMode::ReadWriteCreate);
@@ -267,7 +273,7 @@ LocalDatabase::LocalDatabase(const QString &filePath)
         restrictToOwner(filePath); // the journal files SQLite has made by now
     } catch (const Failure &failure) {
         if (!existed || !isCannotWrite(failure))
-            throw toldFailure(failure, u"Opening the program's own database"_s, filePath);
+            throw toldFailure(failure, opening, filePath);
         openReadOnly(filePath, failure);
     }
 }

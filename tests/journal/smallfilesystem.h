@@ -25,7 +25,8 @@ public:
     {
         if (!m_dir.isValid())
             return;
-        m_mounted = ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0, m_options.constData()) == 0;
+        m_mounted =
+            ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0, m_options.constData()) == 0;
         if (!m_mounted)
             m_problem = QString::fromLocal8Bit(std::strerror(errno));
     }

@@ -178,13 +178,15 @@ private slots:
         QTest::addColumn<QByteArray>("schema");
         QTest::addColumn<QString>("named");
         QTest::newRow("its own journal_trade, no version")
-            << 0 << QByteArray("CREATE TABLE journal_trade (id INTEGER PRIMARY KEY, amount REAL)") << u"journal_trade"_s;
-        QTest::newRow("unrelated tables, no version") << 0 << QByteArray("CREATE TABLE contacts (name, phone)")
-                                                      << u"contacts"_s;
+            << 0 << QByteArray("CREATE TABLE journal_trade (id INTEGER PRIMARY KEY, amount REAL)")
+            << u"journal_trade"_s;
+        QTest::newRow("unrelated tables, no version")
+            << 0 << QByteArray("CREATE TABLE contacts (name, phone)") << u"contacts"_s;
         QTest::newRow("version 1 with a bookmaker_terms of another shape")
             << 1 << QByteArray("CREATE TABLE bookmaker_terms (bookmaker TEXT, rate REAL)") << u"bookmaker_terms"_s;
         QTest::newRow("version 2 with a journal_trade of its own")
-            << 2 << QByteArray("CREATE TABLE journal_trade (id INTEGER PRIMARY KEY, amount REAL)") << u"journal_trade"_s;
+            << 2 << QByteArray("CREATE TABLE journal_trade (id INTEGER PRIMARY KEY, amount REAL)")
+            << u"journal_trade"_s;
         QTest::newRow("latest version without its journal legs")
             << LocalDatabase::latestVersion << QByteArray("DROP TABLE journal_leg") << u"journal_leg"_s;
     }
@@ -216,6 +218,25 @@ private slots:
         }
         QCOMPARE(bytesOf(path), before);
         QCOMPARE(filesIn(dir.path()), QStringList{u"local.sqlite"_s});
+    }
+
+    void fileThatIsNotADatabaseIsToldAndLeftAlone()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"local.sqlite"_s);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(8192, 'x'));
+        file.close();
+        try {
+            LocalDatabase local(path);
+            QFAIL("opened a file that is not a database");
+        } catch (const Failure &failure) {
+            QVERIFY2(failure.message().startsWith(u"Opening the program's own database failed on "_s +
+                                                  QDir::toNativeSeparators(path) + u": the file is not a database."_s),
+                     qPrintable(failure.message()));
+        }
+        QCOMPARE(bytesOf(path), QByteArray(8192, 'x'));
     }
 
     // Today's journal holds what the user staked: nobody else on the machine reads it.
@@ -316,8 +337,8 @@ private slots:
         QTest::addColumn<QString>("todo");
         QTest::newRow("full") << SQLITE_FULL << u"the disk is full"_s << u"Free some space"_s;
         QTest::newRow("read-only file") << SQLITE_READONLY << u"the file is read-only"_s << u"writable"_s;
-        QTest::newRow("read-only folder") << SQLITE_READONLY_DIRECTORY << u"its folder is read-only"_s
-                                          << u"Make the folder writable"_s;
+        QTest::newRow("read-only folder")
+            << SQLITE_READONLY_DIRECTORY << u"its folder is read-only"_s << u"Make the folder writable"_s;
         QTest::newRow("busy") << SQLITE_BUSY << u"another program holds the file"_s << u"Close the other program"_s;
         QTest::newRow("busy snapshot") << SQLITE_BUSY_SNAPSHOT << u"another program holds the file"_s
                                        << u"Close the other program"_s;
