@@ -58,28 +58,59 @@ Session::Session(const AppConfig &config, const QString &memberName, feed::HttpC
                                                               ui::ApplicationTitle, ui::ApplicationTitle));
         m_tradeWindows->setSettings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                                                 ui::ApplicationTitle, ui::ApplicationTitle));
-        ui::LineWatch &watch = m_mainWindow->lineWatch();
-        watch.setSettings(userSettings());
-        try {
-            watch.openHistory(store::LocalDatabase::defaultPath());
-        } catch (const std::exception &e) {
-            ui::ErrorHandler::report(QStringLiteral("The line history cannot be kept, so the lines are marked for "
-                                                    "this run only: ") +
-                                     QString::fromUtf8(e.what()));
-        }
-        openJournal();
+        m_mainWindow->lineWatch().setSettings(userSettings());
+        if (openLocalDatabase())
+            openHistory();
+        if (m_localDatabase)
+            openJournal();
+    }
+}
+
+namespace {
+
+// What is off for this run without the program's own database.
+QString withoutLocalDatabase()
+{
+    return QStringLiteral("The journal and the planner's remembered terms are off until the file is mended or moved "
+                          "away, and new lines are marked for this run only.");
+}
+
+} // namespace
+
+bool Session::openLocalDatabase()
+{
+    // Without its own database the program still trades, and says why and what is off.
+    try {
+        m_localDatabase = std::make_unique<store::LocalDatabase>();
+    } catch (const std::exception &e) {
+        ui::ErrorHandler::report(QString::fromUtf8(e.what()) + QStringLiteral("\n\n") + withoutLocalDatabase());
+        return false;
+    }
+    if (const std::optional<store::Failure> &cannotWrite = m_localDatabase->cannotWrite()) {
+        ui::ErrorHandler::report(
+            cannotWrite->message() +
+            QStringLiteral(".\n\nThe journal shows its trades as they stand, but cannot record, settle, void, edit or "
+                           "delete them; the planner's terms are not kept and new lines are marked for this run "
+                           "only. ") +
+            store::whatToDo(*cannotWrite));
+        return false;
+    }
+    return true;
+}
+
+void Session::openHistory()
+{
+    try {
+        m_mainWindow->lineWatch().openHistory(m_localDatabase->filePath());
+    } catch (const std::exception &e) {
+        ui::ErrorHandler::report(QStringLiteral("The line history cannot be kept, so the lines are marked for "
+                                                "this run only: ") +
+                                 QString::fromUtf8(e.what()));
     }
 }
 
 void Session::openJournal()
 {
-    // The journal lives in the program's own database; without it the program still trades, and says why.
-    try {
-        m_localDatabase = std::make_unique<store::LocalDatabase>();
-    } catch (const std::exception &e) {
-        ui::ErrorHandler::report(QString::fromUtf8(e.what()));
-        return;
-    }
     m_mainWindow->planner().setDatabase(m_localDatabase.get());
     m_journal = std::make_unique<journal::Journal>(*m_localDatabase);
     m_journalWindow = std::make_unique<ui::JournalWindow>(*m_journal);

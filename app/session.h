@@ -57,6 +57,8 @@ public:
     ui::JournalWindow *journalWindow() { return m_journalWindow.get(); } // null when the local database failed
 
 private:
+    bool openLocalDatabase(); // false: it failed or cannot be written, and the user is told so
+    void openHistory();
     void openJournal();
 
     std::unique_ptr<store::Store> m_store;

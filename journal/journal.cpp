@@ -152,6 +152,27 @@ Journal::Journal(LocalDatabase &database, Clock clock) : m_database(database), m
     rows::mapForReading(m_database.db()); // opening the journal reads every row
 }
 
+template <typename Work> auto Journal::writing(const QString &action, Work &&work)
+{
+    try {
+        if (m_database.cannotWrite())
+            throw *m_database.cannotWrite();
+        return work();
+    } catch (const Failure &failure) {
+        throw store::toldFailure(failure, action, m_database.filePath());
+    }
+}
+
+QString Journal::cannotWriteReason() const
+{
+    return m_database.cannotWrite() ? m_database.cannotWrite()->message() : QString();
+}
+
+QString Journal::filePath() const
+{
+    return m_database.filePath();
+}
+
 QDateTime Journal::now() const
 {
     return m_clock ? m_clock() : QDateTime::currentDateTimeUtc();
@@ -178,12 +199,14 @@ std::int64_t Journal::record(const RecordedTrade &trade)
     }
     const QDateTime when = trade.when.isValid() ? trade.when : now();
 
-    sql::Database &db = m_database.db();
-    sql::Transaction transaction(db, sql::Transaction::Kind::Immediate);
-    const std::int64_t id =
-        rows::insertTrade(db, trade, std::int64_t{when.toMSecsSinceEpoch()}, recorded, expected, legs);
-    transaction.commit();
-    return id;
+    return writing(QStringLiteral("Recording the trade %1").arg(trade.players), [&] {
+        sql::Database &db = m_database.db();
+        sql::Transaction transaction(db, sql::Transaction::Kind::Immediate);
+        const std::int64_t id =
+            rows::insertTrade(db, trade, std::int64_t{when.toMSecsSinceEpoch()}, recorded, expected, legs);
+        transaction.commit();
+        return id;
+    });
 }
 
 void Journal::rewriteFigures(std::int64_t tradeId, const std::optional<QString> &winningOutcome)
@@ -231,47 +254,55 @@ void Journal::editLeg(std::int64_t legId, const QString &odds, const QString &co
 {
     const st::Leg leg = calcLeg(QStringLiteral("-"), odds, commission, stake);
     checkLeg(leg, 1);
-    sql::Database &db = m_database.db();
-    sql::Transaction transaction(db, sql::Transaction::Kind::Immediate);
-    const std::optional<std::int64_t> tradeId = rows::tradeOfLeg(db, legId);
-    if (!tradeId)
-        throw Failure(QStringLiteral("That leg is no longer in the journal"));
-    rows::writeLegTerms(db, legId, leg);
-    rewriteFigures(*tradeId, std::nullopt);
-    transaction.commit();
+    writing(QStringLiteral("Changing a leg"), [&] {
+        sql::Database &db = m_database.db();
+        sql::Transaction transaction(db, sql::Transaction::Kind::Immediate);
+        const std::optional<std::int64_t> tradeId = rows::tradeOfLeg(db, legId);
+        if (!tradeId)
+            throw Failure(QStringLiteral("That leg is no longer in the journal"));
+        rows::writeLegTerms(db, legId, leg);
+        rewriteFigures(*tradeId, std::nullopt);
+        transaction.commit();
+    });
 }
 
 void Journal::settle(std::int64_t tradeId, const QString &winningOutcome)
 {
-    sql::Database &db = m_database.db();
-    sql::Transaction transaction(db, sql::Transaction::Kind::Immediate);
-    if (!rows::hasOutcome(db, tradeId, winningOutcome))
-        throw Failure(QStringLiteral("'%1' is not an outcome of trade %2").arg(winningOutcome).arg(tradeId));
-    rewriteFigures(tradeId, winningOutcome);
-    transaction.commit();
+    writing(QStringLiteral("Settling trade %1").arg(tradeId), [&] {
+        sql::Database &db = m_database.db();
+        sql::Transaction transaction(db, sql::Transaction::Kind::Immediate);
+        if (!rows::hasOutcome(db, tradeId, winningOutcome))
+            throw Failure(QStringLiteral("'%1' is not an outcome of trade %2").arg(winningOutcome).arg(tradeId));
+        rewriteFigures(tradeId, winningOutcome);
+        transaction.commit();
+    });
 }
 
 void Journal::voidLeg(std::int64_t legId)
 {
-    sql::Database &db = m_database.db();
-    sql::Transaction transaction(db, sql::Transaction::Kind::Immediate);
-    const std::optional<std::int64_t> tradeId = rows::tradeOfLeg(db, legId);
-    if (!tradeId)
-        throw Failure(QStringLiteral("That leg is no longer in the journal"));
-    rows::markLegVoid(db, legId);
-    rewriteFigures(*tradeId, std::nullopt);
-    transaction.commit();
+    writing(QStringLiteral("Voiding a leg"), [&] {
+        sql::Database &db = m_database.db();
+        sql::Transaction transaction(db, sql::Transaction::Kind::Immediate);
+        const std::optional<std::int64_t> tradeId = rows::tradeOfLeg(db, legId);
+        if (!tradeId)
+            throw Failure(QStringLiteral("That leg is no longer in the journal"));
+        rows::markLegVoid(db, legId);
+        rewriteFigures(*tradeId, std::nullopt);
+        transaction.commit();
+    });
 }
 
 void Journal::deleteTrade(std::int64_t tradeId)
 {
-    sql::Database &db = m_database.db();
-    sql::Transaction transaction(db, sql::Transaction::Kind::Immediate);
-    // Only the latest deletion can be undone: the one before it goes for good now.
-    rows::dropDeleted(db);
-    if (!rows::markDeleted(db, tradeId, std::int64_t{now().toMSecsSinceEpoch()}))
-        throw Failure(QStringLiteral("Trade %1 is no longer in the journal").arg(tradeId));
-    transaction.commit();
+    writing(QStringLiteral("Deleting trade %1").arg(tradeId), [&] {
+        sql::Database &db = m_database.db();
+        sql::Transaction transaction(db, sql::Transaction::Kind::Immediate);
+        // Only the latest deletion can be undone: the one before it goes for good now.
+        rows::dropDeleted(db);
+        if (!rows::markDeleted(db, tradeId, std::int64_t{now().toMSecsSinceEpoch()}))
+            throw Failure(QStringLiteral("Trade %1 is no longer in the journal").arg(tradeId));
+        transaction.commit();
+    });
 }
 
 bool Journal::canUndoDelete()
@@ -281,23 +312,34 @@ bool Journal::canUndoDelete()
 
 std::int64_t Journal::undoDelete()
 {
-    sql::Database &db = m_database.db();
-    sql::Transaction transaction(db, sql::Transaction::Kind::Immediate);
-    const std::optional<std::int64_t> id = rows::restoreDeleted(db);
-    if (!id)
-        return 0;
-    transaction.commit();
-    return *id;
+    return writing(QStringLiteral("Bringing back the trade deleted last"), [&]() -> std::int64_t {
+        sql::Database &db = m_database.db();
+        sql::Transaction transaction(db, sql::Transaction::Kind::Immediate);
+        const std::optional<std::int64_t> id = rows::restoreDeleted(db);
+        if (!id)
+            return 0;
+        transaction.commit();
+        return *id;
+    });
 }
 
 std::vector<JournalTrade> Journal::trades()
 {
-    return rows::readAll(m_database.db());
+    try {
+        return rows::readAll(m_database.db());
+    } catch (const Failure &failure) {
+        throw store::toldFailure(failure, QStringLiteral("Reading the journal"), m_database.filePath());
+    }
 }
 
 std::optional<JournalTrade> Journal::trade(std::int64_t id)
 {
-    std::vector<JournalTrade> found = rows::readOne(m_database.db(), id);
+    std::vector<JournalTrade> found;
+    try {
+        found = rows::readOne(m_database.db(), id);
+    } catch (const Failure &failure) {
+        throw store::toldFailure(failure, QStringLiteral("Reading trade %1").arg(id), m_database.filePath());
+    }
     if (found.empty())
         return std::nullopt;
     return std::move(found.front());
@@ -305,7 +347,12 @@ std::optional<JournalTrade> Journal::trade(std::int64_t id)
 
 void Journal::backupTo(const QString &filePath)
 {
-    m_database.db().backupTo(filePath);
+    // The copy is what may fail to be written: the box names it, not the journal.
+    try {
+        m_database.db().backupTo(filePath);
+    } catch (const Failure &failure) {
+        throw store::toldFailure(failure, QStringLiteral("Backing up the journal"), filePath);
+    }
 }
 
 } // namespace journal

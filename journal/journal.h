@@ -161,7 +161,15 @@ public:
     // A consistent copy of the whole local database through SQLite's online backup.
     void backupTo(const QString &filePath);
 
+    // Read-only: why the journal cannot be written (naming the file and the cause), empty when it can. Every
+    // action that writes then fails with that reason and changes nothing.
+    QString cannotWriteReason() const;
+    QString filePath() const;
+
 private:
+    // Runs an action that writes: refused at once when the database is read-only, and a failure of SQLite told
+    // with the action ("Settling trade 12"), the file, the cause in words and what to do.
+    template <typename Work> auto writing(const QString &action, Work &&work);
     QDateTime now() const;
     void rewriteFigures(std::int64_t tradeId, const std::optional<QString> &winningOutcome);
 

@@ -474,12 +474,15 @@ std::vector<Part> divideIntoParts(Database &db)
 void readParts(Database &db, std::vector<Part> &parts)
 {
     const QString path = db.filePath();
+    // As the journal's own connection opened the file: a read-only one reads as it does.
+    const sql::Database::OpenMode mode =
+        db.openMode() == sql::Database::OpenMode::ReadWriteCreate ? sql::Database::OpenMode::ReadWrite : db.openMode();
     std::vector<std::thread> readers;
     readers.reserve(parts.size() - 1);
     for (std::size_t i = 1; i < parts.size(); ++i) {
-        readers.emplace_back([&part = parts[i], path] {
+        readers.emplace_back([&part = parts[i], path, mode] {
             try {
-                sql::Database own(path, sql::Database::OpenMode::ReadWrite);
+                sql::Database own(path, mode);
                 mapForReading(own);
                 readPart(own, part);
             } catch (...) {

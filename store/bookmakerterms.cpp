@@ -43,13 +43,20 @@ void BookmakerTermsStore::save(const QString &bookmaker, const BookmakerTerms &t
         throw Failure(QStringLiteral("Commission must be from 0 to 100 %"));
     if (decimal(QStringLiteral("Stake step"), terms.step) <= 0)
         throw Failure(QStringLiteral("Stake step must be above 0"));
-    sql::Statement upsert = m_database.db().prepare(
-        "INSERT INTO bookmaker_terms (bookmaker, commission, step) VALUES (?1, ?2, ?3) "
-        "ON CONFLICT (bookmaker) DO UPDATE SET commission = excluded.commission, step = excluded.step");
-    upsert.bind(1, name);
-    upsert.bind(2, terms.commission.trimmed());
-    upsert.bind(3, terms.step.trimmed());
-    upsert.run();
+    // Read-only, the file says why it cannot be written; SQLite's own failures are told in words.
+    if (m_database.cannotWrite())
+        throw *m_database.cannotWrite();
+    try {
+        sql::Statement upsert = m_database.db().prepare(
+            "INSERT INTO bookmaker_terms (bookmaker, commission, step) VALUES (?1, ?2, ?3) "
+            "ON CONFLICT (bookmaker) DO UPDATE SET commission = excluded.commission, step = excluded.step");
+        upsert.bind(1, name);
+        upsert.bind(2, terms.commission.trimmed());
+        upsert.bind(3, terms.step.trimmed());
+        upsert.run();
+    } catch (const Failure &failure) {
+        throw toldFailure(failure, QStringLiteral("Remembering the terms of %1").arg(name), m_database.filePath());
+    }
 }
 
 } // namespace store

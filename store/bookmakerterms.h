@@ -32,7 +32,7 @@ public:
     std::optional<BookmakerTerms> find(const QString &bookmaker);
     // Keeps the terms for `bookmaker`, replacing earlier ones. A commission outside 0 to 100, a step that is
     // not above 0, a text that is not a plain decimal or an empty name is refused with a Failure naming it,
-    // and nothing is written.
+    // and nothing is written. A database that cannot be written refuses with the file and the cause.
     void save(const QString &bookmaker, const BookmakerTerms &terms);
 
 private:

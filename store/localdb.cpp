@@ -1,17 +1,23 @@
 #include "store/localdb.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+
+#include <sqlite3.h>
 
 #include <array>
 #include <string_view>
 
 namespace store {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Each step takes the schema from the version before it to its own; a released step never changes, a new one
-// is added at the end. Every step runs in one transaction together with the new user_version.
+// is added at the end. The steps a file needs run in one transaction together with the new user_version.
 struct Migration
 {
     int version;
@@ -91,6 +97,150 @@ void configure(sql::Database &db)
     db.execute("PRAGMA synchronous = NORMAL");
 }
 
+QString nativePath(const QString &filePath)
+{
+    return QDir::toNativeSeparators(QFileInfo(filePath).absoluteFilePath());
+}
+
+bool isFile(const QString &filePath)
+{
+    return filePath != u":memory:" && QFileInfo::exists(filePath);
+}
+
+// The trade journal is the user's own business: the file and the journal files SQLite makes beside it (which
+// take the file's mode) are readable by their owner only. A file that cannot be changed stays as it is.
+void restrictToOwner(const QString &filePath)
+{
+    if (filePath == u":memory:")
+        return;
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (!QFileInfo::exists(filePath)) {
+        QFile created(filePath);
+        if (created.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly)) // SQLite takes an empty file as new
+            created.close();
+    }
+    for (const QString &path : QStringList{filePath, filePath + u"-wal"_s, filePath + u"-shm"_s}) {
+        const QFileInfo file(path);
+        if (file.exists() && (file.permissions() & others))
+            QFile::setPermissions(path, ownerOnly);
+    }
+}
+
+// One column as PRAGMA table_info tells it: name, declared type, NOT NULL, place in the primary key.
+QStringList columnsOf(sql::Database &db, const QString &table)
+{
+    sql::Statement query = db.prepare("SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1) ORDER BY cid");
+    query.bind(1, table);
+    QStringList columns;
+    while (query.step())
+        columns << u"%1 %2 %3 %4"_s.arg(query.text(0), query.text(1)).arg(query.int64(2)).arg(query.int64(3));
+    return columns;
+}
+
+QStringList tablesOf(sql::Database &db)
+{
+    sql::Statement query =
+        db.prepare("SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                   "ORDER BY name");
+    QStringList tables;
+    while (query.step())
+        tables << query.text(0);
+    return tables;
+}
+
+// The tables as this build's migrations make them at `version`, in a database of their own in memory.
+sql::Database schemaAt(int version)
+{
+    sql::Database expected(u":memory:"_s, sql::Database::OpenMode::ReadWriteCreate);
+    for (const Migration &step : migrations) {
+        if (step.version <= version)
+            expected.execute(step.sql);
+    }
+    return expected;
+}
+
+// What in the file says it is not this program's database at `version`, or nothing: each table of that version
+// as the migrations make it, and none of the tables that later versions add.
+QString foreignSchema(sql::Database &db, int version)
+{
+    const QStringList present = tablesOf(db);
+    if (version == 0 && !present.isEmpty())
+        return u"it holds tables of its own (%1) and no schema version of this program"_s.arg(present.join(u", "));
+    sql::Database expected = schemaAt(version);
+    const QStringList expectedTables = tablesOf(expected);
+    for (const QString &table : expectedTables) {
+        if (!present.contains(table))
+            return u"its table %1 is missing"_s.arg(table);
+        if (columnsOf(db, table) != columnsOf(expected, table))
+            return u"its table %1 is not the one this program writes"_s.arg(table);
+    }
+    sql::Database latest = schemaAt(LocalDatabase::latestVersion);
+    for (const QString &table : tablesOf(latest)) {
+        if (present.contains(table) && !expectedTables.contains(table))
+            return u"it already holds a table %1 of another shape"_s.arg(table);
+    }
+    return {};
+}
+
+// Refuses a file this build must not change, before anything is written to it.
+void refuseForeign(sql::Database &db, int version)
+{
+    if (version > LocalDatabase::latestVersion) {
+        throw Failure(u"%1 was written by a newer version of the program (schema %2; this one knows %3). It is left "
+                      u"as it is. Use that version, or move the file away and start this one again to begin a new "
+                      u"journal."_s.arg(nativePath(db.filePath()))
+                          .arg(version)
+                          .arg(LocalDatabase::latestVersion),
+                      Failure::Kind::Schema);
+    }
+    const QString problem = foreignSchema(db, version);
+    if (!problem.isEmpty()) {
+        throw Failure(u"%1 is not this program's database: %2. It is left as it is. Move it away (or rename it) and "
+                      u"start the program again: a new one is then made."_s.arg(nativePath(db.filePath()), problem),
+                      Failure::Kind::Schema);
+    }
+}
+
+// Reads the version and the tables through a connection that cannot write, so a file that is refused is left
+// byte for byte as it was (a read-write connection would turn on the write-ahead journal first).
+void checkBeforeChanging(const QString &filePath)
+{
+    sql::Database probe;
+    try {
+        probe = sql::Database(filePath, sql::Database::OpenMode::ReadOnly);
+        refuseForeign(probe, probe.userVersion());
+    } catch (const Failure &failure) {
+        // A write-ahead file in a folder that cannot be written cannot be read this way: the read-only open
+        // that follows tells what it can.
+        if (failure.kind() == Failure::Kind::Database && failure.sqlitePrimaryCode() == SQLITE_CANTOPEN)
+            return;
+        throw;
+    }
+}
+
+// Failures that leave the file readable as it stands: it cannot be written now.
+bool isCannotWrite(const Failure &failure)
+{
+    if (failure.kind() != Failure::Kind::Database)
+        return false;
+    const int code = failure.sqlitePrimaryCode();
+    return code == SQLITE_READONLY || code == SQLITE_CANTOPEN || code == SQLITE_PERM || code == SQLITE_FULL;
+}
+
+// Why a file that was read cannot be written, told as precisely as the file system allows.
+int cannotWriteCode(const QString &filePath, const Failure &writeFailure)
+{
+    if (writeFailure.sqlitePrimaryCode() == SQLITE_FULL)
+        return SQLITE_FULL;
+    if (!QFileInfo(QFileInfo(filePath).absolutePath()).isWritable())
+        return SQLITE_READONLY_DIRECTORY;
+    if (!QFileInfo(filePath).isWritable())
+        return SQLITE_READONLY;
+    return writeFailure.sqliteCode();
+}
+
 } // namespace
 
 QString LocalDatabase::defaultPath()
@@ -101,10 +251,57 @@ QString LocalDatabase::defaultPath()
     return QDir(folder).filePath(QStringLiteral("local.sqlite"));
 }
 
-LocalDatabase::LocalDatabase(const QString &filePath) : m_db(filePath, sql::Database::OpenMode::ReadWriteCreate)
+LocalDatabase::LocalDatabase(const QString &filePath)
 {
-    configure(m_db);
-    migrate(m_db, latestVersion);
+    const QString opening = u"Opening the program's own database"_s;
+    const bool existed = isFile(filePath);
+    if (existed) {
+        try {
+            checkBeforeChanging(filePath);
+        } catch (const Failure &failure) {
+            throw toldFailure(failure, opening, filePath);
+        }
+    }
+    try {
+        restrictToOwner(filePath);
+        m_db = sql::Database(filePath, sql::Database::OpenMode::ReadWriteCreate);
+        configure(m_db);
+        migrate(m_db, latestVersion);
+        // A file its user may not write opens read-only without a word: its first write would fail.
+        if (sqlite3_db_readonly(m_db.handle(), "main") == 1)
+            throw Failure(u"%1 is read-only"_s.arg(nativePath(filePath)), Failure::Kind::Database, SQLITE_READONLY);
+        restrictToOwner(filePath); // the journal files SQLite has made by now
+    } catch (const Failure &failure) {
+        if (!existed || !isCannotWrite(failure))
+            throw toldFailure(failure, opening, filePath);
+        openReadOnly(filePath, failure);
+    }
+}
+
+void LocalDatabase::openReadOnly(const QString &path, const Failure &writeFailure)
+{
+    try {
+        m_db = sql::Database(path, sql::Database::OpenMode::ReadOnly);
+        m_db.userVersion(); // the first read opens the write-ahead files
+    } catch (const Failure &failure) {
+        // Without a -shm SQLite cannot read a write-ahead file it may not write beside; with nothing in a -wal
+        // the file holds every change, and nobody can write where the folder is read-only.
+        if (failure.sqlitePrimaryCode() != SQLITE_CANTOPEN || QFileInfo(path + u"-wal"_s).size() > 0)
+            throw toldFailure(writeFailure, u"Opening the program's own database"_s, path);
+        m_db = sql::Database(path, sql::Database::OpenMode::ReadOnlyImmutable);
+    }
+    const int version = m_db.userVersion();
+    refuseForeign(m_db, version);
+    const Failure cause(u"%1 cannot be written"_s.arg(nativePath(path)), Failure::Kind::Database,
+                        cannotWriteCode(path, writeFailure));
+    if (version < latestVersion) {
+        throw Failure(u"%1 is of an older version of the program (schema %2) and must be brought up to date, "
+                      u"which needs writing to it: %3. Nothing is changed. %4"_s.arg(nativePath(path))
+                          .arg(version)
+                          .arg(causeInWords(cause), whatToDo(cause)),
+                      Failure::Kind::Database, cause.sqliteCode());
+    }
+    m_cannotWrite = cause.rephrased(u"%1 cannot be written: %2"_s.arg(nativePath(path), causeInWords(cause)));
 }
 
 void LocalDatabase::createAtVersion(const QString &filePath, int version)
@@ -116,26 +313,94 @@ void LocalDatabase::createAtVersion(const QString &filePath, int version)
 
 void LocalDatabase::migrate(sql::Database &db, int targetVersion)
 {
+    if (db.userVersion() >= targetVersion) {
+        refuseForeign(db, db.userVersion());
+        return;
+    }
+    // Every step and the new version in one transaction: a file that turns out not to be ours is left whole.
+    sql::Transaction transaction(db, sql::Transaction::Kind::Immediate);
+    // Read again under the write lock: a second copy of the program opening the file at the same moment may
+    // have taken it on already.
     const int current = db.userVersion();
-    if (current > latestVersion) {
-        throw Failure(QStringLiteral("%1 was written by a newer version of the program (schema %2; this one "
-                                     "knows %3). It is left as it is.")
-                          .arg(QDir::toNativeSeparators(db.filePath()))
-                          .arg(current)
-                          .arg(latestVersion));
-    }
+    refuseForeign(db, current);
+    if (current >= targetVersion)
+        return;
     for (const Migration &step : migrations) {
-        if (step.version <= current || step.version > targetVersion)
-            continue;
-        sql::Transaction transaction(db, sql::Transaction::Kind::Immediate);
-        // Read again under the write lock: a second copy of the program opening the file at the same moment may
-        // have taken it past this step already.
-        if (db.userVersion() >= step.version)
-            continue;
-        db.execute(step.sql);
-        db.setUserVersion(step.version);
-        transaction.commit();
+        if (step.version > current && step.version <= targetVersion)
+            db.execute(step.sql);
     }
+    db.setUserVersion(targetVersion);
+    refuseForeign(db, targetVersion);
+    transaction.commit();
+}
+
+QString causeInWords(const Failure &failure)
+{
+    switch (failure.sqliteCode()) {
+    case SQLITE_READONLY_DIRECTORY:
+        return u"its folder is read-only"_s;
+    case SQLITE_READONLY_DBMOVED:
+        return u"the file was moved or deleted while the program had it open"_s;
+    default:
+        break;
+    }
+    switch (failure.sqlitePrimaryCode()) {
+    case SQLITE_FULL:
+        return u"the disk is full"_s;
+    case SQLITE_READONLY:
+        return u"the file is read-only"_s;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return u"another program holds the file"_s;
+    case SQLITE_CANTOPEN:
+        return u"the file or the journal files beside it cannot be opened (is its folder read-only, or gone?)"_s;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return u"the system does not let the program use the file"_s;
+    case SQLITE_IOERR:
+        return u"the disk could not be read or written"_s;
+    case SQLITE_CORRUPT:
+        return u"the file is damaged"_s;
+    case SQLITE_NOTADB:
+        return u"the file is not a database"_s;
+    case SQLITE_NOMEM:
+        return u"the computer ran out of memory"_s;
+    default:
+        return QString::fromUtf8(sqlite3_errstr(failure.sqliteCode()));
+    }
+}
+
+QString whatToDo(const Failure &failure)
+{
+    if (failure.sqliteCode() == SQLITE_READONLY_DIRECTORY)
+        return u"Make the folder writable for you, then start the program again."_s;
+    switch (failure.sqlitePrimaryCode()) {
+    case SQLITE_FULL:
+        return u"Free some space on the disk, then try again."_s;
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return u"Make the file and its folder writable for you, then start the program again."_s;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return u"Close the other program that has it open (a second copy of this one, an SQLite shell, a backup "
+               u"tool), then try again."_s;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return u"Restore the file from a backup, or move it away and start the program again to begin a new "
+               u"journal."_s;
+    default:
+        return u"Try again; if it fails again, check the disk and the file."_s;
+    }
+}
+
+Failure toldFailure(const Failure &failure, const QString &action, const QString &filePath)
+{
+    if (failure.kind() != Failure::Kind::Database)
+        return failure;
+    return failure.rephrased(u"%1 failed on %2: %3. Nothing is changed. %4"_s.arg(
+        action, nativePath(filePath), causeInWords(failure), whatToDo(failure)));
 }
 
 } // namespace store

@@ -1,6 +1,8 @@
 #include "store/sqlite.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -30,13 +32,27 @@ int sqliteCode(sqlite3 *db)
 
 // ---- Database ----
 
-Database::Database(const QString &filePath, OpenMode mode) : m_filePath(filePath)
+Database::Database(const QString &filePath, OpenMode mode) : m_filePath(filePath), m_mode(mode)
 {
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
-    if (mode == OpenMode::ReadWriteCreate)
-        flags |= SQLITE_OPEN_CREATE;
+    int flags = SQLITE_OPEN_NOMUTEX;
+    QByteArray path = QFile::encodeName(filePath);
+    switch (mode) {
+    case OpenMode::ReadWrite:
+        flags |= SQLITE_OPEN_READWRITE;
+        break;
+    case OpenMode::ReadWriteCreate:
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        break;
+    case OpenMode::ReadOnly:
+        flags |= SQLITE_OPEN_READONLY;
+        break;
+    case OpenMode::ReadOnlyImmutable:
+        // Only a URI carries the parameter; the path is percent-encoded, so any name stays the same file.
+        flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+        path = QUrl::fromLocalFile(QFileInfo(filePath).absoluteFilePath()).toEncoded() + "?immutable=1";
+        break;
+    }
     sqlite3 *db = nullptr;
-    const QByteArray path = QFile::encodeName(filePath);
     const int rc = sqlite3_open_v2(path.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = sqliteMessage(db);
@@ -52,7 +68,7 @@ Database::Database(const QString &filePath, OpenMode mode) : m_filePath(filePath
 }
 
 Database::Database(Database &&other) noexcept
-    : m_db(std::exchange(other.m_db, nullptr)), m_filePath(std::move(other.m_filePath))
+    : m_db(std::exchange(other.m_db, nullptr)), m_filePath(std::move(other.m_filePath)), m_mode(other.m_mode)
 {
 }
 
@@ -62,6 +78,7 @@ Database &Database::operator=(Database &&other) noexcept
         close();
         m_db = std::exchange(other.m_db, nullptr);
         m_filePath = std::move(other.m_filePath);
+        m_mode = other.m_mode;
     }
     return *this;
 }

@@ -31,8 +31,12 @@ class Database final
 public:
     enum class OpenMode
     {
-        ReadWrite,      // the file must exist: a missing file is a failure, never created
-        ReadWriteCreate // created when missing
+        ReadWrite,       // the file must exist: a missing file is a failure, never created
+        ReadWriteCreate, // created when missing
+        ReadOnly,        // never written: a file the user may read but not write is still read
+        // Read-only without locks or journal files, for a file in a folder nobody can write: there SQLite cannot
+        // make the -shm a write-ahead file needs for reading, and no writer can change the file either.
+        ReadOnlyImmutable
     };
 
     Database() = default;
@@ -45,6 +49,7 @@ public:
     bool isOpen() const { return m_db != nullptr; }
     void close();
     QString filePath() const { return m_filePath; }
+    OpenMode openMode() const { return m_mode; }
 
     // Runs one or more statements that take no values (schema, pragmas); never splice values into `sql`.
     void execute(std::string_view sql);
@@ -69,6 +74,7 @@ public:
 private:
     sqlite3 *m_db = nullptr;
     QString m_filePath;
+    OpenMode m_mode = OpenMode::ReadWrite;
 };
 
 class Statement final

@@ -120,8 +120,12 @@ JournalWindow::JournalWindow(journal::Journal &journal, QWidget *parent)
 
     m_notice = plainLabel(QString(), this);
     m_notice->setObjectName(journalwindow::notice);
+    m_readOnlyNote = plainLabel(QString(), this);
+    m_readOnlyNote->setObjectName(journalwindow::readOnlyNote);
+    m_readOnlyNote->hide();
 
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_readOnlyNote);
     layout->addWidget(setupFilterBar());
     layout->addWidget(splitter, 1);
     layout->addWidget(setupActions());
@@ -140,7 +144,24 @@ JournalWindow::JournalWindow(journal::Journal &journal, QWidget *parent)
                 m_view->expand(m_model->index(row, 0));
         }
     });
+    showReadOnly();
     updateActions();
+}
+
+void JournalWindow::showReadOnly()
+{
+    const QString reason = m_journal.cannotWriteReason();
+    if (reason.isEmpty())
+        return;
+    m_readOnlyNote->setText(tr("Read only: %1. The trades are shown as they stand; settling, voiding, editing, "
+                               "deleting and recording are off until the file can be written.")
+                                .arg(reason));
+    m_readOnlyNote->show();
+    const QString tip = tr("Off: %1").arg(reason);
+    m_settleButton->setToolTip(tip);
+    for (QAction *action : {m_voidLeg, m_editLeg, m_delete, m_undo})
+        action->setToolTip(tip);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
 JournalWindow::~JournalWindow() = default;
@@ -455,11 +476,12 @@ void JournalWindow::updateActions()
     const QModelIndex current = m_view->currentIndex();
     const journal::JournalTrade *trade = m_model->tradeAt(current);
     const journal::JournalLeg *leg = m_model->legAt(current);
-    m_settleButton->setEnabled(trade != nullptr && trade->state != journal::TradeState::Void);
-    m_voidLeg->setEnabled(leg != nullptr && leg->state != journal::LegState::Void);
-    m_editLeg->setEnabled(leg != nullptr);
-    m_delete->setEnabled(trade != nullptr);
-    m_undo->setEnabled(m_journal.canUndoDelete());
+    const bool writable = m_journal.cannotWriteReason().isEmpty();
+    m_settleButton->setEnabled(writable && trade != nullptr && trade->state != journal::TradeState::Void);
+    m_voidLeg->setEnabled(writable && leg != nullptr && leg->state != journal::LegState::Void);
+    m_editLeg->setEnabled(writable && leg != nullptr);
+    m_delete->setEnabled(writable && trade != nullptr);
+    m_undo->setEnabled(writable && m_journal.canUndoDelete());
 }
 
 void JournalWindow::fillSettleMenu()
@@ -540,7 +562,10 @@ bool JournalWindow::editLeg(std::int64_t tradeId, const journal::JournalLeg &leg
         try {
             m_journal.editLeg(legId, odds, commission, stake);
         } catch (const store::Failure &failure) {
-            // A typing slip: say what is wrong and keep the leg as it was.
+            // A typing slip: say what is wrong and keep the leg as it was. The file's own failures (a full disk)
+            // go to the error box like every other action's.
+            if (failure.kind() == store::Failure::Kind::Database)
+                throw;
             MessageBox::plain(failure.message(), this);
             return;
         }

@@ -3,7 +3,8 @@
 // The trade journal window: every trade with its legs, filtered by dates, bookmaker and state, with the totals of
 // what the filter shows. Editing a leg's odds, commission or stake happens in its cell; settling, voiding,
 // deleting (after a question, with undo of the latest deletion), the CSV export and the backup are actions on the
-// toolbar and in the list's context menu.
+// toolbar and in the list's context menu. A journal that cannot be written is shown as it stands: every action
+// that would write is off, with the reason in its tooltip and in a note above the list.
 
 #include "journal/journal.h"
 #include "ui/windowplacement.h"
@@ -49,6 +50,7 @@ inline constexpr QLatin1StringView undoDelete{"journalUndo"};
 inline constexpr QLatin1StringView exportCsv{"journalExport"};
 inline constexpr QLatin1StringView backUp{"journalBackup"};
 inline constexpr QLatin1StringView notice{"journalNotice"};
+inline constexpr QLatin1StringView readOnlyNote{"journalReadOnly"};
 } // namespace ui::journalwindow
 
 namespace ui {
@@ -101,6 +103,7 @@ private:
     QWidget *setupActions();
     QWidget *setupTotals();
     void updateActions();
+    void showReadOnly();
     void updateTotals();
     void updateBookmakers();
     void fillSettleMenu();
@@ -127,6 +130,7 @@ private:
     QLabel *m_realised = nullptr;
     QLabel *m_openStakes = nullptr;
     QLabel *m_notice = nullptr;
+    QLabel *m_readOnlyNote = nullptr;
     QTableWidget *m_bookmakerTotals = nullptr;
     QTableWidget *m_monthTotals = nullptr;
     QMenu *m_settleMenu = nullptr;

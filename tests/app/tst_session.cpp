@@ -1,6 +1,11 @@
 // The program as a user meets it: log in, watch the lines arrive, lose the server.
 
 #include "feed/httpclient.h"
+#include "journal/journal.h"
+#include "store/localdb.h"
+#include "tests/journal/smallfilesystem.h"
+#include "ui/journalmodel.h"
+#include "ui/journalwindow.h"
 #include "store/lines.h"
 #include "app/logindialog.h"
 #include "ui/mainwindow.h"
@@ -10,7 +15,9 @@
 #include "tests/support/testdatabase.h"
 #include "tests/support/testserver.h"
 
+#include <QDir>
 #include <QLabel>
+#include <QStandardPaths>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -38,6 +45,7 @@ private slots:
     void init();
     void cleanup();
     void fromLoginToListedLinesAndALostServer();
+    void readOnlyDataFolderKeepsTheJournalReadable();
 
 private:
     QList<ShownMessage> m_shown;
@@ -119,6 +127,57 @@ void TestSession::fromLoginToListedLinesAndALostServer()
              qPrintable(countdown->text()));
     QVERIFY(mainWindow.cycle().isTimerActive());
     QCOMPARE(mainWindow.lines().rowCount(), 2); // the grid keeps what it showed
+}
+
+// The user's data folder cannot be written (a read-only mount: root cannot write it either): the journal still
+// opens, shows its 11 trades, and one box says which file, why, what is off and what to do.
+void TestSession::readOnlyDataFolderKeepsTheJournalReadable()
+{
+    testsupport::SmallFileSystem disk;
+    if (!disk.isMounted())
+        QSKIP(qPrintable(disk.whyNotMounted()));
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(disk.path())); // the data folder and the settings land on the mount
+    QStandardPaths::setTestModeEnabled(true);
+    const QString path = store::LocalDatabase::defaultPath();
+    QVERIFY2(path.startsWith(disk.path()), qPrintable(path));
+    {
+        store::LocalDatabase database(path);
+        journal::Journal journal(database);
+        for (int number = 1; number <= 11; ++number) {
+            journal::RecordedTrade trade;
+            trade.sport = u"Tennis"_s;
+            trade.eventDate = u"31/3"_s;
+            trade.players = u"Player %1 v Player %2"_s.arg(number).arg(number + 1);
+            trade.legs = {{u"Omega"_s, u"Home"_s, u"2.10"_s, u"0"_s, u"48.78"_s},
+                          {u"Zeta"_s, u"Away"_s, u"2.00"_s, u"5"_s, u"51.22"_s}};
+            journal.record(trade);
+        }
+    }
+    QVERIFY(disk.makeReadOnly());
+
+    testsupport::TestDatabase database;
+    app::AppConfig config;
+    config.serverBaseUrl = u"http://127.0.0.1:1/"_s;
+    config.databasePath = database.path();
+    config.userDataFolders = true;
+    feed::HttpClient http;
+    {
+        app::Session session(config, u"demo"_s, http);
+        QCOMPARE(m_shown.size(), 1);
+        const QString box = m_shown.first().text;
+        QVERIFY2(box.startsWith(QDir::toNativeSeparators(path) + u" cannot be written: its folder is read-only."_s),
+                 qPrintable(box));
+        QVERIFY2(box.contains(u"The journal shows its trades as they stand"_s), qPrintable(box));
+        QVERIFY2(box.contains(u"Make the folder writable for you"_s), qPrintable(box));
+        ui::JournalWindow *journal = session.journalWindow();
+        QVERIFY(journal);
+        journal->show();
+        QCOMPARE(journal->model()->rowCount(), 11);
+        QVERIFY(journal->findChild<QLabel *>(ui::journalwindow::readOnlyNote)->isVisible());
+    }
+    QStandardPaths::setTestModeEnabled(false);
+    qputenv("HOME", home);
 }
 
 QTEST_MAIN(TestSession)

@@ -4,7 +4,9 @@
 #include "journal/journal.h"
 #include "store/localdb.h"
 #include "store/sqlite.h"
+#include "tests/journal/smallfilesystem.h"
 
+#include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -115,7 +117,64 @@ void writeTrades(LocalDatabase &database, int trades)
     transaction.commit();
 }
 
+// What keeps the journal from writing, and the words that tell it.
+enum class Obstacle
+{
+    HeldLock,       // another program in a write transaction
+    FullDisk,       // not one byte more fits
+    ReadOnlyFolder, // a read-only mount, which root cannot write either
+};
+
+enum class Action
+{
+    Record,
+    Settle,
+    VoidLeg,
+    EditLeg,
+    Delete,
+    Undo,
+};
+
+// Runs one action of the journal on trade 1 (open, two legs) or on trade 2 (the one deleted last).
+void perform(Journal &journal, Action action)
+{
+    const std::int64_t leg = journal.trade(1)->legs[1].id;
+    switch (action) {
+    case Action::Record:
+        journal.record(twoWay(u"Hull v Leeds"_s));
+        break;
+    case Action::Settle:
+        journal.settle(1, u"Nadal"_s);
+        break;
+    case Action::VoidLeg:
+        journal.voidLeg(leg);
+        break;
+    case Action::EditLeg:
+        journal.editLeg(leg, u"2.05"_s, u"5"_s, u"51.22"_s);
+        break;
+    case Action::Delete:
+        journal.deleteTrade(1);
+        break;
+    case Action::Undo:
+        journal.undoDelete();
+        break;
+    }
+}
+
+// Everything the journal shows, to see that a failed action changed nothing.
+QStringList everything(Journal &journal)
+{
+    QStringList lines;
+    for (const JournalTrade &trade : journal.trades())
+        lines << described(trade);
+    lines << (journal.canUndoDelete() ? u"undo"_s : u"no undo"_s);
+    return lines;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Obstacle)
+Q_DECLARE_METATYPE(Action)
 
 class TestJournal final : public QObject
 {
@@ -467,6 +526,84 @@ private slots:
         QCOMPARE(read, oneByOne);
         if (legOutOfOrder)
             QCOMPARE(f.journal.trade(2)->legs.back().bookmaker, u"Late"_s);
+    }
+
+    // Every action that writes, against every way the file refuses: the box names the action, the file, the cause
+    // in words and what to do, and the journal stays as it was.
+    void actionsTheFileRefusesAreToldAndChangeNothing_data()
+    {
+        QTest::addColumn<Obstacle>("obstacle");
+        QTest::addColumn<Action>("action");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("cause");
+        const std::pair<Obstacle, QString> obstacles[] = {
+            {Obstacle::HeldLock, u"another program holds the file"_s},
+            {Obstacle::FullDisk, u"the disk is full"_s},
+            {Obstacle::ReadOnlyFolder, u"its folder is read-only"_s},
+        };
+        const std::pair<Action, QString> actions[] = {
+            {Action::Record, u"Recording the trade Hull v Leeds"_s},
+            {Action::Settle, u"Settling trade 1"_s},
+            {Action::VoidLeg, u"Voiding a leg"_s},
+            {Action::EditLeg, u"Changing a leg"_s},
+            {Action::Delete, u"Deleting trade 1"_s},
+            {Action::Undo, u"Bringing back the trade deleted last"_s},
+        };
+        for (const auto &[obstacle, cause] : obstacles) {
+            for (const auto &[action, told] : actions)
+                QTest::addRow("%s, %s", qPrintable(cause), qPrintable(told)) << obstacle << action << told << cause;
+        }
+    }
+
+    void actionsTheFileRefusesAreToldAndChangeNothing()
+    {
+        QFETCH(Obstacle, obstacle);
+        QFETCH(Action, action);
+        QFETCH(QString, told);
+        QFETCH(QString, cause);
+        QTemporaryDir dir;
+        std::optional<testsupport::SmallFileSystem> disk;
+        if (obstacle != Obstacle::HeldLock) {
+            disk.emplace();
+            if (!disk->isMounted())
+                QSKIP(qPrintable(disk->whyNotMounted()));
+        }
+        const QString path = QDir(disk ? disk->path() : dir.path()).filePath(u"local.sqlite"_s);
+        {
+            LocalDatabase database(path);
+            Journal journal(database);
+            journal.record(twoWay());
+            journal.record(twoWay(u"Ajax v PSV"_s));
+            journal.deleteTrade(2);
+        }
+        if (obstacle == Obstacle::ReadOnlyFolder)
+            QVERIFY(disk->makeReadOnly());
+        LocalDatabase database(path);
+        Journal journal(database);
+        const QStringList before = everything(journal);
+        store::sql::Database other;
+        if (obstacle == Obstacle::HeldLock) {
+            other = store::sql::Database(path, store::sql::Database::OpenMode::ReadWrite);
+            other.execute("BEGIN IMMEDIATE");
+            database.db().setBusyTimeout(std::chrono::milliseconds(50));
+        } else if (obstacle == Obstacle::FullDisk) {
+            disk->fill();
+        }
+        try {
+            perform(journal, action);
+            QFAIL("the action went through");
+        } catch (const Failure &failure) {
+            const QString message = failure.message();
+            QVERIFY2(message.startsWith(told + u" failed on "_s + QDir::toNativeSeparators(path) + u": "_s + cause),
+                     qPrintable(message));
+            QVERIFY2(message.contains(u"Nothing is changed."_s), qPrintable(message));
+            QCOMPARE(failure.kind(), Failure::Kind::Database);
+        }
+        if (obstacle == Obstacle::HeldLock)
+            other.execute("ROLLBACK");
+        else if (obstacle == Obstacle::FullDisk)
+            disk->makeRoom();
+        QCOMPARE(everything(journal), before);
     }
 
     void backupIsAConsistentCopyOfTheJournal()

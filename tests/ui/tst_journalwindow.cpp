@@ -8,6 +8,7 @@
 #include "store/localdb.h"
 #include "store/sqlite.h"
 #include "tests/journal/csvreader.h"
+#include "tests/journal/smallfilesystem.h"
 #include "tests/support/threewayline.h"
 #include "ui/bookmakerwindow.h"
 #include "ui/guard.h"
@@ -332,6 +333,84 @@ private slots:
         QCOMPARE(shownPlayers(), (QStringList{u"Ajax v PSV"_s, u"Hull v Leeds"_s, u"Nadal v Federer"_s}));
         QCOMPARE(m_form->model()->tradeAt(view->currentIndex())->players, u"Hull v Leeds"_s);
         QVERIFY(!undoButton->isEnabled());
+    }
+
+    // A data folder that cannot be written (a read-only mount: root cannot write it either): the journal shows
+    // its trades, and every action that would write is off with the reason in its tooltip and in the note.
+    void readOnlyJournalShowsItsTradesWithWritingOff()
+    {
+        testsupport::SmallFileSystem disk;
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.whyNotMounted()));
+        const QString path = disk.filePath(u"local.sqlite"_s);
+        {
+            store::LocalDatabase database(path);
+            journal::Journal journal(database);
+            for (int number = 1; number <= 12; ++number)
+                journal.record(trade(u"Player %1 v Player %2"_s.arg(number).arg(number + 1), u"Velvet Odds"_s,
+                                     u"Copperline"_s));
+            journal.deleteTrade(12); // one to undo, were it allowed
+        }
+        QVERIFY(disk.makeReadOnly());
+        store::LocalDatabase database(path);
+        journal::Journal journal(database);
+        ui::JournalWindow form(journal);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        QCOMPARE(form.model()->rowCount(), 11);
+        const QModelIndex first = form.model()->index(0, 0);
+        form.view()->setCurrentIndex(form.model()->index(0, 0, first)); // a leg, so every action would apply
+        const QString reason = QDir::toNativeSeparators(path) + u" cannot be written: its folder is read-only"_s;
+        for (const QLatin1StringView name : {names::settle, names::voidLeg, names::editLeg, names::deleteTrade,
+                                             names::undoDelete}) {
+            auto *button = form.findChild<QToolButton *>(name);
+            QVERIFY2(!button->isEnabled(), qPrintable(name));
+            QVERIFY2(button->toolTip().contains(reason), qPrintable(button->toolTip()));
+        }
+        for (const QLatin1StringView name : {names::exportCsv, names::backUp}) // reading only
+            QVERIFY2(form.findChild<QToolButton *>(name)->isEnabled(), qPrintable(name));
+        auto *note = form.findChild<QLabel *>(names::readOnlyNote);
+        QVERIFY(note->isVisible());
+        QVERIFY2(note->text().startsWith(u"Read only: "_s + reason), qPrintable(note->text()));
+        QVERIFY(!note->text().contains(u'\n'));
+        QCOMPARE(form.view()->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QTest::keyClick(form.view(), Qt::Key_Delete);
+        QCOMPARE(form.model()->rowCount(), 11);
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    // A full disk: Settle and Delete say which file, what failed, why and what to do, and show the trade as it was.
+    void fullDiskSettleAndDeleteSayWhyAndChangeNothing()
+    {
+        testsupport::SmallFileSystem disk;
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.whyNotMounted()));
+        const QString path = disk.filePath(u"local.sqlite"_s);
+        store::LocalDatabase database(path);
+        journal::Journal journal(database);
+        const std::int64_t id = journal.record(trade(u"Nadal v Federer"_s, u"Velvet Odds"_s, u"Copperline"_s));
+        ui::JournalWindow form(journal);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.view()->setCurrentIndex(form.model()->index(0, 0));
+        disk.fill();
+
+        QMenu *menu = form.findChild<QToolButton *>(names::settle)->menu();
+        emit menu->aboutToShow();
+        menu->actions().at(0)->trigger();
+        ui::MessageBox::setNextAnswer(true);
+        form.findChild<QToolButton *>(names::deleteTrade)->click();
+        const QString where = u" failed on "_s + QDir::toNativeSeparators(path) + u": the disk is full. "_s;
+        QCOMPARE(m_errors.size(), 2);
+        QVERIFY2(m_errors[0].startsWith(u"Settling trade %1"_s.arg(id) + where), qPrintable(m_errors[0]));
+        QVERIFY2(m_errors[1].startsWith(u"Deleting trade %1"_s.arg(id) + where), qPrintable(m_errors[1]));
+        QVERIFY2(m_errors[1].contains(u"Nothing is changed. Free some space on the disk"_s), qPrintable(m_errors[1]));
+        m_errors.clear();
+        QCOMPARE(form.model()->rowCount(), 1);
+        QCOMPARE(form.model()->index(0, JournalModel::State).data().toString(), u"open"_s);
+        disk.makeRoom();
+        QCOMPARE(journal.trade(id)->state, journal::TradeState::Open);
     }
 
     void exportHoldsWhatIsShownAndAddsUpToTheTotal()
