@@ -453,8 +453,9 @@ int printTable()
 
 int usage()
 {
-    std::fprintf(stderr,
-                 "usage: velmora-bench refresh|memory|stall|filter|soak [--quick] | startup PLATFORM [--quick] | table\n");
+    std::fprintf(
+        stderr,
+        "usage: velmora-bench refresh|memory|stall|filter|soak [--quick] | startup PLATFORM [--quick] | table\n");
     return 2;
 }
 

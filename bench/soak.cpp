@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <httplib.h>
+#include <malloc.h>
 
 #include <atomic>
 #include <cstdio>
@@ -26,6 +27,11 @@
 #include <string>
 #include <thread>
 
+#include <csignal>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace bench {
 
 namespace {
@@ -33,7 +39,7 @@ namespace {
 constexpr int firstSample = 100;
 constexpr double goalKb = 1'000'000 / 1024.0; // 1 MB
 
-// The demo service's feed from its own thread; every request is the next time slice, so each refresh sees the
+// The demo service's feed; every request is the next time slice, so each refresh sees the
 // lines change as a real session sees them change from minute to minute.
 class DemoService final
 {
@@ -67,6 +73,59 @@ private:
     int m_port = 0;
 };
 
+// The demo service in a process of its own, so that its memory is not counted as the client's. Made before the
+// client starts any thread.
+class DemoProcess final
+{
+public:
+    explicit DemoProcess(const std::string &seedFile)
+    {
+        int channel[2];
+        if (::pipe(channel) != 0)
+            throw std::runtime_error("no pipe for the demo service");
+        m_pid = ::fork();
+        if (m_pid < 0)
+            throw std::runtime_error("the demo service cannot start");
+        if (m_pid == 0)
+            serve(seedFile, channel[1]);
+        ::close(channel[1]);
+        if (::read(channel[0], &m_port, sizeof m_port) != sizeof m_port || m_port <= 0)
+            m_port = 0;
+        ::close(channel[0]);
+        if (m_port == 0)
+            throw std::runtime_error("the demo service did not start");
+    }
+    ~DemoProcess()
+    {
+        ::kill(m_pid, SIGTERM);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+    DemoProcess(const DemoProcess &) = delete;
+    DemoProcess &operator=(const DemoProcess &) = delete;
+    int port() const { return m_port; }
+
+private:
+    [[noreturn]] static void serve(const std::string &seedFile, int channel)
+    {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM); // never outlives the soak
+        int port = 0;
+        try {
+            DemoService service(seedFile);
+            port = service.port();
+            [[maybe_unused]] const ssize_t written = ::write(channel, &port, sizeof port);
+            for (;;)
+                ::pause(); // until the soak ends it
+        } catch (const std::exception &failure) {
+            std::fprintf(stderr, "velmora-bench soak: the demo service: %s\n", failure.what());
+            [[maybe_unused]] const ssize_t written = ::write(channel, &port, sizeof port);
+        }
+        std::_Exit(1);
+    }
+
+    pid_t m_pid = -1;
+    int m_port = 0;
+};
+
 long long residentKb()
 {
     std::ifstream status("/proc/self/status");
@@ -85,10 +144,19 @@ void useFoldersIn(const QTemporaryDir &dir)
         ::setenv(name, qPrintable(dir.filePath(QString::fromLatin1(name))), 1);
 }
 
+// What the program holds on the heap, apart from what the allocator keeps free.
+long long heapInUseKb()
+{
+    const struct mallinfo2 info = ::mallinfo2();
+    return static_cast<long long>((info.uordblks + info.hblkhd) / 1024);
+}
+
 struct SoakResult
 {
     long long firstKb = 0; // after firstSample refreshes
     long long lastKb = 0;
+    long long firstHeapKb = 0;
+    long long lastHeapKb = 0;
     QStringList samples; // MiB after every hundred
     double msPerRefresh = 0;
 };
@@ -110,11 +178,14 @@ SoakResult soak(app::Session &session, int refreshes)
         if (refresh % 100 == 0) {
             const long long kb = residentKb();
             result.samples << QString::number(double(kb) / 1024, 'f', 1);
-            if (refresh == firstSample)
+            if (refresh == firstSample) {
                 result.firstKb = kb;
+                result.firstHeapKb = heapInUseKb();
+            }
         }
     }
     result.lastKb = residentKb();
+    result.lastHeapKb = heapInUseKb();
     result.msPerRefresh = double(clock.elapsed()) / refreshes;
     return result;
 }
@@ -126,13 +197,13 @@ int runSoak(int argc, char *argv[], bool quick)
     QTemporaryDir dir;
     if (!dir.isValid())
         throw std::runtime_error("no temporary folder");
+    const DemoProcess service(VELMORA_DATA_DIR "/seed.sql");
     useFoldersIn(dir);
     QApplication application(argc, argv);
     QStringList shown;
     ui::MessageBox::setHook([&shown](const ui::ShownMessage &message) { shown << message.text; });
 
     const int refreshes = quick ? 300 : 1000;
-    DemoService service(VELMORA_DATA_DIR "/seed.sql");
     app::AppConfig config;
     config.serverBaseUrl = QStringLiteral("http://127.0.0.1:%1/").arg(service.port());
     config.serviceName = QStringLiteral("Soak");
@@ -159,7 +230,8 @@ int runSoak(int argc, char *argv[], bool quick)
     const QStringList fields{
         QStringLiteral("Resident growth, refresh %1 to %2 (marks and journal open)")
             .arg(english.toString(firstSample), english.toString(refreshes)),
-        QStringLiteral("%1%2 KiB").arg(growthKb >= 0 ? QStringLiteral("+") : QString(), QString::number(growthKb, 'f', 0)),
+        QStringLiteral("%1%2 KiB")
+            .arg(growthKb >= 0 ? QStringLiteral("+") : QString(), QString::number(growthKb, 'f', 0)),
         QStringLiteral("-"),
         QStringLiteral("-"),
         QStringLiteral("< 1 MB"),
@@ -167,9 +239,10 @@ int runSoak(int argc, char *argv[], bool quick)
     std::printf("%s\n", qPrintable(fields.join(u'\t')));
     std::printf("#note\tThe soak: %d refreshes of the demo service's lines (a new time slice each) in one process, "
                 "no countdown between them, %.1f ms each; VmRSS %.1f MiB after %d and %.1f MiB after %d; MiB after "
-                "every hundred: %s.\n",
+                "every hundred: %s; the heap in use %.1f MiB after %d and %.1f MiB at the end.\n",
                 refreshes, result.msPerRefresh, double(result.firstKb) / 1024, firstSample,
-                double(result.lastKb) / 1024, refreshes, qPrintable(result.samples.join(QStringLiteral(", "))));
+                double(result.lastKb) / 1024, refreshes, qPrintable(result.samples.join(QStringLiteral(", "))),
+                double(result.firstHeapKb) / 1024, firstSample, double(result.lastHeapKb) / 1024);
     std::fflush(stdout);
     ui::MessageBox::setHook({});
     return pass ? 0 : 1;

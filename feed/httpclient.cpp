@@ -196,11 +196,16 @@ QNetworkReply *HttpClient::send(const QUrl &url, const QDeadlineTimer &deadline)
     m_reply = reply;
     m_aborted = false;
     m_pastDeadline = false;
-    // The silence limit alone lets a server that sends a byte now and then hold the request for ever.
-    QTimer::singleShot(std::max<qint64>(deadline.remainingTime(), 0), Qt::PreciseTimer, reply, [this, reply] {
+    // The silence limit alone lets a server that sends a byte now and then hold the request for ever. The timer
+    // goes with the reply: a single-shot timer would outlive a quick answer until its deadline, one per request.
+    auto *pastDeadline = new QTimer(reply);
+    pastDeadline->setSingleShot(true);
+    pastDeadline->setTimerType(Qt::PreciseTimer);
+    connect(pastDeadline, &QTimer::timeout, reply, [this, reply] {
         m_pastDeadline = true;
         reply->abort();
     });
+    pastDeadline->start(int(std::max<qint64>(deadline.remainingTime(), 0)));
     return reply;
 }
 

@@ -351,8 +351,8 @@ void TestLogin::theWaitCanBeLeft()
     QTest::mouseClick(login, Qt::LeftButton);
     probe.stop();
 
-    QCOMPARE(whileWaiting, (QStringList{u"Connecting to the data service\u2026"_s, u"Login disabled"_s,
-                                        u"Cancel enabled"_s}));
+    QCOMPARE(whileWaiting,
+             (QStringList{u"Connecting to the data service\u2026"_s, u"Login disabled"_s, u"Cancel enabled"_s}));
     QVERIFY(!form.loggedIn());
     QCOMPARE(form.result(), int(QDialog::Rejected)); // the program ends, as Cancel always ends it
     QVERIFY(!form.isVisible());

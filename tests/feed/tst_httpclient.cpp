@@ -240,8 +240,8 @@ void TestHttpClient::deadlineEndsTheRequest()
     if (limitMs > 0)
         http.setDeadlineLimit(limitMs);
     try {
-        const feed::HttpResponse got = http.get(server.baseUrl().resolved(QUrl(QString::fromLatin1(path.mid(1)))),
-                                                deadlineMs);
+        const feed::HttpResponse got =
+            http.get(server.baseUrl().resolved(QUrl(QString::fromLatin1(path.mid(1)))), deadlineMs);
         QFAIL(qPrintable(u"an answer of %1 bytes came back"_s.arg(got.body.size())));
     } catch (const feed::ConnectionFailure &failure) {
         QCOMPARE(failure.reason(), feed::ConnectionFailure::Reason::Network);
@@ -252,8 +252,7 @@ void TestHttpClient::deadlineEndsTheRequest()
 
     // The next request has a deadline of its own.
     server.respond("/quick", TestResponse{});
-    QCOMPARE(http.get(server.baseUrl().resolved(QUrl(u"quick"_s)), deadlineMs).kind,
-             feed::HttpResponse::Kind::Answer);
+    QCOMPARE(http.get(server.baseUrl().resolved(QUrl(u"quick"_s)), deadlineMs).kind, feed::HttpResponse::Kind::Answer);
 }
 
 void TestHttpClient::refusedRedirectsSayWhy_data()
@@ -265,8 +264,7 @@ void TestHttpClient::refusedRedirectsSayWhy_data()
     const QString onlyWeb = u"the new address is a %1: address, and only http: and https: are followed"_s;
     QTest::newRow("302 to a file") << 302 << QByteArray("file:///etc/passwd") << onlyWeb.arg(u"file"_s);
     QTest::newRow("301 to javascript") << 301 << QByteArray("javascript:alert(1)") << onlyWeb.arg(u"javascript"_s);
-    QTest::newRow("307 to ftp") << 307 << QByteArray("ftp://127.0.0.1/lines?password=secret")
-                                << onlyWeb.arg(u"ftp"_s);
+    QTest::newRow("307 to ftp") << 307 << QByteArray("ftp://127.0.0.1/lines?password=secret") << onlyWeb.arg(u"ftp"_s);
     QTest::newRow("300 to a file") << 300 << QByteArray("FILE:///etc/passwd") << onlyWeb.arg(u"file"_s);
 }
 
