@@ -92,19 +92,22 @@ public:
         if (::read(channel[0], &m_port, sizeof m_port) != sizeof m_port || m_port <= 0)
             m_port = 0;
         ::close(channel[0]);
-        if (m_port == 0)
+        if (m_port == 0) {
+            stop();
             throw std::runtime_error("the demo service did not start");
+        }
     }
-    ~DemoProcess()
-    {
-        ::kill(m_pid, SIGTERM);
-        ::waitpid(m_pid, nullptr, 0);
-    }
+    ~DemoProcess() { stop(); }
     DemoProcess(const DemoProcess &) = delete;
     DemoProcess &operator=(const DemoProcess &) = delete;
     int port() const { return m_port; }
 
 private:
+    void stop()
+    {
+        ::kill(m_pid, SIGTERM);
+        ::waitpid(m_pid, nullptr, 0);
+    }
     [[noreturn]] static void serve(const std::string &seedFile, int channel)
     {
         ::prctl(PR_SET_PDEATHSIG, SIGTERM); // never outlives the soak
@@ -239,7 +242,9 @@ int runSoak(int argc, char *argv[], bool quick)
     std::printf("%s\n", qPrintable(fields.join(u'\t')));
     std::printf("#note\tThe soak: %d refreshes of the demo service's lines (a new time slice each) in one process, "
                 "no countdown between them, %.1f ms each; VmRSS %.1f MiB after %d and %.1f MiB after %d; MiB after "
-                "every hundred: %s; the heap in use %.1f MiB after %d and %.1f MiB at the end.\n",
+                "every hundred: %s; the window thread's heap in use %.1f MiB after %d and %.1f MiB at the end. What "
+                "may grow is the line history: it keeps every line seen within a day, a few more each refresh, and "
+                "the demo service runs in a process of its own.\n",
                 refreshes, result.msPerRefresh, double(result.firstKb) / 1024, firstSample,
                 double(result.lastKb) / 1024, refreshes, qPrintable(result.samples.join(QStringLiteral(", "))),
                 double(result.firstHeapKb) / 1024, firstSample, double(result.lastHeapKb) / 1024);
