@@ -16,6 +16,8 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace app {
 
 namespace {
@@ -109,8 +111,11 @@ QLayout *LoginDialog::setupButtons()
     m_cancel = makeDialogButton(this, logindialog::cancel, QStringLiteral("Cancel"), QStringLiteral("Cancel"));
     m_cancel->setAutoDefault(false);
 
+    // The wait is told in the room left of the buttons.
+    m_waiting = ui::makeLabel(this, logindialog::waiting);
+    m_waiting->setWordWrap(true); // the dialog keeps its size
     auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
+    buttons->addWidget(m_waiting, 1);
     buttons->addWidget(m_login);
     buttons->addWidget(m_cancel);
     return buttons;
@@ -131,35 +136,59 @@ LoginDialog::Answer LoginDialog::classifyAnswer(const QString &trimmedBody)
     return Answer::Other;
 }
 
+void LoginDialog::setWaiting(bool waiting)
+{
+    m_requesting = waiting;
+    // The text takes the place of Login, which has nothing to do meanwhile; Cancel stays: it ends the wait.
+    m_login->setEnabled(!waiting);
+    m_login->setVisible(!waiting);
+    m_waiting->setText(waiting ? QStringLiteral("Connecting to the data service\u2026") : QString());
+}
+
 void LoginDialog::onLoginClicked()
 {
     if (m_requesting || !m_login->isEnabled())
         return;
-    setButtonsEnabled(false);
-    m_requesting = true;
-
-    // The texts go exactly as typed, percent-encoded so that any character reaches the server unchanged.
     const QString name = m_userName->text();
-    feed::HttpResponse response;
-    try {
-        const QUrl url = feed::buildRequestUrl(
-            m_serverBaseUrl, QStringLiteral("login.php"),
-            {{QStringLiteral("username"), name}, {QStringLiteral("password"), m_password->text()}});
-        response = m_http.get(url);
-    } catch (...) {
-        m_requesting = false;
-        ui::MessageBox::error(QStringLiteral("Connection error: Can not connect to data server!"), this);
-        done(QDialog::Rejected);
+    const std::optional<feed::HttpResponse> response = request(name);
+    if (!response)
         return;
-    }
-    m_requesting = false;
-
-    if (response.kind == feed::HttpResponse::Kind::ErrorStatus) {
+    if (response->kind == feed::HttpResponse::Kind::ErrorStatus) {
         ui::MessageBox::plain(QStringLiteral("Login Failed!"), this);
         setButtonsEnabled(true);
         return;
     }
-    handleAnswer(feed::trimControls(feed::decodeBody(response.body, response.contentType)).toString(), name);
+    handleAnswer(feed::trimControls(feed::decodeBody(response->body, response->contentType)).toString(), name);
+}
+
+std::optional<feed::HttpResponse> LoginDialog::request(const QString &name)
+{
+    setWaiting(true);
+    QString refusedRedirect;
+    try {
+        // The texts go exactly as typed, percent-encoded so that any character reaches the server unchanged.
+        const QUrl url = feed::buildRequestUrl(
+            m_serverBaseUrl, QStringLiteral("login.php"),
+            {{QStringLiteral("username"), name}, {QStringLiteral("password"), m_password->text()}});
+        feed::HttpResponse response = m_http.get(url, deadlineMs);
+        setWaiting(false);
+        return response;
+    } catch (const feed::ConnectionFailure &failure) {
+        if (failure.reason() == feed::ConnectionFailure::Reason::Aborted && m_cancelled) {
+            setWaiting(false);
+            done(QDialog::Rejected); // Cancel during the wait ends the program, without a word
+            return std::nullopt;
+        }
+        refusedRedirect = failure.refusedRedirect();
+    } catch (...) {
+    }
+    setWaiting(false);
+    QString text = QStringLiteral("Connection error: Can not connect to data server!");
+    if (!refusedRedirect.isEmpty())
+        text += u"\n\n"_s + tr("The data server's redirect was not followed: %1.").arg(refusedRedirect);
+    ui::MessageBox::error(text, this);
+    done(QDialog::Rejected);
+    return std::nullopt;
 }
 
 void LoginDialog::handleAnswer(const QString &trimmedBody, const QString &sentName)
@@ -168,7 +197,8 @@ void LoginDialog::handleAnswer(const QString &trimmedBody, const QString &sentNa
     case Answer::Success:
         m_memberName = sentName;
         m_loggedIn = true;
-        done(QDialog::Accepted); // the buttons stay disabled
+        setButtonsEnabled(false); // they stay disabled
+        done(QDialog::Accepted);
         return;
     case Answer::WrongCredentials:
         ui::MessageBox::plain(QStringLiteral("Your username or password was incorrect!"), this);
@@ -184,19 +214,27 @@ void LoginDialog::onCancelClicked()
 {
     if (!m_cancel->isEnabled())
         return;
+    if (m_requesting) {
+        // The waiting request ends at once; its end closes the dialog.
+        m_cancelled = true;
+        m_http.abort();
+        return;
+    }
     done(QDialog::Rejected);
 }
 
 void LoginDialog::reject()
 {
-    // Escape presses Cancel, which is disabled while a request runs.
+    // Escape presses Cancel, also while a request runs.
     onCancelClicked();
 }
 
 void LoginDialog::closeEvent(QCloseEvent *event)
 {
     if (m_requesting) {
+        // Closing the window while waiting is Cancel; the request's end hides the window.
         event->ignore();
+        onCancelClicked();
         return;
     }
     QDialog::closeEvent(event);

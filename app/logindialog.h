@@ -7,13 +7,16 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSettings;
 
 namespace feed {
 class HttpClient;
+struct HttpResponse;
 } // namespace feed
 
 // The object names of the login dialog's controls: tests, screen-reader names and saved settings use them.
@@ -23,11 +26,13 @@ inline constexpr QLatin1StringView userName{"userName"};
 inline constexpr QLatin1StringView password{"password"};
 inline constexpr QLatin1StringView login{"login"};
 inline constexpr QLatin1StringView cancel{"cancel"};
+inline constexpr QLatin1StringView waiting{"loginWaiting"};
 } // namespace app::logindialog
 
 namespace app {
 
-// The member login: one GET of login.php; only the answer "Success!" lets the program go on.
+// The member login: one GET of login.php; only the answer "Success!" lets the program go on. While it waits the
+// window says so, and Cancel, Escape and closing the window end the request and the program.
 class LoginDialog final : public QDialog
 {
     Q_OBJECT
@@ -38,6 +43,9 @@ public:
 
     // The dialog opens where it was left last, and is remembered there from now on.
     void rememberPlacement(std::unique_ptr<QSettings> settings);
+
+    // The longest the login waits for its complete answer; past it, the login fails as a connection failure.
+    static constexpr int deadlineMs = 30'000;
 
     bool loggedIn() const { return m_loggedIn; }
     // The user name exactly as typed, set on "Success!".
@@ -63,6 +71,9 @@ private:
     QWidget *setupFields();
     QLayout *setupButtons();
     void setButtonsEnabled(bool enabled);
+    void setWaiting(bool waiting);
+    // The answer to the login request, or nothing when the request failed and the dialog has ended.
+    std::optional<feed::HttpResponse> request(const QString &name);
     // Logs in as the name sent, or says why not and lets the user try again.
     void handleAnswer(const QString &trimmedBody, const QString &sentName);
 
@@ -71,12 +82,14 @@ private:
     QString m_memberName;
     bool m_loggedIn = false;
     bool m_requesting = false;
+    bool m_cancelled = false; // the user ended the waiting request
     ui::WindowPlacement m_placement{*this};
 
     QLineEdit *m_userName = nullptr;
     QLineEdit *m_password = nullptr;
     QPushButton *m_login = nullptr;
     QPushButton *m_cancel = nullptr;
+    QLabel *m_waiting = nullptr;
 };
 
 } // namespace app

@@ -5,6 +5,7 @@
 //   velmora-bench memory [--quick]             peak resident size with 10,000 and 100,000 lines listed
 //   velmora-bench stall [--quick]              longest window stall during a refresh at 10,000 to 380,000 lines
 //   velmora-bench filter [--quick] [--lines N]  longest window stall while a filter word is typed, 380,000 lines
+//   velmora-bench soak [--quick]               resident growth over 1,000 refreshes with marks and the journal
 //   velmora-bench table < rows                 the rows of the others as one table
 //
 // Rows are tab-separated: benchmark, ours, floor, ratio, goal, result. Lines starting "#note" are footnotes.
@@ -19,6 +20,7 @@
 #include "bench/memorychild.h"
 #include "bench/ourrefresh.h"
 #include "bench/planner.h"
+#include "bench/soak.h"
 #include "bench/stall.h"
 
 #include <QApplication>
@@ -451,8 +453,9 @@ int printTable()
 
 int usage()
 {
-    std::fprintf(stderr,
-                 "usage: velmora-bench refresh|memory|stall|filter [--quick] | startup PLATFORM [--quick] | table\n");
+    std::fprintf(
+        stderr,
+        "usage: velmora-bench refresh|memory|stall|filter|soak [--quick] | startup PLATFORM [--quick] | table\n");
     return 2;
 }
 
@@ -475,6 +478,8 @@ int main(int argc, char *argv[])
             return printTable();
         if (command == "journal")
             return bench::runJournalBench(argc, argv, quick);
+        if (command == "soak")
+            return bench::runSoak(argc, argv, quick);
         if (command == "filter") {
             const auto lines = std::find(args.begin(), args.end(), "--lines");
             return bench::runFilterStall(argc, argv, quick,

@@ -4,7 +4,10 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QRegularExpression>
+#include <QTimer>
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -101,17 +104,29 @@ QByteArray awaitBody(const QPointer<QNetworkReply> &reply)
     return body;
 }
 
-// Qt follows the other redirect statuses itself; 300 with a Location header is followed here, by the same rules:
-// never from https to plain http, and a loop ends as too many redirects.
+// The statuses that name one new address in their Location header.
+bool isRedirect(int status)
+{
+    return status == 300 || status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+[[noreturn]] void throwRefused(const QString &why)
+{
+    throw ConnectionFailure(QStringLiteral("Cannot reach the data server: it redirected to an address that cannot be "
+                                           "followed (%1)")
+                                .arg(why),
+                            ConnectionFailure::Reason::Network, why);
+}
+
+// Every redirect is followed here rather than by Qt, so that a refused one can say why and all of them share the
+// request's deadline; a loop ends as too many redirects.
 std::optional<QUrl> redirectTarget(const QNetworkReply &reply, int status, int redirectsLeft)
 {
-    if (status != 300 || !reply.hasRawHeader("Location"))
+    if (!isRedirect(status) || !reply.hasRawHeader("Location"))
         return std::nullopt;
     const QUrl target = reply.url().resolved(QUrl::fromEncoded(reply.rawHeader("Location")));
-    const QString scheme = target.scheme().toLower();
-    const bool lessSafe = reply.url().scheme().compare(u"https", Qt::CaseInsensitive) == 0 && scheme == u"http";
-    if (!target.isValid() || (scheme != u"http" && scheme != u"https") || lessSafe)
-        throwUnreachable(QStringLiteral("it redirected to an address that cannot be followed"));
+    if (const QString refusal = redirectRefusal(reply.url(), target); !refusal.isEmpty())
+        throwRefused(refusal);
     if (redirectsLeft <= 0)
         throwUnreachable(QStringLiteral("too many redirects"));
     return target;
@@ -146,18 +161,18 @@ void HttpClient::abort()
     m_reply->abort(); // emits finished() at once, which ends the waiting loop
 }
 
-HttpResponse HttpClient::get(const QUrl &url)
-{
-    return get(url, maxRedirects);
-}
-
-HttpResponse HttpClient::get(const QUrl &url, int redirectsLeft)
+HttpResponse HttpClient::get(const QUrl &url, int deadlineMs)
 {
     if (m_reply)
         throw Failure(QStringLiteral("A request to the data server is still running"));
+    m_deadlineMs = std::clamp(std::min(deadlineMs, m_deadlineLimitMs), 0, INT_MAX);
+    return get(url, QDeadlineTimer(m_deadlineMs, Qt::PreciseTimer), maxRedirects);
+}
 
+HttpResponse HttpClient::get(const QUrl &url, const QDeadlineTimer &deadline, int redirectsLeft)
+{
     const QPointer<HttpClient> self(this);
-    const QPointer<QNetworkReply> reply = send(url);
+    const QPointer<QNetworkReply> reply = send(url, deadline);
     QByteArray body = awaitBody(reply);
     if (!self || !reply)
         throwCancelled();
@@ -165,15 +180,14 @@ HttpResponse HttpClient::get(const QUrl &url, int redirectsLeft)
     const std::unique_ptr<QNetworkReply> owned = takeFinished(reply.data());
     const int status = statusOf(*owned, url);
     if (const std::optional<QUrl> target = redirectTarget(*owned, status, redirectsLeft))
-        return get(*target, redirectsLeft - 1);
+        return get(*target, deadline, redirectsLeft - 1);
     return responseOf(status, std::move(body), *owned);
 }
 
-QNetworkReply *HttpClient::send(const QUrl &url)
+QNetworkReply *HttpClient::send(const QUrl &url, const QDeadlineTimer &deadline)
 {
     QNetworkRequest request(url);
-    // Redirects are followed, but never from https to plain http; a loop ends as "too many redirects".
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(m_transferTimeoutMs);
 
     QNetworkReply *reply = m_manager->get(request);
@@ -181,6 +195,17 @@ QNetworkReply *HttpClient::send(const QUrl &url)
     reply->setReadBufferSize(readBufferBytes);
     m_reply = reply;
     m_aborted = false;
+    m_pastDeadline = false;
+    // The silence limit alone lets a server that sends a byte now and then hold the request for ever. The timer
+    // goes with the reply: a single-shot timer would outlive a quick answer until its deadline, one per request.
+    auto *pastDeadline = new QTimer(reply);
+    pastDeadline->setSingleShot(true);
+    pastDeadline->setTimerType(Qt::PreciseTimer);
+    connect(pastDeadline, &QTimer::timeout, reply, [this, reply] {
+        m_pastDeadline = true;
+        reply->abort();
+    });
+    pastDeadline->start(int(std::max<qint64>(deadline.remainingTime(), 0)));
     return reply;
 }
 
@@ -196,6 +221,8 @@ std::unique_ptr<QNetworkReply> HttpClient::takeFinished(QNetworkReply *reply)
     }
     if (std::exchange(m_aborted, false))
         throwCancelled();
+    if (std::exchange(m_pastDeadline, false))
+        throwUnreachable(QStringLiteral("no complete answer came within %1 seconds").arg(m_deadlineMs / 1000.0));
     return owned;
 }
 
@@ -213,6 +240,21 @@ int HttpClient::statusOf(const QNetworkReply &reply, const QUrl &url) const
         throw ConnectionFailure(QStringLiteral("The data server sent no HTTP answer"),
                                 ConnectionFailure::Reason::Network);
     return status;
+}
+
+QString redirectRefusal(const QUrl &from, const QUrl &to)
+{
+    const QString scheme = to.scheme().toLower();
+    if (!to.isValid() || scheme.isEmpty())
+        return QStringLiteral("the new address is not a valid web address");
+    if (scheme != u"http" && scheme != u"https")
+        return QStringLiteral("the new address is a %1: address, and only http: and https: are followed").arg(scheme);
+    if (from.scheme().compare(u"https", Qt::CaseInsensitive) == 0 && scheme == u"http")
+        return QStringLiteral("it leads from a secure https: address to a plain http: one, which others could read "
+                              "on the way");
+    if (to.host().isEmpty())
+        return QStringLiteral("the new address names no server");
+    return {};
 }
 
 QUrl buildRequestUrl(const QString &baseUrl, const QString &path, const QList<std::pair<QString, QString>> &query)

@@ -148,7 +148,13 @@ void RefreshCycle::refresh()
             if (!m_http)
                 throw Failure(QStringLiteral("The connection to the data server is gone"));
             // The windows keep running while this waits; the receivers below may even destroy the cycle.
-            HttpResponse response = m_http->get(m_url);
+            // A request may take as long as the refresh interval: by then the next refresh is due.
+            qint64 ticks = 60; // without settings the request still ends, and the refresh then fails for them
+            try {
+                ticks = refreshTicks();
+            } catch (const Failure &) {
+            }
+            HttpResponse response = m_http->get(m_url, int(std::min<qint64>(ticks * 1000, INT_MAX)));
             checkStillRunning(self);
             if (response.kind == HttpResponse::Kind::Answer)
                 receive(std::move(response.body), response.contentType, linesWereOpened);

@@ -120,7 +120,10 @@ void LineHistory::merge(const LineSnapshot &lines, qint64 now, std::optional<dou
 {
     std::vector<Entry> &merged = m_spare;
     merged.clear();
-    merged.reserve(m_entries.size() + m_keyed.size());
+    // A history that grows by a few lines a refresh would otherwise move to a slightly larger block every time,
+    // and the blocks it leaves behind are too small to be used again: grow it by half at a time.
+    if (const std::size_t needed = m_entries.size() + m_keyed.size(); merged.capacity() < needed)
+        merged.reserve(needed + needed / 2);
     m_changes.written.clear();
     m_changes.gone.clear();
     m_changes.pruned = false;

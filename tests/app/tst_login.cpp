@@ -37,6 +37,11 @@ private slots:
     void enterPressesLoginAndEscapeCancels();
     void waitingForTheAnswer_data();
     void waitingForTheAnswer();
+    void theWaitCanBeLeft_data();
+    void theWaitCanBeLeft();
+    void pastTheDeadlineIsAConnectionFailure_data();
+    void pastTheDeadlineIsAConnectionFailure();
+    void aRefusedRedirectSaysWhy();
 
 private:
     QList<ShownMessage> m_shown;
@@ -248,8 +253,8 @@ void TestLogin::waitingForTheAnswer_data()
 
 void TestLogin::waitingForTheAnswer()
 {
-    // While the answer is awaited: both buttons disabled, the fields still editable; Escape, closing the window,
-    // Enter and a second Login do nothing, and no second request goes out.
+    // While the answer is awaited: Login disabled, Cancel enabled, the fields still editable; Enter and a second
+    // Login do nothing, and no second request goes out.
     QFETCH(QByteArray, answer);
     QFETCH(bool, loggedIn);
     TestServer server;
@@ -274,9 +279,7 @@ void TestLogin::waitingForTheAnswer()
             return;
         whileWaiting << (login->isEnabled() ? u"Login enabled"_s : u"Login disabled"_s)
                      << (cancel->isEnabled() ? u"Cancel enabled"_s : u"Cancel disabled"_s);
-        QTest::keyClick(name, Qt::Key_Escape);
         QTest::keyClick(name, Qt::Key_Return);
-        form.close();
         form.onLoginClicked();
         QTest::mouseClick(login, Qt::LeftButton);
         name->end(false);
@@ -287,7 +290,7 @@ void TestLogin::waitingForTheAnswer()
     QTest::mouseClick(login, Qt::LeftButton);
     probe.stop();
 
-    QCOMPARE(whileWaiting, (QStringList{u"Login disabled"_s, u"Cancel disabled"_s, u"open"_s, u"demo2"_s}));
+    QCOMPARE(whileWaiting, (QStringList{u"Login disabled"_s, u"Cancel enabled"_s, u"open"_s, u"demo2"_s}));
     QCOMPARE(server.requestCount("/login.php"), 1);
     QCOMPARE(server.requests().first().queryItems().queryItemValue(u"username"_s), u"demo"_s);
     QCOMPARE(form.loggedIn(), loggedIn);
@@ -296,6 +299,121 @@ void TestLogin::waitingForTheAnswer()
     QCOMPARE(cancel->isEnabled(), !loggedIn);
     if (loggedIn)
         QCOMPARE(form.memberName(), u"demo"_s); // the name as sent, not as typed since
+}
+
+void TestLogin::theWaitCanBeLeft_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Cancel") << u"cancel"_s;
+    QTest::newRow("Escape") << u"escape"_s;
+    QTest::newRow("closing the window") << u"close"_s;
+}
+
+void TestLogin::theWaitCanBeLeft()
+{
+    // A server that takes the request and never answers: the window says it waits, and the user can leave.
+    QFETCH(QString, how);
+    TestServer server;
+    TestResponse silent;
+    silent.neverAnswer = true;
+    server.respond("/login.php", silent);
+
+    feed::HttpClient http;
+    app::LoginDialog form(http, server.baseUrl().toString());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *name = form.findChild<QLineEdit *>(app::logindialog::userName);
+    auto *login = form.findChild<QPushButton *>(app::logindialog::login);
+    auto *cancel = form.findChild<QPushButton *>(app::logindialog::cancel);
+    auto *waiting = form.findChild<QLabel *>(app::logindialog::waiting);
+    QVERIFY(waiting);
+    QVERIFY(waiting->text().isEmpty());
+
+    QStringList whileWaiting;
+    QTimer probe;
+    connect(&probe, &QTimer::timeout, this, [&] {
+        if (server.requestCount("/login.php") == 0 || !whileWaiting.isEmpty())
+            return;
+        whileWaiting << waiting->text() << (login->isEnabled() ? u"Login enabled"_s : u"Login disabled"_s)
+                     << (cancel->isEnabled() ? u"Cancel enabled"_s : u"Cancel disabled"_s);
+        if (!waiting->isVisible() || waiting->heightForWidth(waiting->width()) > waiting->height())
+            whileWaiting << u"the waiting text is cut"_s;
+        if (form.size() != QSize(269, 138))
+            whileWaiting << u"the window changed its size"_s;
+        if (how == u"cancel")
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        else if (how == u"escape")
+            QTest::keyClick(name, Qt::Key_Escape);
+        else
+            form.close();
+    });
+    probe.start(10);
+    QTest::mouseClick(login, Qt::LeftButton);
+    probe.stop();
+
+    QCOMPARE(whileWaiting,
+             (QStringList{u"Connecting to the data service\u2026"_s, u"Login disabled"_s, u"Cancel enabled"_s}));
+    QVERIFY(!form.loggedIn());
+    QCOMPARE(form.result(), int(QDialog::Rejected)); // the program ends, as Cancel always ends it
+    QVERIFY(!form.isVisible());
+    QVERIFY(m_shown.isEmpty()); // leaving is no failure to tell
+    QVERIFY(!http.isBusy());
+    QCOMPARE(server.requestCount("/login.php"), 1);
+}
+
+void TestLogin::pastTheDeadlineIsAConnectionFailure_data()
+{
+    QTest::addColumn<bool>("neverAnswer");
+    QTest::newRow("a server that never answers") << true;
+    QTest::newRow("an answer that drips a byte at a time") << false;
+}
+
+void TestLogin::pastTheDeadlineIsAConnectionFailure()
+{
+    QFETCH(bool, neverAnswer);
+    TestServer server;
+    TestResponse slow;
+    slow.neverAnswer = neverAnswer;
+    slow.body = QByteArray(400, ' ') + "Success!"; // 408 bytes, each 20 ms after the one before
+    slow.dripChunks = int(slow.body.size());
+    slow.dripIntervalMs = 20;
+    server.respond("/login.php", slow);
+
+    feed::HttpClient http;
+    http.setDeadlineLimit(400); // the login's own deadline is 30 s
+    app::LoginDialog form(http, server.baseUrl().toString());
+    form.show();
+    QTest::mouseClick(form.findChild<QPushButton *>(app::logindialog::login), Qt::LeftButton);
+
+    QVERIFY(!form.loggedIn());
+    QCOMPARE(form.result(), int(QDialog::Rejected));
+    QVERIFY(!form.isVisible());
+    QCOMPARE(m_shown.size(), 1);
+    QCOMPARE(m_shown.first().kind, ShownMessage::Kind::Error);
+    QCOMPARE(m_shown.first().text, u"Connection error: Can not connect to data server!"_s);
+    QVERIFY(form.findChild<QLabel *>(app::logindialog::waiting)->text().isEmpty());
+}
+
+void TestLogin::aRefusedRedirectSaysWhy()
+{
+    TestServer server;
+    TestResponse moved;
+    moved.status = 302;
+    moved.headers = {{"Location", "file:///etc/passwd"}};
+    server.respond("/login.php", moved);
+
+    feed::HttpClient http;
+    app::LoginDialog form(http, server.baseUrl().toString());
+    form.show();
+    QTest::mouseClick(form.findChild<QPushButton *>(app::logindialog::login), Qt::LeftButton);
+
+    QVERIFY(!form.loggedIn());
+    QCOMPARE(form.result(), int(QDialog::Rejected));
+    QCOMPARE(m_shown.size(), 1);
+    QCOMPARE(m_shown.first().kind, ShownMessage::Kind::Error);
+    QCOMPARE(m_shown.first().text, u"Connection error: Can not connect to data server!\n\nThe data server's redirect "
+                                   "was not followed: the new address is a file: address, and only http: and "
+                                   "https: are followed."_s);
 }
 
 QTEST_MAIN(TestLogin)

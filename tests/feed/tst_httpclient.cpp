@@ -23,6 +23,12 @@ private slots:
     void followsRedirects();
     void redirectStatusesNotFollowed_data();
     void redirectStatusesNotFollowed();
+    void deadlineEndsTheRequest_data();
+    void deadlineEndsTheRequest();
+    void refusedRedirectsSayWhy_data();
+    void refusedRedirectsSayWhy();
+    void redirectRefusals_data();
+    void redirectRefusals();
     void queryValuesArriveUnchanged();
     void buildsHttpsAddresses();
     void abortEndsAWaitingRequest();
@@ -185,6 +191,141 @@ void TestHttpClient::redirectStatusesNotFollowed()
     QCOMPARE(got.kind, feed::HttpResponse::Kind::ErrorStatus);
     QCOMPARE(got.status, status);
     QCOMPARE(server.requestCount("/new.php"), 0);
+}
+
+void TestHttpClient::deadlineEndsTheRequest_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<int>("deadlineMs"); // asked for by the caller
+    QTest::addColumn<int>("limitMs");    // the client's limit; 0: none
+    QTest::addColumn<QString>("message");
+
+    const QString within = u"Cannot reach the data server: no complete answer came within %1 seconds"_s;
+    QTest::newRow("never answers") << QByteArray("/silent") << 400 << 0 << within.arg(u"0.4"_s);
+    QTest::newRow("drips a byte at a time") << QByteArray("/drip") << 400 << 0 << within.arg(u"0.4"_s);
+    QTest::newRow("drips after a redirect, one deadline for both")
+        << QByteArray("/todrip") << 400 << 0 << within.arg(u"0.4"_s);
+    QTest::newRow("the client's limit beats a longer deadline")
+        << QByteArray("/drip") << 30'000 << 300 << within.arg(u"0.3"_s);
+}
+
+void TestHttpClient::deadlineEndsTheRequest()
+{
+    // The silence limit never fires here: something keeps arriving, or the wait is shorter than it.
+    QFETCH(QByteArray, path);
+    QFETCH(int, deadlineMs);
+    QFETCH(int, limitMs);
+    QFETCH(QString, message);
+
+    TestServer server;
+    TestResponse silent;
+    silent.neverAnswer = true;
+    server.respond("/silent", silent);
+    TestResponse drip;
+    drip.body = QByteArray(408, 'x'); // a login answer, a byte every 20 ms: eight seconds in all
+    drip.dripChunks = 408;
+    drip.dripIntervalMs = 20;
+    server.respond("/drip", drip);
+    // Each hop alone stays within the deadline; both together do not.
+    TestResponse moved;
+    moved.status = 302;
+    moved.delayMs = 250;
+    moved.headers = {{"Location", "/shortdrip"}};
+    server.respond("/todrip", moved);
+    drip.body = QByteArray(15, 'x');
+    drip.dripChunks = 15;
+    server.respond("/shortdrip", drip);
+
+    feed::HttpClient http;
+    if (limitMs > 0)
+        http.setDeadlineLimit(limitMs);
+    try {
+        const feed::HttpResponse got =
+            http.get(server.baseUrl().resolved(QUrl(QString::fromLatin1(path.mid(1)))), deadlineMs);
+        QFAIL(qPrintable(u"an answer of %1 bytes came back"_s.arg(got.body.size())));
+    } catch (const feed::ConnectionFailure &failure) {
+        QCOMPARE(failure.reason(), feed::ConnectionFailure::Reason::Network);
+        QCOMPARE(failure.message(), message);
+        QVERIFY(failure.refusedRedirect().isEmpty());
+    }
+    QVERIFY(!http.isBusy());
+
+    // The next request has a deadline of its own.
+    server.respond("/quick", TestResponse{});
+    QCOMPARE(http.get(server.baseUrl().resolved(QUrl(u"quick"_s)), deadlineMs).kind, feed::HttpResponse::Kind::Answer);
+}
+
+void TestHttpClient::refusedRedirectsSayWhy_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("location");
+    QTest::addColumn<QString>("why");
+
+    const QString onlyWeb = u"the new address is a %1: address, and only http: and https: are followed"_s;
+    QTest::newRow("302 to a file") << 302 << QByteArray("file:///etc/passwd") << onlyWeb.arg(u"file"_s);
+    QTest::newRow("301 to javascript") << 301 << QByteArray("javascript:alert(1)") << onlyWeb.arg(u"javascript"_s);
+    QTest::newRow("307 to ftp") << 307 << QByteArray("ftp://127.0.0.1/lines?password=secret") << onlyWeb.arg(u"ftp"_s);
+    QTest::newRow("300 to a file") << 300 << QByteArray("FILE:///etc/passwd") << onlyWeb.arg(u"file"_s);
+}
+
+void TestHttpClient::refusedRedirectsSayWhy()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, location);
+    QFETCH(QString, why);
+
+    TestServer server;
+    TestResponse moved;
+    moved.status = status;
+    moved.headers = {{"Location", location}};
+    server.respond("/login.php", moved);
+
+    const QUrl url = feed::buildRequestUrl(server.baseUrl().toString(), u"login.php"_s,
+                                           {{u"username"_s, u"demo"_s}, {u"password"_s, u"secret"_s}});
+    feed::HttpClient http;
+    try {
+        http.get(url);
+        QFAIL("the redirect was followed");
+    } catch (const feed::ConnectionFailure &failure) {
+        QCOMPARE(failure.reason(), feed::ConnectionFailure::Reason::Network);
+        QCOMPARE(failure.refusedRedirect(), why);
+        QVERIFY2(failure.message().endsWith(u"(" + why + u")"), qPrintable(failure.message()));
+        QVERIFY2(!failure.message().contains(u"secret"), qPrintable(failure.message()));
+    }
+    QVERIFY(!http.isBusy());
+}
+
+void TestHttpClient::redirectRefusals_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("why"); // empty: followed
+
+    const QString page = u"http://lines.example/old.php"_s;
+    const QString securePage = u"https://lines.example/old.php"_s;
+    QTest::newRow("http to http") << page << u"http://lines.example/new.php"_s << QString();
+    QTest::newRow("http to https") << page << u"https://lines.example/new.php"_s << QString();
+    QTest::newRow("https to https") << securePage << u"HTTPS://other.example/"_s << QString();
+    QTest::newRow("https to http") << securePage << u"http://lines.example/new.php"_s
+                                   << u"it leads from a secure https: address to a plain http: one, which others "
+                                      "could read on the way"_s;
+    QTest::newRow("upper-case HTTPS to http")
+        << u"HTTPS://lines.example/"_s << u"Http://lines.example/"_s
+        << u"it leads from a secure https: address to a plain http: one, which others could read on the way"_s;
+    QTest::newRow("to a file") << page << u"file:///etc/passwd"_s
+                               << u"the new address is a file: address, and only http: and https: are followed"_s;
+    QTest::newRow("to data") << securePage << u"data:text/plain,Success!"_s
+                             << u"the new address is a data: address, and only http: and https: are followed"_s;
+    QTest::newRow("to a web address without a server")
+        << page << u"http:///getdata.php"_s << u"the new address names no server"_s;
+}
+
+void TestHttpClient::redirectRefusals()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, why);
+    QCOMPARE(feed::redirectRefusal(QUrl(from), QUrl(to)), why);
 }
 
 void TestHttpClient::queryValuesArriveUnchanged()
