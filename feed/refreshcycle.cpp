@@ -1,8 +1,8 @@
 #include "feed/linewriter.h"
 #include "feed/refreshcycle.h"
 
-#include "feed/httpclient.h"
 #include "calc/numbers.h"
+#include "feed/httpclient.h"
 #include "feed/records.h"
 #include "store/store.h"
 #include "store/text.h"

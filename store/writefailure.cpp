@@ -105,8 +105,7 @@ QString writeProblemRemedy(WriteProblem problem)
     return {};
 }
 
-Failure writeFailure(const Failure &failure, const QString &action, const QString &filePath,
-                     const QString &consequence)
+Failure writeFailure(const Failure &failure, const QString &action, const QString &filePath, const QString &consequence)
 {
     const WriteProblem problem = writeProblemOf(failure);
     const QString shownPath = QDir::toNativeSeparators(QFileInfo(filePath).absoluteFilePath());

@@ -351,8 +351,8 @@ QString LineWatch::failedRefreshText() const
     const int listed = m_filter->listedCount();
     if (!m_lines.isOpen() || listed == 0)
         return failed + QStringLiteral("no lines shown");
-    const QString of = m_linesOf ? QStringLiteral("of ") + QDateTime::fromMSecsSinceEpoch(*m_linesOf).toString(
-                                                               QStringLiteral("HH:mm:ss"))
+    const QString of = m_linesOf ? QStringLiteral("of ") +
+                                       QDateTime::fromMSecsSinceEpoch(*m_linesOf).toString(QStringLiteral("HH:mm:ss"))
                                  : QStringLiteral("stored before");
     QString text = failed + QStringLiteral("showing the %1 lines %2").arg(listed).arg(of);
     if (m_filter->rowCount() < listed)

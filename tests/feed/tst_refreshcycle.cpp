@@ -1,7 +1,7 @@
 // The refresh cycle end to end: a loopback data server, a real main.mdb, the cycle's signals as the window sees them.
 
-#include "feed/linewriter.h"
 #include "feed/httpclient.h"
+#include "feed/linewriter.h"
 #include "feed/refreshcycle.h"
 #include "store/sqlite.h"
 #include "store/store.h"
@@ -590,7 +590,6 @@ void TestRefreshCycle::largeFeedListedInFigureOrderWithItsAddresses()
     }
 }
 
-
 void TestRefreshCycle::unwritableFileKeepsItsLinesInTheGrid_data()
 {
     QTest::addColumn<QString>("situation");
@@ -644,8 +643,7 @@ void TestRefreshCycle::unwritableFileKeepsItsLinesInTheGrid()
     } else if (situation == u"held") {
         holder.emplace(f.db.path(), store::sql::Database::OpenMode::ReadWrite);
         held.emplace(*holder, store::sql::Transaction::Kind::Immediate);
-        f.cycle->setConnectionSetup(
-            [](store::sql::Database &db) { db.setBusyTimeout(std::chrono::milliseconds(50)); });
+        f.cycle->setConnectionSetup([](store::sql::Database &db) { db.setBusyTimeout(std::chrono::milliseconds(50)); });
     } else if (disk->isMounted()) {
         QVERIFY(disk->fill());
     } else {
@@ -660,8 +658,8 @@ void TestRefreshCycle::unwritableFileKeepsItsLinesInTheGrid()
     const QString box = f.events[received.size() + 1];
     const QString file = QDir::toNativeSeparators(QFileInfo(f.db.path()).absoluteFilePath());
     for (const QString &part : QStringList{u"error: Writing the new lines to "_s + file + u" failed: "_s + cause + u'.',
-                                u"Nothing was changed: the grid shows the 50 lines the file holds."_s, remedy,
-                                u"The next refresh tries again."_s})
+                                           u"Nothing was changed: the grid shows the 50 lines the file holds."_s,
+                                           remedy, u"The next refresh tries again."_s})
         QVERIFY2(box.contains(part), qPrintable(box));
     QCOMPARE(f.events.last(), failedAt + u"60"_s);
     QCOMPARE(f.stored(), before);

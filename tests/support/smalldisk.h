@@ -71,8 +71,7 @@ public:
     // Remounts the disk read-only; fails while a file on it is open for writing.
     bool makeReadOnly() const
     {
-        return ::mount(nullptr, QFile::encodeName(m_folder).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) ==
-               0;
+        return ::mount(nullptr, QFile::encodeName(m_folder).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
     }
 
 private:

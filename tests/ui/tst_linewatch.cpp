@@ -578,8 +578,8 @@ private slots:
         QCOMPARE(summary->text(), failed + u"showing the 3 lines of 10:42:07"_s);
 
         // An error status empties the grid.
-        w.main->cycle().setRequestUrl(feed::buildRequestUrl(w.server.baseUrl().toString(), u"getdata.php"_s,
-                                                            {{u"username"_s, u"tester"_s}}));
+        w.main->cycle().setRequestUrl(
+            feed::buildRequestUrl(w.server.baseUrl().toString(), u"getdata.php"_s, {{u"username"_s, u"tester"_s}}));
         w.serve(rig::answer(500, QByteArray()));
         w.refresh();
         QCOMPARE(w.listed(), 0);
