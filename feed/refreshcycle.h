@@ -6,7 +6,8 @@
 // nested event loop, so the windows keep painting and handling input throughout: once for the HTTP answer (in
 // HttpClient::get), once for the rewrite of the lines and the line query, which run on a worker thread with a
 // connection of its own and hand back a finished snapshot. The window thread never waits on SQLite for the
-// rewrite; the grid changes once, to the complete new list.
+// rewrite; the grid changes once, to the complete new list. A rewrite that cannot write the file (read-only, held
+// by another program, a full disk) rolls back, and the grid gets the lines the file still holds instead.
 //
 // Re-entrancy during either wait, since any handler may run meanwhile:
 // - tick() does nothing while a refresh runs, so there is never a second request or a second rewrite;
@@ -107,7 +108,8 @@ signals:
     void linesClosed();                             // the grid empties, no line current
     // The refresh failed at `at` ("10:22:27"), before its failure is told; the grid keeps what it shows by then.
     void refreshFailed(const QString &at);
-    // The first line becomes current; stepResult is what the snapshot step returned (empty without a step).
+    // The first line becomes current; stepResult is what the snapshot step returned (empty without a step), or a
+    // StoredLines when the rewrite failed and the lines are those the file still holds.
     void linesOpened(std::shared_ptr<const store::LineSnapshot> lines, const std::any &stepResult);
     void tradeAmountReset(const QString &text); // the trade amount := default amount text
 
