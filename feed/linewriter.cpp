@@ -5,6 +5,7 @@
 #include "store/failure.h"
 #include "store/sqlite.h"
 #include "store/store.h"
+#include "store/writefailure.h"
 
 #include <QStringEncoder>
 
@@ -188,9 +189,13 @@ private:
         } catch (const Failure &failure) {
             const QString reason = m_db.errorMessage();
             m_statement.reset();
-            // The record is told as bad; SQLite's code says why (a value the column cannot hold, a full disk).
-            throw Failure(QStringLiteral("Record %1 could not be stored: %2").arg(number).arg(reason),
-                          Failure::Kind::BadRecord, failure.sqliteCode());
+            const QString message = QStringLiteral("Record %1 could not be stored: %2").arg(number).arg(reason);
+            // A file or a disk that cannot be written fails the whole rewrite, which rolls back: the record is not
+            // to blame, and the rows before it must not replace the former lines either.
+            if (store::writeProblemOf(failure) != store::WriteProblem::None)
+                throw failure.rephrased(message);
+            // Else the record is told as bad; SQLite's code says why (a value the column cannot hold).
+            throw Failure(message, Failure::Kind::BadRecord, failure.sqliteCode());
         }
         m_statement.reset();
     }
@@ -239,15 +244,18 @@ template <typename Reader> void writeFrom(store::Store &store, Reader &reader)
             }
         }
     } catch (const Failure &failure) {
+        if (failure.kind() != Failure::Kind::BadRecord)
+            throw; // rolls back
         badRecord = failure;
     }
     store.throwIfCancelled(); // rolls back
     try {
         transaction.commit();
     } catch (const Failure &failure) {
-        // A bad record explains more than the commit that followed it.
-        throw badRecord ? *badRecord
-                        : failure.rephrased(QStringLiteral("Cannot write the lines: %1").arg(failure.message()));
+        // A bad record explains more than the commit that followed it, unless the file could not be written.
+        if (badRecord && store::writeProblemOf(failure) == store::WriteProblem::None)
+            throw *badRecord;
+        throw failure.rephrased(QStringLiteral("Cannot write the lines: %1").arg(failure.message()));
     }
     if (badRecord)
         throw *badRecord;

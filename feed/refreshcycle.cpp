@@ -1,11 +1,12 @@
 #include "feed/linewriter.h"
 #include "feed/refreshcycle.h"
 
-#include "feed/httpclient.h"
 #include "calc/numbers.h"
+#include "feed/httpclient.h"
 #include "feed/records.h"
 #include "store/store.h"
 #include "store/text.h"
+#include "store/writefailure.h"
 
 #include <QEventLoop>
 
@@ -38,8 +39,10 @@ struct RefreshCycle::Job
     QByteArray contentType;
     std::optional<double> level; // none: the level text was unreadable, so only the rewrite runs
     SnapshotStep step;
-    // What comes back.
+    std::function<void(store::sql::Database &)> connectionSetup;
+    // What comes back: the new lines, or after a rewrite that changed nothing the lines the file still holds.
     std::shared_ptr<const LineSnapshot> lines;
+    bool stored = false; // the lines are those the file held before
     std::any stepResult;
     std::exception_ptr failure;
 };
@@ -191,12 +194,19 @@ void RefreshCycle::receive(QByteArray body, const QByteArray &contentType, bool 
     job->body = std::exchange(body, QByteArray());
     job->contentType = contentType;
     job->step = m_snapshotStep;
+    job->connectionSetup = m_connectionSetup;
     const std::exception_ptr levelFailure = readLevel(*job);
     rewriteInBackground(job);
     checkStillRunning(self);
 
-    if (job->failure)
+    if (job->failure) {
+        // Nothing was changed: the grid shows again what the file holds, and the failure is told after it.
+        if (job->stored && job->lines) {
+            emit linesOpened(std::exchange(job->lines, nullptr), std::any(StoredLines{}));
+            checkStillRunning(self);
+        }
         std::rethrow_exception(job->failure);
+    }
     if (levelFailure)
         std::rethrow_exception(levelFailure);
     std::shared_ptr<const LineSnapshot> lines = std::move(job->lines);
@@ -254,8 +264,9 @@ void RefreshCycle::rewriteOnWorker(Job &job)
 {
     try {
         m_workerStore->ensureOpen();
-        const QByteArray body = std::exchange(job.body, QByteArray());
-        feed::writeBody(*m_workerStore, body, job.contentType);
+        if (job.connectionSetup)
+            job.connectionSetup(m_workerStore->database());
+        writeOnWorker(job);
         if (!job.level)
             return;
         std::shared_ptr<const LineSnapshot> lines = m_workerStore->queryLines(*job.level);
@@ -267,12 +278,41 @@ void RefreshCycle::rewriteOnWorker(Job &job)
     }
 }
 
+// The rewrite; when the file cannot be written it rolls back, and the lines the file still holds are listed for the
+// grid, so a read-only or busy file or a full disk never leaves it empty. The failure says so, and why.
+void RefreshCycle::writeOnWorker(Job &job)
+{
+    try {
+        const QByteArray body = std::exchange(job.body, QByteArray());
+        feed::writeBody(*m_workerStore, body, job.contentType);
+    } catch (const Failure &failure) {
+        // A bad record keeps the rows before it, as it always has; a cancel is no failure to tell.
+        if (failure.kind() != Failure::Kind::Database)
+            throw;
+        QString consequence = QStringLiteral("Nothing was changed, and the lines it holds cannot be shown either.");
+        try {
+            if (job.level) {
+                job.lines = m_workerStore->queryLines(*job.level);
+                job.stored = true;
+                consequence = QStringLiteral("Nothing was changed: the grid shows the %1 lines the file holds.")
+                                  .arg(job.lines->size());
+            }
+        } catch (const Failure &) {
+            // Unreadable too: the failure of the write says more, and the grid stays empty.
+        }
+        throw store::writeFailure(failure, QStringLiteral("Writing the new lines"), m_workerStore->filePath(),
+                                  consequence + QStringLiteral(" The next refresh tries again."));
+    }
+}
+
 void RefreshCycle::receiveErrorStatus()
 {
     const QPointer<RefreshCycle> self(this);
     emit failureNoticeChanged(true);
     checkStillRunning(self);
     emit linesClosed(); // the grid empties; the stored lines stay
+    checkStillRunning(self);
+    emit refreshFailed(m_clock().toString(QStringLiteral("HH:mm:ss")));
     checkStillRunning(self);
     finishRequest();
 }
@@ -303,9 +343,11 @@ void RefreshCycle::failAndCountDown(const QString &message, bool linesWereOpened
     m_stopped = true;
     m_failedAt = m_clock().toString(QStringLiteral("HH:mm:ss"));
     if (linesWereOpened) {
-        emit linesClosed(); // a failure after the new list leaves the grid empty, as any failed rewrite does
+        emit linesClosed(); // a failure after the new list leaves the grid empty
         checkStillRunning(self);
     }
+    emit refreshFailed(m_failedAt);
+    checkStillRunning(self);
     // The same failure again is not told again: the countdown says it.
     if (message != std::exchange(m_lastFailure, message) && m_onError)
         m_onError(message);

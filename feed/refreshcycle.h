@@ -6,7 +6,8 @@
 // nested event loop, so the windows keep painting and handling input throughout: once for the HTTP answer (in
 // HttpClient::get), once for the rewrite of the lines and the line query, which run on a worker thread with a
 // connection of its own and hand back a finished snapshot. The window thread never waits on SQLite for the
-// rewrite; the grid changes once, to the complete new list.
+// rewrite; the grid changes once, to the complete new list. A rewrite that cannot write the file (read-only, held
+// by another program, a full disk) rolls back, and the grid gets the lines the file still holds instead.
 //
 // Re-entrancy during either wait, since any handler may run meanwhile:
 // - tick() does nothing while a refresh runs, so there is never a second request or a second rewrite;
@@ -39,7 +40,10 @@ class QEventLoop;
 
 namespace store {
 class Store;
+namespace sql {
+class Database;
 }
+} // namespace store
 
 namespace feed {
 
@@ -65,6 +69,11 @@ public:
     // returns travels with the snapshot in linesOpened. It must not touch window objects. A failure it throws
     // ends the refresh like any failure of the store.
     using SnapshotStep = std::function<std::any(const store::LineSnapshot &)>;
+    // What linesOpened carries in place of the step's result when the rewrite failed and nothing was changed: the
+    // lines are those the file still holds, listed without the step, and a refreshFailed follows.
+    struct StoredLines
+    {
+    };
 
     // The store and the client must outlive the cycle; destroying the cycle shuts it down. The rewrite and the
     // line query use a Store of their own on the same file, on the worker thread.
@@ -78,6 +87,9 @@ public:
     void setErrorHandler(std::function<void(const QString &message)> handler) { m_onError = std::move(handler); }
     void setSnapshotStep(SnapshotStep step) { m_snapshotStep = std::move(step); }
     void setClock(std::function<QTime()> clock) { m_clock = std::move(clock); } // for "Failed at"
+    // Runs on the worker on its connection before each rewrite. For tests, which run as root (so file modes do not
+    // stop a write): a short busy timeout, or SQLite told to refuse writes as a read-only file would.
+    void setConnectionSetup(std::function<void(store::sql::Database &)> setup) { m_connectionSetup = std::move(setup); }
 
     void start();    // timer running, count 1: the first tick requests
     void restart();  // stop, count 1, start; during a refresh it takes effect when the refresh ends
@@ -94,7 +106,10 @@ signals:
     void countdownTextChanged(const QString &text); // "Refreshing...", the count, or "Failed at ..., next try in N"
     void failureNoticeChanged(bool visible);        // "Fail to connect to data server "
     void linesClosed();                             // the grid empties, no line current
-    // The first line becomes current; stepResult is what the snapshot step returned (empty without a step).
+    // The refresh failed at `at` ("10:22:27"), before its failure is told; the grid keeps what it shows by then.
+    void refreshFailed(const QString &at);
+    // The first line becomes current; stepResult is what the snapshot step returned (empty without a step), or a
+    // StoredLines when the rewrite failed and the lines are those the file still holds.
     void linesOpened(std::shared_ptr<const store::LineSnapshot> lines, const std::any &stepResult);
     void tradeAmountReset(const QString &text); // the trade amount := default amount text
 
@@ -106,6 +121,7 @@ private:
     std::exception_ptr readLevel(Job &job) const;
     void rewriteInBackground(const std::shared_ptr<Job> &job);
     void rewriteOnWorker(Job &job);
+    void writeOnWorker(Job &job);
     void receiveErrorStatus();
     void finishRequest();
     void failAndCountDown(const QString &message, bool linesWereOpened);
@@ -119,6 +135,7 @@ private:
     FeedSettings *m_settings = nullptr;
     std::function<void(const QString &)> m_onError;
     SnapshotStep m_snapshotStep;
+    std::function<void(store::sql::Database &)> m_connectionSetup;
     std::function<QTime()> m_clock = [] { return QTime::currentTime(); };
     QTimer m_timer;
     QUrl m_url;

@@ -1,6 +1,7 @@
 #include "store/linehistory.h"
 
 #include "store/sqlite.h"
+#include "store/writefailure.h"
 
 #include <algorithm>
 #include <array>
@@ -81,6 +82,17 @@ void LineHistory::load()
 }
 
 LineMarks LineHistory::record(const LineSnapshot &lines, qint64 now, std::optional<double> alertAtOrAbove)
+{
+    try {
+        return recordOrThrow(lines, now, alertAtOrAbove);
+    } catch (const Failure &failure) {
+        // Told for a box: the file, why it failed in words and what to do; the code stays for the summary.
+        throw writeFailure(failure, QStringLiteral("Saving the line history"), m_db.filePath(),
+                           QStringLiteral("The lines show without their marks until it can be saved."));
+    }
+}
+
+LineMarks LineHistory::recordOrThrow(const LineSnapshot &lines, qint64 now, std::optional<double> alertAtOrAbove)
 {
     if (!m_loaded)
         load();

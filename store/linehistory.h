@@ -70,11 +70,12 @@ public:
     explicit LineHistory(sql::Database &db);
 
     // Marks `lines` against the refresh before and writes the history in one transaction. alertAtOrAbove empty:
-    // alerts are off. Throws Failure when the database cannot be read or written; the history then stays as it
-    // was before the call.
+    // alerts are off. Throws Failure when the database cannot be read or written, naming the file and the cause
+    // in words (store/writefailure.h), with SQLite's code; the history then stays as it was before the call.
     LineMarks record(const LineSnapshot &lines, qint64 now, std::optional<double> alertAtOrAbove);
 
 private:
+    LineMarks recordOrThrow(const LineSnapshot &lines, qint64 now, std::optional<double> alertAtOrAbove);
     struct Entry
     {
         std::uint64_t identity = 0;

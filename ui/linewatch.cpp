@@ -3,6 +3,7 @@
 #include "feed/refreshcycle.h"
 #include "store/lines.h"
 #include "store/localdb.h"
+#include "store/writefailure.h"
 #include "ui/alerts.h"
 #include "ui/guard.h"
 #include "ui/linemarks.h"
@@ -99,6 +100,12 @@ LineWatch::LineWatch(const Controls &controls, QObject *parent)
     });
     m_ageTimer.start();
     installHistoryStep();
+    if (m_cycle) {
+        connect(m_cycle, &feed::RefreshCycle::refreshFailed, this, [this](const QString &at) {
+            m_refreshFailedAt = at;
+            showSummary();
+        });
+    }
 }
 
 LineWatch::~LineWatch()
@@ -189,6 +196,7 @@ void LineWatch::installHistoryStep()
             outcome.marks = history->lines.record(lines, clock(), threshold);
         } catch (const store::Failure &failure) {
             outcome.failure = failure.message();
+            outcome.marksUnavailable = store::writeProblemShortText(store::writeProblemOf(failure));
             outcome.marks.summary.lines = lines.size();
             outcome.marks.summary.at = clock();
         }
@@ -231,28 +239,36 @@ void LineWatch::applySettings(const MarkSettings &settings)
 
 void LineWatch::openLines(std::shared_ptr<const store::LineSnapshot> lines, const std::any &historyOutcome)
 {
-    store::LineMarks marks;
-    std::shared_ptr<const FilterTexts> texts;
-    if (const auto *outcome = std::any_cast<HistoryOutcome>(&historyOutcome)) {
-        marks = outcome->marks;
-        texts = outcome->texts;
-        // The lines still show, unmarked; the failure is told once, not at every refresh until one succeeds.
-        if (!outcome->failure.isEmpty() && !m_historyFailing)
-            ErrorHandler::report(QStringLiteral("The line history could not be saved: ") + outcome->failure);
-        m_historyFailing = !outcome->failure.isEmpty();
-    } else if (lines) {
-        marks.summary.lines = lines->size();
-        marks.summary.at = m_filter->now();
+    if (lines && std::any_cast<feed::RefreshCycle::StoredLines>(&historyOutcome)) {
+        openStoredLines(*lines);
+    } else {
+        store::LineMarks marks;
+        std::shared_ptr<const FilterTexts> texts;
+        m_marksUnavailable.clear();
+        if (const auto *outcome = std::any_cast<HistoryOutcome>(&historyOutcome)) {
+            marks = outcome->marks;
+            texts = outcome->texts;
+            // The lines still show, unmarked; the failure is told once, not at every refresh until one succeeds.
+            if (!outcome->failure.isEmpty() && !m_historyFailing)
+                ErrorHandler::report(outcome->failure);
+            m_historyFailing = !outcome->failure.isEmpty();
+            m_marksUnavailable = outcome->marksUnavailable;
+        } else if (lines) {
+            marks.summary.lines = lines->size();
+            marks.summary.at = m_filter->now();
+        }
+        m_refreshFailedAt.clear();
+        m_linesOf = marks.summary.at;
+        m_marks = std::make_shared<const store::LineMarks>(std::move(marks));
+        m_filter->setMarks(m_marks);
+        m_filter->setTexts(std::move(texts));
     }
     const std::optional<std::uint64_t> kept = m_kept;
-    auto shared = std::make_shared<const store::LineMarks>(std::move(marks));
-    m_marks = shared;
-    m_filter->setMarks(shared);
-    m_filter->setTexts(std::move(texts));
+    const std::shared_ptr<const store::LineMarks> shared = m_marks;
     m_lines.setSnapshot(lines);
     showSummary();
 
-    if (lines && !shared->alerts.empty())
+    if (lines && !shared->alerts.empty() && !std::any_cast<feed::RefreshCycle::StoredLines>(&historyOutcome))
         alert(*lines, shared->alerts);
 
     if (m_filter->rowCount() == 0)
@@ -274,22 +290,74 @@ int LineWatch::sourceRow(const QModelIndex &gridIndex) const
     return m_filter->mapToSource(gridIndex).row();
 }
 
+// The lines of a failed refresh: those the file still holds, which keep the marks of the refresh before when they
+// are the same lines, row for row (the file holds what that refresh wrote).
+void LineWatch::openStoredLines(const store::LineSnapshot &lines)
+{
+    const bool same = m_marks && m_marks->marks.size() == lines.size() && [&] {
+        for (std::size_t row = 0; row < lines.size(); ++row) {
+            if (m_marks->marks[row].identity != lines.identity(row))
+                return false;
+        }
+        return true;
+    }();
+    if (same)
+        return; // marks, their time and why any are missing stay as they were
+    store::LineMarks marks;
+    marks.summary.lines = lines.size();
+    m_marks = std::make_shared<const store::LineMarks>(std::move(marks));
+    m_linesOf.reset();
+    m_marksUnavailable.clear();
+    m_filter->setMarks(m_marks);
+    m_filter->setTexts(nullptr);
+}
+
 QString LineWatch::summaryText() const
 {
+    if (!m_refreshFailedAt.isEmpty())
+        return failedRefreshText();
     if (!m_marks)
         return {};
     const store::RefreshSummary &summary = m_marks->summary;
     const QString dot = QStringLiteral(" \u00B7 ");
+    const QString updated =
+        QStringLiteral("updated ") + QDateTime::fromMSecsSinceEpoch(summary.at).toString(QStringLiteral("HH:mm:ss"));
+    // Counts that were not worked out are not shown.
+    if (!m_marksUnavailable.isEmpty())
+        return shownLinesText(summary.lines) + dot + QStringLiteral("marks unavailable: ") + m_marksUnavailable + dot +
+               updated;
+    return shownLinesText(summary.lines) + dot + QStringLiteral("%1 new").arg(summary.added) + dot +
+           QStringLiteral("%1 changed").arg(summary.changed) + dot + QStringLiteral("%1 gone").arg(summary.gone) + dot +
+           updated;
+}
+
+// "80 lines", "12 of 80 lines shown" or "No line matches 'xyz'", as the grid shows them.
+QString LineWatch::shownLinesText(std::size_t lines) const
+{
     const int shown = m_filter->rowCount();
     const int listed = m_filter->listedCount();
-    QString lines = QStringLiteral("%1 lines").arg(summary.lines);
     if (m_lines.isOpen() && shown == 0 && !m_filter->filterText().isEmpty())
-        lines = QStringLiteral("No line matches '%1'").arg(m_filter->filterText());
-    else if (m_lines.isOpen() && shown < listed)
-        lines = QStringLiteral("%1 of %2 lines shown").arg(shown).arg(listed);
-    return lines + dot + QStringLiteral("%1 new").arg(summary.added) + dot +
-           QStringLiteral("%1 changed").arg(summary.changed) + dot + QStringLiteral("%1 gone").arg(summary.gone) + dot +
-           QStringLiteral("updated ") + QDateTime::fromMSecsSinceEpoch(summary.at).toString(QStringLiteral("HH:mm:ss"));
+        return QStringLiteral("No line matches '%1'").arg(m_filter->filterText());
+    if (m_lines.isOpen() && shown < listed)
+        return QStringLiteral("%1 of %2 lines shown").arg(shown).arg(listed);
+    return QStringLiteral("%1 lines").arg(lines);
+}
+
+// "Refresh failed at 10:22:27 · showing the 50 lines of 10:21:07": no counts of a refresh that did not happen.
+QString LineWatch::failedRefreshText() const
+{
+    const QString dot = QStringLiteral(" \u00B7 ");
+    const QString failed = QStringLiteral("Refresh failed at ") + m_refreshFailedAt + dot;
+    const int listed = m_filter->listedCount();
+    if (!m_lines.isOpen() || listed == 0)
+        return failed + QStringLiteral("no lines shown");
+    const QString of = m_linesOf ? QStringLiteral("of ") +
+                                       QDateTime::fromMSecsSinceEpoch(*m_linesOf).toString(QStringLiteral("HH:mm:ss"))
+                                 : QStringLiteral("stored before");
+    QString text = failed + QStringLiteral("showing the %1 lines %2").arg(listed).arg(of);
+    if (m_filter->rowCount() < listed)
+        text += dot + shownLinesText(std::size_t(listed));
+    return text;
 }
 
 void LineWatch::showSummary()

@@ -89,17 +89,22 @@ public:
     {
         store::LineMarks marks;
         QString failure;                          // empty when the history was written
+        QString marksUnavailable;                 // why there are no marks ("disk full"); empty when there are
         std::shared_ptr<const FilterTexts> texts; // what the filter searches, folded off the window thread
     };
     // Shows a new snapshot with the outcome of its history step (a HistoryOutcome, or nothing when the refresh
     // ran without one): the summary, an alert for new good lines, and the line that was current stays current
-    // (and in view) when it is still shown, else the first shown line becomes current.
+    // (and in view) when it is still shown, else the first shown line becomes current. A
+    // feed::RefreshCycle::StoredLines in place of the outcome: the refresh failed, and these are the lines the file
+    // still holds; they keep the marks of the refresh before when they are its lines.
     void openLines(std::shared_ptr<const store::LineSnapshot> lines, const std::any &historyOutcome);
 
     // The snapshot's row of a grid index; -1 for none.
     int sourceRow(const QModelIndex &gridIndex) const;
     // "80 lines · 5 new · 3 changed · 2 gone · updated 10:42:07"; "12 of 80 lines shown · ..." while the filter or
-    // the floor hides lines, "No line matches 'xyz' · ..." when the filter leaves none.
+    // the floor hides lines, "No line matches 'xyz' · ..." when the filter leaves none; "80 lines · marks
+    // unavailable: disk full · updated 10:42:07" when the history could not be kept. After a failed refresh, until
+    // one succeeds: "Refresh failed at 10:22:27 · showing the 50 lines of 10:21:07", or "... · no lines shown".
     QString summaryText() const;
 
     void showSettings(); // the small settings dialog, modal over the window
@@ -113,6 +118,9 @@ private:
     void setupKeys(const Controls &controls);
     void keepACurrentLine();
     void showSummary();
+    QString shownLinesText(std::size_t lines) const;
+    QString failedRefreshText() const;
+    void openStoredLines(const store::LineSnapshot &lines);
     void selectRow(int row, bool scrollToIt);
     void alert(const store::LineSnapshot &lines, const std::vector<std::size_t> &rows);
     void installHistoryStep();
@@ -135,6 +143,9 @@ private:
     std::optional<std::uint64_t> m_kept; // the line the user made current
     bool m_selecting = false;            // the program is making a line current
     bool m_historyFailing = false;       // told once, so a failing disk does not box every minute
+    QString m_marksUnavailable;          // why the shown lines have no marks; empty when they have
+    QString m_refreshFailedAt;           // since a refresh failed, until one succeeds: "10:22:27"
+    std::optional<qint64> m_linesOf;     // when the shown lines came; empty when not known
 
     QWidget *m_bar = nullptr;
     QLineEdit *m_filterEdit = nullptr;

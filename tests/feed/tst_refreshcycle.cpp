@@ -1,12 +1,16 @@
 // The refresh cycle end to end: a loopback data server, a real main.mdb, the cycle's signals as the window sees them.
 
-#include "feed/linewriter.h"
 #include "feed/httpclient.h"
+#include "feed/linewriter.h"
 #include "feed/refreshcycle.h"
+#include "store/sqlite.h"
 #include "store/store.h"
+#include "tests/support/smalldisk.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testserver.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSemaphore>
 #include <QTest>
 #include <QThread>
@@ -38,6 +42,8 @@ private slots:
     void windowActsDuringTheRewrite_data();
     void windowActsDuringTheRewrite();
     void largeFeedListedInFigureOrderWithItsAddresses();
+    void unwritableFileKeepsItsLinesInTheGrid_data();
+    void unwritableFileKeepsItsLinesInTheGrid();
 };
 
 namespace {
@@ -582,6 +588,89 @@ void TestRefreshCycle::largeFeedListedInFigureOrderWithItsAddresses()
         QCOMPARE(line.text(store::Column::bmburl), addresses[(id / 4 + 1) % 4]);
         QCOMPARE(line.text(store::Column::BookmakerB), QString(names[(id / 4 + 1) % 4]).replace(u"''"_s, u"'"_s));
     }
+}
+
+void TestRefreshCycle::unwritableFileKeepsItsLinesInTheGrid_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("remedy");
+
+    QTest::newRow("read-only file") << u"read-only file"_s << u"the file is read-only"_s
+                                    << u"Allow your user to write the file"_s;
+    QTest::newRow("read-only file system")
+        << u"read-only file system"_s << u"the file is read-only"_s << u"move it to a folder you can write to"_s;
+    QTest::newRow("held by another program")
+        << u"held"_s << u"another program holds the file"_s << u"Close the other program"_s;
+    QTest::newRow("full disk") << u"full disk"_s << u"the disk is full"_s << u"Free some space on the disk."_s;
+}
+
+void TestRefreshCycle::unwritableFileKeepsItsLinesInTheGrid()
+{
+    QFETCH(QString, situation);
+    QFETCH(QString, cause);
+    QFETCH(QString, remedy);
+
+    Fixture f;
+    QString former;
+    QStringList formerIds;
+    for (int i = 0; i < 50; ++i) {
+        formerIds << u"s%1"_s.arg(i, 2, 10, QChar(u'0'));
+        former += record(formerIds.last());
+    }
+    {
+        store::Store writer(f.db.path());
+        feed::writeLines(writer, former);
+    }
+    const QStringList before = f.stored();
+    QString feed; // far more than the former lines, so a full disk cannot take it in the pages they free
+    for (int i = 0; i < 3000; ++i)
+        feed += record(u"n%1"_s.arg(i));
+    f.serve(feed.toUtf8());
+
+    std::optional<testsupport::SmallDisk> disk;
+    if (situation == u"read-only file system" || situation == u"full disk")
+        disk.emplace(f.db.folder(), 512 * 1024);
+    std::optional<store::sql::Database> holder;
+    std::optional<store::sql::Transaction> held;
+    if (situation == u"read-only file") {
+        // Root writes a file of mode 0444 all the same: SQLite is told to refuse every write, as it does for a
+        // read-only file.
+        f.cycle->setConnectionSetup([](store::sql::Database &db) { db.execute("PRAGMA query_only = ON"); });
+    } else if (situation == u"read-only file system") {
+        if (!disk->isMounted() || !disk->makeReadOnly())
+            QSKIP("This system does not let the test mount a read-only file system");
+    } else if (situation == u"held") {
+        holder.emplace(f.db.path(), store::sql::Database::OpenMode::ReadWrite);
+        held.emplace(*holder, store::sql::Transaction::Kind::Immediate);
+        f.cycle->setConnectionSetup([](store::sql::Database &db) { db.setBusyTimeout(std::chrono::milliseconds(50)); });
+    } else if (disk->isMounted()) {
+        QVERIFY(disk->fill());
+    } else {
+        // No tmpfs here: SQLite's own page limit stands in for the disk, at the pages the file has now.
+        f.cycle->setConnectionSetup([](store::sql::Database &db) { db.execute("PRAGMA max_page_count = 1"); });
+    }
+
+    f.cycle->tick();
+    QCOMPARE(f.events.size(), received.size() + 3);
+    QCOMPARE(f.events.mid(0, received.size()), received);
+    QCOMPARE(f.events[received.size()], u"opened "_s + formerIds.join(u','));
+    const QString box = f.events[received.size() + 1];
+    const QString file = QDir::toNativeSeparators(QFileInfo(f.db.path()).absoluteFilePath());
+    for (const QString &part : QStringList{u"error: Writing the new lines to "_s + file + u" failed: "_s + cause + u'.',
+                                           u"Nothing was changed: the grid shows the 50 lines the file holds."_s,
+                                           remedy, u"The next refresh tries again."_s})
+        QVERIFY2(box.contains(part), qPrintable(box));
+    QCOMPARE(f.events.last(), failedAt + u"60"_s);
+    QCOMPARE(f.stored(), before);
+
+    // The same failure again: the grid shows the lines once more, and no second box.
+    f.events.clear();
+    f.cycle->restart();
+    f.cycle->tick();
+    QCOMPARE(f.events, received + QStringList({u"opened "_s + formerIds.join(u','), failedAt + u"60"_s}));
+    QCOMPARE(f.stored(), before);
+    QCOMPARE(f.db.integrityCheck(), u"ok"_s);
 }
 
 QTEST_GUILESS_MAIN(TestRefreshCycle)

@@ -6,13 +6,17 @@
 #include "store/localdb.h"
 #include "store/sqlite.h"
 #include "store/store.h"
+#include "store/writefailure.h"
 #include "tests/support/testdatabase.h"
 
+#include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 using store::LineChange;
@@ -465,6 +469,43 @@ private slots:
         const LineMarks marks = history.record(*lines, Start + 2 * Minute, std::nullopt);
         QCOMPARE(marksOf(*lines, marks), (QStringList{u"B:new"_s, u"A:up"_s}));
         QCOMPARE(marks.marks[1].firstSeen, Start);
+    }
+
+    void aFullDiskIsToldWithItsFileAndLosesNothing()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"local.sqlite"_s);
+        LocalDatabase local(path);
+        LineHistory history(local.db());
+        history.record(*snapshot({named(u"A"_s, 1)}), Start, std::nullopt);
+
+        // SQLite's page limit, held at the pages the file has now, stands in for a full disk here (tst_linewatch
+        // fills a real one).
+        local.db().execute("PRAGMA max_page_count = 1");
+        QList<Line> other;
+        for (int i = 0; i < 300; ++i)
+            other << named(u"Q%1"_s.arg(i), 1 + i * 0.01);
+        std::optional<store::Failure> failure;
+        try {
+            history.record(*snapshot(other), Start + Minute, std::nullopt);
+        } catch (const store::Failure &caught) {
+            failure = caught;
+        }
+        QVERIFY(failure);
+        QCOMPARE(failure->sqlitePrimaryCode(), SQLITE_FULL);
+        QCOMPARE(store::writeProblemOf(*failure), store::WriteProblem::DiskFull);
+        for (const QString &part : QStringList{u"Saving the line history to "_s + QDir::toNativeSeparators(path) +
+                                                   u" failed: the disk is full."_s,
+                                               u"Free some space on the disk."_s})
+            QVERIFY2(failure->message().contains(part), qPrintable(failure->message()));
+        QCOMPARE(historyRows(path), 1);
+
+        // With room again the refresh is marked against the last one that was saved.
+        local.db().execute("PRAGMA max_page_count = 1073741823");
+        const LineMarks marks = history.record(*snapshot(other), Start + 2 * Minute, std::nullopt);
+        QCOMPARE(marks.summary.added, std::size_t(300));
+        QCOMPARE(marks.summary.gone, std::size_t(1));
+        QCOMPARE(historyRows(path), 301);
     }
 };
 

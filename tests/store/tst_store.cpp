@@ -1,7 +1,9 @@
 // The store on a real main.mdb: opening and its checks, the rewrite of the lines, the line query's filters.
 
 #include "feed/linewriter.h"
+#include "store/sqlite.h"
 #include "store/store.h"
+#include "store/writefailure.h"
 #include "tests/support/testdatabase.h"
 
 #include <sqlite3.h>
@@ -36,6 +38,8 @@ private slots:
     void figuresAreReadExactly();
     void badRecordKeepsTheRowsBeforeIt_data();
     void badRecordKeepsTheRowsBeforeIt();
+    void unwritableFileKeepsTheFormerLines_data();
+    void unwritableFileKeepsTheFormerLines();
     void crashMidRewriteLeavesTheFormerOrAllNewLines();
     void cancelFromAnotherThreadRollsTheRewriteBack();
     void lineQueryFilters_data();
@@ -285,6 +289,51 @@ void TestStore::badRecordKeepsTheRowsBeforeIt()
     // The connection is left usable, with no transaction hanging open.
     feed::writeLines(store, record(u"4"_s, u"Zeta"_s, u"Omega"_s, u"next"_s));
     QCOMPARE(db.column(u"SELECT Id FROM arbit"_s), QStringList{u"next"_s});
+}
+
+void TestStore::unwritableFileKeepsTheFormerLines_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<store::WriteProblem>("problem");
+
+    QTest::newRow("read-only file") << u"read-only"_s << store::WriteProblem::ReadOnlyFile;
+    QTest::newRow("held by another connection") << u"held"_s << store::WriteProblem::Busy;
+    QTest::newRow("full part-way through the new lines") << u"full"_s << store::WriteProblem::DiskFull;
+}
+
+void TestStore::unwritableFileKeepsTheFormerLines()
+{
+    QFETCH(QString, situation);
+    QFETCH(store::WriteProblem, problem);
+
+    TestDatabase db;
+    store::Store store(db.path());
+    feed::writeLines(store, QString(record(u"1"_s, u"Zeta"_s, u"Omega"_s, u"old-1"_s) +
+                                    record(u"2"_s, u"Zeta"_s, u"Omega"_s, u"old-2"_s)));
+    std::optional<store::sql::Database> other;
+    std::optional<store::sql::Transaction> otherWrite;
+    if (situation == u"read-only") {
+        // Root writes a file of mode 0444 all the same: SQLite is told to refuse, as it does for anyone else.
+        store.database().execute("PRAGMA query_only = ON");
+    } else if (situation == u"held") {
+        store.database().setBusyTimeout(std::chrono::milliseconds(50));
+        other.emplace(db.path(), store::sql::Database::OpenMode::ReadWrite);
+        otherWrite.emplace(*other, store::sql::Transaction::Kind::Immediate);
+    } else {
+        // SQLite's page limit at the pages the file has now: the disk fills after the first few hundred rows.
+        store.database().execute("PRAGMA max_page_count = 1");
+    }
+    QString body;
+    for (int i = 0; i < 3000; ++i)
+        body += record(u"1"_s, u"Zeta"_s, u"Omega"_s, u"new-%1"_s.arg(i));
+
+    const std::optional<store::Failure> failure = caught([&] { feed::writeLines(store, body); });
+    QVERIFY(failure);
+    QCOMPARE(failure->kind(), store::Failure::Kind::Database); // the file is to blame, never a record
+    QCOMPARE(store::writeProblemOf(*failure), problem);
+    otherWrite.reset();
+    QCOMPARE(db.column(u"SELECT Id FROM arbit ORDER BY rowid"_s), (QStringList{u"old-1"_s, u"old-2"_s}));
+    QCOMPARE(db.integrityCheck(), u"ok"_s);
 }
 
 void TestStore::crashMidRewriteLeavesTheFormerOrAllNewLines()

@@ -4,6 +4,7 @@
 #include "tests/support/windowrig.h"
 
 #include "store/sqlite.h"
+#include "tests/support/smalldisk.h"
 #include "ui/bookmakerwindow.h"
 #include "ui/linemarks.h"
 #include "ui/linewatch.h"
@@ -566,6 +567,89 @@ private slots:
         } catch (const store::Failure &failure) {
             QVERIFY2(failure.message().contains(u"taken"_s), qPrintable(failure.message()));
         }
+    }
+
+    void summarySaysWhenARefreshFailed()
+    {
+        rig::Windows w;
+        w.main->lineWatch().setClock([] { return morning(); });
+        w.main->cycle().setClock([] { return QTime(10, 43, 7); });
+        auto *summary = w.main->findChild<QLabel *>(ui::linewatch::lineSummary);
+        auto *filter = w.main->findChild<QLineEdit *>(ui::linewatch::lineFilter);
+        QVERIFY(summary && filter);
+        w.serve({line(u"Abe"_s, u"1"_s), line(u"Bo"_s, u"2"_s), line(u"Cara"_s, u"3"_s)});
+        w.refresh();
+        QCOMPARE(summary->text(), u"3 lines \u00B7 3 new \u00B7 0 changed \u00B7 0 gone \u00B7 updated 10:42:07"_s);
+        const QStringList marked = marks(w);
+
+        // main.mdb cannot be written (root writes a read-only file all the same, so SQLite is told to refuse): the
+        // grid shows the lines the file holds, still marked, and the summary no longer shows the counts.
+        w.main->cycle().setConnectionSetup([](store::sql::Database &db) { db.execute("PRAGMA query_only = ON"); });
+        w.serve({line(u"Dee"_s, u"4"_s)});
+        w.refresh();
+        QCOMPARE(column(w, Column::PlayerA), (QStringList{u"Abe"_s, u"Bo"_s, u"Cara"_s}));
+        QCOMPARE(marks(w), marked);
+        const QString failed = u"Refresh failed at 10:43:07 \u00B7 "_s;
+        QCOMPARE(summary->text(), failed + u"showing the 3 lines of 10:42:07"_s);
+        QCOMPARE(w.boxes.errors.size(), 1);
+        QTest::keyClicks(filter, u"bo"_s);
+        QCOMPARE(summary->text(), failed + u"showing the 3 lines of 10:42:07 \u00B7 1 of 3 lines shown"_s);
+        filter->clear();
+
+        // The service cannot be reached: the grid keeps its lines, and the summary says so.
+        w.main->cycle().setConnectionSetup([](store::sql::Database &db) { db.execute("PRAGMA query_only = OFF"); });
+        w.main->cycle().setRequestUrl(
+            QUrl(u"http://127.0.0.1:%1/getdata.php?username=tester"_s.arg(testsupport::closedPort())));
+        w.refresh();
+        QCOMPARE(w.listed(), 3);
+        QCOMPARE(summary->text(), failed + u"showing the 3 lines of 10:42:07"_s);
+
+        // An error status empties the grid.
+        w.main->cycle().setRequestUrl(
+            feed::buildRequestUrl(w.server.baseUrl().toString(), u"getdata.php"_s, {{u"username"_s, u"tester"_s}}));
+        w.serve(rig::answer(500, QByteArray()));
+        w.refresh();
+        QCOMPARE(w.listed(), 0);
+        QCOMPARE(summary->text(), failed + u"no lines shown"_s);
+
+        // A good refresh counts against the last one that was marked.
+        w.serve({line(u"Abe"_s, u"1"_s), line(u"Bo"_s, u"2"_s), line(u"Cara"_s, u"3"_s), line(u"Dee"_s, u"4"_s)});
+        w.refresh();
+        QCOMPARE(summary->text(), u"4 lines \u00B7 1 new \u00B7 0 changed \u00B7 0 gone \u00B7 updated 10:42:07"_s);
+    }
+
+    void marksUnavailableWhenTheHistoryCannotBeSaved()
+    {
+        QTemporaryDir dir;
+        const testsupport::SmallDisk disk(dir.path(), 1024 * 1024);
+        if (!disk.isMounted())
+            QSKIP("This system does not let the test mount a small disk");
+        const QString path = dir.filePath(u"local.sqlite"_s);
+        rig::Windows w;
+        w.main->lineWatch().setClock([] { return morning(); });
+        w.main->lineWatch().openHistory(path);
+        auto *summary = w.main->findChild<QLabel *>(ui::linewatch::lineSummary);
+        w.serve(numbered(3, 1));
+        w.refresh();
+        QCOMPARE(summary->text(), u"3 lines \u00B7 3 new \u00B7 0 changed \u00B7 0 gone \u00B7 updated 10:42:07"_s);
+
+        // A wholly different feed on a full disk: no counts that were never worked out, and a box that says why.
+        QVERIFY(disk.fill());
+        QList<Line> other;
+        for (int i = 0; i < 300; ++i)
+            other << line(u"Q%1"_s.arg(i), QString::number(1 + i * 0.01));
+        w.serve(other);
+        w.refresh();
+        QCOMPARE(w.listed(), 300);
+        QCOMPARE(summary->text(), u"300 lines \u00B7 marks unavailable: disk full \u00B7 updated 10:42:07"_s);
+        const QStringList unmarked = marks(w);
+        QVERIFY(std::all_of(unmarked.cbegin(), unmarked.cend(), [](const QString &mark) { return mark.isEmpty(); }));
+        QCOMPARE(w.boxes.errors.size(), 1);
+        const QString box = w.boxes.errors[0];
+        for (const QString &part : QStringList{u"Saving the line history to "_s + QDir::toNativeSeparators(path) +
+                                                   u" failed: the disk is full."_s,
+                                               u"Free some space on the disk."_s})
+            QVERIFY2(box.contains(part), qPrintable(box));
     }
 
     void keysRefreshPlaceTradesAndHide()
