@@ -198,7 +198,9 @@ int runPlaceTradesChild()
         settle(300);
         const Placing placed = placeAndWait(lineOfRound(round), windows);
         figures = figures && placed.figures;
-        again += (again.empty() ? "" : ",") + std::to_string(placed.ns);
+        if (!again.empty())
+            again += ',';
+        again += std::to_string(placed.ns);
     }
     std::printf("first_ns=%lld\nagain_ns=%s\nviews_ns=%lld\nfigures=%d\nwebengine_at_paint=%d\n",
                 static_cast<long long>(first.ns), again.c_str(), static_cast<long long>(viewsNs), figures ? 1 : 0,
