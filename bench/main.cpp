@@ -6,6 +6,7 @@
 //   velmora-bench stall [--quick]              longest window stall during a refresh at 10,000 to 380,000 lines
 //   velmora-bench filter [--quick] [--lines N]  longest window stall while a filter word is typed, 380,000 lines
 //   velmora-bench soak [--quick]               resident growth over 1,000 refreshes with marks and the journal
+//   velmora-bench placetrades PLATFORM [--quick] Place Trades to its windows painted, first time and again
 //   velmora-bench table < rows                 the rows of the others as one table
 //
 // Rows are tab-separated: benchmark, ours, floor, ratio, goal, result. Lines starting "#note" are footnotes.
@@ -19,9 +20,12 @@
 #include "bench/journalbench.h"
 #include "bench/memorychild.h"
 #include "bench/ourrefresh.h"
+#include "bench/placetrades.h"
 #include "bench/planner.h"
 #include "bench/soak.h"
 #include "bench/stall.h"
+
+#include "ui/browser.h"
 
 #include <QApplication>
 #include <QDir>
@@ -453,9 +457,8 @@ int printTable()
 
 int usage()
 {
-    std::fprintf(
-        stderr,
-        "usage: velmora-bench refresh|memory|stall|filter|soak [--quick] | startup PLATFORM [--quick] | table\n");
+    std::fprintf(stderr, "usage: velmora-bench refresh|memory|stall|filter|soak [--quick] | "
+                         "startup|placetrades PLATFORM [--quick] | table\n");
     return 2;
 }
 
@@ -473,6 +476,11 @@ int main(int argc, char *argv[])
             QApplication application(argc, argv);
             return bench::runMemoryChild(args.size() > 2 ? QString::fromStdString(args[1]) : QString(),
                                          args.size() > 2 ? QString::fromStdString(args[2]) : QString());
+        }
+        if (command == "placetrades-child") {
+            ui::prepareWebEngine();
+            QApplication application(argc, argv);
+            return bench::runPlaceTradesChild();
         }
         if (command == "table")
             return printTable();
@@ -492,6 +500,8 @@ int main(int argc, char *argv[])
         }
         if (command == "startup" && args.size() >= 2)
             return runStartup(args[1], quick);
+        if (command == "placetrades" && args.size() >= 2)
+            return bench::runPlaceTrades(args[1], quick);
         if (command == "memory")
             return runMemory(quick);
         if (command == "planner")

@@ -5,14 +5,18 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QOpenGLContext>
 #include <QPluginLoader>
+#include <QPointer>
 #include <QSurfaceFormat>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <atomic>
+#include <utility>
 
 #include <unistd.h>
 
@@ -113,6 +117,61 @@ WebViewFactory *webViewFactory()
     return state.factory;
 }
 
+// The browsers shown but not yet painted, and those whose view waits. No view is made while a shown browser
+// waits for its first paint: Place Trades shows every window of a line in one go, and the engine's start (half a
+// second the first time) must come after all of them are on screen, not between them.
+struct Deferred
+{
+    QList<QPointer<Browser>> unpainted;
+    QList<QPointer<Browser>> waiting;
+    bool scheduled = false;
+};
+
+Deferred &deferred()
+{
+    static Deferred instance;
+    return instance;
+}
+
+// A window that is shown but never painted (on a workspace out of sight) holds the others' views no longer.
+constexpr int paintWaitMs = 1000;
+
+void makeWaitingViews()
+{
+    Deferred &state = deferred();
+    state.scheduled = false;
+    state.unpainted.removeAll(nullptr);
+    if (!state.unpainted.isEmpty())
+        return; // a browser shown since: its paint schedules this again
+    const QList<QPointer<Browser>> waiting = std::exchange(state.waiting, {});
+    for (const QPointer<Browser> &browser : waiting) {
+        if (browser)
+            browser->makeView();
+    }
+}
+
+void notePainted(Browser *browser)
+{
+    Deferred &state = deferred();
+    state.unpainted.removeAll(browser);
+    state.unpainted.removeAll(nullptr);
+    if (!state.unpainted.isEmpty() || state.waiting.isEmpty() || state.scheduled)
+        return;
+    state.scheduled = true;
+    // After the paint has been flushed to the screen, which ends the event being handled now.
+    QTimer::singleShot(0, qApp, &makeWaitingViews);
+}
+
+void noteShown(Browser *browser)
+{
+    Deferred &state = deferred();
+    if (state.waiting.contains(browser))
+        return;
+    state.waiting.append(browser);
+    state.unpainted.append(browser);
+    QTimer::singleShot(paintWaitMs, browser, [browser] { notePainted(browser); });
+}
+
 } // namespace
 
 void setGlobalShareContext(QOpenGLContext *context)
@@ -131,21 +190,76 @@ Browser::Browser(QWidget *parent) : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-
-    if (WebViewFactory *factory = webViewFactory()) {
-        m_view = factory->createView(this, [this](bool ok) { emit loadFinished(ok); });
-        layout->addWidget(m_view->widget());
-        return;
-    }
-    m_unavailable = new QLabel(tr("This page cannot be shown: the web browser component could not be loaded."), this);
-    m_unavailable->setObjectName(QStringLiteral("browserUnavailable"));
-    m_unavailable->setAlignment(Qt::AlignCenter);
-    m_unavailable->setWordWrap(true);
-    m_unavailable->setToolTip(plainToolTip(engine().error));
-    layout->addWidget(m_unavailable);
+    // In the page's place until the view is made; then a line above the page until it has loaded.
+    m_loading = new QLabel(this);
+    m_loading->setObjectName(browser::loadingNote);
+    m_loading->setTextFormat(Qt::PlainText); // the host comes from the database
+    m_loading->setAlignment(Qt::AlignCenter);
+    m_loading->setWordWrap(true);
+    m_loading->setForegroundRole(QPalette::PlaceholderText);
+    m_loading->hide();
+    layout->addWidget(m_loading, 1);
 }
 
 Browser::~Browser() = default;
+
+bool Browser::event(QEvent *event)
+{
+    if (m_pending && event->type() == QEvent::Show)
+        noteShown(this);
+    else if (m_pending && event->type() == QEvent::Paint)
+        notePainted(this);
+    return QWidget::event(event);
+}
+
+void Browser::makeView()
+{
+    if (!m_pending)
+        return;
+    m_pending = false;
+    WebViewFactory *factory = webViewFactory();
+    if (!factory) {
+        showUnavailable();
+        emit viewMade();
+        return;
+    }
+    m_view = factory->createView(this, [this](bool ok) { onViewLoadFinished(ok); });
+    auto *box = static_cast<QVBoxLayout *>(layout());
+    box->setStretchFactor(m_loading, 0);
+    m_loading->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    box->insertWidget(box->indexOf(m_loading) + 1, m_view->widget(), 1);
+    m_view->widget()->setVisible(refusal().isEmpty());
+    if (!m_waiting.isEmpty())
+        m_view->load(std::exchange(m_waiting, QUrl()));
+    emit viewMade();
+}
+
+void Browser::showUnavailable()
+{
+    m_loading->hide();
+    m_unavailable = new QLabel(tr("This page cannot be shown: the web browser component could not be loaded."), this);
+    m_unavailable->setObjectName(browser::unavailable);
+    m_unavailable->setAlignment(Qt::AlignCenter);
+    m_unavailable->setWordWrap(true);
+    m_unavailable->setToolTip(plainToolTip(engine().error));
+    auto *box = static_cast<QVBoxLayout *>(layout());
+    box->insertWidget(box->indexOf(m_loading) + 1, m_unavailable, 1);
+    m_unavailable->setVisible(refusal().isEmpty());
+}
+
+void Browser::showLoading(const QUrl &url)
+{
+    if (!m_pending && !m_view)
+        return; // the message that no page can be shown stands
+    m_loading->setText(tr("Loading %1…").arg(url.host()));
+    m_loading->show();
+}
+
+void Browser::onViewLoadFinished(bool ok)
+{
+    m_loading->hide();
+    emit loadFinished(ok);
+}
 
 bool isWebAddress(const QUrl &url)
 {
@@ -172,7 +286,7 @@ bool Browser::navigate(const QString &address)
     if (read.url.isEmpty()) {
         if (!m_refused) {
             m_refused = new QLabel(this);
-            m_refused->setObjectName(QStringLiteral("addressRefused"));
+            m_refused->setObjectName(browser::refused);
             m_refused->setTextFormat(Qt::PlainText); // the address comes from the database
             m_refused->setAlignment(Qt::AlignCenter);
             m_refused->setWordWrap(true);
@@ -180,23 +294,37 @@ bool Browser::navigate(const QString &address)
         }
         m_refused->setText(read.refusal);
         m_refused->show();
+        m_loading->hide();
+        m_waiting.clear();
         if (m_view)
             m_view->widget()->hide();
+        if (m_unavailable)
+            m_unavailable->hide();
         return false;
     }
     if (m_refused)
         m_refused->hide();
-    if (m_view)
-        m_view->widget()->show();
     m_requested.append(read.url);
-    if (m_view)
-        m_view->load(read.url);
+    showLoading(read.url);
+    if (m_unavailable)
+        m_unavailable->show();
+    if (!m_view) {
+        m_waiting = read.url;
+        return true;
+    }
+    m_view->widget()->show();
+    m_view->load(read.url);
     return true;
 }
 
 QString Browser::refusal() const
 {
     return m_refused && !m_refused->isHidden() ? m_refused->text() : QString();
+}
+
+QString Browser::loadingNote() const
+{
+    return m_loading->isHidden() ? QString() : m_loading->text();
 }
 
 QString Browser::pageTitle() const

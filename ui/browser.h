@@ -1,9 +1,12 @@
 #pragma once
 
 // The bookmaker windows' page: a thin wrapper over the web engine, which is loaded from its own module
-// when the first browser is made, so the program starts as fast as a plain Qt program. The wrapper remembers every
-// address it was sent to, so tests can see it without loading a page.
+// when the first browser's page view is made, so the program starts as fast as a plain Qt program. A browser
+// makes its view only once its window is shown and painted, so the window's figures are on screen before the
+// engine starts (half a second the first time); until its page has loaded it says so in the page's place. The
+// wrapper remembers every address it was sent to, at once, so tests can see it without loading a page.
 
+#include <QLatin1StringView>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -11,6 +14,13 @@
 
 class QLabel;
 class QOpenGLContext;
+
+// The object names of the browser's notes: tests and screen-reader names use them.
+namespace ui::browser {
+inline constexpr QLatin1StringView loadingNote{"pageLoading"};
+inline constexpr QLatin1StringView unavailable{"browserUnavailable"};
+inline constexpr QLatin1StringView refused{"addressRefused"};
+} // namespace ui::browser
 
 namespace ui {
 
@@ -53,14 +63,22 @@ public:
     ~Browser() override;
 
     // Goes to an http or https address. Anything else (other schemes, no host, not an address) is refused, and
-    // the browser says so in place of the page.
+    // the browser says so in place of the page. Before the page view is made the address waits for it; it is in
+    // requestedUrls() at once either way.
     bool navigate(const QString &address);
     QList<QUrl> requestedUrls() const { return m_requested; }
     // Why the last address was refused; empty when it was opened.
     QString refusal() const;
+    // "Loading bet.example…" while the address sent last has not finished loading; empty otherwise.
+    QString loadingNote() const;
 
-    // False when the engine could not be loaded and a message stands in for the pages.
+    // True once the page view is made. False before (see viewPending()) and when the engine could not be
+    // loaded and a message stands in for the pages.
     bool hasWebEngine() const { return m_view != nullptr; }
+    // True until the page view is made or found impossible: the browser waits for its window to be painted.
+    bool viewPending() const { return m_pending; }
+    // Makes the page view now, loading the engine if no view has yet; does nothing once made or tried.
+    void makeView();
     QString pageTitle() const;
 
     // Why the engine is missing, once a browser has tried to load it; empty while it loads or has loaded.
@@ -70,9 +88,21 @@ public:
 
 signals:
     void loadFinished(bool ok);
+    // The page view was made, or found impossible (then hasWebEngine() is false).
+    void viewMade();
+
+protected:
+    bool event(QEvent *event) override;
 
 private:
+    void showLoading(const QUrl &url);
+    void onViewLoadFinished(bool ok);
+    void showUnavailable();
+
     WebView *m_view = nullptr; // its widget is our child and takes it along
+    bool m_pending = true;
+    QUrl m_waiting; // the address the view loads when it is made
+    QLabel *m_loading = nullptr;
     QLabel *m_unavailable = nullptr;
     QLabel *m_refused = nullptr; // why the last address was not opened
     QList<QUrl> m_requested;

@@ -1,4 +1,4 @@
-// The only code that links Qt WebEngine: built as a module of its own and loaded at the first bookmaker window.
+// The only code that links Qt WebEngine: built as a module of its own and loaded when the first page view is made.
 
 #include "ui/webview.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The seam between the browser wrapper and the web engine plugin. Only this header is shared: the plugin is a
-// separate module loaded at the first bookmaker window, so the program itself never links the web engine.
+// separate module loaded when the first page view is made, so the program itself never links the web engine.
 
 #include <QtPlugin>
 

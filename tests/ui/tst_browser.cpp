@@ -1,4 +1,4 @@
-// The embedded browser: the web engine loads only with the first browser, and then really shows pages. Built once
+// The embedded browser: the web engine loads only with the first page view, and then really shows pages. Built once
 // for each way a program can start: as ours does, with prepareWebEngine() before the application; UNPREPARED, with
 // nothing done before it; and SHARED_AT_START, with Qt's own shared OpenGL context made with the application.
 
@@ -14,8 +14,6 @@
 
 #include <dlfcn.h>
 #include <unistd.h>
-
-using namespace Qt::StringLiterals;
 
 using namespace Qt::StringLiterals;
 
@@ -48,14 +46,14 @@ public:
 
 private slots:
     // Runs first: nothing before it has made a browser.
-    void webEngineLoadsWithTheFirstBrowser();
+    void webEngineLoadsWithTheFirstPageView();
     void onlyWebAddressesAreNavigatedTo_data();
     void onlyWebAddressesAreNavigatedTo();
     void showsAPageFromTheNetwork();
     void qtStillExportsTheShareContextSetter();
 };
 
-void TestBrowser::webEngineLoadsWithTheFirstBrowser()
+void TestBrowser::webEngineLoadsWithTheFirstPageView()
 {
     QVERIFY(!webEngineInProcess());
     QOpenGLContext *const contextAtStart = QOpenGLContext::globalShareContext();
@@ -68,7 +66,14 @@ void TestBrowser::webEngineLoadsWithTheFirstBrowser()
 #endif
 
     Browser browser;
+    // Made, not yet shown: the view and the engine wait for the browser to be on screen.
+    QVERIFY(browser.viewPending());
+    QVERIFY(!webEngineInProcess());
+    QVERIFY(!QOpenGLContext::globalShareContext() || QOpenGLContext::globalShareContext() == contextAtStart);
 
+    browser.show();
+
+    QTRY_VERIFY_WITH_TIMEOUT(!browser.viewPending(), 30000);
     if (!browser.hasWebEngine())
         QSKIP(qPrintable(u"the web engine cannot start here: "_s + Browser::engineLoadError()));
     QVERIFY(webEngineInProcess());
@@ -118,7 +123,7 @@ void TestBrowser::onlyWebAddressesAreNavigatedTo()
     QCOMPARE(browser.refusal().isEmpty(), !requested.isEmpty());
     if (!requested.isEmpty())
         return;
-    const auto *note = browser.findChild<QLabel *>(u"addressRefused"_s);
+    const auto *note = browser.findChild<QLabel *>(browser::refused);
     QVERIFY(note && note->isVisibleTo(&browser));
     QCOMPARE(note->textFormat(), Qt::PlainText);
     QVERIFY(!note->text().contains(u'\n'));
@@ -133,10 +138,11 @@ void TestBrowser::showsAPageFromTheNetwork()
     page.body = "<html><head><title>Omega Sports</title></head><body>Odds</body></html>";
     server.respond("/omega.html", page);
     Browser browser;
-    if (!browser.hasWebEngine())
-        QSKIP(qPrintable(u"the web engine cannot start here: "_s + Browser::engineLoadError()));
     browser.resize(640, 400);
     browser.show();
+    QTRY_VERIFY_WITH_TIMEOUT(!browser.viewPending(), 30000);
+    if (!browser.hasWebEngine())
+        QSKIP(qPrintable(u"the web engine cannot start here: "_s + Browser::engineLoadError()));
     QSignalSpy finished(&browser, &Browser::loadFinished);
 
     QVERIFY(browser.navigate(server.baseUrl().toString() + u"omega.html"_s));
