@@ -1,4 +1,5 @@
 #include "ui/journalwindow.h"
+#include "ui/numericedit.h"
 
 #include "journal/csvexport.h"
 #include "store/shown.h"
@@ -26,12 +27,27 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 namespace ui {
 
 namespace {
+
+// Edits a stake in the list with the amount field the other windows use.
+class AmountDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *edit = new NumericEdit(NumericEdit::Kind::Amount, parent);
+        edit->setObjectName(journalwindow::stakeEditor);
+        return edit;
+    }
+};
 
 // Menu and button texts take '&' as a mnemonic marker: a name from the journal keeps its ampersands.
 QString menuText(QString text)
@@ -108,6 +124,8 @@ JournalWindow::JournalWindow(journal::Journal &journal, QWidget *parent)
     for (int column : {JournalModel::Odds, JournalModel::Commission, JournalModel::Stake, JournalModel::State,
                        JournalModel::Expected, JournalModel::Profit})
         m_view->header()->resizeSection(column, 66);
+    // A stake is typed as every amount is: one decimal point, at most two decimals.
+    m_view->setItemDelegateForColumn(JournalModel::Stake, new AmountDelegate(m_view));
     m_model->setLegEditor([this](std::int64_t tradeId, const journal::JournalLeg &leg, int column,
                                  const QString &text) { return editLeg(tradeId, leg, column, text); });
 

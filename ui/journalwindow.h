@@ -36,6 +36,7 @@ inline constexpr QLatin1StringView bookmaker{"journalBookmaker"};
 inline constexpr QLatin1StringView state{"journalState"};
 inline constexpr QLatin1StringView count{"journalCount"};
 inline constexpr QLatin1StringView trades{"journalTrades"};
+inline constexpr QLatin1StringView stakeEditor{"journalStakeEditor"};
 inline constexpr QLatin1StringView totals{"journalTotals"};
 inline constexpr QLatin1StringView realised{"journalRealised"};
 inline constexpr QLatin1StringView openStakes{"journalOpenStakes"};

@@ -550,6 +550,23 @@ private slots:
         QVERIFY(!stakes.contains(u"50.00"_s));
     }
 
+    // A stake is typed as an amount: a typed point is kept, a second point or a third decimal is refused.
+    void stakeEditorKeepsTheTypedPoint()
+    {
+        const QModelIndex row = m_form->model()->indexOfTrade(1);
+        QVERIFY(row.isValid());
+        auto *view = m_form->findChild<QTreeView *>(names::trades);
+        view->expand(row);
+        const QModelIndex stake = m_form->model()->index(0, JournalModel::Stake, row);
+        view->setCurrentIndex(stake);
+        view->edit(stake);
+        auto *editor = view->findChild<QLineEdit *>(names::stakeEditor);
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, u"12.5.55"_s);
+        QCOMPARE(editor->text(), u"12.55"_s);
+    }
+
     // A bookmaker named "\u202Eevil.exe\u202C" would show as "exe.live": the window marks the controls and keeps
     // the name apart from its neighbours; the journal and the export keep it byte for byte.
     void directionControlsAreMarkedAndExportedAsTheyCame()
