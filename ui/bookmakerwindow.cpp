@@ -4,14 +4,17 @@
 #include "ui/browser.h"
 #include "ui/elidedlabel.h"
 #include "ui/guard.h"
+#include "ui/linemovednotice.h"
 #include "ui/messagebox.h"
 #include "ui/numericedit.h"
 #include "ui/style.h"
 #include "ui/widgets.h"
 
+#include "store/shown.h"
 #include "store/text.h"
 
 #include "calc/numbers.h"
+#include "calc/odds.h"
 #include "calc/trade.h"
 
 #include <QAction>
@@ -150,12 +153,14 @@ ElidedLabel *newCell(QWidget *parent, const QString &objectName, const QString &
     return label;
 }
 
-// Names and players may be long: they take the column's width and show in full in the tooltip.
+// Names and players may be long: they take the column's width and show in full in the tooltip. Texts from the
+// feed show isolated, their bidirectional controls marked.
 void showText(QLabel *label, const QString &text, bool elastic)
 {
-    label->setText(text);
+    const QString shown = store::shownText(text);
+    label->setText(shown);
     if (elastic)
-        label->setToolTip(plainToolTip(text));
+        label->setToolTip(plainToolTip(shown));
 }
 
 QString buttonCaption(const QString &name)
@@ -291,6 +296,10 @@ QWidget *BookmakerWindow::setupPanel()
     auto *rows = new QVBoxLayout(panel);
     rows->setContentsMargins(8, 8, 8, 8);
     rows->setSpacing(8);
+    // Hidden while the line is listed as shown: the panel keeps its height until a refresh has news.
+    m_lineNotice = new LineMovedNotice(panel);
+    connect(m_lineNotice, &LineMovedNotice::newOddsTaken, this, &BookmakerWindow::onNewOddsTaken);
+    rows->addWidget(m_lineNotice);
     rows->addLayout(setupStatusLine(panel));
     rows->addLayout(setupRows(panel));
     rows->addStretch(1);
@@ -403,6 +412,7 @@ void BookmakerWindow::addRow(Side side, bool own)
         label->setProperty("role", QStringLiteral("value"));
         label->setAlignment(cell == Cell::Player ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
         row.cells[static_cast<std::size_t>(c)] = label;
+        row.texts[static_cast<std::size_t>(c)] = label->text();
         m_rowGrid->addWidget(label, gridRow, columnOf(cell));
     }
     row.maxBox = new QRadioButton(QStringLiteral("MAX"), panel);
@@ -461,6 +471,11 @@ void BookmakerWindow::nameControls()
         QWidget::setTabOrder(previous, control);
         previous = control;
     };
+    // The notice first, while it shows: what it says bears on every figure below it.
+    for (const QLatin1StringView name : {linemovednotice::noticeText, linemovednotice::useNewOdds}) {
+        if (auto *control = m_lineNotice->findChild<QWidget *>(name))
+            next(control);
+    }
     next(m_total);
     for (const Row &row : m_rows) {
         if (row.button)
@@ -534,13 +549,15 @@ void BookmakerWindow::setTotal(const QString &text)
 
 QString BookmakerWindow::cellText(Cell cell, Side side) const
 {
-    const QLabel *label = this->cell(cell, side);
-    return label ? label->text() : QString();
+    const Row *found = findRow(side);
+    return found ? found->texts[static_cast<std::size_t>(cell)] : QString();
 }
 
 void BookmakerWindow::setCellText(Cell cell, Side side, const QString &text)
 {
-    showText(row(side).cells[static_cast<std::size_t>(cell)], text, cell == Cell::Player);
+    Row &written = row(side);
+    written.texts[static_cast<std::size_t>(cell)] = text;
+    showText(written.cells[static_cast<std::size_t>(cell)], text, cell == Cell::Player);
     updateAccessibleNames();
 }
 
@@ -557,7 +574,7 @@ void BookmakerWindow::setBookmaker(Side side, const QString &name)
     if (named.ownName) {
         showText(named.ownName, name, true);
     } else {
-        named.button->setToolTip(plainToolTip(name));
+        named.button->setToolTip(plainToolTip(store::shownText(name)));
         showCaption(named);
     }
     updateAccessibleNames();
@@ -598,7 +615,7 @@ void BookmakerWindow::showCaption(const Row &row)
     // tooltip and is what the row's window is found by.
     QPushButton *button = row.button;
     const int room = button->width() - 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin) - 4;
-    const QString shown = button->fontMetrics().elidedText(row.bookmaker, Qt::ElideRight, qMax(room, 0));
+    const QString shown = button->fontMetrics().elidedText(store::shownText(row.bookmaker), Qt::ElideRight, qMax(room, 0));
     button->setText(buttonCaption(shown));
 }
 
@@ -710,6 +727,42 @@ void BookmakerWindow::maxSplit(Side profitSide)
         calc::MaxSplit(utf8(total()), utf8(cellText(Cell::Euro, profitSide)), utf8(cellText(Cell::Euro, even.at(0))),
                        show);
     }
+}
+
+void BookmakerWindow::onNewOddsTaken()
+{
+    guarded([this] {
+        showShownOdds();
+        // The other windows of the line show the same line: they take the same odds, and their notices go.
+        for (BookmakerWindow *other : m_windows.othersOfLine(*this)) {
+            other->lineNotice().follow(m_lineNotice->shown());
+            other->showShownOdds();
+        }
+    });
+}
+
+// The odds of the line as the notice follows it, in every notation, and the figures recomputed at the total:
+// the stakes, and the MAX split where one is chosen.
+void BookmakerWindow::showShownOdds()
+{
+    const std::vector<ShownOutcome> &outcomes = m_lineNotice->shown().outcomes;
+    {
+        const SuspendedChangeHandling suspended(*this);
+        for (std::size_t i = 0; i < outcomes.size() && i < AllSides.size(); ++i) {
+            const Side side = AllSides[i];
+            if (!hasRow(side))
+                continue;
+            const QString odds = outcomes[i].odds.trimmed();
+            const std::string decimal = utf8(odds);
+            setCellText(Cell::Euro, side, odds);
+            setCellText(Cell::Italian, side, fromUtf8(calc::ItalianOdds(decimal)));
+            setCellText(Cell::American, side, fromUtf8(calc::AmericanOdds(decimal)));
+            setCellText(Cell::British, side, fromUtf8(calc::BritishOdds(decimal)));
+        }
+    }
+    recalculate();
+    if (const std::optional<Side> max = maxChosen())
+        maxSplit(*max);
 }
 
 void BookmakerWindow::bringForward(Side row)
@@ -886,8 +939,16 @@ std::vector<BookmakerWindow *> TradeWindows::othersOfLine(const BookmakerWindow 
 
 void TradeWindows::recordTrade(BookmakerWindow &window)
 {
+    if (!window.lineNotice().confirmRecording(&window))
+        return;
     if (m_recordTrade)
         m_recordTrade(window);
+}
+
+void TradeWindows::linesRefreshed(const store::LineSnapshot &lines, const QDateTime &at)
+{
+    for (const auto &window : m_windows)
+        window->lineNotice().linesRefreshed(lines, at);
 }
 
 const TradeWindows::Recording *TradeWindows::recordedBefore(const QString &trade) const
