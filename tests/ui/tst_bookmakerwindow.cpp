@@ -6,10 +6,14 @@
 #include "ui/bookmakerwindow.h"
 #include "ui/browser.h"
 #include "ui/guard.h"
+#include "ui/linemovednotice.h"
 #include "ui/messagebox.h"
 #include "ui/numericedit.h"
 #include "ui/placetrades.h"
 
+#include "store/shown.h"
+
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -68,6 +72,70 @@ QPushButton *twinButton(const BookmakerWindow &window)
     return window.findChild<QPushButton *>(names::bookmakerName(otherSide(window.side())));
 }
 
+// The real main window over a loopback feed, Place Trades pressed on its first line as listed at 10:41:07; the
+// refreshes after it are heard at 10:42:07, 10:43:07 and so on.
+struct FollowedWindows
+{
+    explicit FollowedWindows(const rig::Line &first) : shownLines(w.main->cycle())
+    {
+        w.main->setTradeWindows(&trades);
+        shownLines.follow([this](const store::LineSnapshot &lines, const QDateTime &at) {
+            trades.linesRefreshed(lines, at);
+            ++heard;
+        });
+        shownLines.setClock([this] { return QDateTime(QDate(2024, 5, 3), QTime(10, 41 + heard, 7)); });
+        trades.setTradeRecorder([this](BookmakerWindow &) { ++recorded; });
+        refreshed = refresh({first});
+        w.select(0);
+        QTest::mouseClick(w.mainChild<QPushButton>(mw::placeTrades), Qt::LeftButton);
+    }
+    bool refresh(const QList<rig::Line> &lines)
+    {
+        const int before = heard;
+        w.serve(lines);
+        w.refresh();
+        return QTest::qWaitFor([&] { return heard == before + 1; });
+    }
+    // What each window's notice reads, in the order the windows were made; "" for a hidden notice.
+    QStringList notices() const
+    {
+        QStringList said;
+        for (BookmakerWindow *window : trades.windows())
+            said << (window->lineNotice().isVisibleTo(window) ? window->lineNotice().text() : QString());
+        return said;
+    }
+    void record(BookmakerWindow &window) const
+    {
+        window.findChild<QAction *>(names::recordTradeAction)->trigger();
+    }
+
+    rig::Windows w;
+    TradeWindows trades;
+    ui::ShownLines shownLines;
+    int heard = 0;
+    int recorded = 0;
+    bool refreshed = false;
+};
+
+QStringList repeated(const QString &text, qsizetype times)
+{
+    QStringList all;
+    for (qsizetype i = 0; i < times; ++i)
+        all << text;
+    return all;
+}
+
+// The odds, stakes and profits of every row a window shows.
+QStringList oddsAndFigures(const BookmakerWindow &window)
+{
+    QStringList shown;
+    for (const Side side : window.outcomes())
+        for (const Cell cell : {Cell::Euro, Cell::Italian, Cell::American, Cell::British, Cell::Place, Cell::Profit,
+                                Cell::Return})
+            shown << names::cellName(cell, side) + u'=' + window.cellText(cell, side);
+    return shown;
+}
+
 } // namespace
 
 class TestBookmaker final : public QObject
@@ -113,6 +181,13 @@ private slots:
     void threeWayMaxOnEachOutcome();
     void everyOtherRowsButtonBringsItsWindowForward_data();
     void everyOtherRowsButtonBringsItsWindowForward();
+    void windowsSayWhenTheirLineMovedWentOrCameBack_data();
+    void windowsSayWhenTheirLineMovedWentOrCameBack();
+    void newOddsRecomputeEveryWindowOfTheLine_data();
+    void newOddsRecomputeEveryWindowOfTheLine();
+    void recordingAsksFirstWhileTheLineMovedOrWent_data();
+    void recordingAsksFirstWhileTheLineMovedOrWent();
+    void hostileNamesShowMarkedAndIsolated();
 
 private:
     // Opens the line's two windows through Place Trades, as the main window does.
@@ -818,6 +893,193 @@ void TestBookmaker::everyOtherRowsButtonBringsItsWindowForward()
     QVERIFY(target->isVisible());
     QCOMPARE(target->windowState(), Qt::WindowNoState);
     QTRY_COMPARE(QApplication::activeWindow(), target);
+}
+
+
+namespace {
+
+rig::Line movedA(rig::Line line, const QString &odds)
+{
+    line.oddsA = odds;
+    return line;
+}
+
+rig::Line movedDraw(rig::Line line, const QString &odds)
+{
+    line.oddsD = odds;
+    return line;
+}
+
+rig::Line another()
+{
+    rig::Line line = rig::twoWay();
+    line.playerA = u"Team C"_s;
+    line.id = u"9"_s;
+    return line;
+}
+
+} // namespace
+
+void TestBookmaker::windowsSayWhenTheirLineMovedWentOrCameBack_data()
+{
+    QTest::addColumn<rig::Line>("first");
+    QTest::addColumn<QList<QList<rig::Line>>>("refreshes");
+    QTest::addColumn<QString>("notice"); // what every window of the line says after the last refresh
+    const rig::Line two = rig::twoWay();
+    const rig::Line three = rig::threeWay();
+    using Refreshes = QList<QList<rig::Line>>;
+    QTest::newRow("two-way, A moved") << two << Refreshes{{movedA(two, u"2.12"_s)}}
+                                      << u"Odds moved at 10:42:07: 2.1 → 2.12 · Use the new odds"_s;
+    QTest::newRow("three-way, the draw moved") << three << Refreshes{{movedDraw(three, u"3.5"_s)}}
+                                               << u"Odds moved at 10:42:07: 3.4 → 3.5 · Use the new odds"_s;
+    QTest::newRow("the same odds written otherwise") << two << Refreshes{{movedA(two, u"2.10"_s)}} << QString();
+    QTest::newRow("moved, then moved on: the time it first moved")
+        << two << Refreshes{{movedA(two, u"2.12"_s)}, {movedA(two, u"2.12"_s), another()}}
+        << u"Odds moved at 10:42:07: 2.1 → 2.12 · Use the new odds"_s;
+    QTest::newRow("gone") << two << Refreshes{{another()}} << u"No longer listed since 10:42:07"_s;
+    QTest::newRow("three-way, gone, still gone")
+        << three << Refreshes{{another()}, {}} << u"No longer listed since 10:42:07"_s;
+    QTest::newRow("gone, then back as shown") << two << Refreshes{{another()}, {two}} << QString();
+    QTest::newRow("gone, then back moved") << three << Refreshes{{another()}, {movedA(three, u"3.1"_s)}}
+                                           << u"Odds moved at 10:43:07: 3.2 → 3.1 · Use the new odds"_s;
+}
+
+// A refresh that moves or drops the line of the open windows is told in each at once; their figures stay.
+void TestBookmaker::windowsSayWhenTheirLineMovedWentOrCameBack()
+{
+    QFETCH(rig::Line, first);
+    QFETCH(QList<QList<rig::Line>>, refreshes);
+    QFETCH(QString, notice);
+    FollowedWindows f(first);
+    QVERIFY(f.refreshed);
+    const std::size_t windows = first.oddsD == u"NA"_s ? 2 : 3;
+    QCOMPARE(f.trades.windows().size(), windows);
+    QCOMPARE(f.notices(), repeated(QString(), qsizetype(windows)));
+    QStringList before;
+    for (BookmakerWindow *window : f.trades.windows())
+        before << oddsAndFigures(*window);
+
+    for (const QList<rig::Line> &lines : refreshes)
+        QVERIFY(f.refresh(lines));
+
+    QCOMPARE(f.notices(), repeated(notice, qsizetype(windows)));
+    QStringList after;
+    for (BookmakerWindow *window : f.trades.windows())
+        after << oddsAndFigures(*window);
+    QCOMPARE(after, before); // nothing changes until the trader asks
+    QVERIFY(f.w.boxes.errors.isEmpty());
+}
+
+void TestBookmaker::newOddsRecomputeEveryWindowOfTheLine_data()
+{
+    QTest::addColumn<rig::Line>("first");
+    QTest::addColumn<rig::Line>("moved");
+    QTest::addColumn<int>("askedIn"); // which window's "Use the new odds", in the order made
+    QTest::newRow("two-way, A moved, asked in B's window") << rig::twoWay() << movedA(rig::twoWay(), u"2.3"_s) << 1;
+    QTest::newRow("three-way, the draw moved, asked in A's window")
+        << rig::threeWay() << movedDraw(rig::threeWay(), u"3.9"_s) << 0;
+    rig::Line both = movedA(rig::threeWay(), u"3.0"_s);
+    both.oddsB = u"3.8"_s;
+    QTest::newRow("three-way, A and B moved, asked in the draw's window") << rig::threeWay() << both << 2;
+}
+
+// "Use the new odds" rewrites the odds of every window of the line and recomputes them at the total: the panel's
+// own split of the moved line, two- or three-way.
+void TestBookmaker::newOddsRecomputeEveryWindowOfTheLine()
+{
+    QFETCH(rig::Line, first);
+    QFETCH(rig::Line, moved);
+    QFETCH(int, askedIn);
+    FollowedWindows f(first);
+    QVERIFY(f.refreshed);
+    QVERIFY(f.refresh({moved}));
+    const std::vector<BookmakerWindow *> line = f.trades.windows();
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (BookmakerWindow *window : line)
+        spies.push_back(std::make_unique<QSignalSpy>(window, &BookmakerWindow::recalculated));
+
+    QTest::mouseClick(line.at(std::size_t(askedIn))->findChild<QPushButton *>(ui::linemovednotice::useNewOdds),
+                      Qt::LeftButton);
+
+    // What Place Trades makes of the moved line, in fresh windows: the panel's split and its notations.
+    f.w.select(0);
+    TradeWindows fresh;
+    f.w.main->setTradeWindows(&fresh);
+    QTest::mouseClick(f.w.mainChild<QPushButton>(mw::placeTrades), Qt::LeftButton);
+    QCOMPARE(fresh.windows().size(), line.size());
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        QCOMPARE(spies[i]->count(), 1);
+        QCOMPARE(oddsAndFigures(*line[i]), oddsAndFigures(*fresh.windows()[i]));
+        QCOMPARE(line[i]->cellText(Cell::Euro, Side::A), moved.oddsA);
+    }
+    QCOMPARE(f.notices(), repeated(QString(), qsizetype(line.size())));
+    QVERIFY(f.w.boxes.errors.isEmpty());
+}
+
+void TestBookmaker::recordingAsksFirstWhileTheLineMovedOrWent_data()
+{
+    QTest::addColumn<rig::Line>("first");
+    QTest::addColumn<QList<rig::Line>>("refresh");
+    QTest::addColumn<QString>("question"); // none: recorded without a word
+    QTest::newRow("listed as shown") << rig::twoWay() << QList<rig::Line>{rig::twoWay()} << QString();
+    QTest::newRow("moved") << rig::twoWay() << QList<rig::Line>{movedA(rig::twoWay(), u"2.12"_s)}
+                           << u"Odds moved at 10:42:07: 2.1 → 2.12. Record this trade at the odds shown anyway?"_s;
+    QTest::newRow("three-way, gone") << rig::threeWay() << QList<rig::Line>{another()}
+                                     << u"No longer listed since 10:42:07. Record this trade anyway?"_s;
+}
+
+void TestBookmaker::recordingAsksFirstWhileTheLineMovedOrWent()
+{
+    QFETCH(rig::Line, first);
+    QFETCH(QList<rig::Line>, refresh);
+    QFETCH(QString, question);
+    FollowedWindows f(first);
+    QVERIFY(f.refreshed);
+    QVERIFY(f.refresh(refresh));
+    BookmakerWindow &window = *f.trades.windows().back();
+
+    ui::MessageBox::setNextAnswer(false);
+    f.record(window);
+    QCOMPARE(f.w.boxes.texts(), question.isEmpty() ? QStringList() : QStringList{question});
+    QCOMPARE(f.recorded, question.isEmpty() ? 1 : 0);
+
+    ui::MessageBox::setNextAnswer(true);
+    f.record(window);
+    QCOMPARE(f.recorded, question.isEmpty() ? 2 : 1);
+    QVERIFY(f.w.boxes.errors.isEmpty());
+}
+
+// A bookmaker or player whose name holds bidirectional controls shows them marked, and cannot reorder the figures
+// beside it; what the window hands on (its bookmaker, its player) keeps the bytes.
+void TestBookmaker::hostileNamesShowMarkedAndIsolated()
+{
+    const QString evil = u"\u202Eevil.exe\u202C"_s;
+    ui::TradeLine trade = rig::threeWayInput(evil, u"Omega"_s, u"Zeta"_s);
+    trade.a.player = evil;
+    placeTrades(trade, *m_windows);
+    BookmakerWindow *a = m_windows->find(ui::bookmakerWindowName(evil), Side::A);
+    BookmakerWindow *b = m_windows->find(u"Omega"_s, Side::B);
+    QVERIFY(a && b);
+    const QString shown = store::shownText(evil);
+    QVERIFY(shown != evil && !shown.contains(QChar(0x202E)));
+
+    QCOMPARE(a->windowTitle(), shown);
+    for (BookmakerWindow *window : {a, b}) {
+        auto *player = window->findChild<QLabel *>(names::cellName(Cell::Player, Side::A));
+        QCOMPARE(player->text(), shown);
+        QCOMPARE(rig::toolTipShows(player->toolTip()), shown);
+        QCOMPARE(window->cellText(Cell::Player, Side::A), evil);
+        QCOMPARE(window->bookmaker(Side::A), evil);
+    }
+    auto *ownName = a->findChild<QLabel *>(names::bookmakerName(Side::A));
+    QCOMPARE(ownName->text(), shown);
+    QCOMPARE(rig::toolTipShows(ownName->toolTip()), shown);
+    QVERIFY(QTest::qWaitForWindowExposed(b)); // the button's caption is cut to its width
+    auto *button = b->findChild<QPushButton *>(names::bookmakerName(Side::A));
+    QVERIFY(!button->text().contains(QChar(0x202E)));
+    QVERIFY(button->text().startsWith(shown.left(5))); // "⟨RLO⟩evil…"
+    QCOMPARE(rig::toolTipShows(button->toolTip()), shown);
+    QVERIFY(m_boxes->errors.isEmpty());
 }
 
 QTEST_MAIN(TestBookmaker)
