@@ -875,21 +875,22 @@ QSize bookmakerWindowSize(const QRect &available, const QSize &frameExtra, const
 QPoint bookmakerWindowPlace(Side side, const QRect &available, const QSize &frame, const QRect &keepClear)
 {
     const int pairWidth = 2 * frame.width() + WindowGap;
-    const int leftEdge = available.left();
-    const int rightEdge = qMax(available.left(), available.right() + 1 - frame.width());
     const int lowest = qMax(available.top(), available.bottom() + 1 - frame.height());
-    if (pairWidth > available.width() && 2 * frame.height() <= available.height()) {
-        // One above the other: A at the top left, B at the bottom right, clear of each other. The main window's
-        // buttons, on the right of its top bar, stay in sight beside A.
-        if (side == Side::D) // the draw's, a third, over the two: centred at the top
-            return {available.left() + qMax(0, (available.width() - frame.width()) / 2), available.top()};
-        return side == Side::A ? QPoint(leftEdge, available.top()) : QPoint(rightEdge, lowest);
+    if (pairWidth > available.width()) {
+        // One above the other on the left: A at the top, B at the bottom, clear of each other where the screen
+        // is tall enough. The right of the screen stays free, and with it the main window's Options and Exit (on
+        // the right of its top bar) and its Planner (on the right under the grid). The draw's window of a
+        // three-way line goes between them: it covers A's panel and B's page, but each window shows all three
+        // rows, and every window keeps a part in sight.
+        int y = available.top();
+        if (side == Side::B)
+            y = lowest;
+        else if (side == Side::D)
+            y = available.top() + qMax(0, (available.height() - frame.height()) / 2);
+        return {available.left(), y};
     }
-    int x = side == Side::A ? leftEdge : rightEdge; // too narrow for both: they overlap as little as they can
-    if (pairWidth <= available.width()) {
-        const int left = available.left() + (available.width() - pairWidth) / 2;
-        x = side == Side::A ? left : left + frame.width() + WindowGap;
-    }
+    const int left = available.left() + (available.width() - pairWidth) / 2;
+    int x = side == Side::A ? left : left + frame.width() + WindowGap;
     if (side == Side::D) // between A's and B's, over both: the screen has no room for three
         x = available.left() + qMax(0, (available.width() - frame.width()) / 2);
 

@@ -290,7 +290,9 @@ QSize bookmakerWindowSize(const QRect &available, const QSize &frameExtra, const
 // Where a new bookmaker window of this side goes, as the top left of its frame: the two side by side, A on the
 // left, where the screen is wide enough; clear of keepClear (the main window's selection panel) where the screen
 // is tall enough, and else as low as the screen allows, which leaves the main window's top bar in sight. The
-// draw's window of a three-way line goes between them, centred, at the height A's would have.
+// draw's window of a three-way line goes between them, centred, at the height A's would have. On a screen too
+// narrow for two side by side, all stand at its left edge, A at the top, B at the bottom and the draw's between,
+// which leaves the right of the screen, with the main window's Options, Exit and Planner, in sight.
 QPoint bookmakerWindowPlace(Side side, const QRect &available, const QSize &frame, const QRect &keepClear);
 
 // BookmakerWindowName for Qt texts.

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -564,6 +565,24 @@ void TestBookmaker::twinButtonWithoutTwinDoesNothing()
     QVERIFY(m_boxes->errors.isEmpty());
 }
 
+// The main window's Options, Exit and Planner buttons at its default size (801 x 551), centred on the screen
+// in openbox's frame, as they stand on it.
+QList<QRect> mainButtons(const QRect &available)
+{
+    const QRect frame(available.topLeft() + QPoint((available.width() - 803) / 2, (available.height() - 577) / 2),
+                      QSize(803, 577));
+    const QPoint client = frame.topLeft() + QPoint(1, 25);
+    rig::Windows w;
+    w.main->resize(801, 551);
+    w.main->layout()->activate();
+    QList<QRect> rects;
+    for (const QLatin1StringView name : {mw::optionsButton, mw::exitButton, mw::plannerButton}) {
+        const auto *button = w.mainChild<QPushButton>(name);
+        rects << QRect(client + button->mapTo(w.main.get(), QPoint(0, 0)), button->size());
+    }
+    return rects;
+}
+
 void TestBookmaker::windowsOpenSideBySideClearOfThePanel_data()
 {
     QTest::addColumn<QRect>("available");
@@ -574,8 +593,8 @@ void TestBookmaker::windowsOpenSideBySideClearOfThePanel_data()
         << QRect(0, 0, 1600, 1000) << QRect(400, 662, 801, 126) << QPoint(2, 0) << QPoint(804, 0);
     QTest::newRow("1920 x 1080 below a 40 pixel bar: side by side, above the panel")
         << QRect(0, 40, 1920, 1040) << QRect(560, 722, 801, 126) << QPoint(162, 40) << QPoint(964, 40);
-    QTest::newRow("1366 x 768 at the default size: each to its own edge, low, under the main window's top bar")
-        << QRect(0, 0, 1366, 768) << QRect(283, 546, 801, 126) << QPoint(0, 206) << QPoint(572, 206);
+    QTest::newRow("1366 x 768 at the default size: on the left, A at the top, B at the bottom")
+        << QRect(0, 0, 1366, 768) << QRect(283, 546, 801, 126) << QPoint(0, 0) << QPoint(0, 206);
     QTest::newRow("tall: below the panel when above would cover it")
         << QRect(0, 0, 1600, 1400) << QRect(400, 300, 801, 126) << QPoint(2, 426) << QPoint(804, 426);
     QTest::newRow("no main window on screen: side by side at the top")
@@ -595,8 +614,14 @@ void TestBookmaker::windowsOpenSideBySideClearOfThePanel()
 
     QCOMPARE(a, placeA);
     QCOMPARE(b, placeB);
-    for (const QPoint &at : {a, b})
+    for (const QPoint &at : {a, b, bookmakerWindowPlace(Side::D, available, frame, panel)}) {
         QVERIFY(available.contains(QRect(at, frame)));
+        // Where they cannot stand side by side, the main window's Options, Exit and Planner stay in sight.
+        if (2 * frame.width() >= available.width()) {
+            for (const QRect &button : mainButtons(available))
+                QVERIFY(!QRect(at, frame).intersects(button));
+        }
+    }
     if (2 * frame.width() < available.width())
         QVERIFY(!QRect(a, frame).intersects(QRect(b, frame)));
 }
@@ -604,8 +629,14 @@ void TestBookmaker::windowsOpenSideBySideClearOfThePanel()
 void TestBookmaker::placeTradesOpensTheTwoWindowsApart()
 {
     const auto [a, b] = open();
-    QVERIFY(a->frameGeometry().left() < b->frameGeometry().left());
     const QRect screen = a->screen()->availableGeometry();
+    // Side by side where the screen is wide enough for both, else one above the other on its left.
+    if (2 * a->frameGeometry().width() + 8 <= screen.width()) {
+        QVERIFY(a->frameGeometry().left() < b->frameGeometry().left());
+    } else {
+        QCOMPARE(a->frameGeometry().left(), b->frameGeometry().left());
+        QVERIFY(a->frameGeometry().top() < b->frameGeometry().top());
+    }
     QVERIFY(screen.contains(a->frameGeometry().topLeft()));
     QVERIFY(screen.contains(b->frameGeometry().topLeft()));
 }
@@ -616,7 +647,7 @@ void TestBookmaker::bothPanelsShowAtOnce_data()
     QTest::addColumn<bool>("selectionPanelInSight"); // the main window's, where it trades from
     QTest::addColumn<bool>("buttonsInSight");        // the main window's Planner, Options and Exit
     QTest::addColumn<QSize>("size");                 // of each bookmaker window
-    QTest::newRow("1366 x 768: one above the other, each to its own edge")
+    QTest::newRow("1366 x 768: one above the other on the left")
         << QRect(0, 0, 1366, 768) << false << true << QSize(792, 358);
     QTest::newRow("1600 x 1000: side by side above the panel")
         << QRect(0, 0, 1600, 1000) << true << false << QSize(792, 536);
@@ -638,23 +669,28 @@ void TestBookmaker::bothPanelsShowAtOnce()
     const QRect mainFrame(available.topLeft() + QPoint((available.width() - 803) / 2, (available.height() - 577) / 2),
                           QSize(803, 577));
     const QRect mainClient = mainFrame - frameMargins;
-    const QRect buttons(mainClient.topLeft() + QPoint(512, 8), QSize(783 - 512, 26)); // in the top bar's right half
+    const QList<QRect> buttons = mainButtons(available);
     const QRect selectionPanel(mainClient.left(), mainClient.bottom() - 125, 801, 126);
 
     QCOMPARE(bookmakerWindowSize(available, frameExtra, minimum), size);
     QVERIFY(size.width() >= minimum.width() && size.height() >= minimum.height());
-    QRect frames[2];
-    for (Side side : {Side::A, Side::B})
+    QRect frames[3];
+    for (Side side : AllSides)
         frames[int(side)] =
             QRect(bookmakerWindowPlace(side, available, size + frameExtra, selectionPanel), size + frameExtra);
-    for (Side side : {Side::A, Side::B}) {
+    for (Side side : AllSides) {
         const QRect frame = frames[int(side)];
-        const QRect client = frame - frameMargins;
-        const QRect panel(client.left(), client.bottom() - 124, client.width(), 125);
         QVERIFY(available.contains(frame));
-        QVERIFY2(!panel.intersects(frames[int(otherSide(side))]), side == Side::A ? "A's panel" : "B's panel");
-        if (buttonsInSight)
-            QVERIFY(!frame.intersects(buttons));
+        if (side != Side::D) {
+            const QRect client = frame - frameMargins;
+            const QRect panel(client.left(), client.bottom() - 124, client.width(), 125);
+            QVERIFY2(!panel.intersects(frames[int(otherSide(side))]), side == Side::A ? "A's panel" : "B's panel");
+        }
+        // The draw's window of a three-way line too leaves them in sight.
+        for (const QRect &button : buttons) {
+            if (buttonsInSight)
+                QVERIFY2(!frame.intersects(button), qPrintable(ui::bookmakerwindow::bookmakerName(side)));
+        }
     }
     QCOMPARE(!frames[0].intersects(selectionPanel) && !frames[1].intersects(selectionPanel), selectionPanelInSight);
 }
