@@ -53,6 +53,9 @@ Session::Session(const AppConfig &config, const QString &memberName, feed::HttpC
     // main window owns it: it goes with the windows it serves, before the cycle.
     auto *shownLines = new ui::ShownLines(*m_cycle, m_mainWindow.get());
     shownLines->follow(m_mainWindow->planner());
+    shownLines->follow([windows = m_tradeWindows.get()](const store::LineSnapshot &lines, const QDateTime &at) {
+        windows->linesRefreshed(lines, at);
+    });
     if (config.userDataFolders) {
         m_mainWindow->setSettings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                                               ui::ApplicationTitle, ui::ApplicationTitle));

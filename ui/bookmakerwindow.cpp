@@ -4,14 +4,17 @@
 #include "ui/browser.h"
 #include "ui/elidedlabel.h"
 #include "ui/guard.h"
+#include "ui/linemovednotice.h"
 #include "ui/messagebox.h"
 #include "ui/numericedit.h"
 #include "ui/style.h"
 #include "ui/widgets.h"
 
+#include "store/shown.h"
 #include "store/text.h"
 
 #include "calc/numbers.h"
+#include "calc/odds.h"
 #include "calc/trade.h"
 
 #include <QAction>
@@ -150,12 +153,14 @@ ElidedLabel *newCell(QWidget *parent, const QString &objectName, const QString &
     return label;
 }
 
-// Names and players may be long: they take the column's width and show in full in the tooltip.
+// Names and players may be long: they take the column's width and show in full in the tooltip. Texts from the
+// feed show isolated, their bidirectional controls marked.
 void showText(QLabel *label, const QString &text, bool elastic)
 {
-    label->setText(text);
+    const QString shown = store::shownText(text);
+    label->setText(shown);
     if (elastic)
-        label->setToolTip(plainToolTip(text));
+        label->setToolTip(plainToolTip(shown));
 }
 
 QString buttonCaption(const QString &name)
@@ -291,6 +296,10 @@ QWidget *BookmakerWindow::setupPanel()
     auto *rows = new QVBoxLayout(panel);
     rows->setContentsMargins(8, 8, 8, 8);
     rows->setSpacing(8);
+    // Hidden while the line is listed as shown: the panel keeps its height until a refresh has news.
+    m_lineNotice = new LineMovedNotice(panel);
+    connect(m_lineNotice, &LineMovedNotice::newOddsTaken, this, &BookmakerWindow::onNewOddsTaken);
+    rows->addWidget(m_lineNotice);
     rows->addLayout(setupStatusLine(panel));
     rows->addLayout(setupRows(panel));
     rows->addStretch(1);
@@ -403,6 +412,7 @@ void BookmakerWindow::addRow(Side side, bool own)
         label->setProperty("role", QStringLiteral("value"));
         label->setAlignment(cell == Cell::Player ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
         row.cells[static_cast<std::size_t>(c)] = label;
+        row.texts[static_cast<std::size_t>(c)] = label->text();
         m_rowGrid->addWidget(label, gridRow, columnOf(cell));
     }
     row.maxBox = new QRadioButton(QStringLiteral("MAX"), panel);
@@ -461,6 +471,11 @@ void BookmakerWindow::nameControls()
         QWidget::setTabOrder(previous, control);
         previous = control;
     };
+    // The notice first, while it shows: what it says bears on every figure below it.
+    for (const QLatin1StringView name : {linemovednotice::noticeText, linemovednotice::useNewOdds}) {
+        if (auto *control = m_lineNotice->findChild<QWidget *>(name))
+            next(control);
+    }
     next(m_total);
     for (const Row &row : m_rows) {
         if (row.button)
@@ -534,13 +549,15 @@ void BookmakerWindow::setTotal(const QString &text)
 
 QString BookmakerWindow::cellText(Cell cell, Side side) const
 {
-    const QLabel *label = this->cell(cell, side);
-    return label ? label->text() : QString();
+    const Row *found = findRow(side);
+    return found ? found->texts[static_cast<std::size_t>(cell)] : QString();
 }
 
 void BookmakerWindow::setCellText(Cell cell, Side side, const QString &text)
 {
-    showText(row(side).cells[static_cast<std::size_t>(cell)], text, cell == Cell::Player);
+    Row &written = row(side);
+    written.texts[static_cast<std::size_t>(cell)] = text;
+    showText(written.cells[static_cast<std::size_t>(cell)], text, cell == Cell::Player);
     updateAccessibleNames();
 }
 
@@ -557,7 +574,7 @@ void BookmakerWindow::setBookmaker(Side side, const QString &name)
     if (named.ownName) {
         showText(named.ownName, name, true);
     } else {
-        named.button->setToolTip(plainToolTip(name));
+        named.button->setToolTip(plainToolTip(store::shownText(name)));
         showCaption(named);
     }
     updateAccessibleNames();
@@ -598,7 +615,7 @@ void BookmakerWindow::showCaption(const Row &row)
     // tooltip and is what the row's window is found by.
     QPushButton *button = row.button;
     const int room = button->width() - 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin) - 4;
-    const QString shown = button->fontMetrics().elidedText(row.bookmaker, Qt::ElideRight, qMax(room, 0));
+    const QString shown = button->fontMetrics().elidedText(store::shownText(row.bookmaker), Qt::ElideRight, qMax(room, 0));
     button->setText(buttonCaption(shown));
 }
 
@@ -712,6 +729,42 @@ void BookmakerWindow::maxSplit(Side profitSide)
     }
 }
 
+void BookmakerWindow::onNewOddsTaken()
+{
+    guarded([this] {
+        showShownOdds();
+        // The other windows of the line show the same line: they take the same odds, and their notices go.
+        for (BookmakerWindow *other : m_windows.othersOfLine(*this)) {
+            other->lineNotice().follow(m_lineNotice->shown());
+            other->showShownOdds();
+        }
+    });
+}
+
+// The odds of the line as the notice follows it, in every notation, and the figures recomputed at the total:
+// the stakes, and the MAX split where one is chosen.
+void BookmakerWindow::showShownOdds()
+{
+    const std::vector<ShownOutcome> &outcomes = m_lineNotice->shown().outcomes;
+    {
+        const SuspendedChangeHandling suspended(*this);
+        for (std::size_t i = 0; i < outcomes.size() && i < AllSides.size(); ++i) {
+            const Side side = AllSides[i];
+            if (!hasRow(side))
+                continue;
+            const QString odds = outcomes[i].odds.trimmed();
+            const std::string decimal = utf8(odds);
+            setCellText(Cell::Euro, side, odds);
+            setCellText(Cell::Italian, side, fromUtf8(calc::ItalianOdds(decimal)));
+            setCellText(Cell::American, side, fromUtf8(calc::AmericanOdds(decimal)));
+            setCellText(Cell::British, side, fromUtf8(calc::BritishOdds(decimal)));
+        }
+    }
+    recalculate();
+    if (const std::optional<Side> max = maxChosen())
+        maxSplit(*max);
+}
+
 void BookmakerWindow::bringForward(Side row)
 {
     guarded([this, row] {
@@ -822,21 +875,22 @@ QSize bookmakerWindowSize(const QRect &available, const QSize &frameExtra, const
 QPoint bookmakerWindowPlace(Side side, const QRect &available, const QSize &frame, const QRect &keepClear)
 {
     const int pairWidth = 2 * frame.width() + WindowGap;
-    const int leftEdge = available.left();
-    const int rightEdge = qMax(available.left(), available.right() + 1 - frame.width());
     const int lowest = qMax(available.top(), available.bottom() + 1 - frame.height());
-    if (pairWidth > available.width() && 2 * frame.height() <= available.height()) {
-        // One above the other: A at the top left, B at the bottom right, clear of each other. The main window's
-        // buttons, on the right of its top bar, stay in sight beside A.
-        if (side == Side::D) // the draw's, a third, over the two: centred at the top
-            return {available.left() + qMax(0, (available.width() - frame.width()) / 2), available.top()};
-        return side == Side::A ? QPoint(leftEdge, available.top()) : QPoint(rightEdge, lowest);
+    if (pairWidth > available.width()) {
+        // One above the other on the left: A at the top, B at the bottom, clear of each other where the screen
+        // is tall enough. The right of the screen stays free, and with it the main window's Options and Exit (on
+        // the right of its top bar) and its Planner (on the right under the grid). The draw's window of a
+        // three-way line goes between them: it covers A's panel and B's page, but each window shows all three
+        // rows, and every window keeps a part in sight.
+        int y = available.top();
+        if (side == Side::B)
+            y = lowest;
+        else if (side == Side::D)
+            y = available.top() + qMax(0, (available.height() - frame.height()) / 2);
+        return {available.left(), y};
     }
-    int x = side == Side::A ? leftEdge : rightEdge; // too narrow for both: they overlap as little as they can
-    if (pairWidth <= available.width()) {
-        const int left = available.left() + (available.width() - pairWidth) / 2;
-        x = side == Side::A ? left : left + frame.width() + WindowGap;
-    }
+    const int left = available.left() + (available.width() - pairWidth) / 2;
+    int x = side == Side::A ? left : left + frame.width() + WindowGap;
     if (side == Side::D) // between A's and B's, over both: the screen has no room for three
         x = available.left() + qMax(0, (available.width() - frame.width()) / 2);
 
@@ -886,8 +940,16 @@ std::vector<BookmakerWindow *> TradeWindows::othersOfLine(const BookmakerWindow 
 
 void TradeWindows::recordTrade(BookmakerWindow &window)
 {
+    if (!window.lineNotice().confirmRecording(&window))
+        return;
     if (m_recordTrade)
         m_recordTrade(window);
+}
+
+void TradeWindows::linesRefreshed(const store::LineSnapshot &lines, const QDateTime &at)
+{
+    for (const auto &window : m_windows)
+        window->lineNotice().linesRefreshed(lines, at);
 }
 
 const TradeWindows::Recording *TradeWindows::recordedBefore(const QString &trade) const

@@ -26,11 +26,17 @@ class QGridLayout;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QDateTime;
 class QSettings;
+
+namespace store {
+class LineSnapshot;
+} // namespace store
 
 namespace ui {
 
 class Browser;
+class LineMovedNotice;
 class NumericEdit;
 class TradeWindows;
 
@@ -127,6 +133,8 @@ public:
     // The outcome whose MAX box is chosen, if one is.
     std::optional<Side> maxChosen() const;
     Browser *browser() const { return m_browser; }
+    // Says when a refresh moved the odds of the line shown or dropped it; Place Trades tells it the line.
+    LineMovedNotice &lineNotice() const { return *m_lineNotice; }
 
     // Change handling of the total, suspended by whoever fills the window from outside. Suspensions nest;
     // resuming the last one binds the total to onTotalEdited again.
@@ -141,6 +149,9 @@ public:
     // The button of another row: bring that bookmaker's window forward.
     void bringForward(Side row);
     void bringTwinForward();
+    // "Use the new odds" in this window: every window of the line shows the odds listed now, recomputed at its
+    // total.
+    void onNewOddsTaken();
 
 signals:
     // This window's stakes, returns and profits were recomputed for its total.
@@ -159,6 +170,7 @@ private:
         QPushButton *button = nullptr; // on a row of another bookmaker: brings its window forward
         QString bookmaker;             // the whole name; the button may show it cut
         std::array<QLabel *, CellCount> cells{};
+        std::array<QString, CellCount> texts{}; // as written: the labels show them marked where they hold controls
         QRadioButton *maxBox = nullptr;
     };
 
@@ -178,10 +190,12 @@ private:
     void showCaption(const Row &row);
     void recalculate();
     void maxSplit(Side profitSide);
+    void showShownOdds();
 
     const Side m_side;
     TradeWindows &m_windows;
     Browser *m_browser = nullptr;
+    LineMovedNotice *m_lineNotice = nullptr;
     NumericEdit *m_total = nullptr;
     QWidget *m_panel = nullptr;
     QGridLayout *m_rowGrid = nullptr;
@@ -241,7 +255,10 @@ public:
     // What a window's "Record trade in journal" calls, with the window asked.
     using TradeRecorder = std::function<void(BookmakerWindow &window)>;
     void setTradeRecorder(TradeRecorder recorder) { m_recordTrade = std::move(recorder); }
+    // Asks first where the window's line moved or went.
     void recordTrade(BookmakerWindow &window);
+    // A refresh listed these lines at `at`: each window's notice says what they say about its line.
+    void linesRefreshed(const store::LineSnapshot &lines, const QDateTime &at);
 
     // The trades recorded from the windows in this run, so the same trade is not recorded twice unasked. A trade
     // is known by the text of its legs (journalrecorder.h).
@@ -273,7 +290,9 @@ QSize bookmakerWindowSize(const QRect &available, const QSize &frameExtra, const
 // Where a new bookmaker window of this side goes, as the top left of its frame: the two side by side, A on the
 // left, where the screen is wide enough; clear of keepClear (the main window's selection panel) where the screen
 // is tall enough, and else as low as the screen allows, which leaves the main window's top bar in sight. The
-// draw's window of a three-way line goes between them, centred, at the height A's would have.
+// draw's window of a three-way line goes between them, centred, at the height A's would have. On a screen too
+// narrow for two side by side, all stand at its left edge, A at the top, B at the bottom and the draw's between,
+// which leaves the right of the screen, with the main window's Options, Exit and Planner, in sight.
 QPoint bookmakerWindowPlace(Side side, const QRect &available, const QSize &frame, const QRect &keepClear);
 
 // BookmakerWindowName for Qt texts.

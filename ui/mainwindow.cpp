@@ -704,6 +704,7 @@ void MainWindow::showSplitOfCurrentLine()
         std::optional<TradeLine> line;
         try {
             line = splitOf(lines->line(std::size_t(row)));
+            line->identity = lines->identity(std::size_t(row));
         } catch (const calc::Failure &failure) {
             showLine(std::nullopt, QStringLiteral("No split: ") + fromUtf8(failure.what()));
             throw;

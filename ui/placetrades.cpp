@@ -4,8 +4,10 @@
 
 #include "ui/bookmakerwindow.h"
 #include "ui/browser.h"
+#include "ui/linemovednotice.h"
 #include "ui/messagebox.h"
 
+#include "store/shown.h"
 #include "store/text.h"
 
 #include "calc/odds.h"
@@ -25,7 +27,7 @@ BookmakerWindow &windowFor(TradeWindows &windows, Side side, const QString &book
     if (BookmakerWindow *existing = windows.find(name, side))
         return *existing;
     BookmakerWindow &window = windows.create(name, side);
-    window.setWindowTitle(bookmaker);
+    window.setWindowTitle(store::shownText(bookmaker));
     window.browser()->navigate(url);
     return window;
 }
@@ -59,6 +61,8 @@ void fill(BookmakerWindow &window, const TradeLine &line, const QString &british
     window.setCellText(Cell::American, Side::B, fromUtf8(calc::AmericanOdds(utf8(b.odds))));
     window.setCellText(Cell::British, Side::A, sideA ? fromUtf8(calc::BritishOdds(utf8(a.odds))) : britishA);
     window.setCellText(Cell::British, Side::B, sideA ? fromUtf8(calc::BritishOdds(utf8(b.odds))) : britishB);
+
+    window.lineNotice().follow(shownLineOf(line, line.identity));
 
     // A window already on screen is left where it is: neither raised nor restored.
     if (!window.isVisible())
@@ -121,6 +125,7 @@ void fillThreeWay(BookmakerWindow &window, const TradeLine &line)
         window.setCellText(Cell::American, side, fromUtf8(calc::AmericanOdds(odds)));
         window.setCellText(Cell::British, side, fromUtf8(calc::BritishOdds(odds)));
     }
+    window.lineNotice().follow(shownLineOf(line, line.identity));
     if (!window.isVisible())
         window.show();
 }

@@ -2,6 +2,7 @@
 
 #include "store/bookmakerterms.h"
 #include "store/localdb.h"
+#include "store/shown.h"
 #include "ui/accessiblenames.h"
 #include "ui/guard.h"
 #include "ui/linemovednotice.h"
@@ -355,9 +356,9 @@ void PlannerWindow::nameControls(std::size_t leg)
     c.returned->setAccessibleName(QStringLiteral("Return on ") + name);
     c.profit->setAccessibleName(QStringLiteral("Profit on ") + name);
     a11y::nameEditorParts(*this);
-    c.copy->setToolTip(Qt::convertFromPlainText(QStringLiteral("Copy the stake on ") + name + QStringLiteral(
+    c.copy->setToolTip(Qt::convertFromPlainText(QStringLiteral("Copy the stake on ") + store::shownText(name) + QStringLiteral(
                                                     " to the clipboard, for the bet slip")));
-    c.lock->setToolTip(Qt::convertFromPlainText(QStringLiteral("Fix the stake on ") + name +
+    c.lock->setToolTip(Qt::convertFromPlainText(QStringLiteral("Fix the stake on ") + store::shownText(name) +
                                                 QStringLiteral(" (a maximum bet or a stake already placed); "
                                                                "the total is then not capped")));
 }
@@ -378,11 +379,11 @@ void PlannerWindow::openFor(const PlannerLine &line)
             if (!shown)
                 continue;
             const PlannerLeg &in = line.legs[leg];
-            c.player->setText(in.player);
-            c.player->setToolTip(Qt::convertFromPlainText(in.player));
-            c.bookmaker->setText(in.bookmaker);
-            c.bookmaker->setToolTip(Qt::convertFromPlainText(in.bookmaker));
-            c.odds->setText(in.odds.trimmed());
+            c.player->setText(store::shownText(in.player));
+            c.player->setToolTip(Qt::convertFromPlainText(store::shownText(in.player)));
+            c.bookmaker->setText(store::shownText(in.bookmaker));
+            c.bookmaker->setToolTip(Qt::convertFromPlainText(store::shownText(in.bookmaker)));
+            c.odds->setText(store::shownText(in.odds.trimmed()));
             std::optional<store::BookmakerTerms> kept;
             if (m_terms && !in.bookmaker.trimmed().isEmpty())
                 kept = m_terms->find(in.bookmaker);

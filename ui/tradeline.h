@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 
 namespace ui {
@@ -27,6 +28,9 @@ struct TradeLine
     TradeOutcome a;
     TradeOutcome b;
     std::optional<TradeOutcome> draw; // three-way lines only
+    // Which listed line it is (store::LineSnapshot::identity), so its windows can tell when a refresh moves its
+    // odds or drops it; none for a line not taken from the list.
+    std::optional<std::uint64_t> identity;
 };
 
 } // namespace ui

@@ -6,12 +6,17 @@
 #include "ui/bookmakerwindow.h"
 #include "ui/browser.h"
 #include "ui/guard.h"
+#include "ui/linemovednotice.h"
 #include "ui/messagebox.h"
 #include "ui/numericedit.h"
 #include "ui/placetrades.h"
 
+#include "store/shown.h"
+
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -68,6 +73,70 @@ QPushButton *twinButton(const BookmakerWindow &window)
     return window.findChild<QPushButton *>(names::bookmakerName(otherSide(window.side())));
 }
 
+// The real main window over a loopback feed, Place Trades pressed on its first line as listed at 10:41:07; the
+// refreshes after it are heard at 10:42:07, 10:43:07 and so on.
+struct FollowedWindows
+{
+    explicit FollowedWindows(const rig::Line &first) : shownLines(w.main->cycle())
+    {
+        w.main->setTradeWindows(&trades);
+        shownLines.follow([this](const store::LineSnapshot &lines, const QDateTime &at) {
+            trades.linesRefreshed(lines, at);
+            ++heard;
+        });
+        shownLines.setClock([this] { return QDateTime(QDate(2024, 5, 3), QTime(10, 41 + heard, 7)); });
+        trades.setTradeRecorder([this](BookmakerWindow &) { ++recorded; });
+        refreshed = refresh({first});
+        w.select(0);
+        QTest::mouseClick(w.mainChild<QPushButton>(mw::placeTrades), Qt::LeftButton);
+    }
+    bool refresh(const QList<rig::Line> &lines)
+    {
+        const int before = heard;
+        w.serve(lines);
+        w.refresh();
+        return QTest::qWaitFor([&] { return heard == before + 1; });
+    }
+    // What each window's notice reads, in the order the windows were made; "" for a hidden notice.
+    QStringList notices() const
+    {
+        QStringList said;
+        for (BookmakerWindow *window : trades.windows())
+            said << (window->lineNotice().isVisibleTo(window) ? window->lineNotice().text() : QString());
+        return said;
+    }
+    void record(BookmakerWindow &window) const
+    {
+        window.findChild<QAction *>(names::recordTradeAction)->trigger();
+    }
+
+    rig::Windows w;
+    TradeWindows trades;
+    ui::ShownLines shownLines;
+    int heard = 0;
+    int recorded = 0;
+    bool refreshed = false;
+};
+
+QStringList repeated(const QString &text, qsizetype times)
+{
+    QStringList all;
+    for (qsizetype i = 0; i < times; ++i)
+        all << text;
+    return all;
+}
+
+// The odds, stakes and profits of every row a window shows.
+QStringList oddsAndFigures(const BookmakerWindow &window)
+{
+    QStringList shown;
+    for (const Side side : window.outcomes())
+        for (const Cell cell : {Cell::Euro, Cell::Italian, Cell::American, Cell::British, Cell::Place, Cell::Profit,
+                                Cell::Return})
+            shown << names::cellName(cell, side) + u'=' + window.cellText(cell, side);
+    return shown;
+}
+
 } // namespace
 
 class TestBookmaker final : public QObject
@@ -113,6 +182,13 @@ private slots:
     void threeWayMaxOnEachOutcome();
     void everyOtherRowsButtonBringsItsWindowForward_data();
     void everyOtherRowsButtonBringsItsWindowForward();
+    void windowsSayWhenTheirLineMovedWentOrCameBack_data();
+    void windowsSayWhenTheirLineMovedWentOrCameBack();
+    void newOddsRecomputeEveryWindowOfTheLine_data();
+    void newOddsRecomputeEveryWindowOfTheLine();
+    void recordingAsksFirstWhileTheLineMovedOrWent_data();
+    void recordingAsksFirstWhileTheLineMovedOrWent();
+    void hostileNamesShowMarkedAndIsolated();
 
 private:
     // Opens the line's two windows through Place Trades, as the main window does.
@@ -489,6 +565,24 @@ void TestBookmaker::twinButtonWithoutTwinDoesNothing()
     QVERIFY(m_boxes->errors.isEmpty());
 }
 
+// The main window's Options, Exit and Planner buttons at its default size (801 x 551), centred on the screen
+// in openbox's frame, as they stand on it.
+QList<QRect> mainButtons(const QRect &available)
+{
+    const QRect frame(available.topLeft() + QPoint((available.width() - 803) / 2, (available.height() - 577) / 2),
+                      QSize(803, 577));
+    const QPoint client = frame.topLeft() + QPoint(1, 25);
+    rig::Windows w;
+    w.main->resize(801, 551);
+    w.main->layout()->activate();
+    QList<QRect> rects;
+    for (const QLatin1StringView name : {mw::optionsButton, mw::exitButton, mw::plannerButton}) {
+        const auto *button = w.mainChild<QPushButton>(name);
+        rects << QRect(client + button->mapTo(w.main.get(), QPoint(0, 0)), button->size());
+    }
+    return rects;
+}
+
 void TestBookmaker::windowsOpenSideBySideClearOfThePanel_data()
 {
     QTest::addColumn<QRect>("available");
@@ -499,8 +593,8 @@ void TestBookmaker::windowsOpenSideBySideClearOfThePanel_data()
         << QRect(0, 0, 1600, 1000) << QRect(400, 662, 801, 126) << QPoint(2, 0) << QPoint(804, 0);
     QTest::newRow("1920 x 1080 below a 40 pixel bar: side by side, above the panel")
         << QRect(0, 40, 1920, 1040) << QRect(560, 722, 801, 126) << QPoint(162, 40) << QPoint(964, 40);
-    QTest::newRow("1366 x 768 at the default size: each to its own edge, low, under the main window's top bar")
-        << QRect(0, 0, 1366, 768) << QRect(283, 546, 801, 126) << QPoint(0, 206) << QPoint(572, 206);
+    QTest::newRow("1366 x 768 at the default size: on the left, A at the top, B at the bottom")
+        << QRect(0, 0, 1366, 768) << QRect(283, 546, 801, 126) << QPoint(0, 0) << QPoint(0, 206);
     QTest::newRow("tall: below the panel when above would cover it")
         << QRect(0, 0, 1600, 1400) << QRect(400, 300, 801, 126) << QPoint(2, 426) << QPoint(804, 426);
     QTest::newRow("no main window on screen: side by side at the top")
@@ -520,8 +614,14 @@ void TestBookmaker::windowsOpenSideBySideClearOfThePanel()
 
     QCOMPARE(a, placeA);
     QCOMPARE(b, placeB);
-    for (const QPoint &at : {a, b})
+    for (const QPoint &at : {a, b, bookmakerWindowPlace(Side::D, available, frame, panel)}) {
         QVERIFY(available.contains(QRect(at, frame)));
+        // Where they cannot stand side by side, the main window's Options, Exit and Planner stay in sight.
+        if (2 * frame.width() >= available.width()) {
+            for (const QRect &button : mainButtons(available))
+                QVERIFY(!QRect(at, frame).intersects(button));
+        }
+    }
     if (2 * frame.width() < available.width())
         QVERIFY(!QRect(a, frame).intersects(QRect(b, frame)));
 }
@@ -529,8 +629,14 @@ void TestBookmaker::windowsOpenSideBySideClearOfThePanel()
 void TestBookmaker::placeTradesOpensTheTwoWindowsApart()
 {
     const auto [a, b] = open();
-    QVERIFY(a->frameGeometry().left() < b->frameGeometry().left());
     const QRect screen = a->screen()->availableGeometry();
+    // Side by side where the screen is wide enough for both, else one above the other on its left.
+    if (2 * a->frameGeometry().width() + 8 <= screen.width()) {
+        QVERIFY(a->frameGeometry().left() < b->frameGeometry().left());
+    } else {
+        QCOMPARE(a->frameGeometry().left(), b->frameGeometry().left());
+        QVERIFY(a->frameGeometry().top() < b->frameGeometry().top());
+    }
     QVERIFY(screen.contains(a->frameGeometry().topLeft()));
     QVERIFY(screen.contains(b->frameGeometry().topLeft()));
 }
@@ -541,7 +647,7 @@ void TestBookmaker::bothPanelsShowAtOnce_data()
     QTest::addColumn<bool>("selectionPanelInSight"); // the main window's, where it trades from
     QTest::addColumn<bool>("buttonsInSight");        // the main window's Planner, Options and Exit
     QTest::addColumn<QSize>("size");                 // of each bookmaker window
-    QTest::newRow("1366 x 768: one above the other, each to its own edge")
+    QTest::newRow("1366 x 768: one above the other on the left")
         << QRect(0, 0, 1366, 768) << false << true << QSize(792, 358);
     QTest::newRow("1600 x 1000: side by side above the panel")
         << QRect(0, 0, 1600, 1000) << true << false << QSize(792, 536);
@@ -563,23 +669,28 @@ void TestBookmaker::bothPanelsShowAtOnce()
     const QRect mainFrame(available.topLeft() + QPoint((available.width() - 803) / 2, (available.height() - 577) / 2),
                           QSize(803, 577));
     const QRect mainClient = mainFrame - frameMargins;
-    const QRect buttons(mainClient.topLeft() + QPoint(512, 8), QSize(783 - 512, 26)); // in the top bar's right half
+    const QList<QRect> buttons = mainButtons(available);
     const QRect selectionPanel(mainClient.left(), mainClient.bottom() - 125, 801, 126);
 
     QCOMPARE(bookmakerWindowSize(available, frameExtra, minimum), size);
     QVERIFY(size.width() >= minimum.width() && size.height() >= minimum.height());
-    QRect frames[2];
-    for (Side side : {Side::A, Side::B})
+    QRect frames[3];
+    for (Side side : AllSides)
         frames[int(side)] =
             QRect(bookmakerWindowPlace(side, available, size + frameExtra, selectionPanel), size + frameExtra);
-    for (Side side : {Side::A, Side::B}) {
+    for (Side side : AllSides) {
         const QRect frame = frames[int(side)];
-        const QRect client = frame - frameMargins;
-        const QRect panel(client.left(), client.bottom() - 124, client.width(), 125);
         QVERIFY(available.contains(frame));
-        QVERIFY2(!panel.intersects(frames[int(otherSide(side))]), side == Side::A ? "A's panel" : "B's panel");
-        if (buttonsInSight)
-            QVERIFY(!frame.intersects(buttons));
+        if (side != Side::D) {
+            const QRect client = frame - frameMargins;
+            const QRect panel(client.left(), client.bottom() - 124, client.width(), 125);
+            QVERIFY2(!panel.intersects(frames[int(otherSide(side))]), side == Side::A ? "A's panel" : "B's panel");
+        }
+        // The draw's window of a three-way line too leaves them in sight.
+        for (const QRect &button : buttons) {
+            if (buttonsInSight)
+                QVERIFY2(!frame.intersects(button), qPrintable(ui::bookmakerwindow::bookmakerName(side)));
+        }
     }
     QCOMPARE(!frames[0].intersects(selectionPanel) && !frames[1].intersects(selectionPanel), selectionPanelInSight);
 }
@@ -818,6 +929,193 @@ void TestBookmaker::everyOtherRowsButtonBringsItsWindowForward()
     QVERIFY(target->isVisible());
     QCOMPARE(target->windowState(), Qt::WindowNoState);
     QTRY_COMPARE(QApplication::activeWindow(), target);
+}
+
+
+namespace {
+
+rig::Line movedA(rig::Line line, const QString &odds)
+{
+    line.oddsA = odds;
+    return line;
+}
+
+rig::Line movedDraw(rig::Line line, const QString &odds)
+{
+    line.oddsD = odds;
+    return line;
+}
+
+rig::Line another()
+{
+    rig::Line line = rig::twoWay();
+    line.playerA = u"Team C"_s;
+    line.id = u"9"_s;
+    return line;
+}
+
+} // namespace
+
+void TestBookmaker::windowsSayWhenTheirLineMovedWentOrCameBack_data()
+{
+    QTest::addColumn<rig::Line>("first");
+    QTest::addColumn<QList<QList<rig::Line>>>("refreshes");
+    QTest::addColumn<QString>("notice"); // what every window of the line says after the last refresh
+    const rig::Line two = rig::twoWay();
+    const rig::Line three = rig::threeWay();
+    using Refreshes = QList<QList<rig::Line>>;
+    QTest::newRow("two-way, A moved") << two << Refreshes{{movedA(two, u"2.12"_s)}}
+                                      << u"Odds moved at 10:42:07: 2.1 → 2.12 · Use the new odds"_s;
+    QTest::newRow("three-way, the draw moved") << three << Refreshes{{movedDraw(three, u"3.5"_s)}}
+                                               << u"Odds moved at 10:42:07: 3.4 → 3.5 · Use the new odds"_s;
+    QTest::newRow("the same odds written otherwise") << two << Refreshes{{movedA(two, u"2.10"_s)}} << QString();
+    QTest::newRow("moved, then moved on: the time it first moved")
+        << two << Refreshes{{movedA(two, u"2.12"_s)}, {movedA(two, u"2.12"_s), another()}}
+        << u"Odds moved at 10:42:07: 2.1 → 2.12 · Use the new odds"_s;
+    QTest::newRow("gone") << two << Refreshes{{another()}} << u"No longer listed since 10:42:07"_s;
+    QTest::newRow("three-way, gone, still gone")
+        << three << Refreshes{{another()}, {}} << u"No longer listed since 10:42:07"_s;
+    QTest::newRow("gone, then back as shown") << two << Refreshes{{another()}, {two}} << QString();
+    QTest::newRow("gone, then back moved") << three << Refreshes{{another()}, {movedA(three, u"3.1"_s)}}
+                                           << u"Odds moved at 10:43:07: 3.2 → 3.1 · Use the new odds"_s;
+}
+
+// A refresh that moves or drops the line of the open windows is told in each at once; their figures stay.
+void TestBookmaker::windowsSayWhenTheirLineMovedWentOrCameBack()
+{
+    QFETCH(rig::Line, first);
+    QFETCH(QList<QList<rig::Line>>, refreshes);
+    QFETCH(QString, notice);
+    FollowedWindows f(first);
+    QVERIFY(f.refreshed);
+    const std::size_t windows = first.oddsD == u"NA"_s ? 2 : 3;
+    QCOMPARE(f.trades.windows().size(), windows);
+    QCOMPARE(f.notices(), repeated(QString(), qsizetype(windows)));
+    QStringList before;
+    for (BookmakerWindow *window : f.trades.windows())
+        before << oddsAndFigures(*window);
+
+    for (const QList<rig::Line> &lines : refreshes)
+        QVERIFY(f.refresh(lines));
+
+    QCOMPARE(f.notices(), repeated(notice, qsizetype(windows)));
+    QStringList after;
+    for (BookmakerWindow *window : f.trades.windows())
+        after << oddsAndFigures(*window);
+    QCOMPARE(after, before); // nothing changes until the trader asks
+    QVERIFY(f.w.boxes.errors.isEmpty());
+}
+
+void TestBookmaker::newOddsRecomputeEveryWindowOfTheLine_data()
+{
+    QTest::addColumn<rig::Line>("first");
+    QTest::addColumn<rig::Line>("moved");
+    QTest::addColumn<int>("askedIn"); // which window's "Use the new odds", in the order made
+    QTest::newRow("two-way, A moved, asked in B's window") << rig::twoWay() << movedA(rig::twoWay(), u"2.3"_s) << 1;
+    QTest::newRow("three-way, the draw moved, asked in A's window")
+        << rig::threeWay() << movedDraw(rig::threeWay(), u"3.9"_s) << 0;
+    rig::Line both = movedA(rig::threeWay(), u"3.0"_s);
+    both.oddsB = u"3.8"_s;
+    QTest::newRow("three-way, A and B moved, asked in the draw's window") << rig::threeWay() << both << 2;
+}
+
+// "Use the new odds" rewrites the odds of every window of the line and recomputes them at the total: the panel's
+// own split of the moved line, two- or three-way.
+void TestBookmaker::newOddsRecomputeEveryWindowOfTheLine()
+{
+    QFETCH(rig::Line, first);
+    QFETCH(rig::Line, moved);
+    QFETCH(int, askedIn);
+    FollowedWindows f(first);
+    QVERIFY(f.refreshed);
+    QVERIFY(f.refresh({moved}));
+    const std::vector<BookmakerWindow *> line = f.trades.windows();
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (BookmakerWindow *window : line)
+        spies.push_back(std::make_unique<QSignalSpy>(window, &BookmakerWindow::recalculated));
+
+    QTest::mouseClick(line.at(std::size_t(askedIn))->findChild<QPushButton *>(ui::linemovednotice::useNewOdds),
+                      Qt::LeftButton);
+
+    // What Place Trades makes of the moved line, in fresh windows: the panel's split and its notations.
+    f.w.select(0);
+    TradeWindows fresh;
+    f.w.main->setTradeWindows(&fresh);
+    QTest::mouseClick(f.w.mainChild<QPushButton>(mw::placeTrades), Qt::LeftButton);
+    QCOMPARE(fresh.windows().size(), line.size());
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        QCOMPARE(spies[i]->count(), 1);
+        QCOMPARE(oddsAndFigures(*line[i]), oddsAndFigures(*fresh.windows()[i]));
+        QCOMPARE(line[i]->cellText(Cell::Euro, Side::A), moved.oddsA);
+    }
+    QCOMPARE(f.notices(), repeated(QString(), qsizetype(line.size())));
+    QVERIFY(f.w.boxes.errors.isEmpty());
+}
+
+void TestBookmaker::recordingAsksFirstWhileTheLineMovedOrWent_data()
+{
+    QTest::addColumn<rig::Line>("first");
+    QTest::addColumn<QList<rig::Line>>("refresh");
+    QTest::addColumn<QString>("question"); // none: recorded without a word
+    QTest::newRow("listed as shown") << rig::twoWay() << QList<rig::Line>{rig::twoWay()} << QString();
+    QTest::newRow("moved") << rig::twoWay() << QList<rig::Line>{movedA(rig::twoWay(), u"2.12"_s)}
+                           << u"Odds moved at 10:42:07: 2.1 → 2.12. Record this trade at the odds shown anyway?"_s;
+    QTest::newRow("three-way, gone") << rig::threeWay() << QList<rig::Line>{another()}
+                                     << u"No longer listed since 10:42:07. Record this trade anyway?"_s;
+}
+
+void TestBookmaker::recordingAsksFirstWhileTheLineMovedOrWent()
+{
+    QFETCH(rig::Line, first);
+    QFETCH(QList<rig::Line>, refresh);
+    QFETCH(QString, question);
+    FollowedWindows f(first);
+    QVERIFY(f.refreshed);
+    QVERIFY(f.refresh(refresh));
+    BookmakerWindow &window = *f.trades.windows().back();
+
+    ui::MessageBox::setNextAnswer(false);
+    f.record(window);
+    QCOMPARE(f.w.boxes.texts(), question.isEmpty() ? QStringList() : QStringList{question});
+    QCOMPARE(f.recorded, question.isEmpty() ? 1 : 0);
+
+    ui::MessageBox::setNextAnswer(true);
+    f.record(window);
+    QCOMPARE(f.recorded, question.isEmpty() ? 2 : 1);
+    QVERIFY(f.w.boxes.errors.isEmpty());
+}
+
+// A bookmaker or player whose name holds bidirectional controls shows them marked, and cannot reorder the figures
+// beside it; what the window hands on (its bookmaker, its player) keeps the bytes.
+void TestBookmaker::hostileNamesShowMarkedAndIsolated()
+{
+    const QString evil = u"\u202Eevil.exe\u202C"_s;
+    ui::TradeLine trade = rig::threeWayInput(evil, u"Omega"_s, u"Zeta"_s);
+    trade.a.player = evil;
+    placeTrades(trade, *m_windows);
+    BookmakerWindow *a = m_windows->find(ui::bookmakerWindowName(evil), Side::A);
+    BookmakerWindow *b = m_windows->find(u"Omega"_s, Side::B);
+    QVERIFY(a && b);
+    const QString shown = store::shownText(evil);
+    QVERIFY(shown != evil && !shown.contains(QChar(0x202E)));
+
+    QCOMPARE(a->windowTitle(), shown);
+    for (BookmakerWindow *window : {a, b}) {
+        auto *player = window->findChild<QLabel *>(names::cellName(Cell::Player, Side::A));
+        QCOMPARE(player->text(), shown);
+        QCOMPARE(rig::toolTipShows(player->toolTip()), shown);
+        QCOMPARE(window->cellText(Cell::Player, Side::A), evil);
+        QCOMPARE(window->bookmaker(Side::A), evil);
+    }
+    auto *ownName = a->findChild<QLabel *>(names::bookmakerName(Side::A));
+    QCOMPARE(ownName->text(), shown);
+    QCOMPARE(rig::toolTipShows(ownName->toolTip()), shown);
+    QVERIFY(QTest::qWaitForWindowExposed(b)); // the button's caption is cut to its width
+    auto *button = b->findChild<QPushButton *>(names::bookmakerName(Side::A));
+    QVERIFY(!button->text().contains(QChar(0x202E)));
+    QVERIFY(button->text().startsWith(shown.left(5))); // "⟨RLO⟩evil…"
+    QCOMPARE(rig::toolTipShows(button->toolTip()), shown);
+    QVERIFY(m_boxes->errors.isEmpty());
 }
 
 QTEST_MAIN(TestBookmaker)
