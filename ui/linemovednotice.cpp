@@ -1,5 +1,8 @@
 #include "ui/linemovednotice.h"
 
+#include "store/shown.h"
+#include "store/text.h"
+
 #include "calc/exact.h"
 #include "calc/split.h"
 #include "feed/refreshcycle.h"
@@ -67,7 +70,7 @@ std::vector<ShownOutcome> outcomesOf(const store::LineSnapshot &lines, std::size
         {lines.text(row, Column::PlayerA), lines.text(row, Column::BookmakerA), lines.text(row, Column::OddsA)},
         {lines.text(row, Column::PlayerB), lines.text(row, Column::BookmakerB), lines.text(row, Column::OddsB)}};
     const QString oddsD = lines.text(row, Column::OddsD);
-    if (!calc::IsTwoWay(oddsD.toStdString()))
+    if (!calc::IsTwoWay(store::utf8(oddsD)))
         outcomes.push_back({QStringLiteral("Draw"), lines.text(row, Column::Draw), oddsD});
     return outcomes;
 }
@@ -92,7 +95,9 @@ std::vector<OddsChange> changesOf(const ShownLine &shown, const std::vector<Show
         QString name = (before ? before->name : after->name).trimmed();
         if (name.isEmpty())
             name = QStringLiteral("outcome %1").arg(i + 1);
-        changes.push_back({name, before ? before->odds.trimmed() : noFigure, after ? after->odds.trimmed() : noFigure});
+        // Names and odds come from the feed: shown marked and isolated, so they cannot reorder the sentence.
+        changes.push_back({store::shownText(name), before ? store::shownText(before->odds.trimmed()) : noFigure,
+                           after ? store::shownText(after->odds.trimmed()) : noFigure});
     }
     return changes;
 }

@@ -101,6 +101,28 @@ private slots:
         QCOMPARE(boxes.texts().last(), u"No longer listed since 10:43:07. Record this trade anyway?"_s);
     }
 
+    // A player's name from the feed cannot reorder the notice's sentence: its direction controls are marked.
+    void feedTextsInTheNoticeAreMarked()
+    {
+        ui::TradeLine trade = rig::tradeInput(u"Alpha Bet"_s, u"Omega"_s, u"3.2"_s, u"3.6"_s);
+        trade.a.player = u"\u202Eevil\u202C"_s;
+        trade.b.player = u"Chelsea"_s;
+        trade.draw = ui::TradeOutcome{u"Zeta"_s, u"Draw"_s, u"3.4"_s, {}, u"140.00"_s, u"6.00"_s};
+        store::ArbitrageLine before = listed(u"Alpha Bet"_s, u"3.2"_s, u"3.4"_s);
+        before.texts[std::size_t(Column::PlayerA)] = trade.a.player;
+        const store::LineSnapshot first = snapshotOf({before});
+        QWidget window;
+        auto *lineNotice = new ui::LineMovedNotice(&window);
+        lineNotice->follow(ui::shownLineOf(trade, first.identity(0)));
+        store::ArbitrageLine after = before;
+        after.texts[std::size_t(Column::OddsA)] = u"3.3"_s;
+        after.texts[std::size_t(Column::OddsB)] = u"3.7"_s;
+        lineNotice->linesRefreshed(snapshotOf({after}), at(42));
+        const QString said = lineNotice->text();
+        QVERIFY2(said.contains(u"\u27E8RLO\u27E9evil\u27E8PDF\u27E9"_s), qPrintable(said));
+        QVERIFY2(!said.contains(QChar(0x202E)), qPrintable(said));
+    }
+
     // A window opened on no listed line (no identity) follows nothing: no refresh makes it speak.
     void aLineWithoutIdentityIsNotFollowed()
     {
