@@ -15,7 +15,8 @@ namespace store {
 // (store/store.cpp), the feed's insert (feed/linewriter.cpp), the line query and the grid's titles and widths are
 // all made from it.
 //   name    the store's name of the column, and the Column's
-//   from    Arbit: arbit's own column; UrlOfA, UrlOfB: the address of bookmaker A's or B's provider row
+//   from    Arbit: arbit's own column; UrlOfA, UrlOfB, UrlOfD: the address of bookmaker A's, B's or the draw's
+//           provider row (the draw's on a three-way line only, where Draw names its bookmaker)
 //   kind    what arbit's column must hold, Text or Number, as the schema check requires it
 //   record  the value's position in a feed record (feed/records.h), or NotInRecord when the feed has no such value
 //   title   the grid's title; empty for a hidden column
@@ -48,7 +49,8 @@ namespace store {
     X(CountryB,    Arbit,  Text,   NotInRecord, u"",            0)        \
     X(Id,          Arbit,  Text,   14,          u"",            0)        \
     X(bmaurl,      UrlOfA, Text,   NotInRecord, u"",            0)        \
-    X(bmburl,      UrlOfB, Text,   NotInRecord, u"",            0)
+    X(bmburl,      UrlOfB, Text,   NotInRecord, u"",            0)        \
+    X(bmdurl,      UrlOfD, Text,   NotInRecord, u"",            0)
 // clang-format on
 
 enum class Column : int
@@ -64,6 +66,7 @@ enum class ColumnSource
     Arbit,  // arbit's own column of that name
     UrlOfA, // provider.url of bookmaker A
     UrlOfB, // provider.url of bookmaker B
+    UrlOfD, // provider.url of the draw's bookmaker on a three-way line; NULL on a two-way line or when unknown
 };
 
 // What a column of the store holds, as the schema check reads its declared type.

@@ -89,6 +89,8 @@ QString selectedColumn(const ColumnDefinition &column)
         return u"pa.url AS "_s + name;
     case ColumnSource::UrlOfB:
         return u"pb.url AS "_s + name;
+    case ColumnSource::UrlOfD:
+        return u"pd.url AS "_s + name;
     }
     return u"a."_s + name;
 }
@@ -100,6 +102,9 @@ QString selectedColumn(const ColumnDefinition &column)
 // that NOCASE takes as one ("BetNova", "Betnova"), and a join with every such row would list each of its lines
 // once per row. The first rows are put apart once per query (a few dozen rows, which SQLite indexes on the fly),
 // so each line still costs one lookup per side.
+// Lines need A and B in provider, as they always have. The draw's bookmaker is looked up on three-way lines only
+// (on a two-way line Draw is a mere placeholder) and is not required: a three-way line whose draw's bookmaker
+// provider does not know is still listed, without the draw's address.
 // The table is read once in its own order, never through an index on the figure (databases made before may still
 // have one, hence NOT INDEXED): a walk of such an index visits the table's pages at random and is quick only while
 // they all stay in SQLite's page cache. The rows are put in figure order in memory instead
@@ -119,6 +124,8 @@ std::string lineQueryStatement()
                "FROM arbit AS a NOT INDEXED\n"
                "JOIN first_provider AS pa ON pa.Bookmaker = a.BookmakerA COLLATE NOCASE\n"
                "JOIN first_provider AS pb ON pb.Bookmaker = a.BookmakerB COLLATE NOCASE\n"
+               "LEFT JOIN first_provider AS pd\n"
+               "  ON a.OddsD IS NOT :twoWayDrawOdds AND pd.Bookmaker = a.Draw COLLATE NOCASE\n"
                "WHERE a.Arbitrage <= :level\n"
                "  AND NOT EXISTS (SELECT 1 FROM exclude AS e\n"
                "                  WHERE e.Bookmaker = a.BookmakerA COLLATE NOCASE\n"

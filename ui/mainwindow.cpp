@@ -734,7 +734,7 @@ TradeLine MainWindow::splitOf(const store::ArbitrageLine &row) const
     line.b = {row.text(Column::BookmakerB), row.text(Column::PlayerB), row.text(Column::OddsB),
               row.text(Column::bmburl),     figure(figures, SplitField::StakeB), figure(figures, SplitField::ProfitB)};
     if (!calc::IsTwoWay(oddsDText))
-        line.draw = TradeOutcome{row.text(Column::Draw), QStringLiteral("Draw"), oddsD, QString(),
+        line.draw = TradeOutcome{row.text(Column::Draw), QStringLiteral("Draw"), oddsD, row.text(Column::bmdurl),
                                  figure(figures, SplitField::StakeD), figure(figures, SplitField::ProfitD)};
     return line;
 }

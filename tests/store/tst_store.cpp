@@ -53,6 +53,8 @@ private slots:
     void failuresCarryTheirKind();
     void eachStoredLineIsListedOnce_data();
     void eachStoredLineIsListedOnce();
+    void drawAddressIsItsBookmakersFirstRow_data();
+    void drawAddressIsItsBookmakersFirstRow();
 };
 
 namespace {
@@ -62,6 +64,13 @@ QString record(const QString &figure, const QString &bookmakerA, const QString &
 {
     return u"(%1, 'Soccer', '12/05', '%2', 'Home', '2.10', '47.6', '%3', 'Away', '2.05', '48.8', 'Draw', 'NA', '', "
            "'%4');"_s.arg(figure, bookmakerA, bookmakerB, id);
+}
+
+// One three-way feed record, the draw at drawBookmaker; a drawOdds of 'NA' makes it two-way, Draw a mere text.
+QString threeWayRecord(const QString &id, const QString &drawBookmaker, const QString &drawOdds = u"3.3"_s)
+{
+    return u"(1.2, 'Soccer', '12/05', 'Zeta', 'Home', '3.1', '', 'Omega', 'Away', '3.2', '', '%1', '%2', '', '%3');"_s
+        .arg(drawBookmaker, drawOdds, id);
 }
 
 std::optional<store::Failure> caught(const std::function<void()> &action)
@@ -721,6 +730,51 @@ void TestStore::eachStoredLineIsListedOnce()
         got << QStringList{lines->text(row, store::Column::Id), lines->text(row, store::Column::bmaurl),
                            lines->text(row, store::Column::bmburl)}
                    .join(u' ');
+    QCOMPARE(got, listed);
+}
+
+void TestStore::drawAddressIsItsBookmakersFirstRow_data()
+{
+    QTest::addColumn<QStringList>("feed");   // records
+    QTest::addColumn<QStringList>("listed"); // "id|bmdurl", in the order listed
+
+    // provider knows the draw's bookmaker under two spellings; the first row's address sorts last, so neither the
+    // index's order nor the smallest address can pass for it.
+    QTest::newRow("three-way: the draw's first provider row")
+        << QStringList{threeWayRecord(u"d"_s, u"BetNova"_s)} << QStringList{u"d|http://127.0.0.1:1/z-first"_s};
+    QTest::newRow("three-way, the draw spelled as the second row: still the first row's")
+        << QStringList{threeWayRecord(u"d"_s, u"BETNOVA"_s), threeWayRecord(u"e"_s, u"Betnova"_s)}
+        << QStringList{u"d|http://127.0.0.1:1/z-first"_s, u"e|http://127.0.0.1:1/z-first"_s};
+    QTest::newRow("three-way, the draw at bookmaker A")
+        << QStringList{threeWayRecord(u"d"_s, u"zeta"_s)} << QStringList{u"d|http://127.0.0.1:1/zeta"_s};
+    QTest::newRow("two-way: none, though Draw names a known bookmaker")
+        << QStringList{threeWayRecord(u"t"_s, u"BetNova"_s, u"NA"_s), record(u"1"_s, u"Zeta"_s, u"Omega"_s, u"u"_s)}
+        << QStringList{u"u|"_s, u"t|"_s}; // in figure order
+    QTest::newRow("three-way, the draw's bookmaker unknown: still listed, without an address")
+        << QStringList{threeWayRecord(u"d"_s, u"Nobody"_s), threeWayRecord(u"e"_s, u""_s)}
+        << QStringList{u"d|"_s, u"e|"_s};
+}
+
+void TestStore::drawAddressIsItsBookmakersFirstRow()
+{
+    QFETCH(QStringList, feed);
+    QFETCH(QStringList, listed);
+
+    TestDatabase db({{u"Zeta"_s, u"http://127.0.0.1:1/zeta"_s},
+                     {u"BetNova"_s, u"http://127.0.0.1:1/z-first"_s},
+                     {u"Omega"_s, u"http://127.0.0.1:1/omega"_s},
+                     {u"Betnova"_s, u"http://127.0.0.1:1/a-second"_s}});
+    store::Store store(db.path());
+    feed::writeLines(store, feed.join(u'\n'));
+
+    const auto lines = store.queryLines(100);
+    QStringList got;
+    for (std::size_t row = 0; row < lines->size(); ++row) {
+        got << lines->text(row, store::Column::Id) + u'|' + lines->text(row, store::Column::bmdurl);
+        // The sides' addresses are as before.
+        QCOMPARE(lines->text(row, store::Column::bmaurl), u"http://127.0.0.1:1/zeta"_s);
+        QCOMPARE(lines->text(row, store::Column::bmburl), u"http://127.0.0.1:1/omega"_s);
+    }
     QCOMPARE(got, listed);
 }
 

@@ -103,6 +103,8 @@ private slots:
     void optionsButtonBringsTheOptionsWindow();
     void placeTradesTakesThePanelAndTheLine();
     void placeTradesUsesTheCurrentLineOnly();
+    void placeTradesOpensTheDrawsPage_data();
+    void placeTradesOpensTheDrawsPage();
     void feedTextsShowAsPlainTextInTooltips();
     void exitDuringADownloadEndsItQuietly();
     void gridTakesTheRoomAndThePanelKeepsItsShape();
@@ -683,6 +685,44 @@ void TestMainWindow::placeTradesUsesTheCurrentLineOnly()
     QCOMPARE(a->cellText(ui::Cell::Place, ui::Side::A), u"176.67"_s);
     QCOMPARE(a->cellText(ui::Cell::Return, ui::Side::A), u"565.34"_s);
     QCOMPARE(a->browser()->requestedUrls(), QList<QUrl>{QUrl(u"http://zeta.example/"_s)});
+}
+
+void TestMainWindow::placeTradesOpensTheDrawsPage_data()
+{
+    QTest::addColumn<QString>("draw");        // the draw's bookmaker, as the feed spells it
+    QTest::addColumn<QString>("window");      // the draw's window
+    QTest::addColumn<QList<QUrl>>("requested"); // what the draw's window navigated to
+
+    QTest::newRow("known bookmaker") << u"Zeta"_s << u"Zeta"_s << QList<QUrl>{QUrl(u"http://zeta.example/"_s)};
+    QTest::newRow("known, in another case") << u"ZETA"_s << u"ZETA"_s << QList<QUrl>{QUrl(u"http://zeta.example/"_s)};
+    QTest::newRow("unknown to the store: no page") << u"Nobody"_s << u"Nobody"_s << QList<QUrl>{};
+}
+
+void TestMainWindow::placeTradesOpensTheDrawsPage()
+{
+    QFETCH(QString, draw);
+    QFETCH(QString, window);
+    QFETCH(QList<QUrl>, requested);
+
+    rig::Windows w;
+    ui::TradeWindows trades;
+    w.main->setTradeWindows(&trades);
+    Line line = rig::threeWay();
+    line.draw = draw;
+    w.serve({line});
+    w.refresh();
+    QTest::mouseClick(w.mainChild<QPushButton>(mw::placeTrades), Qt::LeftButton);
+    QVERIFY(w.boxes.errors.isEmpty());
+
+    QCOMPARE(trades.windows().size(), std::size_t(3));
+    ui::BookmakerWindow *d = trades.find(window, ui::Side::D);
+    QVERIFY(d);
+    QCOMPARE(d->browser()->requestedUrls(), requested);
+    // The sides' pages are as before.
+    QCOMPARE(trades.find(u"AlphaBet"_s, ui::Side::A)->browser()->requestedUrls(),
+             QList<QUrl>{QUrl(u"http://alpha.example/"_s)});
+    QCOMPARE(trades.find(u"Omega"_s, ui::Side::B)->browser()->requestedUrls(),
+             QList<QUrl>{QUrl(u"https://omega.example/bet?x=1"_s)});
 }
 
 void TestMainWindow::feedTextsShowAsPlainTextInTooltips()
