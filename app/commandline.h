@@ -8,7 +8,13 @@ namespace app {
 // What the program was asked for on its command line.
 struct CommandLine
 {
-    enum class Action { Run, Help, Version, Error };
+    enum class Action
+    {
+        Run,
+        Help,
+        Version,
+        Error
+    };
     Action action = Action::Run;
     QString databasePath; // --database as given; empty when not given
     QString error;        // for Error: what is wrong, in one line

@@ -68,15 +68,17 @@ DatabaseLocation locateDatabase(const QString &workingFolder, const QString &exp
 
 bool createDatabaseIfMissing(const DatabaseLocation &location, const QString &shippedDataFolder)
 {
-    struct stat existing{};
+    struct stat existing
+    {
+    };
     // lstat: a dangling link is there too, and is the user's to mend.
     if (!location.createIfMissing || ::lstat(QFile::encodeName(location.path).constData(), &existing) == 0)
         return false;
 
     const QFileInfo target(location.path);
     if (!QDir().mkpath(target.absolutePath()))
-        cannotCreate(location.path, QStringLiteral("cannot make the folder %1")
-                                        .arg(QDir::toNativeSeparators(target.absolutePath())));
+        cannotCreate(location.path,
+                     QStringLiteral("cannot make the folder %1").arg(QDir::toNativeSeparators(target.absolutePath())));
     const QDir shipped(shippedDataFolder);
     // Read in this order, so a missing schema is what is told first.
     const QString schema = readScript(location.path, shipped.filePath(QStringLiteral("schema.sql")));
@@ -100,7 +102,8 @@ bool createDatabaseIfMissing(const DatabaseLocation &location, const QString &sh
 
 QString shippedDataFolder()
 {
-    const QDir installed(QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromUtf8(config::InstalledDataDir)));
+    const QDir installed(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromUtf8(config::InstalledDataDir)));
     if (installed.exists(QStringLiteral("schema.sql")))
         return QDir::cleanPath(installed.path());
     return QString::fromUtf8(config::SourceDataDir);

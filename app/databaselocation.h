@@ -7,7 +7,12 @@ namespace app {
 // Which main.mdb the program opens, and whether it may make one.
 struct DatabaseLocation
 {
-    enum class Origin { WorkingFolder, CommandLine, DataFolder };
+    enum class Origin
+    {
+        WorkingFolder,
+        CommandLine,
+        DataFolder
+    };
     Origin origin = Origin::WorkingFolder;
     QString path;                 // absolute
     bool createIfMissing = false; // only the data folder's is ever made

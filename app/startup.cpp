@@ -3,12 +3,12 @@
 #include "app/commandline.h"
 #include "app/config.h"
 #include "app/databaselocation.h"
-#include "feed/httpclient.h"
 #include "app/logindialog.h"
 #include "app/singleinstance.h"
+#include "feed/httpclient.h"
+#include "ui/browser.h"
 #include "ui/mainwindow.h"
 #include "ui/messagebox.h"
-#include "ui/browser.h"
 #include "ui/style.h"
 
 #include <QApplication>
@@ -142,8 +142,8 @@ int startVelmora(QApplication &application, AppConfig config)
         ui::MessageBox::errorTitled(ui::ErrorTitle, instance.errorText());
         return 1;
     }
-    config.databasePath = prepareDatabase(QDir::currentPath(), commandLine.databasePath, userDataFolder(),
-                                          shippedDataFolder());
+    config.databasePath =
+        prepareDatabase(QDir::currentPath(), commandLine.databasePath, userDataFolder(), shippedDataFolder());
     if (config.databasePath.isEmpty())
         return 1;
     return runVelmora(application, config, &instance);

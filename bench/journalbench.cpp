@@ -3,8 +3,8 @@
 #include "journal/journal.h"
 #include "store/localdb.h"
 #include "store/sqlite.h"
-#include "ui/journalwindow.h"
 #include "ui/journalmodel.h"
+#include "ui/journalwindow.h"
 
 #include <QApplication>
 #include <QCheckBox>

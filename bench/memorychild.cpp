@@ -1,5 +1,5 @@
-#include "feed/linewriter.h"
 #include "bench/memorychild.h"
+#include "feed/linewriter.h"
 
 #include "store/lines.h"
 #include "store/store.h"

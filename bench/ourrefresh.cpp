@@ -1,5 +1,5 @@
-#include "feed/linewriter.h"
 #include "bench/ourrefresh.h"
+#include "feed/linewriter.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,8 +21,8 @@ double secondsSince(QElapsedTimer &timer)
 } // namespace
 
 OurRefresh::OurRefresh(const QString &databasePath)
-    : m_store(databasePath),
-      m_local(QFileInfo(databasePath).dir().filePath(QStringLiteral("local.sqlite"))), m_history(m_local.db())
+    : m_store(databasePath), m_local(QFileInfo(databasePath).dir().filePath(QStringLiteral("local.sqlite"))),
+      m_history(m_local.db())
 {
     m_store.open();
 }

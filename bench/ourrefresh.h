@@ -4,8 +4,8 @@
 // line query, the line history (marks and its write to the program's own database) and the grid's model, through
 // the same calls the refresh cycle and the main window make.
 
-#include "store/lines.h"
 #include "store/linehistory.h"
+#include "store/lines.h"
 #include "store/localdb.h"
 #include "store/store.h"
 
@@ -21,7 +21,7 @@ struct RefreshStages
     double historySeconds = 0; // marking the lines and writing what changed
     double modelSeconds = 0;
     int listed = 0;
-    std::size_t changedLines = 0; // new, moved and gone, as the history counted them
+    std::size_t changedLines = 0;   // new, moved and gone, as the history counted them
     qsizetype firstScreenChars = 0; // what the first screen shows, so the reads cannot be skipped
 
     double total() const { return rewriteSeconds + querySeconds + historySeconds + modelSeconds; }

@@ -131,8 +131,10 @@ int runPlanner(bool quick)
     const double goalMs = 50;
     for (const Case &item : cases) {
         const double median = medianOfRuns(item.input, runs, false);
-        const QStringList fields{QString::fromLatin1(item.name), QStringLiteral("%1 ms").arg(median, 0, 'f', 1),
-                                 QStringLiteral("-"), QStringLiteral("-"),
+        const QStringList fields{QString::fromLatin1(item.name),
+                                 QStringLiteral("%1 ms").arg(median, 0, 'f', 1),
+                                 QStringLiteral("-"),
+                                 QStringLiteral("-"),
                                  QStringLiteral("<= 50 ms"),
                                  median <= goalMs ? QStringLiteral("pass") : QStringLiteral("FAIL")};
         std::printf("%s\n", qPrintable(fields.join(u'\t')));
@@ -150,7 +152,9 @@ int runPlanner(bool quick)
     }
     const double slowestGoalMs = 100;
     const QStringList worst{QStringLiteral("planner, slowest input accepted (of %1)").arg(inputs.size()),
-                            QStringLiteral("%1 ms").arg(slowest, 0, 'f', 1), QStringLiteral("-"), QStringLiteral("-"),
+                            QStringLiteral("%1 ms").arg(slowest, 0, 'f', 1),
+                            QStringLiteral("-"),
+                            QStringLiteral("-"),
                             QStringLiteral("<= 100 ms"),
                             slowest <= slowestGoalMs ? QStringLiteral("pass") : QStringLiteral("FAIL")};
     std::printf("%s\n", qPrintable(worst.join(u'\t')));

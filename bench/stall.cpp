@@ -3,8 +3,8 @@
 #include "bench/benchdb.h"
 #include "bench/feedbody.h"
 #include "feed/httpclient.h"
-#include "store/lines.h"
 #include "feed/refreshcycle.h"
+#include "store/lines.h"
 #include "store/store.h"
 
 #include <QElapsedTimer>
@@ -77,12 +77,12 @@ double longestStall(feed::RefreshCycle &cycle, store::LineModel &model, std::siz
         last = now;
     });
     std::size_t listed = 0;
-    const QMetaObject::Connection opened = QObject::connect(
-        &cycle, &feed::RefreshCycle::linesOpened, &model,
-        [&](std::shared_ptr<const store::LineSnapshot> lines, const std::any &) {
-            listed = lines->size();
-            model.setSnapshot(std::move(lines)); // the grid's share of the window thread's work
-        });
+    const QMetaObject::Connection opened =
+        QObject::connect(&cycle, &feed::RefreshCycle::linesOpened, &model,
+                         [&](std::shared_ptr<const store::LineSnapshot> lines, const std::any &) {
+                             listed = lines->size();
+                             model.setSnapshot(std::move(lines)); // the grid's share of the window thread's work
+                         });
     const QMetaObject::Connection closed =
         QObject::connect(&cycle, &feed::RefreshCycle::linesClosed, &model, [&] { model.setSnapshot(nullptr); });
     clock.start();
@@ -137,9 +137,9 @@ int runStall(bool quick)
             throw std::runtime_error("the refresh failed: " + failure.toStdString());
         const bool pass = worst <= goalMs;
         status |= pass ? 0 : 1;
-        const QString name = QStringLiteral("Longest window stall during a refresh, %1 lines (%2 MB body)")
-                                 .arg(QLocale(QLocale::English).toString(lines),
-                                      QString::number(double(body.size()) / 1e6, 'f', 1));
+        const QString name =
+            QStringLiteral("Longest window stall during a refresh, %1 lines (%2 MB body)")
+                .arg(QLocale(QLocale::English).toString(lines), QString::number(double(body.size()) / 1e6, 'f', 1));
         const QStringList fields{name,
                                  QStringLiteral("%1 ms").arg(QString::number(worst, 'f', 1)),
                                  QStringLiteral("-"),

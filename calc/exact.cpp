@@ -110,8 +110,8 @@ std::string FormatExact(const Rational &value, int maxDecimals)
     if (IsFiniteDecimal(value)) {
         // The number of places is the larger of the powers of 2 and 5 in the denominator.
         int places = 0;
-        while (!mpz_divisible_p(mpz_class(value.get_num() * powerOfTen(places)).get_mpz_t(),
-                                value.get_den().get_mpz_t()))
+        while (
+            !mpz_divisible_p(mpz_class(value.get_num() * powerOfTen(places)).get_mpz_t(), value.get_den().get_mpz_t()))
             ++places;
         if (places <= maxDecimals)
             return scaledToText(value.get_num() * powerOfTen(places) / value.get_den(), places);

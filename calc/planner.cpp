@@ -171,16 +171,15 @@ __extension__ typedef __int128 Int128;
 
 constexpr long long noCap = std::numeric_limits<long long>::max();
 
-template<typename Int>
-struct Scaled
+template <typename Int> struct Scaled
 {
-    std::vector<Int> step;        // step_j / r_j * D
-    std::vector<Int> ret;         // step_j * n_j / r_j * D
+    std::vector<Int> step; // step_j / r_j * D
+    std::vector<Int> ret;  // step_j * n_j / r_j * D
     std::array<bool, maxLegs> locked{};
     std::vector<Int> lockedStake; // s_j / r_j * D
     std::vector<Int> lockedReturn;
-    Counts most{};                // the most steps each free leg may take
-    Int cap = 0;                  // floor(total * D), when capped
+    Counts most{}; // the most steps each free leg may take
+    Int cap = 0;   // floor(total * D), when capped
     bool capped = false;
     // Same profit: the smallest locked return; all on one: the smallest among the legs other than t.
     std::optional<Int> lockedFloor;
@@ -198,14 +197,12 @@ struct Outcome
     Counts stoppedAt{};
 };
 
-template<typename Int>
-constexpr long long budgetFor()
+template <typename Int> constexpr long long budgetFor()
 {
     return std::is_same_v<Int, mpz_class> ? wideSearchBudget : searchBudget;
 }
 
-template<typename Int>
-struct Walk
+template <typename Int> struct Walk
 {
     const Scaled<Int> &in;
     std::size_t legs;
@@ -283,8 +280,7 @@ struct Walk
     }
 };
 
-template<typename Int>
-Outcome searchSameProfit(const Scaled<Int> &scaled, std::size_t legs)
+template <typename Int> Outcome searchSameProfit(const Scaled<Int> &scaled, std::size_t legs)
 {
     Walk<Int> walk(scaled, legs);
     Int best = 0;
@@ -310,8 +306,7 @@ Outcome searchSameProfit(const Scaled<Int> &scaled, std::size_t legs)
     return walk.outcome;
 }
 
-template<typename Int>
-Outcome searchAllOnOne(const Scaled<Int> &scaled, std::size_t legs, std::size_t target)
+template <typename Int> Outcome searchAllOnOne(const Scaled<Int> &scaled, std::size_t legs, std::size_t target)
 {
     Walk<Int> walk(scaled, legs);
     Int best = 0;
@@ -349,8 +344,7 @@ Outcome searchAllOnOne(const Scaled<Int> &scaled, std::size_t legs, std::size_t 
     return walk.outcome;
 }
 
-template<typename Int>
-Outcome search(const Scaled<Int> &scaled, const Terms &terms)
+template <typename Int> Outcome search(const Scaled<Int> &scaled, const Terms &terms)
 {
     return terms.mode == Mode::SameProfit ? searchSameProfit(scaled, terms.legs)
                                           : searchAllOnOne(scaled, terms.legs, std::size_t(terms.target));
@@ -360,8 +354,7 @@ Int128 toInt128(const mpz_class &value) // 0 <= value < 2^126
 {
     const mpz_class high = value >> 64;
     const mpz_class low = value - (high << 64);
-    return (static_cast<Int128>(mpz_get_ui(high.get_mpz_t())) << 64) |
-           static_cast<Int128>(mpz_get_ui(low.get_mpz_t()));
+    return (static_cast<Int128>(mpz_get_ui(high.get_mpz_t())) << 64) | static_cast<Int128>(mpz_get_ui(low.get_mpz_t()));
 }
 
 mpz_class lcm(const mpz_class &a, const mpz_class &b)
@@ -415,8 +408,8 @@ Scaled<mpz_class> scaledTerms(const Terms &terms, mpz_class &bound, mpz_class &w
         fixed += wide.lockedStake.back() + wide.lockedReturn.back();
         wide.most[j] = noCap;
         if (terms.cap[j]) {
-            const mpz_class most = terms.cap[j]->get_num() * terms.step[j].get_den() /
-                                   (terms.cap[j]->get_den() * terms.step[j].get_num());
+            const mpz_class most =
+                terms.cap[j]->get_num() * terms.step[j].get_den() / (terms.cap[j]->get_den() * terms.step[j].get_num());
             if (most.fits_slong_p())
                 wide.most[j] = most.get_si();
         }
@@ -704,8 +697,8 @@ std::string CapHeld::capText() const
 
 std::string HeldText(const CapHeld &held, const std::string &legLabel, CapWording wording)
 {
-    return "Held to the " + held.capText() +
-           (wording == CapWording::Available ? " available at " : " cap on ") + legLabel;
+    return "Held to the " + held.capText() + (wording == CapWording::Available ? " available at " : " cap on ") +
+           legLabel;
 }
 
 std::string Verdict(const Plan &plan, const std::string &profitLabel)
@@ -714,9 +707,8 @@ std::string Verdict(const Plan &plan, const std::string &profitLabel)
         return "Sure profit " + plan.worstText() + " on " + plan.stakedText() + " staked (" + plan.worstShareText() +
                " %)";
     if (plan.promisesProfit()) {
-        return "Profit " + plan.objectiveText() + " on " + plan.stakedText() + " staked if " + profitLabel +
-               " wins (" + visibleRounded(Rational(plan.objective * 100 / plan.staked), 12) +
-               " %), no loss otherwise";
+        return "Profit " + plan.objectiveText() + " on " + plan.stakedText() + " staked if " + profitLabel + " wins (" +
+               visibleRounded(Rational(plan.objective * 100 / plan.staked), 12) + " %), no loss otherwise";
     }
     if (plan.worst == 0)
         return "No sure profit at these odds: the best plan breaks even";

@@ -51,11 +51,11 @@ struct PlanInput
     std::vector<LegInput> legs; // two or three
     std::string total;          // the most to stake; not needed (and ignored) with a locked leg
     Mode mode = Mode::SameProfit;
-    int profitLeg = 0;        // AllOnOne: the outcome taking the profit (0-based)
+    int profitLeg = 0; // AllOnOne: the outcome taking the profit (0-based)
     // One more way to lock a leg, for callers that lock one: the same as that leg's `locked` and `lockedStake`
     // (this stake wins where both are given).
-    int lockedLeg = -1;       // -1: none
-    std::string lockedStake;  // the locked leg's stake, exactly
+    int lockedLeg = -1;      // -1: none
+    std::string lockedStake; // the locked leg's stake, exactly
 };
 
 // The leg's cap that holds the plan back: without it, the plan would do strictly better.

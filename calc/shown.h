@@ -7,8 +7,7 @@
 namespace calc {
 
 // Shows the value, then its cents, and hands back what is now on show, which is what later steps compute with.
-template <typename Sink, typename Field>
-Number ShowRounded(const Sink &show, Field field, Number value)
+template <typename Sink, typename Field> Number ShowRounded(const Sink &show, Field field, Number value)
 {
     const std::string computed = FormatNumber(value);
     show(field, computed);

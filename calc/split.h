@@ -11,7 +11,15 @@
 
 namespace calc {
 
-enum class SplitField { StakeA, ProfitA, StakeB, ProfitB, StakeD, ProfitD };
+enum class SplitField
+{
+    StakeA,
+    ProfitA,
+    StakeB,
+    ProfitB,
+    StakeD,
+    ProfitD
+};
 
 // Receives each text in the order the panel shows it. A rounded figure arrives twice: first as computed,
 // then rounded to cents, so a failure while rounding leaves the computed text on show.

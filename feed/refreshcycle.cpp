@@ -1,5 +1,5 @@
-#include "feed/linewriter.h"
 #include "feed/refreshcycle.h"
+#include "feed/linewriter.h"
 
 #include "calc/numbers.h"
 #include "feed/httpclient.h"

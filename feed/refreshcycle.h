@@ -145,9 +145,9 @@ private:
     int m_count = 1;
     bool m_requesting = false;
     bool m_restartPending = false;
-    bool m_stopped = false;    // while a failure is being told, until the countdown resumes
-    QString m_failedAt;        // the time of the failure the countdown is counting from; empty when none
-    QString m_lastFailure;     // the message last told, until a refresh succeeds
+    bool m_stopped = false; // while a failure is being told, until the countdown resumes
+    QString m_failedAt;     // the time of the failure the countdown is counting from; empty when none
+    QString m_lastFailure;  // the message last told, until a refresh succeeds
     bool m_shutDown = false;
 };
 

@@ -1,6 +1,6 @@
-// The number helpers on hostile input. The bytes are read twice: as a text (ParseNumber, ParseInteger, BookmakerWindowName must never do more than
-// fail), and, when at least ten bytes follow, its first ten as an 80-bit extended value for the round trip
-// FormatNumber(ParseNumber(FormatNumber(x))) == FormatNumber(x).
+// The number helpers on hostile input. The bytes are read twice: as a text (ParseNumber, ParseInteger,
+// BookmakerWindowName must never do more than fail), and, when at least ten bytes follow, its first ten as an 80-bit
+// extended value for the round trip FormatNumber(ParseNumber(FormatNumber(x))) == FormatNumber(x).
 
 #include "calc/numbers.h"
 

@@ -12,9 +12,9 @@
 #include <QString>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
-#include <cstdlib>
 
 namespace {
 

@@ -235,13 +235,15 @@ std::string heldLine(const Plan &plan)
 
 void printJson(const Plan &plan)
 {
-    std::cout << "{\"stakes\": " << jsonList(plan, &Plan::stakeText) << ", \"returns\": "
-              << jsonList(plan, &Plan::returnText) << ", \"profits\": " << jsonList(plan, &Plan::profitText)
-              << ", \"total\": " << jsonString(plan.stakedText()) << ", \"worst\": "
-              << jsonString(plan.objectiveText()) << ", \"sure\": " << (plan.sure() ? "true" : "false");
+    std::cout << "{\"stakes\": " << jsonList(plan, &Plan::stakeText)
+              << ", \"returns\": " << jsonList(plan, &Plan::returnText)
+              << ", \"profits\": " << jsonList(plan, &Plan::profitText)
+              << ", \"total\": " << jsonString(plan.stakedText()) << ", \"worst\": " << jsonString(plan.objectiveText())
+              << ", \"sure\": " << (plan.sure() ? "true" : "false");
     if (plan.held) // only when a cap holds the plan back
-        std::cout << ", \"held\": {\"outcome\": " << plan.held->leg + 1 << ", \"cap\": "
-                  << jsonString(plan.held->capText()) << ", \"text\": " << jsonString(heldLine(plan)) << "}";
+        std::cout << ", \"held\": {\"outcome\": " << plan.held->leg + 1
+                  << ", \"cap\": " << jsonString(plan.held->capText()) << ", \"text\": " << jsonString(heldLine(plan))
+                  << "}";
     std::cout << "}\n";
 }
 
@@ -302,9 +304,9 @@ void printTable(const Command &command, const Plan &plan)
 std::string optionOf(const std::string &message)
 {
     static const std::vector<std::pair<std::string, std::string>> fields{
-        {"Odds", "--odds"}, {"Commission", "--commission"}, {"Stake step", "--step"},
-        {"Total", "--total"}, {"The total", "--total"}, {"Locked stake", "--lock"}, {"Enter the locked", "--lock"},
-        {"Rate", "--rate"},   {"Cap", "--cap"}};
+        {"Odds", "--odds"},       {"Commission", "--commission"}, {"Stake step", "--step"},       {"Total", "--total"},
+        {"The total", "--total"}, {"Locked stake", "--lock"},     {"Enter the locked", "--lock"}, {"Rate", "--rate"},
+        {"Cap", "--cap"}};
     for (const auto &[start, option] : fields) {
         if (message.rfind(start, 0) == 0)
             return option + ": ";

@@ -25,8 +25,7 @@ calc::exact::Rational decimal(const QString &what, const QString &text)
 
 std::optional<BookmakerTerms> BookmakerTermsStore::find(const QString &bookmaker)
 {
-    sql::Statement query =
-        m_database.db().prepare("SELECT commission, step FROM bookmaker_terms WHERE bookmaker = ?1");
+    sql::Statement query = m_database.db().prepare("SELECT commission, step FROM bookmaker_terms WHERE bookmaker = ?1");
     query.bind(1, trimmedName(bookmaker));
     if (!query.step())
         return std::nullopt;

@@ -40,7 +40,7 @@ std::uint64_t asciiLower(std::uint64_t word)
 {
     constexpr std::uint64_t ones = 0x0101010101010101ULL;
     const std::uint64_t low7 = word & (0x7F * ones);
-    const std::uint64_t fromA = low7 + (0x80 - 'A') * ones;    // top bit set where the byte is 'A' or above
+    const std::uint64_t fromA = low7 + (0x80 - 'A') * ones;     // top bit set where the byte is 'A' or above
     const std::uint64_t pastZ = low7 + (0x80 - 'Z' - 1) * ones; // top bit set where it is past 'Z'
     const std::uint64_t capitals = fromA & ~pastZ & ~word & (0x80 * ones);
     return word | capitals >> 2; // 0x80 >> 2 is the 0x20 between a capital and its small letter

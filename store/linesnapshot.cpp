@@ -207,10 +207,9 @@ inline qint64 LineSnapshot::share(std::size_t column, QByteArrayView text)
     for (int probes = 0; shared.buckets[slot].length != 0; slot = (slot + 1) & mask) {
         const Bucket &bucket = shared.buckets[slot];
         // A short text is all in its key; a longer one, whose key holds a hash, is compared in full.
-        if (bucket.holds(key) &&
-            (text.size() <= qsizetype(keyedBytes) ||
-             std::memcmp(m_sharedBytes.constData() + shared.texts[bucket.index].offset, text.data(),
-                         std::size_t(text.size())) == 0)) [[likely]] {
+        if (bucket.holds(key) && (text.size() <= qsizetype(keyedBytes) ||
+                                  std::memcmp(m_sharedBytes.constData() + shared.texts[bucket.index].offset,
+                                              text.data(), std::size_t(text.size())) == 0)) [[likely]] {
             if (++shared.tried >= shared.nextCheck)
                 weighSharing(shared);
             return bucket.index;
@@ -387,9 +386,8 @@ void LineSnapshot::shrinkToFit()
 std::size_t LineSnapshot::byteSize() const
 {
     std::size_t bytes = sizeof(*this) + m_arbitrage.capacity() * sizeof(double) +
-                        m_identities.capacity() * sizeof(std::uint64_t) +
-                        m_rowStarts.capacity() * sizeof(RowStart) + m_blocks.capacity() * sizeof(QByteArray) +
-                        std::size_t(m_sharedBytes.capacity());
+                        m_identities.capacity() * sizeof(std::uint64_t) + m_rowStarts.capacity() * sizeof(RowStart) +
+                        m_blocks.capacity() * sizeof(QByteArray) + std::size_t(m_sharedBytes.capacity());
     for (const QByteArray &block : m_blocks)
         bytes += std::size_t(block.capacity());
     for (const SharedColumn &shared : m_shared)

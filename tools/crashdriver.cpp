@@ -104,8 +104,8 @@ QString describeLines(const QString &path, int lines)
 {
     store::sql::Database db(path, store::sql::Database::OpenMode::ReadWrite);
     store::sql::Statement query = db.prepare("SELECT Arbitrage, Sport, aDate, BookmakerA, PlayerA, OddsA, PercA, "
-                                            "BookmakerB, PlayerB, OddsB, PercB, Draw, OddsD, PercD, Id FROM arbit "
-                                            "ORDER BY rowid");
+                                             "BookmakerB, PlayerB, OddsB, PercB, Draw, OddsD, PercD, Id FROM arbit "
+                                             "ORDER BY rowid");
     std::vector<GeneratedLine> stored;
     while (query.step()) {
         GeneratedLine line;
@@ -126,7 +126,6 @@ QString describeLines(const QString &path, int lines)
     }
     return stored.empty() ? QStringLiteral("empty") : QStringLiteral("mixed");
 }
-
 
 int check(const QString &path, int lines, const QString &before, const QString &newFeed)
 {

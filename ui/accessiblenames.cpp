@@ -77,11 +77,11 @@ void nameJournalWindow(QWidget &window)
     nameEditorParts(window);
     // As laid out: the filter bar, the list, the totals beside it, then the buttons under them.
     namespace names = journalwindow;
-    tabOrder(window, {names::dateRange.data(), names::from.data(), names::to.data(), names::bookmaker.data(),
-                      names::state.data(), names::trades.data(), names::bookmakerTotals.data(),
-                      names::monthTotals.data(), names::settle.data(), names::voidLeg.data(), names::editLeg.data(),
-                      names::deleteTrade.data(), names::undoDelete.data(), names::exportCsv.data(),
-                      names::backUp.data()});
+    tabOrder(window,
+             {names::dateRange.data(), names::from.data(), names::to.data(), names::bookmaker.data(),
+              names::state.data(), names::trades.data(), names::bookmakerTotals.data(), names::monthTotals.data(),
+              names::settle.data(), names::voidLeg.data(), names::editLeg.data(), names::deleteTrade.data(),
+              names::undoDelete.data(), names::exportCsv.data(), names::backUp.data()});
 }
 
 void replaceFace(QWidget &widget, QAccessibleInterface *face)

@@ -15,14 +15,12 @@ class QWidget;
 
 namespace ui::a11y {
 
-
 // Names the parts of the window's combo boxes and date fields after the controls they belong to: call again
 // after renaming those controls.
 void nameEditorParts(QWidget &window);
 
 // The trade journal: read as a window, Tab through the filters, the trades, the totals, then the actions.
 void nameJournalWindow(QWidget &window);
-
 
 // Reads the window as a window (its title announced) and its plain panels as groups, not as windows.
 void presentAsWindow(QWidget &window);

@@ -615,7 +615,8 @@ void BookmakerWindow::showCaption(const Row &row)
     // tooltip and is what the row's window is found by.
     QPushButton *button = row.button;
     const int room = button->width() - 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin) - 4;
-    const QString shown = button->fontMetrics().elidedText(store::shownText(row.bookmaker), Qt::ElideRight, qMax(room, 0));
+    const QString shown =
+        button->fontMetrics().elidedText(store::shownText(row.bookmaker), Qt::ElideRight, qMax(room, 0));
     button->setText(buttonCaption(shown));
 }
 

@@ -24,8 +24,7 @@ public:
 // The message the error box shows: the failure, an empty line, the contact line.
 QString errorReportText(const QString &message, const QString &supportContact);
 
-template <typename F>
-void guarded(F &&handler) noexcept
+template <typename F> void guarded(F &&handler) noexcept
 {
     try {
         handler();

@@ -85,8 +85,8 @@ void JournalModel::setFilter(const journal::JournalFilter &filter)
 
 void JournalModel::replaceTrade(journal::JournalTrade trade)
 {
-    const auto found =
-        std::find_if(m_trades.begin(), m_trades.end(), [&](const journal::JournalTrade &t) { return t.id == trade.id; });
+    const auto found = std::find_if(m_trades.begin(), m_trades.end(),
+                                    [&](const journal::JournalTrade &t) { return t.id == trade.id; });
     if (found == m_trades.end() || found->legs.size() != trade.legs.size()) {
         std::vector<journal::JournalTrade> trades = m_trades;
         if (found == m_trades.end()) {

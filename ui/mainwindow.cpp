@@ -316,13 +316,13 @@ void MainWindow::setupSelectionPanel(QFrame *panel)
         grid->setRowStretch(4, 1);
         return out;
     };
-    m_outcomeA = makeOutcomeBox({mainwindow::outcomeBoxA, mainwindow::oddsA, mainwindow::bookmakerA,
-                                 mainwindow::stakeA, mainwindow::profitA, CaptionOddsA, CaptionBookmakerA});
-    m_outcomeB = makeOutcomeBox({mainwindow::outcomeBoxB, mainwindow::oddsB, mainwindow::bookmakerB,
-                                 mainwindow::stakeB, mainwindow::profitB, CaptionOddsB, CaptionBookmakerB});
-    m_outcomeDraw = makeOutcomeBox({mainwindow::outcomeBoxDraw, mainwindow::drawOdds, mainwindow::drawBookmaker,
-                                    mainwindow::stakeDraw, mainwindow::profitDraw, DrawOddsCaption,
-                                    DrawBookmakerCaption});
+    m_outcomeA = makeOutcomeBox({mainwindow::outcomeBoxA, mainwindow::oddsA, mainwindow::bookmakerA, mainwindow::stakeA,
+                                 mainwindow::profitA, CaptionOddsA, CaptionBookmakerA});
+    m_outcomeB = makeOutcomeBox({mainwindow::outcomeBoxB, mainwindow::oddsB, mainwindow::bookmakerB, mainwindow::stakeB,
+                                 mainwindow::profitB, CaptionOddsB, CaptionBookmakerB});
+    m_outcomeDraw =
+        makeOutcomeBox({mainwindow::outcomeBoxDraw, mainwindow::drawOdds, mainwindow::drawBookmaker,
+                        mainwindow::stakeDraw, mainwindow::profitDraw, DrawOddsCaption, DrawBookmakerCaption});
     // The two names are links; the draw's "Bookmaker" only lights up.
     m_outcomeA.bookmaker->setCursor(Qt::PointingHandCursor);
     m_outcomeB.bookmaker->setCursor(Qt::PointingHandCursor);
@@ -722,20 +722,23 @@ TradeLine MainWindow::splitOf(const store::ArbitrageLine &row) const
     const std::string amount = utf8(m_tradeAmount->text());
     // The figures arrive as computed, then rounded; only the last of each counts.
     Figures figures;
-    calc::SplitStakes(oddsAText, oddsBText, oddsDText, amount,
-                      [&figures](calc::SplitField field, const std::string &text) {
-                          figures[std::size_t(field)] = fromUtf8(text);
-                      });
+    calc::SplitStakes(
+        oddsAText, oddsBText, oddsDText, amount,
+        [&figures](calc::SplitField field, const std::string &text) { figures[std::size_t(field)] = fromUtf8(text); });
     using calc::SplitField;
     TradeLine line;
     line.tradeAmount = m_tradeAmount->text();
-    line.a = {row.text(Column::BookmakerA), row.text(Column::PlayerA), row.text(Column::OddsA),
+    line.a = {row.text(Column::BookmakerA), row.text(Column::PlayerA),           row.text(Column::OddsA),
               row.text(Column::bmaurl),     figure(figures, SplitField::StakeA), figure(figures, SplitField::ProfitA)};
-    line.b = {row.text(Column::BookmakerB), row.text(Column::PlayerB), row.text(Column::OddsB),
+    line.b = {row.text(Column::BookmakerB), row.text(Column::PlayerB),           row.text(Column::OddsB),
               row.text(Column::bmburl),     figure(figures, SplitField::StakeB), figure(figures, SplitField::ProfitB)};
     if (!calc::IsTwoWay(oddsDText))
-        line.draw = TradeOutcome{row.text(Column::Draw), QStringLiteral("Draw"), oddsD, row.text(Column::bmdurl),
-                                 figure(figures, SplitField::StakeD), figure(figures, SplitField::ProfitD)};
+        line.draw = TradeOutcome{row.text(Column::Draw),
+                                 QStringLiteral("Draw"),
+                                 oddsD,
+                                 row.text(Column::bmdurl),
+                                 figure(figures, SplitField::StakeD),
+                                 figure(figures, SplitField::ProfitD)};
     return line;
 }
 
@@ -847,8 +850,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         return true;
 
     auto *label = qobject_cast<QLabel *>(watched);
-    if (!label ||
-        (label != m_outcomeA.bookmaker && label != m_outcomeB.bookmaker && label != m_outcomeDraw.bookmaker))
+    if (!label || (label != m_outcomeA.bookmaker && label != m_outcomeB.bookmaker && label != m_outcomeDraw.bookmaker))
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::Enter:

@@ -136,9 +136,9 @@ void MessageBox::errorTitled(const QString &title, const QString &text, QWidget 
 std::unique_ptr<QMessageBox> MessageBox::build(const ShownMessage &message, QWidget *parent)
 {
     const ReadableMessage readable = readableMessage(message.text);
-    auto box = std::make_unique<QMessageBox>(
-        message.kind == ShownMessage::Kind::Error ? QMessageBox::Critical : QMessageBox::NoIcon, message.title,
-        readable.shown, QMessageBox::Ok, ownerFor(parent));
+    auto box = std::make_unique<QMessageBox>(message.kind == ShownMessage::Kind::Error ? QMessageBox::Critical
+                                                                                       : QMessageBox::NoIcon,
+                                             message.title, readable.shown, QMessageBox::Ok, ownerFor(parent));
     box->setTextFormat(Qt::PlainText);
     box->setTextInteractionFlags(Qt::TextSelectableByMouse);
     if (!readable.full.isEmpty())

@@ -14,7 +14,12 @@ namespace ui {
 
 struct ShownMessage
 {
-    enum class Kind { Plain, Error, Question };
+    enum class Kind
+    {
+        Plain,
+        Error,
+        Question
+    };
     Kind kind;
     QString title;
     QString text;

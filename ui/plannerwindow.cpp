@@ -38,9 +38,8 @@ using calc::planner::PlanInput;
 using plannerwindow::ofOutcome;
 namespace names = plannerwindow;
 
-const QStringList stepChoices{QStringLiteral("0.01"), QStringLiteral("0.1"), QStringLiteral("0.5"),
-                              QStringLiteral("1"),    QStringLiteral("2"),   QStringLiteral("5"),
-                              QStringLiteral("10")};
+const QStringList stepChoices{QStringLiteral("0.01"), QStringLiteral("0.1"), QStringLiteral("0.5"), QStringLiteral("1"),
+                              QStringLiteral("2"),    QStringLiteral("5"),   QStringLiteral("10")};
 const QString defaultCommission = QStringLiteral("0");
 const QString defaultStep = QStringLiteral("0.01");
 const QString noFigure = QStringLiteral("-");
@@ -210,10 +209,11 @@ void PlannerWindow::setupLegs()
 {
     auto *grid = new QGridLayout;
     static_cast<QVBoxLayout *>(layout())->addLayout(grid);
-    const QStringList headers{QStringLiteral("Outcome"),      QStringLiteral("Bookmaker"), QStringLiteral("Odds"),
-                              QStringLiteral("Commission %"), QStringLiteral("Stake step"), QStringLiteral("Lock"),
-                              QStringLiteral("Stake"),        QString(),                  QStringLiteral("Return"),
-                              QStringLiteral("Profit")};
+    const QStringList headers{QStringLiteral("Outcome"),    QStringLiteral("Bookmaker"),
+                              QStringLiteral("Odds"),       QStringLiteral("Commission %"),
+                              QStringLiteral("Stake step"), QStringLiteral("Lock"),
+                              QStringLiteral("Stake"),      QString(),
+                              QStringLiteral("Return"),     QStringLiteral("Profit")};
     for (int column = 0; column < headers.size(); ++column) {
         QLabel *header = plainLabel(this, QStringLiteral("header%1").arg(column), headers[column]);
         header->setFont(boldFont());
@@ -356,8 +356,8 @@ void PlannerWindow::nameControls(std::size_t leg)
     c.returned->setAccessibleName(QStringLiteral("Return on ") + name);
     c.profit->setAccessibleName(QStringLiteral("Profit on ") + name);
     a11y::nameEditorParts(*this);
-    c.copy->setToolTip(Qt::convertFromPlainText(QStringLiteral("Copy the stake on ") + store::shownText(name) + QStringLiteral(
-                                                    " to the clipboard, for the bet slip")));
+    c.copy->setToolTip(Qt::convertFromPlainText(QStringLiteral("Copy the stake on ") + store::shownText(name) +
+                                                QStringLiteral(" to the clipboard, for the bet slip")));
     c.lock->setToolTip(Qt::convertFromPlainText(QStringLiteral("Fix the stake on ") + store::shownText(name) +
                                                 QStringLiteral(" (a maximum bet or a stake already placed); "
                                                                "the total is then not capped")));
@@ -372,9 +372,9 @@ void PlannerWindow::openFor(const PlannerLine &line)
         for (std::size_t leg = 0; leg < m_legs.size(); ++leg) {
             LegControls &c = m_legs[leg];
             const bool shown = leg < legs;
-            for (QWidget *w : std::initializer_list<QWidget *>{c.player, c.bookmaker, c.odds, c.commission, c.step,
-                                                               c.lock, c.lockedStake, c.stake, c.copy, c.returned,
-                                                               c.profit})
+            for (QWidget *w :
+                 std::initializer_list<QWidget *>{c.player, c.bookmaker, c.odds, c.commission, c.step, c.lock,
+                                                  c.lockedStake, c.stake, c.copy, c.returned, c.profit})
                 w->setVisible(shown);
             if (!shown)
                 continue;
@@ -443,8 +443,8 @@ PlanInput PlannerWindow::readInput() const
     const std::size_t legs = std::min(m_line.legs.size(), m_legs.size());
     for (std::size_t leg = 0; leg < legs; ++leg) {
         const LegControls &c = m_legs[leg];
-        input.legs.push_back({toStd(legName(leg)), toStd(c.odds->text()), toStd(c.commission->text()),
-                              toStd(c.step->currentText())});
+        input.legs.push_back(
+            {toStd(legName(leg)), toStd(c.odds->text()), toStd(c.commission->text()), toStd(c.step->currentText())});
         if (c.lock->isChecked()) {
             input.lockedLeg = int(leg);
             input.lockedStake = toStd(c.lockedStake->text());
@@ -495,8 +495,8 @@ void PlannerWindow::showPlan()
         c.profit->setText(fromStd(plan.profitText(leg)));
     }
     m_staked->setText(QStringLiteral("Staked: ") + fromStd(plan.stakedText()));
-    m_worst->setText(QStringLiteral("Worst case: %1 (%2 %)")
-                         .arg(fromStd(plan.worstText()), fromStd(plan.worstShareText())));
+    m_worst->setText(
+        QStringLiteral("Worst case: %1 (%2 %)").arg(fromStd(plan.worstText()), fromStd(plan.worstShareText())));
     m_verdict->setText(fromStd(calc::planner::Verdict(plan, profitLabel())));
     m_message->setText(m_termsProblem);
 }

@@ -10,8 +10,8 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTest>
@@ -263,32 +263,32 @@ void TestAccessibleNames::tabFollowsTheLayout_data()
     namespace options = ui::optionswindow;
     namespace journal = ui::journalwindow;
     QTest::newRow("login") << u"login"_s << QStringList{login::userName, login::password, login::login, login::cancel};
-    QTest::newRow("main") << "main"
-                          << QStringList{mw::optionsButton, mw::exitButton, mw::grid,        mw::stakeA,
-                                         mw::stakeB,        mw::stakeDraw,  mw::tradeAmount, mw::placeTrades};
+    QTest::newRow("main") << "main" << QStringList{mw::optionsButton, mw::exitButton, mw::grid,        mw::stakeA,
+                                                   mw::stakeB,        mw::stakeDraw,  mw::tradeAmount, mw::placeTrades};
     QTest::newRow("options: the moves sit between the lists")
-        << "options"
-        << QStringList{options::refreshRate,   options::defaultAmount, options::arbitrageLevel,
-                       options::inclusionList, options::exclude,       options::include,
-                       options::exclusionList, options::save,          options::cancel};
+        << "options" << QStringList{options::refreshRate,   options::defaultAmount, options::arbitrageLevel,
+                                    options::inclusionList, options::exclude,       options::include,
+                                    options::exclusionList, options::save,          options::cancel};
     QTest::newRow("bookmaker A: top row, then bottom row")
         << u"bookmaker A"_s
         << QStringList{ui::bookmakerwindow::totalTraded, ui::bookmakerwindow::maxBoxName(ui::Side::A),
                        ui::bookmakerwindow::bookmakerName(ui::Side::B), ui::bookmakerwindow::maxBoxName(ui::Side::B)};
     QTest::newRow("bookmaker B") << "bookmaker B"
-        << QStringList{ui::bookmakerwindow::totalTraded, ui::bookmakerwindow::maxBoxName(ui::Side::B),
-                       ui::bookmakerwindow::bookmakerName(ui::Side::A), ui::bookmakerwindow::maxBoxName(ui::Side::A)};
+                                 << QStringList{ui::bookmakerwindow::totalTraded,
+                                                ui::bookmakerwindow::maxBoxName(ui::Side::B),
+                                                ui::bookmakerwindow::bookmakerName(ui::Side::A),
+                                                ui::bookmakerwindow::maxBoxName(ui::Side::A)};
     // With no trade chosen yet, only export and backup of the buttons take Tab.
     QTest::newRow("journal: filters, list, totals, actions")
-        << u"journal"_s
-        << QStringList{journal::dateRange,   journal::from,        journal::to,        journal::bookmaker,
-                       journal::state,       journal::trades,      journal::bookmakerTotals,
-                       journal::monthTotals, journal::exportCsv,   journal::backUp};
+        << u"journal"_s << QStringList{journal::dateRange,       journal::from,        journal::to,
+                                       journal::bookmaker,       journal::state,       journal::trades,
+                                       journal::bookmakerTotals, journal::monthTotals, journal::exportCsv,
+                                       journal::backUp};
     // A two-way line: the draw's row is hidden; each locked-stake field waits for its lock.
     QTest::newRow("planner: row by row, then the summary")
         << u"planner"_s
-        << QStringList{u"odds1"_s,       u"commission1"_s, u"step1"_s, u"lock1"_s, u"copyStake1"_s, u"odds2"_s,
-                       u"commission2"_s, u"step2"_s,       u"lock2"_s, u"copyStake2"_s, u"total"_s, u"mode"_s};
+        << QStringList{u"odds1"_s,       u"commission1"_s, u"step1"_s, u"lock1"_s,      u"copyStake1"_s, u"odds2"_s,
+                       u"commission2"_s, u"step2"_s,       u"lock2"_s, u"copyStake2"_s, u"total"_s,      u"mode"_s};
 }
 
 void TestAccessibleNames::tabFollowsTheLayout()

@@ -48,7 +48,8 @@ struct AllWindows
         // The planner answers from a thread of its own; its Copy buttons wait for the answer.
         if (!QTest::qWaitFor([this] { return !plannerWindow() || !plannerWindow()->isPlanning(); }))
             qWarning("the planner gave no answer");
-        journalDatabase = std::make_unique<store::LocalDatabase>(journalFolder.filePath(QStringLiteral("local.sqlite")));
+        journalDatabase =
+            std::make_unique<store::LocalDatabase>(journalFolder.filePath(QStringLiteral("local.sqlite")));
         journal = std::make_unique<journal::Journal>(*journalDatabase);
         journal::RecordedTrade trade;
         trade.sport = QStringLiteral("Soccer");

@@ -3,12 +3,12 @@
 
 #include "app/logindialog.h"
 #include "app/startup.h"
+#include "tests/support/testdatabase.h"
+#include "tests/support/testserver.h"
 #include "ui/bookmakerwindow.h"
 #include "ui/mainwindow.h"
 #include "ui/messagebox.h"
 #include "ui/optionswindow.h"
-#include "tests/support/testdatabase.h"
-#include "tests/support/testserver.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -22,7 +22,6 @@
 #include <functional>
 
 using namespace Qt::StringLiterals;
-
 
 namespace mw = ui::mainwindow;
 namespace {
@@ -44,7 +43,8 @@ using ui::bookmakerwindow::cellName;
 ui::BookmakerWindow *bookmakerWindow(Side side)
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *found = qobject_cast<ui::BookmakerWindow *>(widget); found && found->isVisible() && found->side() == side)
+        if (auto *found = qobject_cast<ui::BookmakerWindow *>(widget);
+            found && found->isVisible() && found->side() == side)
             return found;
     }
     return nullptr;
@@ -130,9 +130,8 @@ void TestRegional::figuresReadTheSameUnderEveryLocale()
 {
     qInfo() << "decimal point of the regional settings:" << QLocale::system().decimalPoint();
 
-    testsupport::TestDatabase database({{u"Alpha Bet"_s, u"http://127.0.0.1:1/alpha"_s},
-                                        {u"Omega"_s, u"http://127.0.0.1:1/omega"_s}},
-                                       1, 500, 99.5);
+    testsupport::TestDatabase database(
+        {{u"Alpha Bet"_s, u"http://127.0.0.1:1/alpha"_s}, {u"Omega"_s, u"http://127.0.0.1:1/omega"_s}}, 1, 500, 99.5);
     testsupport::TestServer server;
     testsupport::TestResponse loggedIn;
     loggedIn.body = "Success!";
@@ -158,8 +157,12 @@ void TestRegional::figuresReadTheSameUnderEveryLocale()
             seen << name + u' ' + textOf(window, name);
     };
     const QStringList panel{mw::oddsA, mw::oddsB, mw::tradeAmount, mw::stakeA, mw::profitA, mw::stakeB, mw::profitB};
-    const QStringList cells{cellName(Cell::Euro, Side::A), cellName(Cell::Italian, Side::A), cellName(Cell::American, Side::A), cellName(Cell::British, Side::A), cellName(Cell::Place, Side::A), cellName(Cell::Profit, Side::A), cellName(Cell::Return, Side::A),
-                            cellName(Cell::Euro, Side::B), cellName(Cell::Italian, Side::B), cellName(Cell::American, Side::B), cellName(Cell::British, Side::B), cellName(Cell::Place, Side::B), cellName(Cell::Profit, Side::B), cellName(Cell::Return, Side::B)};
+    const QStringList cells{
+        cellName(Cell::Euro, Side::A),     cellName(Cell::Italian, Side::A), cellName(Cell::American, Side::A),
+        cellName(Cell::British, Side::A),  cellName(Cell::Place, Side::A),   cellName(Cell::Profit, Side::A),
+        cellName(Cell::Return, Side::A),   cellName(Cell::Euro, Side::B),    cellName(Cell::Italian, Side::B),
+        cellName(Cell::American, Side::B), cellName(Cell::British, Side::B), cellName(Cell::Place, Side::B),
+        cellName(Cell::Profit, Side::B),   cellName(Cell::Return, Side::B)};
     ui::MainWindow *mainWindow = nullptr;
     ui::BookmakerWindow *windowA = nullptr;
 
@@ -195,7 +198,9 @@ void TestRegional::figuresReadTheSameUnderEveryLocale()
              total->setFocus();
              total->end(false);
              QTest::keyClick(total, Qt::Key_Backspace);
-             note(bookmakerWindow(Side::B), {QString(ui::bookmakerwindow::totalTraded), cellName(Cell::Place, Side::A), cellName(Cell::Place, Side::B), cellName(Cell::Return, Side::A), cellName(Cell::Return, Side::B)});
+             note(bookmakerWindow(Side::B),
+                  {QString(ui::bookmakerwindow::totalTraded), cellName(Cell::Place, Side::A),
+                   cellName(Cell::Place, Side::B), cellName(Cell::Return, Side::A), cellName(Cell::Return, Side::B)});
              mainWindow->close();
          }},
     });

@@ -1,25 +1,25 @@
 // The program as a user meets it: log in, watch the lines arrive, lose the server.
 
+#include "app/logindialog.h"
+#include "app/startup.h"
 #include "feed/httpclient.h"
+#include "feed/refreshcycle.h"
 #include "journal/journal.h"
+#include "store/lines.h"
 #include "store/localdb.h"
 #include "tests/journal/smallfilesystem.h"
-#include "ui/journalmodel.h"
-#include "ui/journalwindow.h"
-#include "store/lines.h"
-#include "app/logindialog.h"
-#include "ui/mainwindow.h"
-#include "ui/messagebox.h"
-#include "feed/refreshcycle.h"
-#include "app/startup.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testserver.h"
+#include "ui/journalmodel.h"
+#include "ui/journalwindow.h"
+#include "ui/mainwindow.h"
+#include "ui/messagebox.h"
 
 #include <QDir>
 #include <QLabel>
-#include <QStandardPaths>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QtTest>
 
@@ -69,8 +69,8 @@ void TestSession::fromLoginToListedLinesAndALostServer()
     server->on("/login.php", [](const testsupport::TestRequest &request) {
         TestResponse response;
         const QUrlQuery query = request.queryItems();
-        const bool known = query.queryItemValue(u"username"_s) == u"demo"_s &&
-                           query.queryItemValue(u"password"_s) == u"pass word"_s;
+        const bool known =
+            query.queryItemValue(u"username"_s) == u"demo"_s && query.queryItemValue(u"password"_s) == u"pass word"_s;
         response.body = known ? "Success!\n" : "Fail!";
         return response;
     });

@@ -7,8 +7,8 @@
 #include "app/startup.h"
 #include "feed/httpclient.h"
 #include "store/store.h"
-#include "ui/messagebox.h"
 #include "tests/support/testdatabase.h"
+#include "ui/messagebox.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,7 +95,8 @@ void TestStartup::parsesTheCommandLine_data()
     using A = CommandLine::Action;
     const QString none;
     QTest::newRow("nothing") << QStringList{} << A::Run << none << none;
-    QTest::newRow("--database PATH") << QStringList{u"--database"_s, u"lines.mdb"_s} << A::Run << u"lines.mdb"_s << none;
+    QTest::newRow("--database PATH") << QStringList{u"--database"_s, u"lines.mdb"_s} << A::Run << u"lines.mdb"_s
+                                     << none;
     QTest::newRow("--database=PATH") << QStringList{u"--database=/a b/x.mdb"_s} << A::Run << u"/a b/x.mdb"_s << none;
     QTest::newRow("path that looks like an option")
         << QStringList{u"--database"_s, u"--help"_s} << A::Run << u"--help"_s << none;
@@ -105,13 +106,12 @@ void TestStartup::parsesTheCommandLine_data()
     QTest::newRow("-v") << QStringList{u"-v"_s} << A::Version << none << none;
     QTest::newRow("help wins over version") << QStringList{u"--version"_s, u"--help"_s} << A::Help << none << none;
     // Before Qt takes its own options off the line, they look unknown: help must still answer.
-    QTest::newRow("help beside a Qt option")
-        << QStringList{u"-platform"_s, u"offscreen"_s, u"--help"_s} << A::Help << none
-        << u"unknown option '-platform'"_s;
+    QTest::newRow("help beside a Qt option") << QStringList{u"-platform"_s, u"offscreen"_s, u"--help"_s} << A::Help
+                                             << none << u"unknown option '-platform'"_s;
     QTest::newRow("--database without a path")
         << QStringList{u"--database"_s} << A::Error << none << u"--database needs the path of a database file"_s;
-    QTest::newRow("--database= empty")
-        << QStringList{u"--database="_s} << A::Error << none << u"--database needs the path of a database file"_s;
+    QTest::newRow("--database= empty") << QStringList{u"--database="_s} << A::Error << none
+                                       << u"--database needs the path of a database file"_s;
     QTest::newRow("--database twice") << QStringList{u"--database=a"_s, u"--database=b"_s} << A::Error << u"b"_s
                                       << u"--database is given more than once"_s;
     QTest::newRow("unknown option") << QStringList{u"--databse=x"_s} << A::Error << none
@@ -141,8 +141,8 @@ void TestStartup::parsesTheCommandLine()
 void TestStartup::helpNamesTheOptionsAndTheDataFolder()
 {
     const QString help = app::helpText(u"/home/ann/.local/share/Velmora"_s);
-    for (const QString &part : {u"--database FILE"_s, u"--help"_s, u"--version"_s, u"never created"_s,
-                                u"/home/ann/.local/share/Velmora"_s})
+    for (const QString &part :
+         {u"--database FILE"_s, u"--help"_s, u"--version"_s, u"never created"_s, u"/home/ann/.local/share/Velmora"_s})
         QVERIFY2(help.contains(part), qPrintable(part));
     QVERIFY(help.endsWith(u'\n'));
     QVERIFY(app::versionText().startsWith(u"Velmora 1."_s));
@@ -158,11 +158,10 @@ void TestStartup::locatesTheDatabase_data()
     QTest::addColumn<bool>("mayCreate");
 
     using O = DatabaseLocation::Origin;
-    QTest::newRow("started beside main.mdb") << true << QString() << true << O::WorkingFolder
-                                             << u"@/cwd/main.mdb"_s << false;
+    QTest::newRow("started beside main.mdb")
+        << true << QString() << true << O::WorkingFolder << u"@/cwd/main.mdb"_s << false;
     QTest::newRow("started elsewhere") << false << QString() << true << O::DataFolder << u"@/data/main.mdb"_s << true;
-    QTest::newRow("no data folder") << false << QString() << false << O::WorkingFolder << u"@/cwd/main.mdb"_s
-                                    << false;
+    QTest::newRow("no data folder") << false << QString() << false << O::WorkingFolder << u"@/cwd/main.mdb"_s << false;
     QTest::newRow("named, relative") << true << u"../other/./lines.mdb"_s << true << O::CommandLine
                                      << u"@/other/lines.mdb"_s << false;
     QTest::newRow("named, absolute") << false << u"@/x.mdb"_s << true << O::CommandLine << u"@/x.mdb"_s << false;
@@ -185,8 +184,8 @@ void TestStartup::locatesTheDatabase()
     if (workingFolderHasOne)
         write(root + u"/cwd/main.mdb"_s, "x");
 
-    const DatabaseLocation location = app::locateDatabase(
-        root + u"/cwd"_s, explicitPath.replace(u'@', root), hasDataFolder ? root + u"/data"_s : QString());
+    const DatabaseLocation location = app::locateDatabase(root + u"/cwd"_s, explicitPath.replace(u'@', root),
+                                                          hasDataFolder ? root + u"/data"_s : QString());
     QCOMPARE(location.origin, origin);
     QCOMPARE(location.path, path.replace(u'@', root));
     QCOMPARE(location.createIfMissing, mayCreate);

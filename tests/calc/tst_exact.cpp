@@ -15,13 +15,20 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("exact"); // numerator/denominator as GMP writes it
-        QTest::newRow("whole") << "100" << "100";
-        QTest::newRow("two places") << "3.66" << "183/50";
-        QTest::newRow("not representable in binary") << "0.1" << "1/10";
-        QTest::newRow("negative, spaces around") << " -0.266 " << "-133/500";
-        QTest::newRow("leading point") << ".5" << "1/2";
-        QTest::newRow("trailing point") << "7." << "7";
-        QTest::newRow("plus sign") << "+2.05" << "41/20";
+        QTest::newRow("whole") << "100"
+                               << "100";
+        QTest::newRow("two places") << "3.66"
+                                    << "183/50";
+        QTest::newRow("not representable in binary") << "0.1"
+                                                     << "1/10";
+        QTest::newRow("negative, spaces around") << " -0.266 "
+                                                 << "-133/500";
+        QTest::newRow("leading point") << ".5"
+                                       << "1/2";
+        QTest::newRow("trailing point") << "7."
+                                        << "7";
+        QTest::newRow("plus sign") << "+2.05"
+                                   << "41/20";
         QTest::newRow("many digits") << "123456789012345678901234567890.0000000001"
                                      << "1234567890123456789012345678900000000001/10000000000";
     }
@@ -79,11 +86,21 @@ private slots:
         QTest::addColumn<QString>("numerator");
         QTest::addColumn<QString>("denominator");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("whole") << "23" << "1" << "23";
-        QTest::newRow("cents") << "5385" << "100" << "53.85";
-        QTest::newRow("thousandths") << "-266" << "1000" << "-0.266";
-        QTest::newRow("eighths") << "1" << "8" << "0.125";
-        QTest::newRow("thirds are rounded at ten places") << "1" << "3" << "0.3333333333";
+        QTest::newRow("whole") << "23"
+                               << "1"
+                               << "23";
+        QTest::newRow("cents") << "5385"
+                               << "100"
+                               << "53.85";
+        QTest::newRow("thousandths") << "-266"
+                                     << "1000"
+                                     << "-0.266";
+        QTest::newRow("eighths") << "1"
+                                 << "8"
+                                 << "0.125";
+        QTest::newRow("thirds are rounded at ten places") << "1"
+                                                          << "3"
+                                                          << "0.3333333333";
     }
     void exactTextsShowEveryDigit()
     {
@@ -100,11 +117,21 @@ private slots:
         QTest::addColumn<QString>("odds");
         QTest::addColumn<QString>("commission");
         QTest::addColumn<QString>("net");
-        QTest::newRow("no commission") << "3.66" << "0" << "3.66";
-        QTest::newRow("1.9 at 5 %") << "1.9" << "5" << "1.855";
-        QTest::newRow("1.8 at 4 %") << "1.8" << "4" << "1.768";
-        QTest::newRow("all of it") << "2.5" << "100" << "1";
-        QTest::newRow("fractional percent") << "2" << "2.5" << "1.975";
+        QTest::newRow("no commission") << "3.66"
+                                       << "0"
+                                       << "3.66";
+        QTest::newRow("1.9 at 5 %") << "1.9"
+                                    << "5"
+                                    << "1.855";
+        QTest::newRow("1.8 at 4 %") << "1.8"
+                                    << "4"
+                                    << "1.768";
+        QTest::newRow("all of it") << "2.5"
+                                   << "100"
+                                   << "1";
+        QTest::newRow("fractional percent") << "2"
+                                            << "2.5"
+                                            << "1.975";
     }
     void netOddsTakeCommissionOffTheWinnings()
     {

@@ -262,7 +262,7 @@ private slots:
         QTest::addColumn<QString>("total");
         QTest::addColumn<QString>("steps");
         QTest::addColumn<QString>("commissions");
-        QTest::addColumn<int>("mode");       // 0 same profit, 1 all on profitLeg
+        QTest::addColumn<int>("mode"); // 0 same profit, 1 all on profitLeg
         QTest::addColumn<int>("profitLeg");
         QTest::addColumn<int>("lockedLeg");
         QTest::addColumn<QString>("lockedStake");
@@ -271,23 +271,54 @@ private slots:
         QTest::addColumn<QString>("exactObjective");
         QTest::addColumn<QString>("staked");
 
-        QTest::newRow("two-way, whole units: not the naive 27 and 73")
-            << "3.66,1.38" << "100" << "1,1" << "0,0" << 0 << 0 << -1 << "" << "23.00,61.00" << "0.18" << "0.18" << "84.00";
-        QTest::newRow("two-way, steps of ten")
-            << "1.27,5.31" << "1000" << "10,10" << "0,0" << 0 << 0 << -1 << "" << "790.00,190.00" << "23.30" << "23.3"
-            << "980.00";
-        QTest::newRow("three-way, whole units")
-            << "5.21,1.79,4.94" << "200" << "1,1,1" << "0,0,0" << 0 << 0 << -1 << "" << "40.00,116.00,42.00" << "9.48"
-            << "9.48" << "198.00";
-        QTest::newRow("A locked at 50, sure profit")
-            << "2.10,1.95" << "" << "0.01,0.01" << "0,0" << 0 << 0 << 0 << "50" << "50.00,53.85" << "1.15" << "1.15"
-            << "103.85";
-        QTest::newRow("A locked at 50, a loss: 55.26, not 55.27")
-            << "2.10,1.90" << "" << "0.01,0.01" << "0,0" << 0 << 0 << 0 << "50" << "50.00,55.26" << "-0.266" << "-0.266"
-            << "105.26";
-        QTest::newRow("all on A: 48.78, not 48.79")
-            << "2.10,2.05" << "100" << "0.01,0.01" << "0,0" << 1 << 0 << -1 << "" << "51.21,48.78" << "7.55"
-            << "7.551" << "99.99";
+        QTest::newRow("two-way, whole units: not the naive 27 and 73") << "3.66,1.38"
+                                                                       << "100"
+                                                                       << "1,1"
+                                                                       << "0,0" << 0 << 0 << -1 << ""
+                                                                       << "23.00,61.00"
+                                                                       << "0.18"
+                                                                       << "0.18"
+                                                                       << "84.00";
+        QTest::newRow("two-way, steps of ten") << "1.27,5.31"
+                                               << "1000"
+                                               << "10,10"
+                                               << "0,0" << 0 << 0 << -1 << ""
+                                               << "790.00,190.00"
+                                               << "23.30"
+                                               << "23.3"
+                                               << "980.00";
+        QTest::newRow("three-way, whole units") << "5.21,1.79,4.94"
+                                                << "200"
+                                                << "1,1,1"
+                                                << "0,0,0" << 0 << 0 << -1 << ""
+                                                << "40.00,116.00,42.00"
+                                                << "9.48"
+                                                << "9.48"
+                                                << "198.00";
+        QTest::newRow("A locked at 50, sure profit") << "2.10,1.95"
+                                                     << ""
+                                                     << "0.01,0.01"
+                                                     << "0,0" << 0 << 0 << 0 << "50"
+                                                     << "50.00,53.85"
+                                                     << "1.15"
+                                                     << "1.15"
+                                                     << "103.85";
+        QTest::newRow("A locked at 50, a loss: 55.26, not 55.27") << "2.10,1.90"
+                                                                  << ""
+                                                                  << "0.01,0.01"
+                                                                  << "0,0" << 0 << 0 << 0 << "50"
+                                                                  << "50.00,55.26"
+                                                                  << "-0.266"
+                                                                  << "-0.266"
+                                                                  << "105.26";
+        QTest::newRow("all on A: 48.78, not 48.79") << "2.10,2.05"
+                                                    << "100"
+                                                    << "0.01,0.01"
+                                                    << "0,0" << 1 << 0 << -1 << ""
+                                                    << "51.21,48.78"
+                                                    << "7.55"
+                                                    << "7.551"
+                                                    << "99.99";
     }
     void workedCasesGiveTheBestPlan()
     {
@@ -334,17 +365,23 @@ private slots:
         QTest::addColumn<QString>("odds");
         QTest::addColumn<QString>("commission");
         QTest::addColumn<QString>("net");
-        QTest::newRow("1.9 at 5 %") << "1.9" << "5" << "1.855";
-        QTest::newRow("1.8 at 4 %") << "1.8" << "4" << "1.768";
-        QTest::newRow("no commission") << "3.66" << "0" << "3.66";
+        QTest::newRow("1.9 at 5 %") << "1.9"
+                                    << "5"
+                                    << "1.855";
+        QTest::newRow("1.8 at 4 %") << "1.8"
+                                    << "4"
+                                    << "1.768";
+        QTest::newRow("no commission") << "3.66"
+                                       << "0"
+                                       << "3.66";
     }
     void netOddsTakeTheCommissionOffWinnings()
     {
         QFETCH(QString, odds);
         QFETCH(QString, commission);
         QFETCH(QString, net);
-        const PlanResult result = MakePlan(makeInput(
-            {{odds.toStdString(), commission.toStdString(), "1"}, {"3", "0", "1"}}, "100"));
+        const PlanResult result =
+            MakePlan(makeInput({{odds.toStdString(), commission.toStdString(), "1"}, {"3", "0", "1"}}, "100"));
         QVERIFY(std::holds_alternative<Plan>(result));
         QCOMPARE(std::get<Plan>(result).netOdds[0], ParseDecimal(net.toStdString()));
     }
@@ -379,9 +416,8 @@ private slots:
         QFETCH(bool, lock);
         QFETCH(bool, commission);
         std::mt19937 random(std::uint32_t(legs * 1000 + mode * 100 + lock * 10 + commission));
-        const std::vector<std::string> steps =
-            legs == 2 ? std::vector<std::string>{"0.1", "0.5", "1", "2", "5", "0.25"}
-                      : std::vector<std::string>{"0.5", "1", "2", "1.5"};
+        const std::vector<std::string> steps = legs == 2 ? std::vector<std::string>{"0.1", "0.5", "1", "2", "5", "0.25"}
+                                                         : std::vector<std::string>{"0.5", "1", "2", "1.5"};
         const std::vector<std::string> commissions{"2", "5", "6.5", "10"};
         const std::vector<std::string> lockedStakes{"1", "2.5", "3", "7.3", "10"};
         const int cases = legs == 2 ? 300 : 160;
@@ -391,8 +427,8 @@ private slots:
             // Half the lines close to a sure profit, where the rounding decides.
             const bool thin = c % 2 == 0;
             for (int j = 0; j < legs; ++j) {
-                const std::string odds =
-                    thin ? randomOdds(random, legs == 2 ? 190 : 280, legs == 2 ? 225 : 330) : randomOdds(random, 105, 600);
+                const std::string odds = thin ? randomOdds(random, legs == 2 ? 190 : 280, legs == 2 ? 225 : 330)
+                                              : randomOdds(random, 105, 600);
                 const std::string taken =
                     commission && random() % 2 ? commissions[random() % commissions.size()] : std::string("0");
                 line.push_back({odds, taken, steps[random() % steps.size()]});
@@ -400,9 +436,9 @@ private slots:
             const int total = std::uniform_int_distribution<int>(1, legs == 2 ? 24 : 12)(random);
             const int profitLeg = int(random() % std::uint32_t(legs));
             const int lockedLeg = lock ? int(random() % std::uint32_t(legs)) : -1;
-            const PlanInput input = makeInput(line, std::to_string(total), mode ? Mode::AllOnOne : Mode::SameProfit,
-                                              profitLeg, lockedLeg,
-                                              lock ? lockedStakes[random() % lockedStakes.size()] : std::string());
+            const PlanInput input =
+                makeInput(line, std::to_string(total), mode ? Mode::AllOnOne : Mode::SameProfit, profitLeg, lockedLeg,
+                          lock ? lockedStakes[random() % lockedStakes.size()] : std::string());
             const PlanResult result = MakePlan(input);
             const Best best = exhaustive(input);
             const std::string where = "case " + std::to_string(c);
@@ -414,9 +450,9 @@ private slots:
             QVERIFY2(std::holds_alternative<Plan>(result), (where + ": " + refusal(result)).c_str());
             const Plan &plan = std::get<Plan>(result);
             checkPlanKeepsTheRules(input, plan);
-            QVERIFY2(plan.objective == best.objective, (where + ": objective " + plan.objective.get_str() +
-                                                        ", exhaustive " + best.objective.get_str())
-                                                           .c_str());
+            QVERIFY2(plan.objective == best.objective,
+                     (where + ": objective " + plan.objective.get_str() + ", exhaustive " + best.objective.get_str())
+                         .c_str());
             QVERIFY2(plan.staked == best.staked, where.c_str());
             ++found;
         }
@@ -429,66 +465,172 @@ private slots:
         QTest::addColumn<QString>("odds");
         QTest::addColumn<QString>("step"); // the same on every leg
         QTest::addColumn<QString>("total");
-        QTest::addColumn<int>("mode");      // 0 same profit, 1 all on outcome 1
+        QTest::addColumn<int>("mode"); // 0 same profit, 1 all on outcome 1
         QTest::addColumn<QString>("rates");
         QTest::addColumn<QString>("caps");
         QTest::addColumn<QString>("locks"); // the stakes already placed
         QTest::addColumn<QString>("stakes");
         QTest::addColumn<QString>("objective"); // exactly: a decimal or a fraction
         QTest::addColumn<QString>("staked");
-        QTest::addColumn<QString>("held"); // HeldText with CapWording::Cap, or empty
+        QTest::addColumn<QString>("held");  // HeldText with CapWording::Cap, or empty
         QTest::addColumn<int>("searchAll"); // the exhaustive search too: 1 with the caps, 2 also without them
 
-        QTest::newRow("two-way, leg 1 capped at 30")
-            << "2.10,2.05" << "1" << "100" << 0 << "" << "30," << "" << "30.00,31.00" << "2" << "61.00"
-            << "Held to the 30.00 cap on outcome 1" << 2;
-        QTest::newRow("two-way, no cap")
-            << "2.10,2.05" << "1" << "100" << 0 << "" << "" << "" << "49.00,50.00" << "3.5" << "99.00" << "" << 2;
-        QTest::newRow("two-way, a cap above the stake does not hold")
-            << "2.10,2.05" << "1" << "100" << 0 << "" << ",50" << "" << "49.00,50.00" << "3.5" << "99.00" << ""
-            << 2;
-        QTest::newRow("two-way, leg 2 at 0.86 to the base unit")
-            << "2.10,2.05" << "1" << "100" << 0 << "1,0.86" << "" << "" << "49.00,43.00" << "3.5" << "99.00" << ""
-            << 2;
-        QTest::newRow("a cap binds in the leg's own currency")
-            << "2.10,2.05" << "1" << "100" << 0 << "1,0.86" << ",30" << "" << "34.00,30.00" << "541/215"
-            << "68.88" << "Held to the 30.00 cap on outcome 2" << 2;
+        QTest::newRow("two-way, leg 1 capped at 30") << "2.10,2.05"
+                                                     << "1"
+                                                     << "100" << 0 << ""
+                                                     << "30,"
+                                                     << ""
+                                                     << "30.00,31.00"
+                                                     << "2"
+                                                     << "61.00"
+                                                     << "Held to the 30.00 cap on outcome 1" << 2;
+        QTest::newRow("two-way, no cap") << "2.10,2.05"
+                                         << "1"
+                                         << "100" << 0 << ""
+                                         << ""
+                                         << ""
+                                         << "49.00,50.00"
+                                         << "3.5"
+                                         << "99.00"
+                                         << "" << 2;
+        QTest::newRow("two-way, a cap above the stake does not hold") << "2.10,2.05"
+                                                                      << "1"
+                                                                      << "100" << 0 << ""
+                                                                      << ",50"
+                                                                      << ""
+                                                                      << "49.00,50.00"
+                                                                      << "3.5"
+                                                                      << "99.00"
+                                                                      << "" << 2;
+        QTest::newRow("two-way, leg 2 at 0.86 to the base unit") << "2.10,2.05"
+                                                                 << "1"
+                                                                 << "100" << 0 << "1,0.86"
+                                                                 << ""
+                                                                 << ""
+                                                                 << "49.00,43.00"
+                                                                 << "3.5"
+                                                                 << "99.00"
+                                                                 << "" << 2;
+        QTest::newRow("a cap binds in the leg's own currency") << "2.10,2.05"
+                                                               << "1"
+                                                               << "100" << 0 << "1,0.86"
+                                                               << ",30"
+                                                               << ""
+                                                               << "34.00,30.00"
+                                                               << "541/215"
+                                                               << "68.88"
+                                                               << "Held to the 30.00 cap on outcome 2" << 2;
         QTest::newRow("three-way, each capped at 10")
-            << "3.40,3.30,3.60" << "1" << "300" << 0 << "" << "10,10,10" << "" << "10.00,10.00,9.00" << "3.4"
-            << "29.00" << "Held to the 10.00 cap on outcome 2" << 1; // without caps: millions of plans
-        QTest::newRow("no sure profit: a cap that does not hold the loss back")
-            << "1.90,1.90" << "1" << "10" << 0 << "" << "1," << "" << "1.00,1.00" << "-0.1" << "2.00" << "" << 2;
-        QTest::newRow("all on outcome 1, capped at 40")
-            << "2.10,2.05" << "1" << "100" << 1 << "" << "40," << "" << "40.00,39.00" << "5" << "79.00"
-            << "Held to the 40.00 cap on outcome 1" << 2;
+            << "3.40,3.30,3.60"
+            << "1"
+            << "300" << 0 << ""
+            << "10,10,10"
+            << ""
+            << "10.00,10.00,9.00"
+            << "3.4"
+            << "29.00"
+            << "Held to the 10.00 cap on outcome 2" << 1; // without caps: millions of plans
+        QTest::newRow("no sure profit: a cap that does not hold the loss back") << "1.90,1.90"
+                                                                                << "1"
+                                                                                << "10" << 0 << ""
+                                                                                << "1,"
+                                                                                << ""
+                                                                                << "1.00,1.00"
+                                                                                << "-0.1"
+                                                                                << "2.00"
+                                                                                << "" << 2;
+        QTest::newRow("all on outcome 1, capped at 40") << "2.10,2.05"
+                                                        << "1"
+                                                        << "100" << 1 << ""
+                                                        << "40,"
+                                                        << ""
+                                                        << "40.00,39.00"
+                                                        << "5"
+                                                        << "79.00"
+                                                        << "Held to the 40.00 cap on outcome 1" << 2;
         // Past the cap the walk would run out of stakes to try: a bound on every later plan decides instead.
-        QTest::newRow("no gain anywhere, a cap met on a huge total: it does not hold")
-            << "3,3,3" << "0.01" << "1000000" << 0 << "" << "1,," << "" << "0.01,0.01,0.01" << "0" << "0.03" << ""
-            << 0;
-        QTest::newRow("a loss, a cap met on a huge total: it does not hold")
-            << "1.9,1.9" << "0.01" << "1000000" << 0 << "" << "1," << "" << "0.01,0.01" << "-0.001" << "0.02" << ""
-            << 0;
+        QTest::newRow("no gain anywhere, a cap met on a huge total: it does not hold") << "3,3,3"
+                                                                                       << "0.01"
+                                                                                       << "1000000" << 0 << ""
+                                                                                       << "1,,"
+                                                                                       << ""
+                                                                                       << "0.01,0.01,0.01"
+                                                                                       << "0"
+                                                                                       << "0.03"
+                                                                                       << "" << 0;
+        QTest::newRow("a loss, a cap met on a huge total: it does not hold") << "1.9,1.9"
+                                                                             << "0.01"
+                                                                             << "1000000" << 0 << ""
+                                                                             << "1,"
+                                                                             << ""
+                                                                             << "0.01,0.01"
+                                                                             << "-0.001"
+                                                                             << "0.02"
+                                                                             << "" << 0;
         QTest::newRow("a sure profit, a cap met on a huge total: it holds")
-            << "5.21,1.79,4.94" << "0.01" << "1000000" << 0 << "" << "100,," << "" << "100.00,291.06,105.47"
-            << "24.4674" << "496.53" << "Held to the 100.00 cap on outcome 1" << 0;
-        QTest::newRow("leg 1 placed at 100")
-            << "2.50,3.60,3.30" << "0.01" << "" << 0 << "" << "" << "100,," << "100.00,69.45,75.76" << "4.79"
-            << "245.21" << "" << 0;
-        QTest::newRow("two placed at worse odds: the least loss")
-            << "2.45,3.40,3.30" << "0.01" << "" << 0 << "" << "" << "100,70," << "100.00,70.00,72.12" << "-4.124"
-            << "242.12" << "" << 2;
-        QTest::newRow("two placed, leg 2 at 3.60")
-            << "2.45,3.60,3.30" << "0.01" << "" << 0 << "" << "" << "100,70," << "100.00,70.00,74.24" << "0.752"
-            << "244.24" << "" << 2;
-        QTest::newRow("a placed leg is not capped")
-            << "2.10,1.95" << "0.01" << "" << 0 << "" << "10," << "50," << "50.00,53.85" << "1.15" << "103.85" << ""
-            << 2;
-        QTest::newRow("two placed, the draw capped below its best")
-            << "2.45,3.60,3.30" << "0.01" << "" << 0 << "" << ",,50" << "100,70," << "100.00,70.00,50.00" << "-55"
-            << "220.00" << "Held to the 50.00 cap on outcome 3" << 2;
-        QTest::newRow("every leg placed")
-            << "2.10,1.90" << "0.01" << "" << 0 << "" << "" << "50,55" << "50.00,55.00" << "-0.5" << "105.00" << ""
-            << 2;
+            << "5.21,1.79,4.94"
+            << "0.01"
+            << "1000000" << 0 << ""
+            << "100,,"
+            << ""
+            << "100.00,291.06,105.47"
+            << "24.4674"
+            << "496.53"
+            << "Held to the 100.00 cap on outcome 1" << 0;
+        QTest::newRow("leg 1 placed at 100") << "2.50,3.60,3.30"
+                                             << "0.01"
+                                             << "" << 0 << ""
+                                             << ""
+                                             << "100,,"
+                                             << "100.00,69.45,75.76"
+                                             << "4.79"
+                                             << "245.21"
+                                             << "" << 0;
+        QTest::newRow("two placed at worse odds: the least loss") << "2.45,3.40,3.30"
+                                                                  << "0.01"
+                                                                  << "" << 0 << ""
+                                                                  << ""
+                                                                  << "100,70,"
+                                                                  << "100.00,70.00,72.12"
+                                                                  << "-4.124"
+                                                                  << "242.12"
+                                                                  << "" << 2;
+        QTest::newRow("two placed, leg 2 at 3.60") << "2.45,3.60,3.30"
+                                                   << "0.01"
+                                                   << "" << 0 << ""
+                                                   << ""
+                                                   << "100,70,"
+                                                   << "100.00,70.00,74.24"
+                                                   << "0.752"
+                                                   << "244.24"
+                                                   << "" << 2;
+        QTest::newRow("a placed leg is not capped") << "2.10,1.95"
+                                                    << "0.01"
+                                                    << "" << 0 << ""
+                                                    << "10,"
+                                                    << "50,"
+                                                    << "50.00,53.85"
+                                                    << "1.15"
+                                                    << "103.85"
+                                                    << "" << 2;
+        QTest::newRow("two placed, the draw capped below its best") << "2.45,3.60,3.30"
+                                                                    << "0.01"
+                                                                    << "" << 0 << ""
+                                                                    << ",,50"
+                                                                    << "100,70,"
+                                                                    << "100.00,70.00,50.00"
+                                                                    << "-55"
+                                                                    << "220.00"
+                                                                    << "Held to the 50.00 cap on outcome 3" << 2;
+        QTest::newRow("every leg placed") << "2.10,1.90"
+                                          << "0.01"
+                                          << "" << 0 << ""
+                                          << ""
+                                          << "50,55"
+                                          << "50.00,55.00"
+                                          << "-0.5"
+                                          << "105.00"
+                                          << "" << 2;
     }
     void capsRatesAndLocksGiveTheWorkedPlans()
     {
@@ -520,10 +662,9 @@ private slots:
         QCOMPARE(shown.join(u','), stakes);
         QCOMPARE(plan.objective, exactValue(objective));
         QCOMPARE(QString::fromStdString(plan.stakedText()), staked);
-        QCOMPARE(QString::fromStdString(plan.held ? HeldText(*plan.held, "outcome " +
-                                                                              std::to_string(plan.held->leg + 1),
-                                                             CapWording::Cap)
-                                                  : std::string()),
+        QCOMPARE(QString::fromStdString(
+                     plan.held ? HeldText(*plan.held, "outcome " + std::to_string(plan.held->leg + 1), CapWording::Cap)
+                               : std::string()),
                  held);
         checkPlanKeepsTheRules(input, plan);
         if (searchAll) {
@@ -561,9 +702,8 @@ private slots:
         QFETCH(int, mode);
         QFETCH(int, lockedLegs);
         std::mt19937 random(std::uint32_t(7000 + legs * 100 + mode * 10 + lockedLegs));
-        const std::vector<std::string> steps =
-            legs == 2 ? std::vector<std::string>{"0.1", "0.5", "1", "2", "5", "0.25"}
-                      : std::vector<std::string>{"0.5", "1", "2", "1.5"};
+        const std::vector<std::string> steps = legs == 2 ? std::vector<std::string>{"0.1", "0.5", "1", "2", "5", "0.25"}
+                                                         : std::vector<std::string>{"0.5", "1", "2", "1.5"};
         const std::vector<std::string> rates{"0.5", "0.86", "1.1", "1.25", "2"};
         const std::vector<std::string> lockedStakes{"1", "2.5", "3", "7.3", "10"};
         const int cases = legs == 2 ? 200 : 120;
@@ -572,8 +712,8 @@ private slots:
             std::vector<Leg> line;
             const bool thin = c % 2 == 0;
             for (int j = 0; j < legs; ++j) {
-                const std::string odds =
-                    thin ? randomOdds(random, legs == 2 ? 190 : 280, legs == 2 ? 225 : 330) : randomOdds(random, 105, 600);
+                const std::string odds = thin ? randomOdds(random, legs == 2 ? 190 : 280, legs == 2 ? 225 : 330)
+                                              : randomOdds(random, 105, 600);
                 line.push_back({odds, random() % 3 ? "0" : "5", steps[random() % steps.size()]});
             }
             const int total = std::uniform_int_distribution<int>(1, legs == 2 ? 24 : 12)(random);
@@ -604,9 +744,9 @@ private slots:
             QVERIFY2(std::holds_alternative<Plan>(result), (where + ": " + refusal(result)).c_str());
             const Plan &plan = std::get<Plan>(result);
             checkPlanKeepsTheRules(input, plan);
-            QVERIFY2(plan.objective == best.objective, (where + ": objective " + plan.objective.get_str() +
-                                                        ", exhaustive " + best.objective.get_str())
-                                                           .c_str());
+            QVERIFY2(plan.objective == best.objective,
+                     (where + ": objective " + plan.objective.get_str() + ", exhaustive " + best.objective.get_str())
+                         .c_str());
             QVERIFY2(plan.staked == best.staked, where.c_str());
             const Best uncapped = exhaustive(input, false);
             QVERIFY2(bool(plan.held) == (uncapped.objective > best.objective), where.c_str());
@@ -630,27 +770,42 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("message");
         const int bad = int(PlanError::Kind::BadInput), none = int(PlanError::Kind::NoPlan);
-        QTest::newRow("a rate of 0") << "2,2.1" << 0 << "0," << "" << "" << bad << "Rate on outcome 1 must be above 0";
-        QTest::newRow("a rate below 0") << "2,2.1" << 0 << ",-0.86" << "" << "" << bad
-                                        << "Rate on outcome 2 must be above 0";
-        QTest::newRow("a rate not a number") << "2,2.1" << 0 << "x," << "" << "" << bad
-                                             << "Rate on outcome 1: 'x' is not a valid number";
-        QTest::newRow("a rate of seven decimals") << "2,2.1" << 0 << "0.8600001," << "" << "" << bad
-                                                  << "Rate on outcome 1: at most 6 decimals";
-        QTest::newRow("a cap of 0") << "2,2.1" << 0 << "" << "0," << "" << bad << "Cap on outcome 1 must be above 0";
-        QTest::newRow("a cap not a number") << "2,2.1" << 0 << "" << ",12a" << "" << bad
-                                            << "Cap on outcome 2: '12a' is not a valid number";
-        QTest::newRow("a bad cap on a placed leg") << "2,2.1" << 0 << "" << "-1," << "5," << bad
-                                                   << "Cap on outcome 1 must be above 0";
-        QTest::newRow("the second placed stake below 0") << "2,2.1,3" << 0 << "" << "" << "5,-2," << bad
-                                                         << "Locked stake on outcome 2 must be above 0";
-        QTest::newRow("a cap below the step") << "2,2.1" << 0 << "" << "0.5," << "" << none
-                                              << "The cap 0.5 on outcome 1 is below its stake step (1)";
+        QTest::newRow("a rate of 0") << "2,2.1" << 0 << "0,"
+                                     << ""
+                                     << "" << bad << "Rate on outcome 1 must be above 0";
+        QTest::newRow("a rate below 0") << "2,2.1" << 0 << ",-0.86"
+                                        << ""
+                                        << "" << bad << "Rate on outcome 2 must be above 0";
+        QTest::newRow("a rate not a number") << "2,2.1" << 0 << "x,"
+                                             << ""
+                                             << "" << bad << "Rate on outcome 1: 'x' is not a valid number";
+        QTest::newRow("a rate of seven decimals") << "2,2.1" << 0 << "0.8600001,"
+                                                  << ""
+                                                  << "" << bad << "Rate on outcome 1: at most 6 decimals";
+        QTest::newRow("a cap of 0") << "2,2.1" << 0 << ""
+                                    << "0,"
+                                    << "" << bad << "Cap on outcome 1 must be above 0";
+        QTest::newRow("a cap not a number") << "2,2.1" << 0 << ""
+                                            << ",12a"
+                                            << "" << bad << "Cap on outcome 2: '12a' is not a valid number";
+        QTest::newRow("a bad cap on a placed leg") << "2,2.1" << 0 << ""
+                                                   << "-1,"
+                                                   << "5," << bad << "Cap on outcome 1 must be above 0";
+        QTest::newRow("the second placed stake below 0")
+            << "2,2.1,3" << 0 << ""
+            << ""
+            << "5,-2," << bad << "Locked stake on outcome 2 must be above 0";
+        QTest::newRow("a cap below the step") << "2,2.1" << 0 << ""
+                                              << "0.5,"
+                                              << "" << none << "The cap 0.5 on outcome 1 is below its stake step (1)";
         QTest::newRow("all on one: the caps keep another from breaking even")
-            << "1.6,3" << 1 << "" << "1," << "" << none << "No plan within the caps lets every other outcome break even";
+            << "1.6,3" << 1 << ""
+            << "1,"
+            << "" << none << "No plan within the caps lets every other outcome break even";
         QTest::newRow("all on one: two placed legs cannot break even")
-            << "2,2,3" << 1 << "" << "" << "10,10," << none
-            << "No plan with these locked stakes lets every other outcome break even";
+            << "2,2,3" << 1 << ""
+            << ""
+            << "10,10," << none << "No plan with these locked stakes lets every other outcome break even";
     }
     void capsRatesAndLocksRefuseClearly()
     {
@@ -702,7 +857,7 @@ private slots:
         const Plan &capped = std::get<Plan>(cappedResult);
         QCOMPARE(QString::fromStdString(capped.stakeText(0) + " " + capped.stakeText(1)), u"46.00 52.00"_s);
         QCOMPARE(QString::fromStdString(capped.baseStakeText(1)), u"47.27"_s); // 52 / 1.1
-        QCOMPARE(QString::fromStdString(capped.stakedText()), u"93.27"_s);      // 1026 / 11
+        QCOMPARE(QString::fromStdString(capped.stakedText()), u"93.27"_s);     // 1026 / 11
         QCOMPARE(capped.worst, Rational(183, 55));
     }
 
@@ -726,8 +881,8 @@ private slots:
         std::vector<Leg> legs;
         for (const QString &o : split(odds))
             legs.push_back({o.toStdString(), "0", "0.01"});
-        const PlanInput input = makeInput(legs, "10000", mode ? Mode::AllOnOne : Mode::SameProfit,
-                                          int(legs.size()) - 1, lockedLeg, "5000");
+        const PlanInput input =
+            makeInput(legs, "10000", mode ? Mode::AllOnOne : Mode::SameProfit, int(legs.size()) - 1, lockedLeg, "5000");
         const PlanResult result = MakePlan(input);
         QVERIFY(std::holds_alternative<Plan>(result));
         const Plan &plan = std::get<Plan>(result);
@@ -773,46 +928,110 @@ private slots:
         QTest::addColumn<int>("lockedLeg");
         QTest::addColumn<QString>("lockedStake");
         QTest::addColumn<QString>("message");
-        QTest::newRow("odds not a number") << "3.66,1,38" << "0,0,0" << "1,1,1" << "100" << -1 << ""
+        QTest::newRow("odds not a number") << "3.66,1,38"
+                                           << "0,0,0"
+                                           << "1,1,1"
+                                           << "100" << -1 << ""
                                            << "Odds on outcome 2 must be above 1";
-        QTest::newRow("odds with a semicolon") << "3.66;x,2" << "0,0" << "1,1" << "100" << -1 << ""
-                                           << "Odds on outcome 1: '3.66;x' is not a valid number";
-        QTest::newRow("odds of 1") << "1,2" << "0,0" << "1,1" << "100" << -1 << ""
+        QTest::newRow("odds with a semicolon") << "3.66;x,2"
+                                               << "0,0"
+                                               << "1,1"
+                                               << "100" << -1 << ""
+                                               << "Odds on outcome 1: '3.66;x' is not a valid number";
+        QTest::newRow("odds of 1") << "1,2"
+                                   << "0,0"
+                                   << "1,1"
+                                   << "100" << -1 << ""
                                    << "Odds on outcome 1 must be above 1";
-        QTest::newRow("commission over 100") << "2,2" << "0,101" << "1,1" << "100" << -1 << ""
+        QTest::newRow("commission over 100") << "2,2"
+                                             << "0,101"
+                                             << "1,1"
+                                             << "100" << -1 << ""
                                              << "Commission on outcome 2 must be from 0 to 100 %";
-        QTest::newRow("negative commission") << "2,2" << "-1,0" << "1,1" << "100" << -1 << ""
+        QTest::newRow("negative commission") << "2,2"
+                                             << "-1,0"
+                                             << "1,1"
+                                             << "100" << -1 << ""
                                              << "Commission on outcome 1 must be from 0 to 100 %";
-        QTest::newRow("zero step") << "2,2" << "0,0" << "1,0" << "100" << -1 << ""
+        QTest::newRow("zero step") << "2,2"
+                                   << "0,0"
+                                   << "1,0"
+                                   << "100" << -1 << ""
                                    << "Stake step on outcome 2 must be above 0";
-        QTest::newRow("empty step") << "2,2" << "0,0" << ",1" << "100" << -1 << ""
+        QTest::newRow("empty step") << "2,2"
+                                    << "0,0"
+                                    << ",1"
+                                    << "100" << -1 << ""
                                     << "Stake step on outcome 1: '' is not a valid number";
-        QTest::newRow("no total") << "2,2" << "0,0" << "1,1" << "" << -1 << "" << "Enter the total to stake";
-        QTest::newRow("total not a number") << "2,2" << "0,0" << "1,1" << "1e3" << -1 << ""
+        QTest::newRow("no total") << "2,2"
+                                  << "0,0"
+                                  << "1,1"
+                                  << "" << -1 << ""
+                                  << "Enter the total to stake";
+        QTest::newRow("total not a number") << "2,2"
+                                            << "0,0"
+                                            << "1,1"
+                                            << "1e3" << -1 << ""
                                             << "Total: '1e3' is not a valid number";
-        QTest::newRow("zero total") << "2,2" << "0,0" << "1,1" << "0" << -1 << "" << "The total must be above 0";
-        QTest::newRow("no locked stake") << "2,2" << "0,0" << "1,1" << "" << 1 << ""
+        QTest::newRow("zero total") << "2,2"
+                                    << "0,0"
+                                    << "1,1"
+                                    << "0" << -1 << ""
+                                    << "The total must be above 0";
+        QTest::newRow("no locked stake") << "2,2"
+                                         << "0,0"
+                                         << "1,1"
+                                         << "" << 1 << ""
                                          << "Enter the locked stake on outcome 2";
-        QTest::newRow("negative locked stake") << "2,2" << "0,0" << "1,1" << "" << 1 << "-5"
+        QTest::newRow("negative locked stake") << "2,2"
+                                               << "0,0"
+                                               << "1,1"
+                                               << "" << 1 << "-5"
                                                << "Locked stake on outcome 2 must be above 0";
-        QTest::newRow("one outcome") << "2" << "0" << "1" << "100" << -1 << ""
+        QTest::newRow("one outcome") << "2"
+                                     << "0"
+                                     << "1"
+                                     << "100" << -1 << ""
                                      << "A plan needs two or three outcomes";
         // Figures carry at most six decimals and at most a billion, so no input keeps the search busy.
-        QTest::newRow("odds of seven decimals") << "1.9000001,2" << "0,0" << "1,1" << "100" << -1 << ""
+        QTest::newRow("odds of seven decimals") << "1.9000001,2"
+                                                << "0,0"
+                                                << "1,1"
+                                                << "100" << -1 << ""
                                                 << "Odds on outcome 1: at most 6 decimals";
-        QTest::newRow("six decimals and trailing zeros") << "2,2" << "0,0" << "1,1" << "2.5000000" << -1 << ""
+        QTest::newRow("six decimals and trailing zeros") << "2,2"
+                                                         << "0,0"
+                                                         << "1,1"
+                                                         << "2.5000000" << -1 << ""
                                                          << "";
-        QTest::newRow("a step of 20,000 digits") << "2,2" << "0,0" << u"0."_s + QString(19998, u'0') + u"1,1"_s
-                                                 << "100" << -1 << "" << "Stake step on outcome 1: at most 6 decimals";
-        QTest::newRow("a commission of seven decimals") << "2,2" << "0,0.0000001" << "1,1" << "100" << -1 << ""
+        QTest::newRow("a step of 20,000 digits")
+            << "2,2"
+            << "0,0" << u"0."_s + QString(19998, u'0') + u"1,1"_s << "100" << -1 << ""
+            << "Stake step on outcome 1: at most 6 decimals";
+        QTest::newRow("a commission of seven decimals") << "2,2"
+                                                        << "0,0.0000001"
+                                                        << "1,1"
+                                                        << "100" << -1 << ""
                                                         << "Commission on outcome 2: at most 6 decimals";
-        QTest::newRow("a total of seven decimals") << "2,2" << "0,0" << "1,1" << "100.0000001" << -1 << ""
+        QTest::newRow("a total of seven decimals") << "2,2"
+                                                   << "0,0"
+                                                   << "1,1"
+                                                   << "100.0000001" << -1 << ""
                                                    << "Total: at most 6 decimals";
-        QTest::newRow("a locked stake of seven decimals") << "2,2" << "0,0" << "1,1" << "" << 1 << "50.0000001"
+        QTest::newRow("a locked stake of seven decimals") << "2,2"
+                                                          << "0,0"
+                                                          << "1,1"
+                                                          << "" << 1 << "50.0000001"
                                                           << "Locked stake on outcome 2: at most 6 decimals";
-        QTest::newRow("odds above a billion") << "1000000000.5,2" << "0,0" << "1,1" << "100" << -1 << ""
+        QTest::newRow("odds above a billion") << "1000000000.5,2"
+                                              << "0,0"
+                                              << "1,1"
+                                              << "100" << -1 << ""
                                               << "Odds on outcome 1 must be at most 1000000000";
-        QTest::newRow("a total above a billion") << "2,2" << "0,0" << "1,1" << "1000000000.01" << -1 << ""
+        QTest::newRow("a total above a billion") << "2,2"
+                                                 << "0,0"
+                                                 << "1,1"
+                                                 << "1000000000.01" << -1 << ""
                                                  << "Total must be at most 1000000000";
     }
     void badInputNamesTheField()
@@ -828,8 +1047,8 @@ private slots:
         std::vector<Leg> legs;
         for (qsizetype i = 0; i < o.size(); ++i)
             legs.push_back({o[i].toStdString(), c.value(i).toStdString(), s.value(i).toStdString()});
-        const PlanResult result = MakePlan(
-            makeInput(legs, total.toStdString(), Mode::SameProfit, 0, lockedLeg, lockedStake.toStdString()));
+        const PlanResult result =
+            MakePlan(makeInput(legs, total.toStdString(), Mode::SameProfit, 0, lockedLeg, lockedStake.toStdString()));
         if (message.isEmpty()) {
             QVERIFY2(std::holds_alternative<Plan>(result), refusal(result).c_str());
             return;
@@ -847,20 +1066,29 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("message");
         QTest::newRow("total below the smallest stakes")
-            << "2,2,3" << "5,5,1" << "10" << 0 << "The total 10 is below the smallest stakes (11)";
+            << "2,2,3"
+            << "5,5,1"
+            << "10" << 0 << "The total 10 is below the smallest stakes (11)";
         QTest::newRow("others cannot break even")
-            << "2,1.5,2.5" << "1,1,1" << "100" << 1 << "No plan lets every other outcome break even at these odds";
+            << "2,1.5,2.5"
+            << "1,1,1"
+            << "100" << 1 << "No plan lets every other outcome break even at these odds";
         QTest::newRow("others cannot break even within the total")
-            << "2,1.5,4" << "1,5,1" << "10" << 1 << "No plan within the total lets every other outcome break even";
+            << "2,1.5,4"
+            << "1,5,1"
+            << "10" << 1 << "No plan within the total lets every other outcome break even";
         QTest::newRow("too many stakes to try")
-            << "2,2,2" << "0.0001,0.0001,0.0001" << "100000" << 0
-            << "Too many stakes to try: choose a larger stake step or a smaller total";
+            << "2,2,2"
+            << "0.0001,0.0001,0.0001"
+            << "100000" << 0 << "Too many stakes to try: choose a larger stake step or a smaller total";
         QTest::newRow("three-way, a total of 1,000,000 at cent steps")
-            << "5.21,1.79,4.94" << "0.01,0.01,0.01" << "1000000" << 0
-            << "Too many stakes to try: choose a larger stake step or a smaller total";
+            << "5.21,1.79,4.94"
+            << "0.01,0.01,0.01"
+            << "1000000" << 0 << "Too many stakes to try: choose a larger stake step or a smaller total";
         QTest::newRow("all on one, a total of 1,000,000 at cent steps")
-            << "5.21,1.79,4.94" << "0.01,0.01,0.01" << "1000000" << 1
-            << "Too many stakes to try: choose a larger stake step or a smaller total";
+            << "5.21,1.79,4.94"
+            << "0.01,0.01,0.01"
+            << "1000000" << 1 << "Too many stakes to try: choose a larger stake step or a smaller total";
     }
     void impossiblePlansAreTold()
     {
@@ -893,20 +1121,43 @@ private slots:
         QTest::addColumn<QString>("verdict");
         QTest::addColumn<bool>("promises");
         QTest::newRow("1.90 and 1.90: a tenth of a cent lost")
-            << "1.90,1.90" << "0.01,0.01" << "500" << "0.01,0.01" << "-0.001,-0.001" << "-0.001 (-5.00 %)"
+            << "1.90,1.90"
+            << "0.01,0.01"
+            << "500"
+            << "0.01,0.01"
+            << "-0.001,-0.001"
+            << "-0.001 (-5.00 %)"
             << "No sure profit at these odds: the best plan loses 0.001" << false;
         QTest::newRow("even odds: nothing gained")
-            << "2,2" << "1,1" << "10" << "1.00,1.00" << "0.00,0.00" << "0.00 (0.00 %)"
+            << "2,2"
+            << "1,1"
+            << "10"
+            << "1.00,1.00"
+            << "0.00,0.00"
+            << "0.00 (0.00 %)"
             << "No sure profit at these odds: the best plan breaks even" << false;
-        QTest::newRow("a gain under half a cent is seen")
-            << "2.001,2.001" << "0.01,0.01" << "0.02" << "0.01,0.01" << "0.00001,0.00001" << "0.00001 (0.05 %)"
-            << "Sure profit 0.00001 on 0.02 staked (0.05 %)" << true;
+        QTest::newRow("a gain under half a cent is seen") << "2.001,2.001"
+                                                          << "0.01,0.01"
+                                                          << "0.02"
+                                                          << "0.01,0.01"
+                                                          << "0.00001,0.00001"
+                                                          << "0.00001 (0.05 %)"
+                                                          << "Sure profit 0.00001 on 0.02 staked (0.05 %)" << true;
         QTest::newRow("a loss of many decimals, three-way")
-            << "2.9,2.9,2.9" << "0.001,0.001,0.001" << "1" << "0.001,0.001,0.001" << "-0.0001,-0.0001,-0.0001"
-            << "-0.0001 (-3.33 %)" << "No sure profit at these odds: the best plan loses 0.0001" << false;
-        QTest::newRow("a sure profit to the cent")
-            << "3.66,1.38" << "1,1" << "100" << "23.00,61.00" << "0.18,0.18" << "0.18 (0.21 %)"
-            << "Sure profit 0.18 on 84.00 staked (0.21 %)" << true;
+            << "2.9,2.9,2.9"
+            << "0.001,0.001,0.001"
+            << "1"
+            << "0.001,0.001,0.001"
+            << "-0.0001,-0.0001,-0.0001"
+            << "-0.0001 (-3.33 %)"
+            << "No sure profit at these odds: the best plan loses 0.0001" << false;
+        QTest::newRow("a sure profit to the cent") << "3.66,1.38"
+                                                   << "1,1"
+                                                   << "100"
+                                                   << "23.00,61.00"
+                                                   << "0.18,0.18"
+                                                   << "0.18 (0.21 %)"
+                                                   << "Sure profit 0.18 on 84.00 staked (0.21 %)" << true;
     }
     void lossesAreToldInFull()
     {
@@ -944,9 +1195,12 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("lockedLeg");
         QTest::addColumn<QString>("verdict");
-        QTest::newRow("sure profit") << "3.66,1.38" << "100" << 0 << -1 << "Sure profit 0.18 on 84.00 staked (0.21 %)";
-        QTest::newRow("a loss") << "2.10,1.90" << "" << 0 << 0 << "No sure profit at these odds: the best plan loses 0.266";
-        QTest::newRow("all on A") << "2.10,2.05" << "100" << 1 << -1
+        QTest::newRow("sure profit") << "3.66,1.38"
+                                     << "100" << 0 << -1 << "Sure profit 0.18 on 84.00 staked (0.21 %)";
+        QTest::newRow("a loss") << "2.10,1.90"
+                                << "" << 0 << 0 << "No sure profit at these odds: the best plan loses 0.266";
+        QTest::newRow("all on A") << "2.10,2.05"
+                                  << "100" << 1 << -1
                                   << "Profit 7.55 on 99.99 staked if Velvet Odds wins (7.55 %), no loss otherwise";
     }
     void verdictIsPlain()
@@ -959,8 +1213,8 @@ private slots:
         std::vector<Leg> legs;
         for (const QString &o : split(odds))
             legs.push_back({o.toStdString(), "0", odds.startsWith(u"2.10") ? "0.01" : "1"});
-        const PlanResult result = MakePlan(makeInput(legs, total.toStdString(), mode ? Mode::AllOnOne : Mode::SameProfit,
-                                                     0, lockedLeg, "50"));
+        const PlanResult result = MakePlan(
+            makeInput(legs, total.toStdString(), mode ? Mode::AllOnOne : Mode::SameProfit, 0, lockedLeg, "50"));
         QVERIFY(std::holds_alternative<Plan>(result));
         QCOMPARE(QString::fromStdString(Verdict(std::get<Plan>(result), "Velvet Odds")), verdict);
     }

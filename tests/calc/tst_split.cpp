@@ -1,5 +1,5 @@
-#include "tests/calc/recorder.h"
 #include "calc/split.h"
+#include "tests/calc/recorder.h"
 
 #include <QTest>
 

@@ -194,7 +194,8 @@ void TestRecords::quickParseReadsBytesAsTheDecodedParse_data()
     QTest::newRow("plain") << "(1.5, 'Tennis'" + tail << true;
     QTest::newRow("blanks everywhere") << " \r\n( 1.5 ,\t'Tennis' " + tail.sliced(0, tail.size() - 2) + " ) ; " << true;
     QTest::newRow("doubled quotes") << "(1, 'O''Brien', \"say \"\"hi\"\"\", '''', ''''''" + tail.sliced(15) << true;
-    QTest::newRow("NULL in any case, numbers bare") << "(null, NuLL, -2.5e+3, +7, .5, 6., 'x'" + tail.sliced(25) << true;
+    QTest::newRow("NULL in any case, numbers bare")
+        << "(null, NuLL, -2.5e+3, +7, .5, 6., 'x'" + tail.sliced(25) << true;
     QTest::newRow("valid UTF-8") << "(1, 'M\xC3\xBCnchen \xE2\x82\xAC \xF0\x9F\x98\x80'" + tail << true;
     QTest::newRow("mark inside a text") << "(1, '\xEF\xBB\xBFx'" + tail << true;
     QTest::newRow("mark before the record") << "\xEF\xBB\xBF(1, 'x'" + tail << false;

@@ -379,8 +379,8 @@ void TestRefreshCycle::unreadableLevelFailsAfterTheRewrite()
 
     f.cycle->tick();
 
-    QCOMPARE(f.events, received + QStringList({u"error: 'abc' is not a valid floating point value"_s,
-                                               failedAt + u"60"_s}));
+    QCOMPARE(f.events,
+             received + QStringList({u"error: 'abc' is not a valid floating point value"_s, failedAt + u"60"_s}));
     QCOMPARE(f.stored(), QStringList{u"a|Home|2.10"_s}); // the rewrite had happened
     QVERIFY(f.isCountingFromTheRate());
 }

@@ -3,23 +3,23 @@
 // After each misbehaviour the windows must show the state the feed cycle promises, the settings and bookmaker
 // tables must be untouched, the file sound, and the next good answer must bring the client back.
 
-#include "ui/guard.h"
 #include "feed/httpclient.h"
-#include "store/lines.h"
-#include "ui/mainwindow.h"
-#include "ui/messagebox.h"
-#include "ui/optionswindow.h"
 #include "feed/refreshcycle.h"
+#include "store/lines.h"
 #include "store/store.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testserver.h"
+#include "ui/guard.h"
+#include "ui/mainwindow.h"
+#include "ui/messagebox.h"
+#include "ui/optionswindow.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSemaphore>
 #include <QStringEncoder>
 #include <QTest>
-#include <QSemaphore>
 #include <QTimer>
 
 #include <memory>
@@ -34,7 +34,6 @@ Q_DECLARE_METATYPE(TestServer::Handler)
 Q_DECLARE_METATYPE(TestResponse)
 
 namespace {
-
 
 // One record as the service writes it; the values that matter here can be given, the rest is fixed.
 QString record(const QString &id, const QString &playerA = u"'Home'"_s, const QString &bookmakerA = u"'Alpha Bet'"_s,

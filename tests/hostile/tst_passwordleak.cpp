@@ -6,11 +6,11 @@
 // and every box it showed is searched for the password in each form it might take.
 
 #include "app/logindialog.h"
-#include "ui/mainwindow.h"
-#include "ui/messagebox.h"
 #include "app/startup.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testserver.h"
+#include "ui/mainwindow.h"
+#include "ui/messagebox.h"
 
 #include <QApplication>
 #include <QDir>

@@ -12,15 +12,15 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using store::Failure;
 using journal::Journal;
 using journal::JournalFilter;
 using journal::JournalTrade;
 using journal::LegState;
-using store::LocalDatabase;
 using journal::RecordedLeg;
 using journal::RecordedTrade;
 using journal::TradeState;
+using store::Failure;
+using store::LocalDatabase;
 
 Q_DECLARE_METATYPE(RecordedTrade)
 Q_DECLARE_METATYPE(JournalFilter)
@@ -83,7 +83,7 @@ QStringList described(const JournalTrade &trade)
                                trade.winningOutcome, trade.expectedProfit, trade.realisedProfit)};
     for (const auto &leg : trade.legs)
         lines << u"  %1 %2 %3 %4 %5 %6 %7 %8"_s.arg(leg.id).arg(leg.bookmaker, leg.outcome, leg.odds, leg.commission,
-                                                                 leg.stake, journal::stateText(leg.state), leg.result);
+                                                                leg.stake, journal::stateText(leg.state), leg.result);
     return lines;
 }
 
@@ -92,9 +92,9 @@ void writeTrades(LocalDatabase &database, int trades)
 {
     store::sql::Database &db = database.db();
     store::sql::Transaction transaction(db, store::sql::Transaction::Kind::Immediate);
-    store::sql::Statement trade = db.prepare(
-        "INSERT INTO journal_trade (id, recorded_at, sport, event_date, players, state, recorded_profit, "
-        "expected_profit) VALUES (?1, ?2, 'Tennis', '31/3', ?3, 'open', '1.5', '1.5')");
+    store::sql::Statement trade =
+        db.prepare("INSERT INTO journal_trade (id, recorded_at, sport, event_date, players, state, recorded_profit, "
+                   "expected_profit) VALUES (?1, ?2, 'Tennis', '31/3', ?3, 'open', '1.5', '1.5')");
     store::sql::Statement leg =
         db.prepare("INSERT INTO journal_leg (trade_id, position, bookmaker, outcome, odds, commission, stake, state) "
                    "VALUES (?1, ?2, ?3, ?4, '2.10', '0', ?5, 'open')");

@@ -44,7 +44,8 @@ private slots:
             << QStringList{u"--odds"_s, u"3.66,1.38"_s, u"--total"_s, u"100"_s, u"--step"_s, u"1"_s, u"--json"_s}
             << R"({"stakes": ["23.00", "61.00"], "returns": ["84.18", "84.18"], "profits": ["0.18", "0.18"], "total": "84.00", "worst": "0.18", "sure": true})";
         QTest::newRow("three-way, a step per outcome")
-            << QStringList{u"--odds"_s, u"5.21,1.79,4.94"_s, u"--total"_s, u"200"_s, u"--step"_s, u"1,1,1"_s, u"--json"_s}
+            << QStringList{u"--odds"_s, u"5.21,1.79,4.94"_s, u"--total"_s, u"200"_s,
+                           u"--step"_s, u"1,1,1"_s,          u"--json"_s}
             << R"({"stakes": ["40.00", "116.00", "42.00"], "returns": ["208.40", "207.64", "207.48"], "profits": ["10.40", "9.64", "9.48"], "total": "198.00", "worst": "9.48", "sure": true})";
         QTest::newRow("locked, no total needed")
             << QStringList{u"--odds"_s, u"2.10,1.90"_s, u"--lock"_s, u"1=50"_s, u"--json"_s}
@@ -53,7 +54,8 @@ private slots:
             << QStringList{u"--json"_s, u"--odds"_s, u"2.10,2.05"_s, u"--total"_s, u"100"_s, u"--max"_s, u"1"_s}
             << R"({"stakes": ["51.21", "48.78"], "returns": ["107.54", "100.00"], "profits": ["7.55", "0.01"], "total": "99.99", "worst": "7.55", "sure": true})";
         QTest::newRow("commission on the exchange")
-            << QStringList{u"--odds"_s, u"2,2.2"_s, u"--commission"_s, u"0,5"_s, u"--total"_s, u"100"_s, u"--step"_s, u"1"_s, u"--json"_s}
+            << QStringList{u"--odds"_s, u"2,2.2"_s, u"--commission"_s, u"0,5"_s, u"--total"_s, u"100"_s,
+                           u"--step"_s, u"1"_s,     u"--json"_s}
             << R"({"stakes": ["46.00", "43.00"], "returns": ["92.00", "92.02"], "profits": ["3.00", "3.02"], "total": "89.00", "worst": "3.00", "sure": true})";
         QTest::newRow("1.90 and 1.90: the loss in full")
             << QStringList{u"--odds"_s, u"1.90,1.90"_s, u"--total"_s, u"500"_s, u"--json"_s}
@@ -63,26 +65,32 @@ private slots:
             << R"({"stakes": ["0.01", "0.02"], "returns": ["0.019", "0.04"], "profits": ["-0.011", "0.01"], "total": "0.03", "worst": "-0.011", "sure": false})";
         // Caps, rates and placed legs: stakes in each outcome's currency, the rest in base.
         QTest::newRow("leg 1 capped at 30: held there")
-            << QStringList{u"--odds"_s, u"2.10,2.05"_s, u"--total"_s, u"100"_s, u"--step"_s, u"1"_s, u"--cap"_s, u"1=30"_s, u"--json"_s}
+            << QStringList{u"--odds"_s, u"2.10,2.05"_s, u"--total"_s, u"100"_s,   u"--step"_s,
+                           u"1"_s,      u"--cap"_s,     u"1=30"_s,    u"--json"_s}
             << R"({"stakes": ["30.00", "31.00"], "returns": ["63.00", "63.55"], "profits": ["2.00", "2.55"], "total": "61.00", "worst": "2.00", "sure": true, "held": {"outcome": 1, "cap": "30.00", "text": "Held to the 30.00 cap on outcome 1"}})";
         QTest::newRow("a cap not reached is not told")
-            << QStringList{u"--odds"_s, u"2.10,2.05"_s, u"--total"_s, u"100"_s, u"--step"_s, u"1"_s, u"--cap"_s, u"2=50"_s, u"--json"_s}
+            << QStringList{u"--odds"_s, u"2.10,2.05"_s, u"--total"_s, u"100"_s,   u"--step"_s,
+                           u"1"_s,      u"--cap"_s,     u"2=50"_s,    u"--json"_s}
             << R"({"stakes": ["49.00", "50.00"], "returns": ["102.90", "102.50"], "profits": ["3.90", "3.50"], "total": "99.00", "worst": "3.50", "sure": true})";
         QTest::newRow("leg 2 at 0.86 to the base unit")
-            << QStringList{u"--odds"_s, u"2.10,2.05"_s, u"--total"_s, u"100"_s, u"--step"_s, u"1"_s, u"--rate"_s, u"2=0.86"_s, u"--json"_s}
+            << QStringList{u"--odds"_s, u"2.10,2.05"_s, u"--total"_s, u"100"_s,   u"--step"_s,
+                           u"1"_s,      u"--rate"_s,    u"2=0.86"_s,  u"--json"_s}
             << R"({"stakes": ["49.00", "43.00"], "returns": ["102.90", "102.50"], "profits": ["3.90", "3.50"], "total": "99.00", "worst": "3.50", "sure": true})";
         QTest::newRow("three-way, each capped at 10")
-            << QStringList{u"--odds"_s, u"3.40,3.30,3.60"_s, u"--total"_s, u"300"_s, u"--step"_s, u"1"_s, u"--cap"_s, u"1=10"_s,
-                           u"--cap"_s, u"2=10"_s, u"--cap"_s, u"3=10"_s, u"--json"_s}
+            << QStringList{u"--odds"_s, u"3.40,3.30,3.60"_s, u"--total"_s, u"300"_s,   u"--step"_s,
+                           u"1"_s,      u"--cap"_s,          u"1=10"_s,    u"--cap"_s, u"2=10"_s,
+                           u"--cap"_s,  u"3=10"_s,           u"--json"_s}
             << R"({"stakes": ["10.00", "10.00", "9.00"], "returns": ["34.00", "33.00", "32.40"], "profits": ["5.00", "4.00", "3.40"], "total": "29.00", "worst": "3.40", "sure": true, "held": {"outcome": 2, "cap": "10.00", "text": "Held to the 10.00 cap on outcome 2"}})";
         QTest::newRow("leg 1 placed at 100")
             << QStringList{u"--odds"_s, u"2.50,3.60,3.30"_s, u"--lock"_s, u"1=100"_s, u"--json"_s}
             << R"({"stakes": ["100.00", "69.45", "75.76"], "returns": ["250.00", "250.02", "250.01"], "profits": ["4.79", "4.81", "4.80"], "total": "245.21", "worst": "4.79", "sure": true})";
         QTest::newRow("two placed at worse odds: the least loss")
-            << QStringList{u"--odds"_s, u"2.45,3.40,3.30"_s, u"--lock"_s, u"1=100"_s, u"--lock"_s, u"2=70"_s, u"--json"_s}
+            << QStringList{u"--odds"_s, u"2.45,3.40,3.30"_s, u"--lock"_s, u"1=100"_s,
+                           u"--lock"_s, u"2=70"_s,           u"--json"_s}
             << R"({"stakes": ["100.00", "70.00", "72.12"], "returns": ["245.00", "238.00", "237.996"], "profits": ["2.88", "-4.12", "-4.124"], "total": "242.12", "worst": "-4.124", "sure": false})";
         QTest::newRow("two placed, leg 2 at 3.60")
-            << QStringList{u"--odds"_s, u"2.45,3.60,3.30"_s, u"--lock"_s, u"2=70"_s, u"--lock"_s, u"1=100"_s, u"--json"_s}
+            << QStringList{u"--odds"_s, u"2.45,3.60,3.30"_s, u"--lock"_s, u"2=70"_s,
+                           u"--lock"_s, u"1=100"_s,          u"--json"_s}
             << R"({"stakes": ["100.00", "70.00", "74.24"], "returns": ["245.00", "252.00", "244.99"], "profits": ["0.76", "7.76", "0.75"], "total": "244.24", "worst": "0.75", "sure": true})";
     }
     void jsonAnswersOneObject()
@@ -165,7 +173,8 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message"); // the first line on stderr
         QTest::newRow("nothing") << QStringList{} << "velmora-plan: --odds is missing";
-        QTest::newRow("unknown option") << QStringList{u"--odds"_s, u"2,2"_s, u"--total"_s, u"9"_s, u"--stake"_s, u"1"_s}
+        QTest::newRow("unknown option") << QStringList{u"--odds"_s, u"2,2"_s,     u"--total"_s,
+                                                       u"9"_s,      u"--stake"_s, u"1"_s}
                                         << "velmora-plan: unknown argument '--stake'";
         QTest::newRow("value missing") << QStringList{u"--odds"_s, u"2,2"_s, u"--total"_s}
                                        << "velmora-plan: --total needs a value";
@@ -185,13 +194,15 @@ private slots:
                                             << "velmora-plan: --total: Total: '1,5' is not a valid number";
         QTest::newRow("negative total") << QStringList{u"--odds"_s, u"2,2"_s, u"--total"_s, u"-5"_s}
                                         << "velmora-plan: --total: The total must be above 0";
-        QTest::newRow("steps of the wrong count") << QStringList{u"--odds"_s, u"2,2"_s, u"--total"_s, u"9"_s, u"--step"_s, u"1,1,1"_s}
-                                                  << "velmora-plan: --step: give one value or 2, comma-separated";
+        QTest::newRow("steps of the wrong count")
+            << QStringList{u"--odds"_s, u"2,2"_s, u"--total"_s, u"9"_s, u"--step"_s, u"1,1,1"_s}
+            << "velmora-plan: --step: give one value or 2, comma-separated";
         QTest::newRow("zero step") << QStringList{u"--odds"_s, u"2,2"_s, u"--total"_s, u"9"_s, u"--step"_s, u"0"_s}
                                    << "velmora-plan: --step: Stake step on outcome 1 must be above 0";
-        QTest::newRow("commission over 100") << QStringList{u"--odds"_s, u"2,2"_s, u"--total"_s, u"9"_s, u"--commission"_s, u"0,150"_s}
-                                             << "velmora-plan: --commission: Commission on outcome 2 must be from 0 "
-                                                "to 100 %";
+        QTest::newRow("commission over 100")
+            << QStringList{u"--odds"_s, u"2,2"_s, u"--total"_s, u"9"_s, u"--commission"_s, u"0,150"_s}
+            << "velmora-plan: --commission: Commission on outcome 2 must be from 0 "
+               "to 100 %";
         QTest::newRow("lock without =") << QStringList{u"--odds"_s, u"2,2"_s, u"--lock"_s, u"50"_s}
                                         << "velmora-plan: --lock: write OUTCOME=STAKE, as in 1=50";
         QTest::newRow("lock on outcome 3 of two") << QStringList{u"--odds"_s, u"2,2"_s, u"--lock"_s, u"3=50"_s}
@@ -200,32 +211,38 @@ private slots:
                                           << "velmora-plan: --lock: Enter the locked stake on outcome 1";
         QTest::newRow("odds of seven decimals") << QStringList{u"--odds"_s, u"1.9000001,2"_s, u"--total"_s, u"9"_s}
                                                 << "velmora-plan: --odds: Odds on outcome 1: at most 6 decimals";
-        QTest::newRow("max on outcome 0") << QStringList{u"--odds"_s, u"2,2"_s, u"--total"_s, u"9"_s, u"--max"_s, u"0"_s}
-                                          << "velmora-plan: --max: '0' is not an outcome (1 to 2)";
+        QTest::newRow("max on outcome 0")
+            << QStringList{u"--odds"_s, u"2,2"_s, u"--total"_s, u"9"_s, u"--max"_s, u"0"_s}
+            << "velmora-plan: --max: '0' is not an outcome (1 to 2)";
         QTest::newRow("rate of 0") << QStringList{u"--odds"_s, u"2,2"_s, u"--total"_s, u"9"_s, u"--rate"_s, u"1=0"_s}
                                    << "velmora-plan: --rate: Rate on outcome 1 must be above 0";
-        QTest::newRow("rate below 0") << QStringList{u"--odds"_s, u"2,2"_s, u"--total"_s, u"9"_s, u"--rate"_s, u"2=-0.86"_s}
+        QTest::newRow("rate below 0") << QStringList{u"--odds"_s, u"2,2"_s,    u"--total"_s,
+                                                     u"9"_s,      u"--rate"_s, u"2=-0.86"_s}
                                       << "velmora-plan: --rate: Rate on outcome 2 must be above 0";
-        QTest::newRow("rate not a number") << QStringList{u"--odds"_s, u"2,2"_s, u"--total"_s, u"9"_s, u"--rate"_s, u"2=abc"_s}
-                                           << "velmora-plan: --rate: Rate on outcome 2: 'abc' is not a valid number";
+        QTest::newRow("rate not a number")
+            << QStringList{u"--odds"_s, u"2,2"_s, u"--total"_s, u"9"_s, u"--rate"_s, u"2=abc"_s}
+            << "velmora-plan: --rate: Rate on outcome 2: 'abc' is not a valid number";
         QTest::newRow("rate empty") << QStringList{u"--odds"_s, u"2,2"_s, u"--total"_s, u"9"_s, u"--rate"_s, u"1="_s}
                                     << "velmora-plan: --rate: Rate on outcome 1: '' is not a valid number";
-        QTest::newRow("rate without =") << QStringList{u"--odds"_s, u"2,2"_s, u"--total"_s, u"9"_s, u"--rate"_s, u"0.86"_s}
+        QTest::newRow("rate without =") << QStringList{u"--odds"_s, u"2,2"_s,    u"--total"_s,
+                                                       u"9"_s,      u"--rate"_s, u"0.86"_s}
                                         << "velmora-plan: --rate: write OUTCOME=RATE, as in 2=0.86";
-        QTest::newRow("rate given twice for a leg")
-            << QStringList{u"--odds"_s, u"2,2"_s, u"--total"_s, u"9"_s, u"--rate"_s, u"2=0.8"_s, u"--rate"_s, u"2=0.9"_s}
-            << "velmora-plan: --rate: outcome 2 is given twice";
+        QTest::newRow("rate given twice for a leg") << QStringList{u"--odds"_s, u"2,2"_s,   u"--total"_s, u"9"_s,
+                                                                   u"--rate"_s, u"2=0.8"_s, u"--rate"_s,  u"2=0.9"_s}
+                                                    << "velmora-plan: --rate: outcome 2 is given twice";
         QTest::newRow("cap of 0") << QStringList{u"--odds"_s, u"2,2"_s, u"--total"_s, u"9"_s, u"--cap"_s, u"1=0"_s}
                                   << "velmora-plan: --cap: Cap on outcome 1 must be above 0";
         QTest::newRow("cap below 0 on a placed leg")
             << QStringList{u"--odds"_s, u"2,2"_s, u"--lock"_s, u"1=5"_s, u"--cap"_s, u"1=-3"_s}
             << "velmora-plan: --cap: Cap on outcome 1 must be above 0";
-        QTest::newRow("cap not a number") << QStringList{u"--odds"_s, u"2,2"_s, u"--total"_s, u"9"_s, u"--cap"_s, u"2=1,5"_s}
-                                          << "velmora-plan: --cap: Cap on outcome 2: '1,5' is not a valid number";
+        QTest::newRow("cap not a number")
+            << QStringList{u"--odds"_s, u"2,2"_s, u"--total"_s, u"9"_s, u"--cap"_s, u"2=1,5"_s}
+            << "velmora-plan: --cap: Cap on outcome 2: '1,5' is not a valid number";
         QTest::newRow("cap empty") << QStringList{u"--odds"_s, u"2,2"_s, u"--total"_s, u"9"_s, u"--cap"_s, u"1="_s}
                                    << "velmora-plan: --cap: write OUTCOME=AMOUNT, as in 1=120";
-        QTest::newRow("cap on outcome 3 of two") << QStringList{u"--odds"_s, u"2,2"_s, u"--total"_s, u"9"_s, u"--cap"_s, u"3=5"_s}
-                                                 << "velmora-plan: --cap: '3' is not an outcome (1 to 2)";
+        QTest::newRow("cap on outcome 3 of two")
+            << QStringList{u"--odds"_s, u"2,2"_s, u"--total"_s, u"9"_s, u"--cap"_s, u"3=5"_s}
+            << "velmora-plan: --cap: '3' is not an outcome (1 to 2)";
         QTest::newRow("cap without a value") << QStringList{u"--odds"_s, u"2,2"_s, u"--total"_s, u"9"_s, u"--cap"_s}
                                              << "velmora-plan: --cap needs a value";
         QTest::newRow("lock given twice for a leg")

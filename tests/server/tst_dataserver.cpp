@@ -1,9 +1,9 @@
 // The demo data service as the client and ./run meet it: the real executable on a free loopback port, the shipped
 // scripts loaded by the sqlite3 shell into the real schema, and the invented lines over a whole day of slices.
 
+#include "calc/split.h"
 #include "server/bookmakers.h"
 #include "server/demolines.h"
-#include "calc/split.h"
 
 #include <httplib.h>
 
@@ -430,8 +430,8 @@ private slots:
                           "  ('B''s', 'http://h/book/bs/');")
             << QStringList{u"A"_s, u"B's"_s} << QStringList{u"a"_s, u"bs"_s};
         QTest::newRow("columns in the other order, lower case keywords")
-            << QByteArray("insert into Provider (url, bookmaker) values ('http://h/book/a', 'A');") << QStringList{u"A"_s}
-            << QStringList{u"a"_s};
+            << QByteArray("insert into Provider (url, bookmaker) values ('http://h/book/a', 'A');")
+            << QStringList{u"A"_s} << QStringList{u"a"_s};
         QTest::newRow("other statements and a comment with a quote around it")
             << QByteArray("-- the house's list\nCREATE TABLE x (a TEXT);\nINSERT INTO options VALUES (1, 500, "
                           "100, 'Euro;pean');\nINSERT INTO provider (Bookmaker, url) VALUES ('A', 'u'); -- it's\n")

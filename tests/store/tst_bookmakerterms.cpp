@@ -49,7 +49,8 @@ private slots:
         BookmakerTermsStore terms(local);
         terms.save(QStringLiteral("Velvet Odds"), {QStringLiteral("5"), QStringLiteral("1")});
         terms.save(QStringLiteral(" VELVET odds "), {QStringLiteral("2"), QStringLiteral("10")});
-        QCOMPARE(terms.find(QStringLiteral("velvet ODDS")), (BookmakerTerms{QStringLiteral("2"), QStringLiteral("10")}));
+        QCOMPARE(terms.find(QStringLiteral("velvet ODDS")),
+                 (BookmakerTerms{QStringLiteral("2"), QStringLiteral("10")}));
         QCOMPARE(terms.find(QStringLiteral("Velvet")), std::nullopt);
         store::sql::Statement count = local.db().prepare("SELECT count(*) FROM bookmaker_terms");
         QVERIFY(count.step());
@@ -62,12 +63,30 @@ private slots:
         QTest::addColumn<QString>("commission");
         QTest::addColumn<QString>("step");
         QTest::addColumn<QString>("message");
-        QTest::newRow("commission not a number") << "Velvet Odds" << "5%" << "1" << "Commission: '5%' is not a valid number";
-        QTest::newRow("commission over 100") << "Velvet Odds" << "100.01" << "1" << "Commission must be from 0 to 100 %";
-        QTest::newRow("negative commission") << "Velvet Odds" << "-1" << "1" << "Commission must be from 0 to 100 %";
-        QTest::newRow("zero step") << "Velvet Odds" << "5" << "0" << "Stake step must be above 0";
-        QTest::newRow("empty step") << "Velvet Odds" << "5" << "" << "Stake step: '' is not a valid number";
-        QTest::newRow("no name") << "  " << "5" << "1" << "A bookmaker's terms need its name";
+        QTest::newRow("commission not a number") << "Velvet Odds"
+                                                 << "5%"
+                                                 << "1"
+                                                 << "Commission: '5%' is not a valid number";
+        QTest::newRow("commission over 100") << "Velvet Odds"
+                                             << "100.01"
+                                             << "1"
+                                             << "Commission must be from 0 to 100 %";
+        QTest::newRow("negative commission") << "Velvet Odds"
+                                             << "-1"
+                                             << "1"
+                                             << "Commission must be from 0 to 100 %";
+        QTest::newRow("zero step") << "Velvet Odds"
+                                   << "5"
+                                   << "0"
+                                   << "Stake step must be above 0";
+        QTest::newRow("empty step") << "Velvet Odds"
+                                    << "5"
+                                    << ""
+                                    << "Stake step: '' is not a valid number";
+        QTest::newRow("no name") << "  "
+                                 << "5"
+                                 << "1"
+                                 << "A bookmaker's terms need its name";
     }
     void badTermsAreRefusedAndLoseNothing()
     {

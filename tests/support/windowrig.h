@@ -4,25 +4,25 @@
 // start-up wires them; the panel Place Trades reads; message boxes, error reports and opened links recorded
 // instead of shown.
 
+#include "feed/httpclient.h"
+#include "feed/refreshcycle.h"
+#include "store/store.h"
+#include "tests/support/testdatabase.h"
+#include "tests/support/testserver.h"
 #include "ui/bookmakerwindow.h"
 #include "ui/guard.h"
-#include "feed/httpclient.h"
 #include "ui/mainwindow.h"
 #include "ui/messagebox.h"
 #include "ui/optionswindow.h"
 #include "ui/placetrades.h"
 #include "ui/tradeline.h"
-#include "feed/refreshcycle.h"
-#include "store/store.h"
-#include "tests/support/testdatabase.h"
-#include "tests/support/testserver.h"
 
 #include <QAbstractItemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
-#include <QTextDocument>
 #include <QTest>
+#include <QTextDocument>
 
 #include <functional>
 #include <memory>
@@ -159,7 +159,8 @@ inline QString toolTipShows(const QString &toolTip)
 
 // The main window's panel after the split of the two-way worked example, as Place Trades reads it.
 inline ui::TradeLine tradeInput(const QString &bookmakerA, const QString &bookmakerB,
-                                const QString &oddsA = QStringLiteral("2.1"), const QString &oddsB = QStringLiteral("2.05"))
+                                const QString &oddsA = QStringLiteral("2.1"),
+                                const QString &oddsB = QStringLiteral("2.05"))
 {
     ui::TradeLine line;
     line.tradeAmount = QStringLiteral("500");
@@ -199,8 +200,7 @@ class Windows final
 {
 public:
     explicit Windows(const Settings &settings = {})
-        : db(settings.bookmakers, settings.refrate, settings.defamount, settings.arblevel),
-          store(db.path())
+        : db(settings.bookmakers, settings.refrate, settings.defamount, settings.arblevel), store(db.path())
     {
         for (const QString &statement : settings.sql)
             db.exec(statement);

@@ -105,10 +105,7 @@ struct FollowedWindows
             said << (window->lineNotice().isVisibleTo(window) ? window->lineNotice().text() : QString());
         return said;
     }
-    void record(BookmakerWindow &window) const
-    {
-        window.findChild<QAction *>(names::recordTradeAction)->trigger();
-    }
+    void record(BookmakerWindow &window) const { window.findChild<QAction *>(names::recordTradeAction)->trigger(); }
 
     rig::Windows w;
     TradeWindows trades;
@@ -131,8 +128,8 @@ QStringList oddsAndFigures(const BookmakerWindow &window)
 {
     QStringList shown;
     for (const Side side : window.outcomes())
-        for (const Cell cell : {Cell::Euro, Cell::Italian, Cell::American, Cell::British, Cell::Place, Cell::Profit,
-                                Cell::Return})
+        for (const Cell cell :
+             {Cell::Euro, Cell::Italian, Cell::American, Cell::British, Cell::Place, Cell::Profit, Cell::Return})
             shown << names::cellName(cell, side) + u'=' + window.cellText(cell, side);
     return shown;
 }
@@ -930,7 +927,6 @@ void TestBookmaker::everyOtherRowsButtonBringsItsWindowForward()
     QCOMPARE(target->windowState(), Qt::WindowNoState);
     QTRY_COMPARE(QApplication::activeWindow(), target);
 }
-
 
 namespace {
 

@@ -2,8 +2,8 @@
 // for each way a program can start: as ours does, with prepareWebEngine() before the application; UNPREPARED, with
 // nothing done before it; and SHARED_AT_START, with Qt's own shared OpenGL context made with the application.
 
-#include "ui/browser.h"
 #include "tests/support/testserver.h"
+#include "ui/browser.h"
 
 #include <QCoreApplication>
 #include <QFile>

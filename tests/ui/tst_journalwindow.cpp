@@ -218,7 +218,8 @@ private slots:
         QTest::newRow("one day") << true << QDate(2026, 3, 30) << QDate(2026, 3, 30) << QString() << 0
                                  << QStringList{u"Nadal v Federer"_s} << u"100.00"_s;
         QTest::newRow("dates off") << false << QDate(2026, 3, 30) << QDate(2026, 3, 30) << QString() << 0
-                                   << QStringList{u"Ajax v PSV"_s, u"Hull v Leeds"_s, u"Nadal v Federer"_s} << u"300.00"_s;
+                                   << QStringList{u"Ajax v PSV"_s, u"Hull v Leeds"_s, u"Nadal v Federer"_s}
+                                   << u"300.00"_s;
         QTest::newRow("bookmaker") << false << QDate() << QDate() << u"Velvet Odds"_s << 0
                                    << QStringList{u"Hull v Leeds"_s, u"Nadal v Federer"_s} << u"200.00"_s;
         QTest::newRow("settled") << false << QDate() << QDate() << QString() << 2 << QStringList{} << u"0.00"_s;
@@ -347,8 +348,8 @@ private slots:
             store::LocalDatabase database(path);
             journal::Journal journal(database);
             for (int number = 1; number <= 12; ++number)
-                journal.record(trade(u"Player %1 v Player %2"_s.arg(number).arg(number + 1), u"Velvet Odds"_s,
-                                     u"Copperline"_s));
+                journal.record(
+                    trade(u"Player %1 v Player %2"_s.arg(number).arg(number + 1), u"Velvet Odds"_s, u"Copperline"_s));
             journal.deleteTrade(12); // one to undo, were it allowed
         }
         QVERIFY(disk.makeReadOnly());
@@ -362,8 +363,8 @@ private slots:
         const QModelIndex first = form.model()->index(0, 0);
         form.view()->setCurrentIndex(form.model()->index(0, 0, first)); // a leg, so every action would apply
         const QString reason = QDir::toNativeSeparators(path) + u" cannot be written: its folder is read-only"_s;
-        for (const QLatin1StringView name : {names::settle, names::voidLeg, names::editLeg, names::deleteTrade,
-                                             names::undoDelete}) {
+        for (const QLatin1StringView name :
+             {names::settle, names::voidLeg, names::editLeg, names::deleteTrade, names::undoDelete}) {
             auto *button = form.findChild<QToolButton *>(name);
             QVERIFY2(!button->isEnabled(), qPrintable(name));
             QVERIFY2(button->toolTip().contains(reason), qPrintable(button->toolTip()));

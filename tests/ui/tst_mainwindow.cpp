@@ -3,9 +3,9 @@
 
 #include "tests/support/windowrig.h"
 
+#include "store/lines.h"
 #include "ui/bookmakerwindow.h"
 #include "ui/browser.h"
-#include "store/lines.h"
 #include "ui/linewatch.h"
 #include "ui/markssettings.h"
 #include "ui/plannerwindow.h"
@@ -36,8 +36,8 @@ void comparePanel(const rig::Windows &w, const Texts &expected)
 {
     for (const auto &[name, text] : expected) {
         if (w.text(name) != text)
-            QFAIL(qPrintable(
-                QStringLiteral("%1 shows \"%2\", expected \"%3\"").arg(QString(name), w.text(name), text)));
+            QFAIL(
+                qPrintable(QStringLiteral("%1 shows \"%2\", expected \"%3\"").arg(QString(name), w.text(name), text)));
     }
 }
 
@@ -50,21 +50,30 @@ const Texts twoWayPanel{{mw::stakeA, u"246.99"_s},
                         {mw::bookmakerA, u"Alpha Bet"_s},
                         {mw::bookmakerB, u"Omega"_s}};
 
-const Texts threeWayPanel{{mw::stakeA, u"176.67"_s},
-                          {mw::profitA, u"65.34"_s},
-                          {mw::stakeB, u"157.04"_s},
-                          {mw::profitB, u"65.34"_s},
-                          {mw::stakeDraw, u"166.28"_s},
-                          {mw::profitDraw, u"65.35"_s},
-                          {mw::oddsA, u"Odds: Home (3.2)"_s},
-                          {mw::oddsB, u"Odds: Away (3.6)"_s}};
+const Texts threeWayPanel{{mw::stakeA, u"176.67"_s},          {mw::profitA, u"65.34"_s},
+                          {mw::stakeB, u"157.04"_s},          {mw::profitB, u"65.34"_s},
+                          {mw::stakeDraw, u"166.28"_s},       {mw::profitDraw, u"65.35"_s},
+                          {mw::oddsA, u"Odds: Home (3.2)"_s}, {mw::oddsB, u"Odds: Away (3.6)"_s}};
 
-const Texts noLinePanel{{mw::oddsA, u"Odds: TeamA"_s}, {mw::bookmakerA, u"Bookmaker A"_s},   {mw::stakeA, u""_s}, {mw::profitA, u"0"_s},
-                        {mw::oddsB, u"Odds: TeamB"_s}, {mw::bookmakerB, u"Bookmaker B"_s},   {mw::stakeB, u""_s}, {mw::profitB, u"0"_s},
-                        {mw::drawOdds, u"Draw Odds:"_s},  {mw::drawBookmaker, u"Bookmaker"_s},     {mw::stakeDraw, u""_s}, {mw::profitDraw, u"0"_s},
-                        {mw::tradeAmount, u"500"_s},          {mw::countdown, u"Refreshing..."_s}};
+const Texts noLinePanel{{mw::oddsA, u"Odds: TeamA"_s},
+                        {mw::bookmakerA, u"Bookmaker A"_s},
+                        {mw::stakeA, u""_s},
+                        {mw::profitA, u"0"_s},
+                        {mw::oddsB, u"Odds: TeamB"_s},
+                        {mw::bookmakerB, u"Bookmaker B"_s},
+                        {mw::stakeB, u""_s},
+                        {mw::profitB, u"0"_s},
+                        {mw::drawOdds, u"Draw Odds:"_s},
+                        {mw::drawBookmaker, u"Bookmaker"_s},
+                        {mw::stakeDraw, u""_s},
+                        {mw::profitDraw, u"0"_s},
+                        {mw::tradeAmount, u"500"_s},
+                        {mw::countdown, u"Refreshing..."_s}};
 
-const Texts noLineDrawBox{{mw::drawOdds, u"Draw Odds:"_s}, {mw::drawBookmaker, u"Bookmaker"_s}, {mw::stakeDraw, u""_s}, {mw::profitDraw, u"0"_s}};
+const Texts noLineDrawBox{{mw::drawOdds, u"Draw Odds:"_s},
+                          {mw::drawBookmaker, u"Bookmaker"_s},
+                          {mw::stakeDraw, u""_s},
+                          {mw::profitDraw, u"0"_s}};
 
 void clickLabel(rig::Windows &w, QLatin1StringView name)
 {
@@ -181,8 +190,8 @@ void TestMainWindow::emptiedTradeAmountBecomesZero_data()
     QTest::addColumn<Line>("line");
     QTest::addColumn<QStringList>("zeroed");
     QTest::newRow("two-way") << rig::twoWay() << QStringList{mw::stakeA, mw::profitA, mw::stakeB, mw::profitB};
-    QTest::newRow("three-way") << rig::threeWay()
-                               << QStringList{mw::stakeA, mw::profitA, mw::stakeB, mw::profitB, mw::stakeDraw, mw::profitDraw};
+    QTest::newRow("three-way") << rig::threeWay() << QStringList{mw::stakeA,  mw::profitA,   mw::stakeB,
+                                                                 mw::profitB, mw::stakeDraw, mw::profitDraw};
 }
 
 void TestMainWindow::emptiedTradeAmountBecomesZero()
@@ -435,8 +444,8 @@ void TestMainWindow::onlyALineOpensLinksAndTrades()
 
     clickLabel(w, mw::bookmakerA);
     clickLabel(w, mw::bookmakerB);
-    const QList<QUrl> links = split ? QList<QUrl>{QUrl(u"http://a.example/"_s), QUrl(u"http://b.example/"_s)}
-                                    : QList<QUrl>{};
+    const QList<QUrl> links =
+        split ? QList<QUrl>{QUrl(u"http://a.example/"_s), QUrl(u"http://b.example/"_s)} : QList<QUrl>{};
     QCOMPARE(w.opened, links);
     QTest::mouseClick(w.mainChild<QPushButton>(mw::placeTrades), Qt::LeftButton);
     QCOMPARE(trades.windows().size(), std::size_t(split ? 2 : 0));
@@ -517,8 +526,8 @@ void TestMainWindow::feedFillsTheGrid()
         if (!header->isSectionHidden(section))
             titles << model->headerData(section, Qt::Horizontal).toString();
     }
-    QCOMPARE(titles, (QStringList{u"Arbitrage"_s, u"Sport"_s, u"Date"_s, u"Bookmaker A"_s, u"Player A"_s, u"Odds A"_s, u"Bookmaker B"_s,
-                                  u"Player B"_s, u"Odds B"_s, u"Draw"_s, u"Odds D"_s}));
+    QCOMPARE(titles, (QStringList{u"Arbitrage"_s, u"Sport"_s, u"Date"_s, u"Bookmaker A"_s, u"Player A"_s, u"Odds A"_s,
+                                  u"Bookmaker B"_s, u"Player B"_s, u"Odds B"_s, u"Draw"_s, u"Odds D"_s}));
     const int charWidth = w.grid()->fontMetrics().averageCharWidth();
     QCOMPARE(header->sectionSize(int(store::Column::Sport)) - header->sectionSize(int(store::Column::aDate)),
              charWidth * (23 - 9));
@@ -561,7 +570,7 @@ void TestMainWindow::gridShowsDatesAndFiguresWhole()
     QTableView *grid = w.grid();
     for (int row = 0; row < w.listed(); ++row) {
         for (store::Column column : {store::Column::Arbitrage, store::Column::aDate, store::Column::OddsA,
-                                    store::Column::OddsB, store::Column::OddsD}) {
+                                     store::Column::OddsB, store::Column::OddsD}) {
             const QModelIndex index = grid->model()->index(row, int(column));
             QVERIFY2(grid->sizeHintForIndex(index).width() <= grid->columnWidth(int(column)),
                      qPrintable(index.data().toString() + u" is cut"_s));
@@ -689,8 +698,8 @@ void TestMainWindow::placeTradesUsesTheCurrentLineOnly()
 
 void TestMainWindow::placeTradesOpensTheDrawsPage_data()
 {
-    QTest::addColumn<QString>("draw");        // the draw's bookmaker, as the feed spells it
-    QTest::addColumn<QString>("window");      // the draw's window
+    QTest::addColumn<QString>("draw");          // the draw's bookmaker, as the feed spells it
+    QTest::addColumn<QString>("window");        // the draw's window
     QTest::addColumn<QList<QUrl>>("requested"); // what the draw's window navigated to
 
     QTest::newRow("known bookmaker") << u"Zeta"_s << u"Zeta"_s << QList<QUrl>{QUrl(u"http://zeta.example/"_s)};
@@ -756,7 +765,10 @@ void TestMainWindow::feedTextsShowAsPlainTextInTooltips()
     for (ui::BookmakerWindow *window : trades.windows()) {
         const QString own = ui::bookmakerwindow::bookmakerName(window->side());
         const QString twin = ui::bookmakerwindow::bookmakerName(ui::otherSide(window->side()));
-        QCOMPARE(rig::toolTipShows(window->findChild<QLabel *>(ui::bookmakerwindow::cellName(ui::Cell::Player, ui::Side::A))->toolTip()), hostile);
+        QCOMPARE(
+            rig::toolTipShows(
+                window->findChild<QLabel *>(ui::bookmakerwindow::cellName(ui::Cell::Player, ui::Side::A))->toolTip()),
+            hostile);
         QCOMPARE(rig::toolTipShows(window->findChild<QLabel *>(own)->toolTip()), hostileBookmaker);
         QCOMPARE(rig::toolTipShows(window->findChild<QPushButton *>(twin)->toolTip()), hostileBookmaker);
     }

@@ -67,8 +67,8 @@ void TestMessageBox::longMessagesAreCutToAReadableBox_data()
     QTest::newRow("a 30 KB login answer") << QString(30 * 1024, u'x') << true;
     QTest::newRow("a page of words") << (u"<html><body>Service unavailable, try again later. "_s.repeated(600)) << true;
     QTest::newRow("two hundred short lines") << u"line\n"_s.repeated(200) << true;
-    QTest::newRow("a few lines: shown whole") << u"Floating point division by zero\r\n\r\nYou can contact us: x"_s
-                                              << false;
+    QTest::newRow("a few lines: shown whole")
+        << u"Floating point division by zero\r\n\r\nYou can contact us: x"_s << false;
 }
 
 void TestMessageBox::longMessagesAreCutToAReadableBox()
@@ -78,7 +78,8 @@ void TestMessageBox::longMessagesAreCutToAReadableBox()
     QWidget main;
     main.show();
 
-    const std::unique_ptr<QMessageBox> box = MessageBox::build({ShownMessage::Kind::Plain, ui::ApplicationTitle, text}, &main);
+    const std::unique_ptr<QMessageBox> box =
+        MessageBox::build({ShownMessage::Kind::Plain, ui::ApplicationTitle, text}, &main);
     box->show();
 
     QCOMPARE(box->textFormat(), Qt::PlainText);
@@ -101,17 +102,16 @@ void TestMessageBox::hugeDetailsAreCutAndSayHowMuchIsLeft_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<qsizetype>("keptCharacters");
     QTest::addColumn<QString>("note");
-    const QString euro(u'€'); // three bytes in UTF-8
+    const QString euro(u'€');                                   // three bytes in UTF-8
     const QString face = QString::fromUtf8("\xF0\x9F\x98\x80"); // four bytes, two UTF-16 units
-    QTest::newRow("a 20 MB login answer") << QString(20 * 1024 * 1024, u'x') << qsizetype(64 * 1024)
-                                          << u"\n… 19.9 MB not shown"_s;
+    QTest::newRow("a 20 MB login answer")
+        << QString(20 * 1024 * 1024, u'x') << qsizetype(64 * 1024) << u"\n… 19.9 MB not shown"_s;
     QTest::newRow("exactly 64 KB: whole") << QString(64 * 1024, u'x') << qsizetype(64 * 1024) << QString();
-    QTest::newRow("one byte more") << QString(64 * 1024 + 1, u'x') << qsizetype(64 * 1024)
-                                   << u"\n… 1 byte not shown"_s;
-    QTest::newRow("three-byte characters, never split") << euro.repeated(30000) << qsizetype(21845)
-                                                         << u"\n… 23.9 KB not shown"_s;
-    QTest::newRow("surrogate pairs, never split") << face.repeated(20000) << qsizetype(2 * 16384)
-                                                  << u"\n… 14.1 KB not shown"_s;
+    QTest::newRow("one byte more") << QString(64 * 1024 + 1, u'x') << qsizetype(64 * 1024) << u"\n… 1 byte not shown"_s;
+    QTest::newRow("three-byte characters, never split")
+        << euro.repeated(30000) << qsizetype(21845) << u"\n… 23.9 KB not shown"_s;
+    QTest::newRow("surrogate pairs, never split")
+        << face.repeated(20000) << qsizetype(2 * 16384) << u"\n… 14.1 KB not shown"_s;
 }
 
 void TestMessageBox::hugeDetailsAreCutAndSayHowMuchIsLeft()

@@ -40,13 +40,13 @@ private slots:
 
 void TestNumericEdit::keys_data()
 {
-    QTest::addColumn<QString>("start");         // the field's text, the cursor at the end
-    QTest::addColumn<bool>("selectAll");        // everything selected before the key
-    QTest::addColumn<QString>("typedBefore");   // typed first, as an undo history
+    QTest::addColumn<QString>("start");       // the field's text, the cursor at the end
+    QTest::addColumn<bool>("selectAll");      // everything selected before the key
+    QTest::addColumn<QString>("typedBefore"); // typed first, as an undo history
     QTest::addColumn<Qt::Key>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
-    QTest::addColumn<QString>("text");          // what the event carries
-    QTest::addColumn<QString>("typedAfter");    // shows where a cursor key or Ctrl+A left the cursor
+    QTest::addColumn<QString>("text");       // what the event carries
+    QTest::addColumn<QString>("typedAfter"); // shows where a cursor key or Ctrl+A left the cursor
     QTest::addColumn<QString>("expected");
 
     const Qt::KeyboardModifiers none = Qt::NoModifier;
@@ -105,12 +105,12 @@ void TestNumericEdit::decimalsAreKeptOrRefusedWithACue_data()
 {
     using Kind = ui::NumericEdit::Kind;
     QTest::addColumn<Kind>("kind");
-    QTest::addColumn<QString>("start");   // the field's text
-    QTest::addColumn<int>("cursor");      // where the cursor stands, -1 at the end
-    QTest::addColumn<QString>("typed");   // key by key
-    QTest::addColumn<QString>("pasted");  // then Ctrl+V with this on the clipboard, when not empty
+    QTest::addColumn<QString>("start");  // the field's text
+    QTest::addColumn<int>("cursor");     // where the cursor stands, -1 at the end
+    QTest::addColumn<QString>("typed");  // key by key
+    QTest::addColumn<QString>("pasted"); // then Ctrl+V with this on the clipboard, when not empty
     QTest::addColumn<QString>("expected");
-    QTest::addColumn<bool>("cued");       // a beep and the hint: something was refused
+    QTest::addColumn<bool>("cued"); // a beep and the hint: something was refused
     const Kind amount = Kind::Amount;
     // clang-format off
     QTest::newRow("750.5 stays 750.5")           << amount << "" << -1 << "750.5" << "" << "750.5" << false;

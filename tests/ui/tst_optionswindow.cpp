@@ -183,10 +183,13 @@ void TestOptionsWindow::fieldsTakeTypedDigitsOnly_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("typed"); // after "a.,- 2"
-    QTest::newRow("refresh rate") << QString(names::refreshRate) << "1" << "12";
+    QTest::newRow("refresh rate") << QString(names::refreshRate) << "1"
+                                  << "12";
     // An amount keeps its decimal point.
-    QTest::newRow("default amount") << QString(names::defaultAmount) << "500" << "500.2";
-    QTest::newRow("arbitrage level") << QString(names::arbitrageLevel) << "100" << "1002";
+    QTest::newRow("default amount") << QString(names::defaultAmount) << "500"
+                                    << "500.2";
+    QTest::newRow("arbitrage level") << QString(names::arbitrageLevel) << "100"
+                                     << "1002";
 }
 
 void TestOptionsWindow::fieldsTakeTypedDigitsOnly()

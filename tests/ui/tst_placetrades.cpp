@@ -203,12 +203,18 @@ void TestPlaceTrades::firstClickOpensOneFilledWindowPerBookmaker_data()
     TradeLine twoWay = tradeInput(u"Alpha Bet"_s, u"Omega"_s);
     twoWay.a.profit = u"12.34"_s;
     twoWay.b.profit = u"7.5"_s;
-    QTest::newRow("two-way line") << twoWay << QStringList{rig::cellIs(Cell::Player, Side::A, u"Arsenal"_s), rig::cellIs(Cell::Player, Side::B, u"Chelsea"_s), rig::cellIs(Cell::Euro, Side::A, u"2.1"_s),
-                                                           rig::cellIs(Cell::Euro, Side::B, u"2.05"_s),      rig::cellIs(Cell::Italian, Side::A, u"110"_s),        rig::cellIs(Cell::Italian, Side::B, u"105"_s),
-                                                           rig::cellIs(Cell::American, Side::A, u"+110"_s),       rig::cellIs(Cell::American, Side::B, u"+105"_s),       rig::cellIs(Cell::British, Side::A, u"11/10"_s),
-                                                           rig::cellIs(Cell::British, Side::B, u"21/20"_s),      rig::cellIs(Cell::Place, Side::A, u"246.99"_s),   rig::cellIs(Cell::Place, Side::B, u"253.01"_s),
-                                                           rig::cellIs(Cell::Profit, Side::A, u"12.34"_s),   rig::cellIs(Cell::Profit, Side::B, u"7.5"_s),     rig::cellIs(Cell::Return, Side::A, u"512.34"_s),
-                                                           rig::cellIs(Cell::Return, Side::B, u"507.5"_s),   rig::cellIs(Cell::MaxPlace, Side::A, u""_s),        rig::cellIs(Cell::MaxProfit, Side::B, u""_s)};
+    QTest::newRow("two-way line")
+        << twoWay
+        << QStringList{
+               rig::cellIs(Cell::Player, Side::A, u"Arsenal"_s), rig::cellIs(Cell::Player, Side::B, u"Chelsea"_s),
+               rig::cellIs(Cell::Euro, Side::A, u"2.1"_s),       rig::cellIs(Cell::Euro, Side::B, u"2.05"_s),
+               rig::cellIs(Cell::Italian, Side::A, u"110"_s),    rig::cellIs(Cell::Italian, Side::B, u"105"_s),
+               rig::cellIs(Cell::American, Side::A, u"+110"_s),  rig::cellIs(Cell::American, Side::B, u"+105"_s),
+               rig::cellIs(Cell::British, Side::A, u"11/10"_s),  rig::cellIs(Cell::British, Side::B, u"21/20"_s),
+               rig::cellIs(Cell::Place, Side::A, u"246.99"_s),   rig::cellIs(Cell::Place, Side::B, u"253.01"_s),
+               rig::cellIs(Cell::Profit, Side::A, u"12.34"_s),   rig::cellIs(Cell::Profit, Side::B, u"7.5"_s),
+               rig::cellIs(Cell::Return, Side::A, u"512.34"_s),  rig::cellIs(Cell::Return, Side::B, u"507.5"_s),
+               rig::cellIs(Cell::MaxPlace, Side::A, u""_s),      rig::cellIs(Cell::MaxProfit, Side::B, u""_s)};
 
     TradeLine threeWay = tradeInput(u"Alpha Bet"_s, u"Omega"_s, u"3.2"_s, u"3.6"_s);
     threeWay.a.stake = u"176.67"_s;
@@ -227,8 +233,12 @@ void TestPlaceTrades::firstClickOpensOneFilledWindowPerBookmaker_data()
                rig::cellIs(Cell::Return, Side::A, u"565.34"_s), rig::cellIs(Cell::Return, Side::B, u"565.34"_s)};
 
     TradeLine belowEven = tradeInput(u"Alpha Bet"_s, u"Omega"_s, u"1.91"_s, u"1.333"_s);
-    QTest::newRow("odds below even money") << belowEven << QStringList{rig::cellIs(Cell::Italian, Side::A, u"91"_s),     rig::cellIs(Cell::Italian, Side::B, u"33.3"_s),   rig::cellIs(Cell::American, Side::A, u"-109.89"_s),
-                                                                       rig::cellIs(Cell::American, Side::B, u"-300.3"_s), rig::cellIs(Cell::British, Side::A, u"91/100"_s), rig::cellIs(Cell::British, Side::B, u"33/100"_s)};
+    QTest::newRow("odds below even money")
+        << belowEven
+        << QStringList{
+               rig::cellIs(Cell::Italian, Side::A, u"91"_s),       rig::cellIs(Cell::Italian, Side::B, u"33.3"_s),
+               rig::cellIs(Cell::American, Side::A, u"-109.89"_s), rig::cellIs(Cell::American, Side::B, u"-300.3"_s),
+               rig::cellIs(Cell::British, Side::A, u"91/100"_s),   rig::cellIs(Cell::British, Side::B, u"33/100"_s)};
 }
 
 void TestPlaceTrades::firstClickOpensOneFilledWindowPerBookmaker()
@@ -408,14 +418,16 @@ void TestPlaceTrades::failurePartWayLeavesTheWindowToBeRefilled_data()
     QTest::addColumn<QString>("lastFilled"); // the last cell written before the failure, name=text
 
     // Both windows show both odds, so a bad price stops in A's window and B's is never looked up.
-    QTest::newRow("A's odds of 1") << tradeInput(u"Alpha Bet"_s, u"Omega"_s, u"1"_s, u"2.05"_s) << u"Floating point division by zero"_s
+    QTest::newRow("A's odds of 1") << tradeInput(u"Alpha Bet"_s, u"Omega"_s, u"1"_s, u"2.05"_s)
+                                   << u"Floating point division by zero"_s
                                    << rig::cellIs(Cell::Italian, Side::B, u"105"_s);
-    QTest::newRow("B's odds of 1") << tradeInput(u"Alpha Bet"_s, u"Omega"_s, u"2.1"_s, u"1"_s) << u"Floating point division by zero"_s
+    QTest::newRow("B's odds of 1") << tradeInput(u"Alpha Bet"_s, u"Omega"_s, u"2.1"_s, u"1"_s)
+                                   << u"Floating point division by zero"_s
                                    << rig::cellIs(Cell::American, Side::A, u"+110"_s);
     TradeLine emptied = tradeInput(u"Alpha Bet"_s, u"Omega"_s, u""_s, u""_s);
     emptied.a.player = emptied.b.player = emptied.a.url = emptied.b.url = QString();
-    QTest::newRow("line list emptied since the split") << emptied << "'' is not a valid floating point value"
-                                                       << rig::cellIs(Cell::Return, Side::B, u"518.67"_s);
+    QTest::newRow("line list emptied since the split")
+        << emptied << "'' is not a valid floating point value" << rig::cellIs(Cell::Return, Side::B, u"518.67"_s);
 }
 
 void TestPlaceTrades::failurePartWayLeavesTheWindowToBeRefilled()
@@ -454,7 +466,8 @@ void TestPlaceTrades::bookmakerOnTheOtherSideGetsAWindowOfItsOwnSide_data()
 
     QTest::newRow("was A, now B") << QStringList{u"Alpha Bet"_s, u"Omega"_s} << QStringList{u"Zeta"_s, u"alpha bet"_s};
     QTest::newRow("was B, now A") << QStringList{u"Zeta"_s, u"Alpha Bet"_s} << QStringList{u"alpha bet"_s, u"Omega"_s};
-    QTest::newRow("A and B of one line") << QStringList{u"Zeta"_s, u"Omega"_s} << QStringList{u"Alpha Bet"_s, u"ALPHABET"_s};
+    QTest::newRow("A and B of one line") << QStringList{u"Zeta"_s, u"Omega"_s}
+                                         << QStringList{u"Alpha Bet"_s, u"ALPHABET"_s};
 }
 
 void TestPlaceTrades::bookmakerOnTheOtherSideGetsAWindowOfItsOwnSide()

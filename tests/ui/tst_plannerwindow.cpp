@@ -12,16 +12,16 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
-#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QTimer>
-#include <QSignalSpy>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -106,7 +106,6 @@ struct Planner
     store::BookmakerTermsStore terms;
     PlannerWindow window;
 };
-
 
 // A sure two-way line to follow across refreshes: the odds of the worked example, 1.793 against 2.60.
 rig::Line followedLine()
@@ -207,19 +206,21 @@ private slots:
         QTest::addColumn<QStringList>("stakes");
         QTest::addColumn<QString>("verdict");
         QTest::newRow("whole-unit steps")
-            << QStringList{u"3.66"_s, u"1.38"_s} << u"100"_s << QStringList{u"step1=1"_s, u"step2=1"_s} << QStringList{u"23.00"_s, u"61.00"_s}
-            << "Sure profit 0.18 on 84.00 staked (0.21 %)";
+            << QStringList{u"3.66"_s, u"1.38"_s} << u"100"_s << QStringList{u"step1=1"_s, u"step2=1"_s}
+            << QStringList{u"23.00"_s, u"61.00"_s} << "Sure profit 0.18 on 84.00 staked (0.21 %)";
         QTest::newRow("a leg locked at 50")
             << QStringList{u"2.10"_s, u"1.90"_s} << u"100"_s << QStringList{u"lock1"_s, u"lockedStake1=50"_s}
             << QStringList{u"50.00"_s, u"55.26"_s} << u"No sure profit at these odds: the best plan loses 0.266"_s;
         QTest::newRow("all the profit on Home")
-            << QStringList{u"2.10"_s, u"2.05"_s} << u"100"_s << QStringList{u"mode=1"_s} << QStringList{u"51.21"_s, u"48.78"_s}
+            << QStringList{u"2.10"_s, u"2.05"_s} << u"100"_s << QStringList{u"mode=1"_s}
+            << QStringList{u"51.21"_s, u"48.78"_s}
             << "Profit 7.55 on 99.99 staked if Home wins (7.55 %), no loss otherwise";
         QTest::newRow("a commission on Brisk Bet")
             << QStringList{u"2"_s, u"2.2"_s} << u"100"_s << QStringList{u"step1=1"_s, u"step2=1"_s, u"commission2=5"_s}
             << QStringList{u"46.00"_s, u"43.00"_s} << u"Sure profit 3.00 on 89.00 staked (3.37 %)"_s;
         QTest::newRow("three-way, odds moved")
-            << QStringList{u"5.2"_s, u"1.79"_s, u"4.94"_s} << u"200"_s << QStringList{u"step1=1"_s, u"step2=1"_s, u"step3=1"_s, u"odds1=5.21"_s}
+            << QStringList{u"5.2"_s, u"1.79"_s, u"4.94"_s} << u"200"_s
+            << QStringList{u"step1=1"_s, u"step2=1"_s, u"step3=1"_s, u"odds1=5.21"_s}
             << QStringList{u"40.00"_s, u"116.00"_s, u"42.00"_s} << u"Sure profit 9.48 on 198.00 staked (4.79 %)"_s;
     }
     void userEditsReplan()
@@ -272,12 +273,24 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("odds with a comma") << "odds2" << "1,38" << "Odds on Brisk Bet: '1,38' is not a valid number";
-        QTest::newRow("odds of 1") << "odds1" << "1" << "Odds on Velvet Odds must be above 1";
-        QTest::newRow("commission over 100") << "commission1" << "120" << "Commission on Velvet Odds must be from 0 to 100 %";
-        QTest::newRow("zero step") << "step2" << "0" << "Stake step on Brisk Bet must be above 0";
-        QTest::newRow("empty total") << "total" << "" << "Enter the total to stake";
-        QTest::newRow("total below the stakes") << "total" << "1" << "The total 1 is below the smallest stakes (2)";
+        QTest::newRow("odds with a comma") << "odds2"
+                                           << "1,38"
+                                           << "Odds on Brisk Bet: '1,38' is not a valid number";
+        QTest::newRow("odds of 1") << "odds1"
+                                   << "1"
+                                   << "Odds on Velvet Odds must be above 1";
+        QTest::newRow("commission over 100") << "commission1"
+                                             << "120"
+                                             << "Commission on Velvet Odds must be from 0 to 100 %";
+        QTest::newRow("zero step") << "step2"
+                                   << "0"
+                                   << "Stake step on Brisk Bet must be above 0";
+        QTest::newRow("empty total") << "total"
+                                     << ""
+                                     << "Enter the total to stake";
+        QTest::newRow("total below the stakes") << "total"
+                                                << "1"
+                                                << "The total 1 is below the smallest stakes (2)";
     }
     void badInputIsToldInOneLineAndLosesNothing()
     {
@@ -405,8 +418,9 @@ private slots:
         planner.open(line({u"3.66"_s, u"1.38"_s}, u"100"_s));
         QVERIFY(!record->isEnabled());
         QList<std::pair<calc::planner::Plan, PlannerLine>> recorded;
-        planner.window.setRecorder(
-            [&](const calc::planner::Plan &plan, const PlannerLine &for_) { recorded.append({plan, for_}); });
+        planner.window.setRecorder([&](const calc::planner::Plan &plan, const PlannerLine &for_) {
+            recorded.append({plan, for_});
+        });
         QVERIFY(record->isEnabled());
         planner.type(QStringLiteral("total"), QStringLiteral("x"));
         QVERIFY(!record->isEnabled());
@@ -539,8 +553,10 @@ private slots:
         PlannerLine hostile = line({u"2"_s, u"2"_s}, u"100"_s);
         hostile.legs[0].player = QStringLiteral("<b>Home</b><img src=x>");
         planner.open(hostile);
-        QCOMPARE(planner.child<QLineEdit>(QStringLiteral("odds1"))->accessibleName(), QStringLiteral("Odds on Velvet Odds"));
-        QCOMPARE(planner.child<QLabel>(QStringLiteral("stake2"))->accessibleName(), QStringLiteral("Stake on Brisk Bet"));
+        QCOMPARE(planner.child<QLineEdit>(QStringLiteral("odds1"))->accessibleName(),
+                 QStringLiteral("Odds on Velvet Odds"));
+        QCOMPARE(planner.child<QLabel>(QStringLiteral("stake2"))->accessibleName(),
+                 QStringLiteral("Stake on Brisk Bet"));
         QCOMPARE(planner.child<QPushButton>(QStringLiteral("copyStake1"))->accessibleName(),
                  QStringLiteral("Copy the stake on Velvet Odds"));
         QCOMPARE(planner.child<QComboBox>(QStringLiteral("step1"))->accessibleName(),
@@ -662,8 +678,8 @@ private slots:
         QTest::newRow("line back with other odds")
             << shown << Refreshes{{otherLine()}, {movedA}}
             << u"Odds moved at 10:43:07: 1.793 → 1.788 · Use the new odds"_s << QStringList{u"1.788"_s, u"2.60"_s};
-        QTest::newRow("unchanged line after a refresh") << shown << Refreshes{{otherLine(), shown}} << QString()
-                                                        << QStringList{};
+        QTest::newRow("unchanged line after a refresh")
+            << shown << Refreshes{{otherLine(), shown}} << QString() << QStringList{};
         QTest::newRow("same odds written otherwise")
             << shown << Refreshes{{with(shown, u"1.7930"_s, u"2.6"_s)}} << QString() << QStringList{};
         rig::Line recased = shown;
@@ -839,4 +855,3 @@ private slots:
 
 QTEST_MAIN(TestPlannerWindow)
 #include "tst_plannerwindow.moc"
-
