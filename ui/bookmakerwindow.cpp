@@ -600,6 +600,12 @@ void BookmakerWindow::setTwinBookmaker(const QString &name)
     setBookmaker(otherSide(m_side), name);
 }
 
+void BookmakerWindow::setEvent(const QString &sport, const QString &eventDate)
+{
+    m_sport = sport;
+    m_eventDate = eventDate;
+}
+
 std::optional<Side> BookmakerWindow::maxChosen() const
 {
     for (const Row &each : m_rows) {

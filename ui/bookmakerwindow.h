@@ -130,6 +130,10 @@ public:
     void setOwnBookmaker(const QString &name);
     QString twinBookmaker() const;
     void setTwinBookmaker(const QString &name);
+    // The event of the line shown, as the feed gives it: what the journal records with the trade.
+    QString sport() const { return m_sport; }
+    QString eventDate() const { return m_eventDate; }
+    void setEvent(const QString &sport, const QString &eventDate);
     // The outcome whose MAX box is chosen, if one is.
     std::optional<Side> maxChosen() const;
     Browser *browser() const { return m_browser; }
@@ -193,6 +197,8 @@ private:
     void showShownOdds();
 
     const Side m_side;
+    QString m_sport;
+    QString m_eventDate;
     TradeWindows &m_windows;
     Browser *m_browser = nullptr;
     LineMovedNotice *m_lineNotice = nullptr;

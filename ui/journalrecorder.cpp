@@ -48,6 +48,8 @@ journal::RecordedTrade tradeFromBookmakerWindows(const BookmakerWindow &window)
     const Cell stakeCell = max ? Cell::MaxPlace : Cell::Place;
     const Cell profitCell = max ? Cell::MaxProfit : Cell::Profit;
     journal::RecordedTrade trade;
+    trade.sport = window.sport();
+    trade.eventDate = window.eventDate();
     trade.players =
         window.cellText(Cell::Player, Side::A) + QStringLiteral(" v ") + window.cellText(Cell::Player, Side::B);
     QStringList profits;
@@ -79,6 +81,8 @@ QString recordedTradeKey(const journal::RecordedTrade &trade)
 journal::RecordedTrade tradeFromPlan(const calc::planner::Plan &plan, const PlannerLine &line)
 {
     journal::RecordedTrade trade;
+    trade.sport = line.sport;
+    trade.eventDate = line.eventDate;
     QStringList players;
     for (std::size_t i = 0; i < line.legs.size(); ++i) {
         const PlannerLeg &shown = line.legs[i];

@@ -465,6 +465,8 @@ PlannerLine MainWindow::plannerLine() const
 {
     PlannerLine line;
     line.tradeAmount = m_tradeAmount->text();
+    line.sport = currentText(Column::Sport);
+    line.eventDate = currentText(Column::aDate);
     line.legs.push_back({currentText(Column::PlayerA), currentText(Column::BookmakerA), currentText(Column::OddsA)});
     line.legs.push_back({currentText(Column::PlayerB), currentText(Column::BookmakerB), currentText(Column::OddsB)});
     const QString oddsD = currentText(Column::OddsD);
@@ -728,6 +730,8 @@ TradeLine MainWindow::splitOf(const store::ArbitrageLine &row) const
     using calc::SplitField;
     TradeLine line;
     line.tradeAmount = m_tradeAmount->text();
+    line.sport = row.text(Column::Sport);
+    line.eventDate = row.text(Column::aDate);
     line.a = {row.text(Column::BookmakerA), row.text(Column::PlayerA),           row.text(Column::OddsA),
               row.text(Column::bmaurl),     figure(figures, SplitField::StakeA), figure(figures, SplitField::ProfitA)};
     line.b = {row.text(Column::BookmakerB), row.text(Column::PlayerB),           row.text(Column::OddsB),

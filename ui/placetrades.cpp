@@ -43,6 +43,7 @@ void fill(BookmakerWindow &window, const TradeLine &line, const QString &british
 
     window.showOutcomes({window.side(), otherSide(window.side())}, 1); // a window of a three-way line before
     window.setTotal(line.tradeAmount);
+    window.setEvent(line.sport, line.eventDate);
     window.setOwnBookmaker(sideA ? a.bookmaker : b.bookmaker);
     window.setTwinBookmaker(sideA ? b.bookmaker : a.bookmaker);
     window.setCellText(Cell::Player, Side::A, a.player);
@@ -111,6 +112,7 @@ void fillThreeWay(BookmakerWindow &window, const TradeLine &line)
     const SuspendedChangeHandling suspended(window);
     showThreeWayRows(window, line);
     window.setTotal(line.tradeAmount);
+    window.setEvent(line.sport, line.eventDate);
     for (const Side side : AllSides) {
         const TradeOutcome &outcome = outcomeOf(line, side);
         const std::string odds = utf8(outcome.odds);

@@ -614,7 +614,7 @@ void PlannerWindow::takeNewOdds()
         const std::vector<ShownOutcome> &listed = m_notice->shown().outcomes;
         if (listed.size() != m_line.legs.size()) {
             // The line gained or lost its draw: the window is laid out for it again, at the total shown.
-            PlannerLine line{{}, m_total->text(), m_line.identity};
+            PlannerLine line{{}, m_total->text(), m_line.sport, m_line.eventDate, m_line.identity};
             for (const ShownOutcome &outcome : listed)
                 line.legs.push_back({outcome.name, outcome.bookmaker, outcome.odds});
             openFor(line);

@@ -80,6 +80,8 @@ struct PlannerLine
 {
     std::vector<PlannerLeg> legs; // two or three (A, B, draw)
     QString tradeAmount;
+    QString sport; // as the feed gives them; the journal records them with the trade
+    QString eventDate;
     std::optional<std::uint64_t> identity; // the listed line's (store::LineSnapshot::identity); none: not followed
 };
 

@@ -25,6 +25,8 @@ struct TradeOutcome
 struct TradeLine
 {
     QString tradeAmount;
+    QString sport; // as the feed gives them; the journal records them with the trade
+    QString eventDate;
     TradeOutcome a;
     TradeOutcome b;
     std::optional<TradeOutcome> draw; // three-way lines only

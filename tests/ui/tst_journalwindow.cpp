@@ -660,6 +660,8 @@ private slots:
         });
         ui::TradeLine in;
         in.tradeAmount = u"500"_s;
+        in.sport = u"Soccer - Premier"_s;
+        in.eventDate = u"22/12 10:30"_s;
         in.a = {u"Alpha Bet"_s, u"Arsenal"_s, u"2.1"_s, u"http://127.0.0.1:1/a"_s, u"246.99"_s, u"18.68"_s};
         in.b = {u"Omega"_s, u"Chelsea"_s, u"2.05"_s, u"http://127.0.0.1:1/b"_s, u"253.01"_s, u"18.67"_s};
         ui::placeTrades(in, windows);
@@ -676,6 +678,8 @@ private slots:
         const std::optional<journal::JournalTrade> stored = m_journal->trade(4);
         QVERIFY(stored);
         QCOMPARE(stored->players, u"Arsenal v Chelsea"_s);
+        QCOMPARE(stored->sport, u"Soccer - Premier"_s);
+        QCOMPARE(stored->eventDate, u"22/12 10:30"_s);
         QCOMPARE(stored->legs.size(), std::size_t{2});
         QCOMPARE(stored->legs[0].bookmaker, u"Alpha Bet"_s);
         QCOMPARE(stored->legs[0].outcome, u"Arsenal"_s);
@@ -736,6 +740,8 @@ private slots:
         ui::PlannerLine line;
         line.legs = {{u"Arsenal"_s, u"Velvet Odds"_s, u"2.10"_s}, {u"Chelsea"_s, u"Copperline"_s, u"2.05"_s}};
         line.tradeAmount = u"500"_s;
+        line.sport = u"Tennis"_s;
+        line.eventDate = u"23/12 18:15"_s;
         planner.openFor(line);
         auto *button = planner.findChild<QPushButton *>(u"recordTrade"_s);
         QVERIFY(button);
@@ -745,6 +751,8 @@ private slots:
         QCOMPARE(m_messages[0].text, u"Recorded in the journal as trade 4."_s);
         QCOMPARE(m_form->model()->rowCount(), 4);
         QCOMPARE(m_journal->trade(4)->legs[0].bookmaker, u"Velvet Odds"_s);
+        QCOMPARE(m_journal->trade(4)->sport, u"Tennis"_s);
+        QCOMPARE(m_journal->trade(4)->eventDate, u"23/12 18:15"_s);
     }
 
     void windowsWithNothingToRecordSaySo()

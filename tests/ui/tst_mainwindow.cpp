@@ -646,6 +646,11 @@ void TestMainWindow::placeTradesTakesThePanelAndTheLine()
     QCOMPARE(a->cellText(ui::Cell::Place, ui::Side::B), QStringLiteral("253.01"));
     QCOMPARE(a->browser()->requestedUrls(), QList<QUrl>{QUrl(QStringLiteral("http://alpha.example/"))});
     QCOMPARE(b->browser()->requestedUrls(), QList<QUrl>{QUrl(QStringLiteral("https://omega.example/bet?x=1"))});
+    // The event goes with them, for the journal.
+    for (const ui::BookmakerWindow *window : {a, b}) {
+        QCOMPARE(window->sport(), QStringLiteral("Soccer"));
+        QCOMPARE(window->eventDate(), QStringLiteral("01/02"));
+    }
 
     // Pressed again, it refills the same two windows.
     QTest::mouseClick(w.mainChild<QPushButton>(mw::placeTrades), Qt::LeftButton);

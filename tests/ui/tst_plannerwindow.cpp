@@ -763,6 +763,8 @@ private slots:
         QTest::mouseClick(record, Qt::LeftButton);
         QCOMPARE(recorded.size(), 1); // listed as shown: no question
         QVERIFY(planner.windows.boxes.shown.isEmpty());
+        QCOMPARE(recorded[0].sport, u"Soccer"_s); // the line's event, for the journal
+        QCOMPARE(recorded[0].eventDate, followedLine().date);
 
         QVERIFY(planner.refresh({next}));
         ui::MessageBox::setNextAnswer(false);
