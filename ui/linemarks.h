@@ -20,9 +20,12 @@ QString markText(const store::LineMark &mark, qint64 now);
 // A new line stands out for this long after it was first listed.
 inline constexpr qint64 FreshFor = 30 * 1000;
 
+// The marks' colours in the application's palette: on the grid's base colour, and on a fresh line's ground.
 QColor risenColour();  // new lines and figures that rose
 QColor fallenColour(); // figures that fell
 QColor freshColour();  // the background of a line listed for less than FreshFor
+// The colour of a mark on the given ground; none for a line that stayed the same.
+QColor markColour(store::LineChange change, const QColor &ground);
 
 // The grid's row indicator with the marks: the arrow at the current row, then the model's vertical header text
 // in its ForegroundRole colour on its BackgroundRole.
