@@ -90,11 +90,14 @@ void LineMarkHeader::paintSection(QPainter *painter, const QRect &rect, int logi
     if (!model())
         return;
 
+    // A marked line's cell is flat in the button colour (or its own): the style's shading varies with the palette
+    // and the style, and the mark's colour is picked for a ground it knows.
     const QVariant background = model()->headerData(logicalIndex, Qt::Vertical, Qt::BackgroundRole);
-    const bool filled = background.canConvert<QColor>();
-    if (filled)
-        painter->fillRect(rect.adjusted(1, 1, -1, -1), background.value<QColor>());
-    const QColor ground = filled ? background.value<QColor>() : palette().color(QPalette::Button);
+    const QString text = model()->headerData(logicalIndex, Qt::Vertical, Qt::DisplayRole).toString();
+    const QColor ground =
+        background.canConvert<QColor>() ? background.value<QColor>() : palette().color(QPalette::Button);
+    if (background.canConvert<QColor>() || !text.isEmpty())
+        painter->fillRect(rect.adjusted(1, 1, -1, -1), ground);
 
     const int arrowWidth = 14;
     if (selectionModel() && selectionModel()->currentIndex().row() == logicalIndex) {
@@ -112,7 +115,6 @@ void LineMarkHeader::paintSection(QPainter *painter, const QRect &rect, int logi
         painter->restore();
     }
 
-    const QString text = model()->headerData(logicalIndex, Qt::Vertical, Qt::DisplayRole).toString();
     if (text.isEmpty())
         return;
     const QVariant foreground = model()->headerData(logicalIndex, Qt::Vertical, Qt::ForegroundRole);
