@@ -19,6 +19,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -33,11 +34,14 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using store::Column;
 
 namespace {
+
+const QString DarkerScheme = u"/usr/share/qt6ct/colors/darker.conf"_s;
 
 QString hex(const QColor &colour)
 {
@@ -76,8 +80,37 @@ QPalette desktopMidGrey()
     return palette;
 }
 
+// A qt6ct colour scheme file: the active, inactive and disabled colours, role by role in QPalette's order.
+std::optional<QPalette> schemeFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QPalette palette;
+    int groups = 0;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        const QByteArray key = line.left(equals);
+        const QPalette::ColorGroup group = key == "active_colors"     ? QPalette::Active
+                                           : key == "inactive_colors" ? QPalette::Inactive
+                                           : key == "disabled_colors" ? QPalette::Disabled
+                                                                      : QPalette::NColorGroups;
+        if (group == QPalette::NColorGroups)
+            continue;
+        const QList<QByteArray> colours = line.mid(equals + 1).split(',');
+        for (int role = 0; role < colours.size() && role < QPalette::NColorRoles; ++role)
+            if (role != QPalette::NoRole)
+                palette.setColor(group, QPalette::ColorRole(role),
+                                 QColor(QString::fromLatin1(colours.at(role).trimmed())));
+        ++groups;
+    }
+    return groups == 3 ? std::optional<QPalette>(palette) : std::nullopt;
+}
+
 QPalette paletteNamed(const QString &name)
 {
+    if (name.endsWith(u".conf"))
+        return schemeFile(name).value_or(QPalette());
     if (name == u"light")
         return ui::applicationPalette(ui::Scheme::Light);
     if (name == u"dark")
@@ -163,7 +196,8 @@ QList<Reading> marksOf(QWidget *window, QTableView *grid)
         if (cellColour.canConvert<QColor>() && !grid->selectionModel()->isRowSelected(row)) {
             const QRect cell = grid->visualRect(figure);
             const QColor colour = cellColour.value<QColor>();
-            out << Reading{u"line %1 figure"_s.arg(row), colour,
+            out << Reading{u"line %1 figure"_s.arg(row),
+                           colour,
                            {groundIn(image, cell.translated(grid->viewport()->mapTo(window, QPoint(0, 0))))}};
         }
         const QVariant markColour = model->headerData(row, Qt::Vertical, Qt::ForegroundRole);
@@ -271,12 +305,16 @@ void TestContrast::everyTextReadsOnItsGround_data()
     QTest::newRow("light, then a dark desktop's") << u"light"_s << u"desktop dark"_s;
     QTest::newRow("Qt's own light") << u"Fusion"_s << u"Fusion"_s;
     QTest::newRow("a mid-grey desktop's") << u"desktop mid grey"_s << u"desktop mid grey"_s;
+    // A dark scheme a user picks in qt6ct, as that theme hands it to the program.
+    QTest::newRow("qt6ct's darker") << DarkerScheme << DarkerScheme;
 }
 
 void TestContrast::everyTextReadsOnItsGround()
 {
     QFETCH(QString, openedUnder);
     QFETCH(QString, shownUnder);
+    if (shownUnder.endsWith(u".conf") && !schemeFile(shownUnder))
+        QSKIP("qt6ct is not installed");
     QApplication::setPalette(paletteNamed(openedUnder));
 
     // A line that fell, one that rose and one just listed, then a failed download: every mark and notice shows.
@@ -355,10 +393,10 @@ void TestContrast::ownPalettesRead_data()
     {
         const char *name;
         P::ColorRole text, ground;
-    } pairs[] = {{"window text", P::WindowText, P::Window},   {"text", P::Text, P::Base},
-                 {"alternate rows", P::Text, P::AlternateBase}, {"buttons", P::ButtonText, P::Button},
+    } pairs[] = {{"window text", P::WindowText, P::Window},       {"text", P::Text, P::Base},
+                 {"alternate rows", P::Text, P::AlternateBase},   {"buttons", P::ButtonText, P::Button},
                  {"selection", P::HighlightedText, P::Highlight}, {"tooltips", P::ToolTipText, P::ToolTipBase},
-                 {"placeholders", P::PlaceholderText, P::Base}, {"links", P::Link, P::Base},
+                 {"placeholders", P::PlaceholderText, P::Base},   {"links", P::Link, P::Base},
                  {"links on the window", P::Link, P::Window}};
     for (const auto &[scheme, schemeName] : {std::pair{ui::Scheme::Light, "light"}, {ui::Scheme::Dark, "dark"}})
         for (const auto &pair : pairs)
@@ -373,9 +411,9 @@ void TestContrast::ownPalettesRead()
     const QPalette palette = ui::applicationPalette(scheme);
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         const double ratio = ui::contrastRatio(palette.color(group, text), palette.color(group, ground));
-        QVERIFY2(ratio >= ui::MinimumContrast, qPrintable(u"%1 on %2: %3"_s.arg(hex(palette.color(group, text)),
-                                                                                 hex(palette.color(group, ground)))
-                                                                 .arg(ratio, 0, 'f', 2)));
+        QVERIFY2(ratio >= ui::MinimumContrast,
+                 qPrintable(u"%1 on %2: %3"_s.arg(hex(palette.color(group, text)), hex(palette.color(group, ground)))
+                                .arg(ratio, 0, 'f', 2)));
     }
     // Dark means dark: light text on every ground.
     QCOMPARE(ui::isDarkGround(palette.color(QPalette::Window)), scheme == ui::Scheme::Dark);
@@ -386,9 +424,8 @@ void TestContrast::inksReadOnAnyGround_data()
 {
     QTest::addColumn<QColor>("ground");
     // The ends, the grey where black and white read equally, and grounds either side of it, tinted too.
-    for (const char *name :
-         {"#ffffff", "#000000", "#767676", "#777777", "#808080", "#5a5a5a", "#eef1f5", "#1f2329", "#d7f2dc",
-          "#1d3a26", "#2f6bb0", "#ffff00", "#0000ff", "#c62828", "#3d3d3d", "#424245"})
+    for (const char *name : {"#ffffff", "#000000", "#767676", "#777777", "#808080", "#5a5a5a", "#eef1f5", "#1f2329",
+                             "#d7f2dc", "#1d3a26", "#2f6bb0", "#ffff00", "#0000ff", "#c62828", "#3d3d3d", "#424245"})
         QTest::newRow(name) << QColor(QLatin1StringView(name));
 }
 
