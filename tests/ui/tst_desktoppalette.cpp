@@ -104,8 +104,7 @@ int main(int argc, char *argv[])
     QFile settings(home.filePath(u"qt6ct/qt6ct.conf"_s));
     if (!settings.open(QIODevice::WriteOnly))
         return 1;
-    settings.write("[Appearance]\ncolor_scheme_path=" + DarkScheme.toUtf8() +
-                   "\ncustom_palette=true\nstyle=Fusion\n");
+    settings.write("[Appearance]\ncolor_scheme_path=" + DarkScheme.toUtf8() + "\ncustom_palette=true\nstyle=Fusion\n");
     settings.close();
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
     qputenv("QT_QPA_PLATFORMTHEME", "qt6ct");
