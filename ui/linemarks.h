@@ -2,7 +2,7 @@
 
 // How the grid shows what each line did since the refresh before: a word or a shape with a colour in the row
 // indicator ("NEW", "▲ 4 min", "▼ 2 h", "12 min"), so the mark reads without colour too, and the figure in
-// green or red beside it. The Parts' columns keep their order, titles and widths.
+// green or red beside it. The grid's columns keep their order, titles and widths.
 
 #include "store/linehistory.h"
 

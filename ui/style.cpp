@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QStyleOptionHeader>
@@ -81,7 +82,10 @@ public:
 
     static InkKeeper *instance()
     {
-        static InkKeeper *const keeper = new InkKeeper(QCoreApplication::instance());
+        // One per application, gone with it.
+        static QPointer<InkKeeper> keeper;
+        if (!keeper)
+            keeper = new InkKeeper(QCoreApplication::instance());
         return keeper;
     }
 
