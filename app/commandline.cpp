@@ -16,6 +16,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
             error = text;
     };
     const QString databasePrefix = QStringLiteral("--database=");
+    const QString palettePrefix = QStringLiteral("--palette=");
+    bool paletteGiven = false;
     bool optionsEnded = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &arg = arguments.at(i);
@@ -40,6 +42,21 @@ CommandLine parseCommandLine(const QStringList &arguments)
                 fail(QStringLiteral("--database is given more than once"));
             databaseGiven = true;
             result.databasePath = path;
+        } else if (!optionsEnded && (arg == u"--palette" || arg.startsWith(palettePrefix))) {
+            QString palette;
+            if (arg == u"--palette") {
+                if (i + 1 < arguments.size())
+                    palette = arguments.at(++i);
+            } else {
+                palette = arg.mid(palettePrefix.size());
+            }
+            if (palette != u"light" && palette != u"dark")
+                fail(QStringLiteral("--palette needs light or dark"));
+            else if (paletteGiven)
+                fail(QStringLiteral("--palette is given more than once"));
+            else
+                result.palette = palette;
+            paletteGiven = true;
         } else if (!optionsEnded && arg == u"--") {
             optionsEnded = true;
         } else if (!optionsEnded && arg.startsWith(u'-') && arg.size() > 1) {
@@ -60,12 +77,14 @@ CommandLine parseCommandLine(const QStringList &arguments)
 
 QString helpText(const QString &dataFolder)
 {
-    return QStringLiteral("Usage: velmora [--database FILE]\n"
+    return QStringLiteral("Usage: velmora [--database FILE] [--palette light|dark]\n"
                           "\n"
                           "Velmora, the desktop client of %1: sports arbitrage lines and their stakes.\n"
                           "\n"
                           "Options:\n"
                           "  --database FILE  use this database file; it must exist, it is never created\n"
+                          "  --palette light|dark\n"
+                          "                   use the program's light or dark colours instead of the desktop's\n"
                           "  -h, --help       show this text and exit\n"
                           "  -v, --version    show the version and exit\n"
                           "\n"

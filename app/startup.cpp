@@ -142,6 +142,7 @@ int startVelmora(QApplication &application, AppConfig config)
         ui::MessageBox::errorTitled(ui::ErrorTitle, instance.errorText());
         return 1;
     }
+    config.palette = commandLine.palette;
     config.databasePath =
         prepareDatabase(QDir::currentPath(), commandLine.databasePath, userDataFolder(), shippedDataFolder());
     if (config.databasePath.isEmpty())
@@ -154,7 +155,9 @@ int runVelmora(QApplication &application, const AppConfig &config, SingleInstanc
     applyIdentity();
     // The login box closing must not end the program before the main window exists.
     QApplication::setQuitOnLastWindowClosed(false);
-    ui::applyStyle(application);
+    ui::applyStyle(application, config.palette == u"dark"    ? ui::Scheme::Dark
+                                : config.palette == u"light" ? ui::Scheme::Light
+                                                             : ui::Scheme::Desktop);
 
     feed::HttpClient http;
     QString memberName;

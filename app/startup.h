@@ -20,6 +20,7 @@ struct AppConfig
     // Keep the line history in the program's own database and the preferences in the user's settings; off, both
     // last for the run only (tests).
     bool userDataFolders = false;
+    QString palette; // "light" or "dark" for the program's own colours; empty follows the desktop
 };
 
 // The user's settings of the program: preferences, and where each window was left.

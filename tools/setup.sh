@@ -12,6 +12,7 @@ VELMORA_PACKAGES=(
     locales
     librsvg2-bin desktop-file-utils appstream
     dpkg-dev file openbox
+    qt6ct
 )
 
 # Locales the tests run under: a comma locale proves the figures keep their "." whatever the regional settings.

@@ -111,20 +111,17 @@ int columnOf(Cell cell)
 
 // The column colours users know the panel by. Blue is the program's figure colour; olive and green are the
 // panel's own.
-const QColor Olive{0x80, 0x80, 0x00};
-const QColor Green{0x1c, 0x7a, 0x2c};
-
 void applyTone(QLabel *label, Tone tone)
 {
     switch (tone) {
     case Tone::Olive:
-        setTextColour(label, Olive);
+        setTextColour(label, Ink::Name);
         break;
     case Tone::Blue:
-        setTextColour(label, figureColour());
+        setTextColour(label, Ink::Figure);
         break;
     case Tone::Green:
-        setTextColour(label, Green);
+        setTextColour(label, Ink::Stake);
         break;
     case Tone::Plain:
         return;
@@ -132,11 +129,13 @@ void applyTone(QLabel *label, Tone tone)
     label->setFont(boldFont());
 }
 
-// The panel's ground and the boxes the figures sit in; text colours come from the palette.
+// The panel's ground and the boxes the figures sit in, in the palette's colours: the panel stands on the window's
+// colour, as its coloured captions expect, and the figures on the base colour, as in an edit field. Style sheets
+// read the palette once, so the panel takes its style again when the palette changes.
 const QString PanelStyle = QStringLiteral(R"(
-#tradePanel { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f7f9fc, stop:1 #e4e9f0);
-              border-top: 1px solid #aab4c3; }
-QLabel[role="value"] { background: white; border: 1px solid #cdd5e0; border-radius: 3px; padding: 1px 3px; }
+#tradePanel { background: palette(window); border-top: 1px solid palette(mid); }
+QLabel[role="value"] { background: palette(base); border: 1px solid palette(mid); border-radius: 3px;
+                       padding: 1px 3px; }
 )");
 
 constexpr int CellPadding = 3;
@@ -312,11 +311,11 @@ QLayout *BookmakerWindow::setupStatusLine(QWidget *panel)
     auto *statusLine = new QHBoxLayout;
     QLabel *status = makeLabel(panel, bookmakerwindow::browserStatus,
                                QStringLiteral("Browser Status: If page does not open, please right click and refresh"));
-    status->setForegroundRole(QPalette::PlaceholderText);
+    setTextColour(status, Ink::Muted);
     statusLine->addWidget(status);
     statusLine->addStretch(1);
     QLabel *totalCaption = makeLabel(panel, bookmakerwindow::totalCaption, QStringLiteral("Total Traded:"));
-    setTextColour(totalCaption, figureColour());
+    setTextColour(totalCaption, Ink::Figure);
     statusLine->addWidget(totalCaption);
     m_total = new NumericEdit(NumericEdit::Kind::Amount, panel);
     m_total->setObjectName(bookmakerwindow::totalTraded);
@@ -434,7 +433,7 @@ void BookmakerWindow::addBookmakerCell(Row &row, bool own, int gridRow)
     if (own) {
         row.ownName = newCell(m_panel, bookmakerwindow::bookmakerName(row.side), QString());
         row.ownName->setFont(boldFont());
-        setTextColour(row.ownName, figureColour());
+        setTextColour(row.ownName, Ink::Figure);
         m_rowGrid->addWidget(row.ownName, gridRow, 0);
         return;
     }

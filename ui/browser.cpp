@@ -196,7 +196,7 @@ Browser::Browser(QWidget *parent) : QWidget(parent)
     m_loading->setTextFormat(Qt::PlainText); // the host comes from the database
     m_loading->setAlignment(Qt::AlignCenter);
     m_loading->setWordWrap(true);
-    m_loading->setForegroundRole(QPalette::PlaceholderText);
+    setTextColour(m_loading, Ink::Muted);
     m_loading->hide();
     layout->addWidget(m_loading, 1);
 }

@@ -4,6 +4,8 @@
 #include "ui/linemarks.h"
 
 #include <QDateTime>
+#include <QGuiApplication>
+#include <QPalette>
 
 #include <algorithm>
 #include <cmath>
@@ -279,15 +281,13 @@ QVariant LineFilter::data(const QModelIndex &index, int role) const
         const store::LineMark *mark = markOfSourceRow(mapToSource(index).row());
         if (!mark)
             return {};
+        const bool fresh = mark->change == store::LineChange::New && now() - mark->firstSeen < FreshFor;
         if (role == Qt::BackgroundRole)
-            return mark->change == store::LineChange::New && now() - mark->firstSeen < FreshFor
-                       ? QVariant(freshColour())
-                       : QVariant();
-        if (mark->change == store::LineChange::New || mark->change == store::LineChange::Up)
-            return risenColour();
-        if (mark->change == store::LineChange::Down)
-            return fallenColour();
-        return {};
+            return fresh ? QVariant(freshColour()) : QVariant();
+        // The grid draws a cell on the base colour unless it has a background of its own.
+        const QColor colour = markColour(
+            mark->change, fresh ? freshColour() : QGuiApplication::palette().color(QPalette::Active, QPalette::Base));
+        return colour.isValid() ? QVariant(colour) : QVariant();
     }
     return QAbstractProxyModel::data(index, role);
 }
@@ -304,12 +304,13 @@ QVariant LineFilter::headerData(int section, Qt::Orientation orientation, int ro
     switch (role) {
     case Qt::DisplayRole:
         return markText(*mark, now());
-    case Qt::ForegroundRole:
-        if (mark->change == store::LineChange::New || mark->change == store::LineChange::Up)
-            return risenColour();
-        if (mark->change == store::LineChange::Down)
-            return fallenColour();
-        return {};
+    case Qt::ForegroundRole: {
+        // The row indicator draws on the button colour, as any header does, unless the line is fresh.
+        const bool fresh = mark->change == store::LineChange::New && now() - mark->firstSeen < FreshFor;
+        const QColor colour = markColour(
+            mark->change, fresh ? freshColour() : QGuiApplication::palette().color(QPalette::Active, QPalette::Button));
+        return colour.isValid() ? QVariant(colour) : QVariant();
+    }
     case Qt::BackgroundRole:
         return mark->change == store::LineChange::New && now() - mark->firstSeen < FreshFor ? QVariant(freshColour())
                                                                                             : QVariant();

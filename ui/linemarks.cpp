@@ -1,5 +1,8 @@
 #include "ui/linemarks.h"
 
+#include "ui/style.h"
+
+#include <QGuiApplication>
 #include <QPainter>
 #include <QStyleOptionHeader>
 
@@ -34,19 +37,42 @@ QString markText(const store::LineMark &mark, qint64 now)
     return ageText(age);
 }
 
+namespace {
+
+QColor gridBase()
+{
+    return QGuiApplication::palette().color(QPalette::Active, QPalette::Base);
+}
+
+} // namespace
+
 QColor risenColour()
 {
-    return {0x1b, 0x7a, 0x3a};
+    return markColour(store::LineChange::Up, gridBase());
 }
 
 QColor fallenColour()
 {
-    return {0xc6, 0x28, 0x28};
+    return markColour(store::LineChange::Down, gridBase());
 }
 
 QColor freshColour()
 {
-    return {0xd7, 0xf2, 0xdc};
+    return freshGround(gridBase());
+}
+
+QColor markColour(store::LineChange change, const QColor &ground)
+{
+    switch (change) {
+    case store::LineChange::New:
+    case store::LineChange::Up:
+        return inkOn(Ink::Gain, ground);
+    case store::LineChange::Down:
+        return inkOn(Ink::Loss, ground);
+    case store::LineChange::Same:
+        break;
+    }
+    return {};
 }
 
 LineMarkHeader::LineMarkHeader(QWidget *parent) : QHeaderView(Qt::Vertical, parent) {}
@@ -64,9 +90,14 @@ void LineMarkHeader::paintSection(QPainter *painter, const QRect &rect, int logi
     if (!model())
         return;
 
+    // A marked line's cell is flat in the button colour (or its own): the style's shading varies with the palette
+    // and the style, and the mark's colour is picked for a ground it knows.
     const QVariant background = model()->headerData(logicalIndex, Qt::Vertical, Qt::BackgroundRole);
-    if (background.canConvert<QColor>())
-        painter->fillRect(rect.adjusted(1, 1, -1, -1), background.value<QColor>());
+    const QString text = model()->headerData(logicalIndex, Qt::Vertical, Qt::DisplayRole).toString();
+    const QColor ground =
+        background.canConvert<QColor>() ? background.value<QColor>() : palette().color(QPalette::Button);
+    if (background.canConvert<QColor>() || !text.isEmpty())
+        painter->fillRect(rect.adjusted(1, 1, -1, -1), ground);
 
     const int arrowWidth = 14;
     if (selectionModel() && selectionModel()->currentIndex().row() == logicalIndex) {
@@ -84,7 +115,6 @@ void LineMarkHeader::paintSection(QPainter *painter, const QRect &rect, int logi
         painter->restore();
     }
 
-    const QString text = model()->headerData(logicalIndex, Qt::Vertical, Qt::DisplayRole).toString();
     if (text.isEmpty())
         return;
     const QVariant foreground = model()->headerData(logicalIndex, Qt::Vertical, Qt::ForegroundRole);
@@ -94,8 +124,9 @@ void LineMarkHeader::paintSection(QPainter *painter, const QRect &rect, int logi
         font = fontData.value<QFont>();
     painter->save();
     painter->setFont(font);
-    painter->setPen(foreground.canConvert<QColor>() ? foreground.value<QColor>()
-                                                    : palette().color(QPalette::WindowText));
+    // The mark reads on the ground the style gave this header, whatever palette the grid has.
+    painter->setPen(readableOn(
+        foreground.canConvert<QColor>() ? foreground.value<QColor>() : palette().color(QPalette::ButtonText), ground));
     const QRect textRect = rect.adjusted(arrowWidth, 0, -3, 0);
     painter->drawText(textRect, int(Qt::AlignLeft | Qt::AlignVCenter),
                       fontMetrics().elidedText(text, Qt::ElideRight, textRect.width()));

@@ -184,7 +184,7 @@ LineMovedNotice::LineMovedNotice(QWidget *parent) : QWidget(parent)
     row->setContentsMargins(0, 0, 0, 0);
     m_text = makeLabel(this, names::noticeText);
     m_text->setFont(boldFont());
-    setTextColour(m_text, alertColour());
+    setTextColour(m_text, Ink::Alert);
     // Focus on the text lets a keyboard user reach it, and a screen reader read it.
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_text->setFocusPolicy(Qt::TabFocus);

@@ -174,18 +174,18 @@ void MainWindow::setupTopBar(QFrame *bar)
     m_linesCaption->setFont(boldFont(10));
     m_failureNotice = makeLabel(bar, mainwindow::failureNotice, QStringLiteral("Fail to connect to data server "));
     m_failureNotice->setFont(sizedFont(10));
-    setTextColour(m_failureNotice, alertColour());
+    setTextColour(m_failureNotice, Ink::Alert);
     m_countdownCaption = makeLabel(bar, mainwindow::countdownCaption, QStringLiteral("Refresh Countdown:"));
     m_countdownCaption->setFont(boldFont(10));
     m_countdown = makeLabel(bar, mainwindow::countdown, QStringLiteral("Refreshing..."));
     m_countdown->setFont(sizedFont(10));
-    setTextColour(m_countdown, figureColour());
+    setTextColour(m_countdown, Ink::Figure);
     // A one-line note on the selection panel below (why it shows no split, why a link did not open), in the
     // corner above the caption; the whole note shows on hover when it is cut.
     m_panelNote = new ElidedLabel(QString(), bar);
     m_panelNote->setObjectName(mainwindow::panelNote);
     m_panelNote->setMinimumWidth(1);
-    setTextColour(m_panelNote, alertColour());
+    setTextColour(m_panelNote, Ink::Alert);
     m_optionsButton = makeButton(bar, mainwindow::optionsButton, QStringLiteral("Options"));
     m_exitButton = makeButton(bar, mainwindow::exitButton, QStringLiteral("Exit"));
     for (QPushButton *button : {m_optionsButton, m_exitButton})
@@ -288,7 +288,7 @@ void MainWindow::setupSelectionPanel(QFrame *panel)
         out.bookmaker = new ElidedLabel(names.bookmakerCaption, out.box);
         out.bookmaker->setObjectName(names.bookmaker);
         out.bookmaker->setFont(boldFont());
-        setTextColour(out.bookmaker, captionColour());
+        setTextColour(out.bookmaker, Ink::Caption);
         out.bookmaker->setMouseTracking(true);
         // The name is only as wide as its text, so the pointer turns blue over the name, not beside it.
         out.bookmaker->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
@@ -297,7 +297,7 @@ void MainWindow::setupSelectionPanel(QFrame *panel)
         out.stake->setFixedSize(65, 21);
         out.profit = makeLabel(out.box, names.profit, QStringLiteral("0"));
         out.profit->setFont(boldFont());
-        setTextColour(out.profit, figureColour());
+        setTextColour(out.profit, Ink::Figure);
         for (QLabel *cut : {out.odds, out.bookmaker})
             cut->setMinimumWidth(1); // cut at the box's edge rather than widening it
 
@@ -818,7 +818,7 @@ void MainWindow::openBookmakerBLink()
 
 void MainWindow::setHovered(QLabel *label, bool hovered)
 {
-    setTextColour(label, hovered ? hoverColour() : captionColour());
+    setTextColour(label, hovered ? Ink::Hover : Ink::Caption);
 }
 
 void MainWindow::onOptionsClicked()

@@ -258,7 +258,7 @@ void PlannerWindow::setupLegs()
         c.profit = plainLabel(this, ofOutcome(names::profit, n), noFigure);
         c.profit->setMinimumWidth(64);
         c.profit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        setTextColour(c.profit, figureColour());
+        setTextColour(c.profit, Ink::Figure);
 
         auto *lockBox = new QHBoxLayout;
         lockBox->addWidget(c.lock);
@@ -316,7 +316,7 @@ void PlannerWindow::setupSummary()
     box->addWidget(m_verdict);
     m_message = plainLabel(this, names::message);
     m_message->setAccessibleName(QStringLiteral("Problem"));
-    setTextColour(m_message, alertColour());
+    setTextColour(m_message, Ink::Alert);
     box->addWidget(m_message);
 
     auto *buttons = new QHBoxLayout;

@@ -55,6 +55,8 @@ private slots:
 
     void parsesTheCommandLine_data();
     void parsesTheCommandLine();
+    void parsesThePalette_data();
+    void parsesThePalette();
     void helpNamesTheOptionsAndTheDataFolder();
 
     void locatesTheDatabase_data();
@@ -138,11 +140,41 @@ void TestStartup::parsesTheCommandLine()
     QCOMPARE(parsed.error, error);
 }
 
+void TestStartup::parsesThePalette_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("palette");
+    QTest::addColumn<QString>("error");
+
+    const QString none;
+    QTest::newRow("not given: the desktop's") << QStringList{} << none << none;
+    QTest::newRow("--palette dark") << QStringList{u"--palette"_s, u"dark"_s} << u"dark"_s << none;
+    QTest::newRow("--palette=light") << QStringList{u"--palette=light"_s} << u"light"_s << none;
+    QTest::newRow("beside --database") << QStringList{u"--database=x.mdb"_s, u"--palette=dark"_s} << u"dark"_s << none;
+    QTest::newRow("without a value") << QStringList{u"--palette"_s} << none << u"--palette needs light or dark"_s;
+    QTest::newRow("unknown value") << QStringList{u"--palette=Dark"_s} << none << u"--palette needs light or dark"_s;
+    QTest::newRow("twice") << QStringList{u"--palette=dark"_s, u"--palette=light"_s} << u"dark"_s
+                           << u"--palette is given more than once"_s;
+}
+
+void TestStartup::parsesThePalette()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, palette);
+    QFETCH(QString, error);
+
+    arguments.prepend(u"/usr/bin/velmora"_s);
+    const CommandLine parsed = app::parseCommandLine(arguments);
+    QCOMPARE(parsed.palette, palette);
+    QCOMPARE(parsed.error, error);
+    QCOMPARE(parsed.action, error.isEmpty() ? CommandLine::Action::Run : CommandLine::Action::Error);
+}
+
 void TestStartup::helpNamesTheOptionsAndTheDataFolder()
 {
     const QString help = app::helpText(u"/home/ann/.local/share/Velmora"_s);
-    for (const QString &part :
-         {u"--database FILE"_s, u"--help"_s, u"--version"_s, u"never created"_s, u"/home/ann/.local/share/Velmora"_s})
+    for (const QString &part : {u"--database FILE"_s, u"--palette light|dark"_s, u"--help"_s, u"--version"_s,
+                                u"never created"_s, u"/home/ann/.local/share/Velmora"_s})
         QVERIFY2(help.contains(part), qPrintable(part));
     QVERIFY(help.endsWith(u'\n'));
     QVERIFY(app::versionText().startsWith(u"Velmora 1."_s));
