@@ -3,6 +3,7 @@
 #include "app/commandline.h"
 #include "app/config.h"
 #include "app/databaselocation.h"
+#include "app/language.h"
 #include "app/logindialog.h"
 #include "app/singleinstance.h"
 #include "feed/httpclient.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLocale>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -131,6 +133,12 @@ int startVelmora(QApplication &application, AppConfig config)
         print(stderr, QStringLiteral("velmora: %1\nTry 'velmora --help'.\n").arg(commandLine.error));
         return 2;
     }
+    const QString language =
+        commandLine.language.isEmpty() ? desktopLanguage(QLocale::system().uiLanguages()) : commandLine.language;
+    if (!useLanguage(language))
+        print(
+            stderr,
+            QStringLiteral("velmora: the %1 translation cannot be loaded; the windows speak English.\n").arg(language));
     SingleInstance instance(userDataFolder());
     switch (instance.claim()) {
     case SingleInstance::Claim::First:
