@@ -15,6 +15,17 @@ namespace {
 
 constexpr quintptr TradeRow = 0; // internal id of a trade row; a leg row's is its trade's row + 1
 
+// The states as the journal stores and exports them ("open", "won"), shown in the user's language.
+[[maybe_unused]] constexpr const char *StateWords[] = {
+    QT_TRANSLATE_NOOP("ui::JournalModel", "open"), QT_TRANSLATE_NOOP("ui::JournalModel", "settled"),
+    QT_TRANSLATE_NOOP("ui::JournalModel", "void"), QT_TRANSLATE_NOOP("ui::JournalModel", "won"),
+    QT_TRANSLATE_NOOP("ui::JournalModel", "lost")};
+
+template <typename State> QString shownState(State state)
+{
+    return JournalModel::tr(journal::stateText(state).toLatin1().constData());
+}
+
 bool isMoneyColumn(int column)
 {
     return column == JournalModel::Stake || column == JournalModel::Expected || column == JournalModel::Profit;
@@ -304,7 +315,7 @@ QString JournalModel::text(const journal::JournalTrade &trade, int column) const
     case Stake:
         return totalStake(trade);
     case State:
-        return journal::stateText(trade.state);
+        return shownState(trade.state);
     case Expected:
         return trade.expectedProfit;
     case Profit:
@@ -318,7 +329,7 @@ QString JournalModel::text(const journal::JournalLeg &leg, int position, int col
 {
     switch (column) {
     case Number:
-        return QStringLiteral("leg %1").arg(position + 1);
+        return tr("leg %1").arg(position + 1);
     case PlayersOrBookmaker:
         return leg.bookmaker;
     case Outcome:
@@ -330,7 +341,8 @@ QString JournalModel::text(const journal::JournalLeg &leg, int position, int col
     case Stake:
         return leg.stake;
     case State:
-        return journal::stateText(leg.state);
+        return shownState(leg.state);
+
     case Profit:
         return leg.result;
     default:
