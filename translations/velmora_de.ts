@@ -5,378 +5,1410 @@
     <name>QObject</name>
     <message>
         <source>The trade was not recorded: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Wette wurde nicht erfasst: %1</translation>
     </message>
     <message>
         <source>Recorded in the journal as trade %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Im Journal als Wette %1 erfasst.</translation>
     </message>
     <message>
         <source>Recorded in the journal as trade %1: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Im Journal als Wette %1 erfasst: %2.</translation>
     </message>
     <message>
         <source>Already recorded as trade %1 at %2. Record again?</source>
-        <translation type="unfinished"></translation>
+        <translation>Bereits um %2 als Wette %1 erfasst. Erneut erfassen?</translation>
     </message>
     <message>
         <source>the MAX split, all profit if %1 wins</source>
-        <translation type="unfinished"></translation>
+        <translation>die MAX-Aufteilung, der ganze Gewinn bei Sieg von %1</translation>
+    </message>
+</context>
+<context>
+    <name>app::DatabaseLocation</name>
+    <message>
+        <source>Cannot create the database %1: %2</source>
+        <translation>Die Datenbank %1 kann nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot read %1 (%2)</source>
+        <translation>%1 ist nicht lesbar (%2)</translation>
+    </message>
+    <message>
+        <source>the shipped scripts fail: %1</source>
+        <translation>die mitgelieferten Skripte schlagen fehl: %1</translation>
+    </message>
+    <message>
+        <source>cannot make the folder %1</source>
+        <translation>der Ordner %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>Velmora keeps its lines, bookmakers and settings in
+%1
+
+This file was made now, with the shipped bookmakers and settings.</source>
+        <translation>Velmora speichert seine Linien, Buchmacher und Einstellungen in
+%1
+
+Diese Datei wurde soeben angelegt, mit den mitgelieferten Buchmachern und Einstellungen.</translation>
     </message>
 </context>
 <context>
     <name>app::LoginDialog</name>
     <message>
         <source>The data server&apos;s redirect was not followed: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Weiterleitung des Datenservers wurde nicht gefolgt: %1.</translation>
+    </message>
+    <message>
+        <source>Member Login</source>
+        <translation>Mitglieder-Anmeldung</translation>
+    </message>
+    <message>
+        <source>User name</source>
+        <translation>Benutzername</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>Username:</source>
+        <translation>Benutzername:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Passwort:</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Anmelden</translation>
+    </message>
+    <message>
+        <source>Log in</source>
+        <translation>Anmelden</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Connecting to the data service…</source>
+        <translation>Verbindung zum Datendienst …</translation>
+    </message>
+    <message>
+        <source>Login Failed!</source>
+        <translation>Anmeldung fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>Connection error: Can not connect to data server!</source>
+        <translation>Verbindungsfehler: Keine Verbindung zum Datenserver möglich!</translation>
+    </message>
+    <message>
+        <source>Your username or password was incorrect!</source>
+        <translation>Benutzername oder Passwort ist falsch!</translation>
+    </message>
+</context>
+<context>
+    <name>app::Session</name>
+    <message>
+        <source>The journal and the planner&apos;s remembered terms are off until the file is mended or moved away, and new lines are marked for this run only.</source>
+        <translation>Das Journal und die gemerkten Konditionen des Planers sind abgeschaltet, bis die Datei repariert oder verschoben ist, und neue Linien werden nur für diese Sitzung markiert.</translation>
+    </message>
+    <message>
+        <source>The journal shows its trades as they stand, but cannot record, settle, void, edit or delete them; the planner&apos;s terms are not kept and new lines are marked for this run only.</source>
+        <translation>Das Journal zeigt seine Wetten unverändert, kann sie aber weder erfassen, abrechnen, stornieren, bearbeiten noch löschen; die Konditionen des Planers werden nicht gespeichert und neue Linien nur für diese Sitzung markiert.</translation>
+    </message>
+    <message>
+        <source>The line history cannot be kept, so the lines are marked for this run only: %1</source>
+        <translation>Der Linienverlauf kann nicht gespeichert werden, daher werden die Linien nur für diese Sitzung markiert: %1</translation>
+    </message>
+</context>
+<context>
+    <name>app::SingleInstance</name>
+    <message>
+        <source>Cannot make the data folder %1</source>
+        <translation>Der Datenordner %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>Cannot lock the data folder %1</source>
+        <translation>Der Datenordner %1 kann nicht gesperrt werden</translation>
+    </message>
+</context>
+<context>
+    <name>app::Startup</name>
+    <message>
+        <source>Cannot open the database %1: it is not a file</source>
+        <translation>Die Datenbank %1 kann nicht geöffnet werden: sie ist keine Datei</translation>
+    </message>
+    <message>
+        <source>Cannot open the database %1: the file does not exist</source>
+        <translation>Die Datenbank %1 kann nicht geöffnet werden: die Datei existiert nicht</translation>
+    </message>
+</context>
+<context>
+    <name>feed::RefreshCycle</name>
+    <message>
+        <source>Refreshing...</source>
+        <translation>Aktualisiere...</translation>
+    </message>
+    <message>
+        <source>Failed at %1, next try in %2</source>
+        <translation>Fehlgeschlagen um %1, nächster Versuch in %2</translation>
+    </message>
+</context>
+<context>
+    <name>store::LineModel</name>
+    <message>
+        <source>Arbitrage</source>
+        <translation>Arbitrage</translation>
+    </message>
+    <message>
+        <source>Sport</source>
+        <translation>Sportart</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Bookmaker A</source>
+        <translation>Buchmacher A</translation>
+    </message>
+    <message>
+        <source>Player A</source>
+        <translation>Spieler A</translation>
+    </message>
+    <message>
+        <source>Odds A</source>
+        <translation>Quote A</translation>
+    </message>
+    <message>
+        <source>Bookmaker B</source>
+        <translation>Buchmacher B</translation>
+    </message>
+    <message>
+        <source>Player B</source>
+        <translation>Spieler B</translation>
+    </message>
+    <message>
+        <source>Odds B</source>
+        <translation>Quote B</translation>
+    </message>
+    <message>
+        <source>Draw</source>
+        <translation>Unentschieden</translation>
+    </message>
+    <message>
+        <source>Odds D</source>
+        <translation>Quote X</translation>
     </message>
 </context>
 <context>
     <name>ui::BookmakerWindow</name>
     <message>
         <source>Record trade in journal</source>
-        <translation type="unfinished"></translation>
+        <translation>Wette im Journal erfassen</translation>
+    </message>
+    <message>
+        <source>Bookmaker</source>
+        <translation>Buchmacher</translation>
+    </message>
+    <message>
+        <source>Player</source>
+        <translation>Spieler</translation>
+    </message>
+    <message>
+        <source>Europe</source>
+        <translation>Europa</translation>
+    </message>
+    <message>
+        <source>Italy</source>
+        <translation>Italien</translation>
+    </message>
+    <message>
+        <source>America</source>
+        <translation>Amerika</translation>
+    </message>
+    <message>
+        <source>British</source>
+        <translation>Britisch</translation>
+    </message>
+    <message>
+        <source>Place</source>
+        <translation>Einsatz</translation>
+    </message>
+    <message>
+        <source>Profit</source>
+        <translation>Gewinn</translation>
+    </message>
+    <message>
+        <source>Return</source>
+        <translation>Auszahlung</translation>
+    </message>
+    <message>
+        <source>Max Place</source>
+        <translation>Max. Einsatz</translation>
+    </message>
+    <message>
+        <source>Max Profit</source>
+        <translation>Max. Gewinn</translation>
+    </message>
+    <message>
+        <source>Draw</source>
+        <translation>Unentschieden</translation>
+    </message>
+    <message>
+        <source>Team %1</source>
+        <translation>Team %1</translation>
+    </message>
+    <message>
+        <source>Browser Status: If page does not open, please right click and refresh</source>
+        <translation>Browser-Status: Öffnet sich die Seite nicht, bitte mit rechts klicken und neu laden</translation>
+    </message>
+    <message>
+        <source>Total Traded:</source>
+        <translation>Gesamteinsatz:</translation>
+    </message>
+    <message>
+        <source>MAX</source>
+        <translation>MAX</translation>
+    </message>
+    <message>
+        <source>Total traded</source>
+        <translation>Gesamteinsatz</translation>
+    </message>
+    <message>
+        <source>Bookmaker&apos;s site</source>
+        <translation>Seite des Buchmachers</translation>
+    </message>
+    <message>
+        <source>Player backed</source>
+        <translation>Gesetzt auf</translation>
+    </message>
+    <message>
+        <source>European odds</source>
+        <translation>Europäische Quote</translation>
+    </message>
+    <message>
+        <source>Italian odds</source>
+        <translation>Italienische Quote</translation>
+    </message>
+    <message>
+        <source>American odds</source>
+        <translation>Amerikanische Quote</translation>
+    </message>
+    <message>
+        <source>British odds</source>
+        <translation>Britische Quote</translation>
+    </message>
+    <message>
+        <source>Stake</source>
+        <translation>Einsatz</translation>
+    </message>
+    <message>
+        <source>Max place</source>
+        <translation>Max. Einsatz</translation>
+    </message>
+    <message>
+        <source>Max profit</source>
+        <translation>Max. Gewinn</translation>
+    </message>
+    <message>
+        <source>the other bookmaker</source>
+        <translation>den anderen Buchmacher</translation>
+    </message>
+    <message>
+        <source>this bookmaker</source>
+        <translation>diesen Buchmacher</translation>
+    </message>
+    <message>
+        <source>Show the window of %1</source>
+        <translation>Fenster von %1 zeigen</translation>
+    </message>
+    <message>
+        <source>%1 if %2 wins</source>
+        <translation>%1 bei Sieg von %2</translation>
+    </message>
+    <message>
+        <source>%1 on %2</source>
+        <translation>%1 bei %2</translation>
+    </message>
+    <message>
+        <source>MAX: all profit if %1 wins</source>
+        <translation>MAX: der ganze Gewinn bei Sieg von %1</translation>
+    </message>
+    <message>
+        <source>Please enter a valid amount for the default trade amount</source>
+        <translation>Bitte einen gültigen Betrag für den Wettbetrag eingeben</translation>
     </message>
 </context>
 <context>
     <name>ui::Browser</name>
     <message>
         <source>This page cannot be shown: the web browser component could not be loaded.</source>
-        <translation type="unfinished"></translation>
+        <translation>Diese Seite kann nicht angezeigt werden: die Browser-Komponente ließ sich nicht laden.</translation>
     </message>
     <message>
         <source>Loading %1…</source>
-        <translation type="unfinished"></translation>
+        <translation>Lade %1 …</translation>
+    </message>
+    <message>
+        <source>This bookmaker has no web address.</source>
+        <translation>Dieser Buchmacher hat keine Webadresse.</translation>
+    </message>
+    <message>
+        <source>Not a web address, so not opened: %1</source>
+        <translation>Keine Webadresse, daher nicht geöffnet: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ui::DesktopNotifier</name>
+    <message>
+        <source>1 new line</source>
+        <translation>1 neue Linie</translation>
+    </message>
+    <message>
+        <source>%1 new lines</source>
+        <translation>%1 neue Linien</translation>
+    </message>
+    <message>
+        <source>%1, best %2 %: %3, %4 / %5</source>
+        <translation>%1, beste %2 %: %3, %4 / %5</translation>
+    </message>
+</context>
+<context>
+    <name>ui::ErrorHandler</name>
+    <message>
+        <source>Unknown failure</source>
+        <translation>Unbekannter Fehler</translation>
+    </message>
+    <message>
+        <source>You can contact us: %1</source>
+        <translation>Sie erreichen uns unter: %1</translation>
     </message>
 </context>
 <context>
     <name>ui::JournalModel</name>
     <message>
         <source>No.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nr.</translation>
     </message>
     <message>
         <source>Recorded</source>
-        <translation type="unfinished"></translation>
+        <translation>Erfasst</translation>
     </message>
     <message>
         <source>Sport</source>
-        <translation type="unfinished"></translation>
+        <translation>Sportart</translation>
     </message>
     <message>
         <source>Event date</source>
-        <translation type="unfinished"></translation>
+        <translation>Termin</translation>
     </message>
     <message>
         <source>Players / bookmaker</source>
-        <translation type="unfinished"></translation>
+        <translation>Spieler / Buchmacher</translation>
     </message>
     <message>
         <source>Outcome</source>
-        <translation type="unfinished"></translation>
+        <translation>Ausgang</translation>
     </message>
     <message>
         <source>Odds</source>
-        <translation type="unfinished"></translation>
+        <translation>Quote</translation>
     </message>
     <message>
         <source>Comm. %</source>
-        <translation type="unfinished"></translation>
+        <translation>Prov. %</translation>
     </message>
     <message>
         <source>Stake</source>
-        <translation type="unfinished"></translation>
+        <translation>Einsatz</translation>
     </message>
     <message>
         <source>State</source>
-        <translation type="unfinished"></translation>
+        <translation>Status</translation>
     </message>
     <message>
         <source>Expected</source>
-        <translation type="unfinished"></translation>
+        <translation>Erwartet</translation>
     </message>
     <message>
         <source>Profit</source>
-        <translation type="unfinished"></translation>
+        <translation>Gewinn</translation>
+    </message>
+    <message>
+        <source>open</source>
+        <translation>offen</translation>
+    </message>
+    <message>
+        <source>settled</source>
+        <translation>abgerechnet</translation>
+    </message>
+    <message>
+        <source>void</source>
+        <translation>storniert</translation>
+    </message>
+    <message>
+        <source>won</source>
+        <translation>gewonnen</translation>
+    </message>
+    <message>
+        <source>lost</source>
+        <translation>verloren</translation>
+    </message>
+    <message>
+        <source>leg %1</source>
+        <translation>Teilwette %1</translation>
     </message>
 </context>
 <context>
     <name>ui::JournalWindow</name>
     <message>
         <source>Trade journal - Velmora</source>
-        <translation type="unfinished"></translation>
+        <translation>Wettjournal - Velmora</translation>
     </message>
     <message>
         <source>Recorded trades and their legs</source>
-        <translation type="unfinished"></translation>
+        <translation>Erfasste Wetten und ihre Teilwetten</translation>
     </message>
     <message>
         <source>Read only: %1. The trades are shown as they stand; settling, voiding, editing, deleting and recording are off until the file can be written.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nur lesbar: %1. Die Wetten werden unverändert gezeigt; Abrechnen, Stornieren, Ändern, Löschen und Erfassen sind abgeschaltet, bis die Datei beschreibbar ist.</translation>
     </message>
     <message>
         <source>Off: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Abgeschaltet: %1</translation>
     </message>
     <message>
         <source>&amp;Recorded from</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Erfasst vom</translation>
     </message>
     <message>
         <source>Only trades recorded within the dates</source>
-        <translation type="unfinished"></translation>
+        <translation>Nur Wetten, die in diesem Zeitraum erfasst wurden</translation>
     </message>
     <message>
         <source>Recorded from date</source>
-        <translation type="unfinished"></translation>
+        <translation>Erfasst ab Datum</translation>
     </message>
     <message>
         <source>to</source>
-        <translation type="unfinished"></translation>
+        <translation>bis</translation>
     </message>
     <message>
         <source>Recorded up to date</source>
-        <translation type="unfinished"></translation>
+        <translation>Erfasst bis Datum</translation>
     </message>
     <message>
         <source>&amp;Bookmaker</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Buchmacher</translation>
     </message>
     <message>
         <source>Bookmaker filter</source>
-        <translation type="unfinished"></translation>
+        <translation>Buchmacherfilter</translation>
     </message>
     <message>
         <source>&amp;State</source>
-        <translation type="unfinished"></translation>
+        <translation>S&amp;tatus</translation>
     </message>
     <message>
         <source>State filter</source>
-        <translation type="unfinished"></translation>
+        <translation>Statusfilter</translation>
     </message>
     <message>
         <source>All states</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle Status</translation>
     </message>
     <message>
         <source>Open</source>
-        <translation type="unfinished"></translation>
+        <translation>Offen</translation>
     </message>
     <message>
         <source>Settled</source>
-        <translation type="unfinished"></translation>
+        <translation>Abgerechnet</translation>
     </message>
     <message>
         <source>Void</source>
-        <translation type="unfinished"></translation>
+        <translation>Storniert</translation>
     </message>
     <message>
         <source>Se&amp;ttle: who won?</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Abrechnen: Wer hat gewonnen?</translation>
     </message>
     <message>
         <source>Settle the trade by the outcome that won</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Wette nach dem Ausgang abrechnen, der gewonnen hat</translation>
     </message>
     <message>
         <source>Settle: who won?</source>
-        <translation type="unfinished"></translation>
+        <translation>Abrechnen: Wer hat gewonnen?</translation>
     </message>
     <message>
         <source>&amp;Void leg</source>
-        <translation type="unfinished"></translation>
+        <translation>Teilwette st&amp;ornieren</translation>
     </message>
     <message>
         <source>Void the selected leg: its stake comes back</source>
-        <translation type="unfinished"></translation>
+        <translation>Die gewählte Teilwette stornieren: ihr Einsatz kommt zurück</translation>
     </message>
     <message>
         <source>&amp;Edit leg</source>
-        <translation type="unfinished"></translation>
+        <translation>Teilwette ände&amp;rn</translation>
     </message>
     <message>
         <source>Edit the odds, commission or stake of the selected leg</source>
-        <translation type="unfinished"></translation>
+        <translation>Quote, Provision oder Einsatz der gewählten Teilwette ändern</translation>
     </message>
     <message>
         <source>&amp;Delete trade</source>
-        <translation type="unfinished"></translation>
+        <translation>Wette &amp;löschen</translation>
     </message>
     <message>
         <source>Delete the selected trade</source>
-        <translation type="unfinished"></translation>
+        <translation>Die gewählte Wette löschen</translation>
     </message>
     <message>
         <source>&amp;Undo delete</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Wiederherstellen</translation>
     </message>
     <message>
         <source>Bring back the trade deleted last</source>
-        <translation type="unfinished"></translation>
+        <translation>Die zuletzt gelöschte Wette wiederherstellen</translation>
     </message>
     <message>
         <source>E&amp;xport CSV…</source>
-        <translation type="unfinished"></translation>
+        <translation>CSV e&amp;xportieren …</translation>
     </message>
     <message>
         <source>Export the trades shown to a CSV file</source>
-        <translation type="unfinished"></translation>
+        <translation>Die gezeigten Wetten in eine CSV-Datei exportieren</translation>
     </message>
     <message>
         <source>Back up &amp;journal…</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Journal sichern …</translation>
     </message>
     <message>
         <source>Back up the journal to a file</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Journal in eine Datei sichern</translation>
     </message>
     <message>
         <source>Realised profit</source>
-        <translation type="unfinished"></translation>
+        <translation>Realisierter Gewinn</translation>
     </message>
     <message>
         <source>Stakes still open</source>
-        <translation type="unfinished"></translation>
+        <translation>Offene Einsätze</translation>
     </message>
     <message>
         <source>Realised profit:</source>
-        <translation type="unfinished"></translation>
+        <translation>Realisierter Gewinn:</translation>
     </message>
     <message>
         <source>Stakes still open:</source>
-        <translation type="unfinished"></translation>
+        <translation>Offene Einsätze:</translation>
     </message>
     <message>
         <source>Per bookmaker</source>
-        <translation type="unfinished"></translation>
+        <translation>Je Buchmacher</translation>
     </message>
     <message>
         <source>Bookmaker</source>
-        <translation type="unfinished"></translation>
+        <translation>Buchmacher</translation>
     </message>
     <message>
         <source>Turnover</source>
-        <translation type="unfinished"></translation>
+        <translation>Umsatz</translation>
     </message>
     <message>
         <source>Net</source>
-        <translation type="unfinished"></translation>
+        <translation>Netto</translation>
     </message>
     <message>
         <source>Turnover and net result per bookmaker</source>
-        <translation type="unfinished"></translation>
+        <translation>Umsatz und Nettoergebnis je Buchmacher</translation>
     </message>
     <message>
         <source>Per month</source>
-        <translation type="unfinished"></translation>
+        <translation>Je Monat</translation>
     </message>
     <message>
         <source>Month</source>
-        <translation type="unfinished"></translation>
+        <translation>Monat</translation>
     </message>
     <message>
         <source>Trades</source>
-        <translation type="unfinished"></translation>
+        <translation>Wetten</translation>
     </message>
     <message>
         <source>Realised</source>
-        <translation type="unfinished"></translation>
+        <translation>Realisiert</translation>
     </message>
     <message>
         <source>Trades, turnover and realised profit per month</source>
-        <translation type="unfinished"></translation>
+        <translation>Wetten, Umsatz und realisierter Gewinn je Monat</translation>
     </message>
     <message>
         <source>All bookmakers</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle Buchmacher</translation>
     </message>
     <message>
         <source>%1 of %2 trades, %3 legs</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 von %2 Wetten, %3 Teilwetten</translation>
     </message>
     <message>
         <source>%1 won</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 hat gewonnen</translation>
     </message>
     <message>
         <source>Trade %1 settled: %2 won.</source>
-        <translation type="unfinished"></translation>
+        <translation>Wette %1 abgerechnet: %2 hat gewonnen.</translation>
     </message>
     <message>
         <source>The leg at %1 of trade %2 is void: its stake comes back.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Teilwette bei %1 in Wette %2 ist storniert: ihr Einsatz kommt zurück.</translation>
     </message>
     <message>
         <source>Trade %1: the leg is changed and its figures worked out again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Wette %1: Die Teilwette ist geändert und ihre Zahlen sind neu berechnet.</translation>
     </message>
     <message>
         <source>Delete trade %1 (%2) with its %3 legs from the journal?
 
 Undo delete brings it back until the next deletion.</source>
-        <translation type="unfinished"></translation>
+        <translation>Wette %1 (%2) mit ihren %3 Teilwetten aus dem Journal löschen?
+
+„Wiederherstellen“ holt sie bis zum nächsten Löschen zurück.</translation>
     </message>
     <message>
         <source>Trade %1 deleted. Undo delete (Ctrl+Z) brings it back.</source>
-        <translation type="unfinished"></translation>
+        <translation>Wette %1 gelöscht. „Wiederherstellen“ (Strg+Z) holt sie zurück.</translation>
     </message>
     <message>
         <source>Trade %1 is back.</source>
-        <translation type="unfinished"></translation>
+        <translation>Wette %1 ist wieder da.</translation>
     </message>
     <message>
         <source>Export the journal</source>
-        <translation type="unfinished"></translation>
+        <translation>Journal exportieren</translation>
     </message>
     <message>
         <source>CSV files (*.csv)</source>
-        <translation type="unfinished"></translation>
+        <translation>CSV-Dateien (*.csv)</translation>
     </message>
     <message>
         <source>Cannot write %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
     </message>
     <message>
         <source>Exported %1 trades to %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Wetten nach %2 exportiert.</translation>
     </message>
     <message>
         <source>Back up the journal</source>
-        <translation type="unfinished"></translation>
+        <translation>Journal sichern</translation>
     </message>
     <message>
         <source>SQLite databases (*.sqlite)</source>
-        <translation type="unfinished"></translation>
+        <translation>SQLite-Datenbanken (*.sqlite)</translation>
     </message>
     <message>
         <source>Cannot replace %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 kann nicht ersetzt werden</translation>
     </message>
     <message>
         <source>Cannot write %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 kann nicht geschrieben werden</translation>
     </message>
     <message>
         <source>The journal is backed up to %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Journal ist in %1 gesichert.</translation>
+    </message>
+</context>
+<context>
+    <name>ui::LineMarks</name>
+    <message>
+        <source>just now</source>
+        <translation>gerade eben</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 Min.</translation>
+    </message>
+    <message>
+        <source>%1 h</source>
+        <translation>%1 Std.</translation>
+    </message>
+    <message>
+        <source>%1 d</source>
+        <translation>%1 T.</translation>
+    </message>
+    <message>
+        <source>NEW</source>
+        <translation>NEU</translation>
+    </message>
+    <message>
+        <source>NEW %1</source>
+        <translation>NEU %1</translation>
+    </message>
+</context>
+<context>
+    <name>ui::LineMovedNotice</name>
+    <message>
+        <source>Use the new odds</source>
+        <translation>Neue Quoten übernehmen</translation>
+    </message>
+    <message>
+        <source>outcome %1</source>
+        <translation>Ausgang %1</translation>
+    </message>
+    <message>
+        <source>No longer listed since %1</source>
+        <translation>Seit %1 nicht mehr gelistet</translation>
+    </message>
+    <message>
+        <source>Odds moved at %1: %2</source>
+        <translation>Quoten geändert um %1: %2</translation>
+    </message>
+    <message>
+        <source>%1. Record this trade at the odds shown anyway?</source>
+        <translation>%1. Diese Wette trotzdem zu den gezeigten Quoten erfassen?</translation>
+    </message>
+    <message>
+        <source>%1. Record this trade anyway?</source>
+        <translation>%1. Diese Wette trotzdem erfassen?</translation>
+    </message>
+    <message>
+        <source>Line notice</source>
+        <translation>Hinweis zur Linie</translation>
+    </message>
+    <message>
+        <source>Show the odds listed now and plan with them</source>
+        <translation>Die jetzt gelisteten Quoten zeigen und mit ihnen planen</translation>
+    </message>
+</context>
+<context>
+    <name>ui::LineWatch</name>
+    <message>
+        <source>Filter: sport, player, bookmaker</source>
+        <translation>Filter: Sportart, Spieler, Buchmacher</translation>
+    </message>
+    <message>
+        <source>Clear the filter</source>
+        <translation>Filter leeren</translation>
+    </message>
+    <message>
+        <source>Filter the lines by sport, player or bookmaker</source>
+        <translation>Linien nach Sportart, Spieler oder Buchmacher filtern</translation>
+    </message>
+    <message>
+        <source>Keeps the lines whose sport, players or bookmakers contain the text (Ctrl+F)</source>
+        <translation>Behält die Linien, deren Sportart, Spieler oder Buchmacher den Text enthalten (Strg+F)</translation>
+    </message>
+    <message>
+        <source>Alerts...</source>
+        <translation>Hinweise...</translation>
+    </message>
+    <message>
+        <source>Alerts and hidden lines</source>
+        <translation>Hinweise und ausgeblendete Linien</translation>
+    </message>
+    <message>
+        <source>Alert on new lines at or above a figure; hide lines below one</source>
+        <translation>Hinweis auf neue Linien ab einem Wert; Linien unter einem Wert ausblenden</translation>
+    </message>
+    <message>
+        <source>Enter on a line places its trades</source>
+        <translation>Eingabe auf einer Linie platziert ihre Wetten</translation>
+    </message>
+    <message>
+        <source>F5 requests the lines now</source>
+        <translation>F5 fordert die Linien sofort an</translation>
+    </message>
+    <message>
+        <source>updated %1</source>
+        <translation>aktualisiert %1</translation>
+    </message>
+    <message>
+        <source>marks unavailable: %1</source>
+        <translation>Markierungen nicht verfügbar: %1</translation>
+    </message>
+    <message>
+        <source>%1 new</source>
+        <translation>%1 neu</translation>
+    </message>
+    <message>
+        <source>%1 changed</source>
+        <translation>%1 geändert</translation>
+    </message>
+    <message>
+        <source>%1 gone</source>
+        <translation>%1 entfallen</translation>
+    </message>
+    <message>
+        <source>No line matches &apos;%1&apos;</source>
+        <translation>Keine Linie passt zu „%1“</translation>
+    </message>
+    <message>
+        <source>%1 of %2 lines shown</source>
+        <translation>%1 von %2 Linien gezeigt</translation>
+    </message>
+    <message>
+        <source>%1 lines</source>
+        <translation>%1 Linien</translation>
+    </message>
+    <message>
+        <source>Refresh failed at %1</source>
+        <translation>Aktualisierung fehlgeschlagen um %1</translation>
+    </message>
+    <message>
+        <source>no lines shown</source>
+        <translation>keine Linien gezeigt</translation>
+    </message>
+    <message>
+        <source>showing the %1 lines of %2</source>
+        <translation>gezeigt werden die %1 Linien von %2</translation>
+    </message>
+    <message>
+        <source>showing the %1 lines stored before</source>
+        <translation>gezeigt werden die %1 zuvor gespeicherten Linien</translation>
+    </message>
+    <message>
+        <source>New arbitrage lines</source>
+        <translation>Neue Arbitrage-Linien</translation>
     </message>
 </context>
 <context>
     <name>ui::MainWindow</name>
     <message>
         <source>Trade journal…</source>
-        <translation type="unfinished"></translation>
+        <translation>Wettjournal …</translation>
+    </message>
+    <message>
+        <source>Odds: TeamA</source>
+        <translation>Quote: Team A</translation>
+    </message>
+    <message>
+        <source>Odds: TeamB</source>
+        <translation>Quote: Team B</translation>
+    </message>
+    <message>
+        <source>Bookmaker A</source>
+        <translation>Buchmacher A</translation>
+    </message>
+    <message>
+        <source>Bookmaker B</source>
+        <translation>Buchmacher B</translation>
+    </message>
+    <message>
+        <source>Draw Odds:</source>
+        <translation>Quote X:</translation>
+    </message>
+    <message>
+        <source>Bookmaker</source>
+        <translation>Buchmacher</translation>
+    </message>
+    <message>
+        <source>Velmora V1.6 - %1</source>
+        <translation>Velmora V1.6 - %1</translation>
+    </message>
+    <message>
+        <source>Arbitrage Lines</source>
+        <translation>Arbitrage-Linien</translation>
+    </message>
+    <message>
+        <source>Fail to connect to data server </source>
+        <translation>Keine Verbindung zum Datenserver </translation>
+    </message>
+    <message>
+        <source>Refresh Countdown:</source>
+        <translation>Aktualisierung in:</translation>
+    </message>
+    <message>
+        <source>Refreshing...</source>
+        <translation>Aktualisiere...</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Optionen</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Place:</source>
+        <translation>Einsatz:</translation>
+    </message>
+    <message>
+        <source>Profit:</source>
+        <translation>Gewinn:</translation>
+    </message>
+    <message>
+        <source>Trade Amount:</source>
+        <translation>Wettbetrag:</translation>
+    </message>
+    <message>
+        <source>Place
+Trades</source>
+        <translation>Wetten
+platzieren</translation>
+    </message>
+    <message>
+        <source>Planner</source>
+        <translation>Planer</translation>
+    </message>
+    <message>
+        <source>Plan stakes you can place for the selected line (Ctrl+P)</source>
+        <translation>Einsätze für die gewählte Linie planen, die Sie platzieren können (Strg+P)</translation>
+    </message>
+    <message>
+        <source>Stake planner</source>
+        <translation>Einsatzplaner</translation>
+    </message>
+    <message>
+        <source>Plan stakes...</source>
+        <translation>Einsätze planen...</translation>
+    </message>
+    <message>
+        <source>Arbitrage lines</source>
+        <translation>Arbitrage-Linien</translation>
+    </message>
+    <message>
+        <source>Trade amount</source>
+        <translation>Wettbetrag</translation>
+    </message>
+    <message>
+        <source>Place trades</source>
+        <translation>Wetten platzieren</translation>
+    </message>
+    <message>
+        <source>Opens the bookmaker&apos;s site in the browser</source>
+        <translation>Öffnet die Seite des Buchmachers im Browser</translation>
+    </message>
+    <message>
+        <source>Team A</source>
+        <translation>Team A</translation>
+    </message>
+    <message>
+        <source>Team B</source>
+        <translation>Team B</translation>
+    </message>
+    <message>
+        <source>Stake on %1</source>
+        <translation>Einsatz bei %1</translation>
+    </message>
+    <message>
+        <source>Stake on the draw</source>
+        <translation>Einsatz auf Unentschieden</translation>
+    </message>
+    <message>
+        <source>Profit if %1 wins</source>
+        <translation>Gewinn bei Sieg von %1</translation>
+    </message>
+    <message>
+        <source>Profit on a draw</source>
+        <translation>Gewinn bei Unentschieden</translation>
+    </message>
+    <message>
+        <source>%1 at %2</source>
+        <translation>%1 bei %2</translation>
+    </message>
+    <message>
+        <source>Draw</source>
+        <translation>Unentschieden</translation>
+    </message>
+    <message>
+        <source>Please enter a valid amount for the default trade amount</source>
+        <translation>Bitte einen gültigen Betrag für den Wettbetrag eingeben</translation>
+    </message>
+    <message>
+        <source>Trade amount back to the default %1</source>
+        <translation>Wettbetrag zurück auf den Standardwert %1</translation>
+    </message>
+    <message>
+        <source>Below half a percent: no split</source>
+        <translation>Unter einem halben Prozent: keine Aufteilung</translation>
+    </message>
+    <message>
+        <source>No split: %1</source>
+        <translation>Keine Aufteilung: %1</translation>
+    </message>
+    <message>
+        <source>Odds: %1 (%2)</source>
+        <translation>Quote: %1 (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>ui::MarkSettingsDialog</name>
+    <message>
+        <source>Alerts and hidden lines</source>
+        <translation>Hinweise und ausgeblendete Linien</translation>
+    </message>
+    <message>
+        <source>Alert on new lines at or above</source>
+        <translation>Hinweis auf neue Linien ab</translation>
+    </message>
+    <message>
+        <source>Alert on new lines at or above, percent</source>
+        <translation>Hinweis auf neue Linien ab, Prozent</translation>
+    </message>
+    <message>
+        <source>Hide lines below, percent</source>
+        <translation>Linien ausblenden unter, Prozent</translation>
+    </message>
+    <message>
+        <source>0 hides no line</source>
+        <translation>0 blendet keine Linie aus</translation>
+    </message>
+    <message>
+        <source>Hide lines below</source>
+        <translation>Linien ausblenden unter</translation>
+    </message>
+    <message>
+        <source>Keep my trade amount across refreshes</source>
+        <translation>Meinen Wettbetrag über Aktualisierungen hinweg behalten</translation>
+    </message>
+    <message>
+        <source>Off: each refresh puts the default amount back</source>
+        <translation>Aus: jede Aktualisierung setzt den Standardbetrag wieder ein</translation>
+    </message>
+    <message>
+        <source>An alert names the best of the new lines; each line alerts once.</source>
+        <translation>Ein Hinweis nennt die beste der neuen Linien; jede Linie meldet sich einmal.</translation>
+    </message>
+</context>
+<context>
+    <name>ui::MessageBox</name>
+    <message>
+        <source>1 byte</source>
+        <translation>1 Byte</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 Bytes</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>
+… %1 not shown</source>
+        <translation>
+… %1 nicht gezeigt</translation>
+    </message>
+    <message>
+        <source> …
+
+(The whole message is under Show Details.)</source>
+        <translation> …
+
+(Die ganze Meldung steht unter „Details einblenden“.)</translation>
+    </message>
+    <message>
+        <source>Error - Velmora</source>
+        <translation>Fehler - Velmora</translation>
     </message>
 </context>
 <context>
     <name>ui::NumericEdit</name>
     <message>
         <source>An amount: digits and one decimal point, at most two decimals (750.50)</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein Betrag: Ziffern und ein Dezimalpunkt, höchstens zwei Nachkommastellen (750.50)</translation>
     </message>
     <message>
         <source>Digits only</source>
-        <translation type="unfinished"></translation>
+        <translation>Nur Ziffern</translation>
+    </message>
+</context>
+<context>
+    <name>ui::OptionsWindow</name>
+    <message>
+        <source>Bookmaker</source>
+        <translation>Buchmacher</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Optionen</translation>
+    </message>
+    <message>
+        <source>Select Bookmakers:</source>
+        <translation>Buchmacher auswählen:</translation>
+    </message>
+    <message>
+        <source>Refresh rate in minutes</source>
+        <translation>Aktualisierungsrate in Minuten</translation>
+    </message>
+    <message>
+        <source>Default amount to trade</source>
+        <translation>Standard-Wettbetrag</translation>
+    </message>
+    <message>
+        <source>Arbitrage level</source>
+        <translation>Arbitrage-Schwelle</translation>
+    </message>
+    <message>
+        <source>Refresh Rate:</source>
+        <translation>Aktualisierung:</translation>
+    </message>
+    <message>
+        <source>(minutes)</source>
+        <translation>(Minuten)</translation>
+    </message>
+    <message>
+        <source>Default Amount to Trade:</source>
+        <translation>Standard-Wettbetrag:</translation>
+    </message>
+    <message>
+        <source>Arbitrage Level:</source>
+        <translation>Arbitrage-Schwelle:</translation>
+    </message>
+    <message>
+        <source>Inclusion list</source>
+        <translation>Einschlussliste</translation>
+    </message>
+    <message>
+        <source>Exclusion list</source>
+        <translation>Ausschlussliste</translation>
+    </message>
+    <message>
+        <source>Exclude</source>
+        <translation>Ausschließen</translation>
+    </message>
+    <message>
+        <source>Exclude the selected bookmaker</source>
+        <translation>Den gewählten Buchmacher ausschließen</translation>
+    </message>
+    <message>
+        <source>Include</source>
+        <translation>Einschließen</translation>
+    </message>
+    <message>
+        <source>Include the selected bookmaker</source>
+        <translation>Den gewählten Buchmacher einschließen</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Please enter a valid number for the [Refresh Rate]</source>
+        <translation>Bitte eine gültige Zahl für [Aktualisierung] eingeben</translation>
+    </message>
+    <message>
+        <source>Please enter a valid number for the [Default Amount to Trade]</source>
+        <translation>Bitte eine gültige Zahl für [Standard-Wettbetrag] eingeben</translation>
+    </message>
+    <message>
+        <source>Please enter a valid number for the [Arbitrage Level]</source>
+        <translation>Bitte eine gültige Zahl für [Arbitrage-Schwelle] eingeben</translation>
+    </message>
+    <message>
+        <source>Max of Arbitrage Level is 100</source>
+        <translation>Die Arbitrage-Schwelle ist höchstens 100</translation>
+    </message>
+</context>
+<context>
+    <name>ui::PlannerWindow</name>
+    <message>
+        <source>Stake planner - Velmora</source>
+        <translation>Einsatzplaner - Velmora</translation>
+    </message>
+    <message>
+        <source>Outcome</source>
+        <translation>Ausgang</translation>
+    </message>
+    <message>
+        <source>Bookmaker</source>
+        <translation>Buchmacher</translation>
+    </message>
+    <message>
+        <source>Odds</source>
+        <translation>Quote</translation>
+    </message>
+    <message>
+        <source>Commission %</source>
+        <translation>Provision %</translation>
+    </message>
+    <message>
+        <source>Stake step</source>
+        <translation>Einsatzschritt</translation>
+    </message>
+    <message>
+        <source>Lock</source>
+        <translation>Fest</translation>
+    </message>
+    <message>
+        <source>Stake</source>
+        <translation>Einsatz</translation>
+    </message>
+    <message>
+        <source>Return</source>
+        <translation>Auszahlung</translation>
+    </message>
+    <message>
+        <source>Profit</source>
+        <translation>Gewinn</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Total:</source>
+        <translation>Gesamt:</translation>
+    </message>
+    <message>
+        <source>Total to stake</source>
+        <translation>Gesamteinsatz</translation>
+    </message>
+    <message>
+        <source>Profit:</source>
+        <translation>Gewinn:</translation>
+    </message>
+    <message>
+        <source>Where the profit goes</source>
+        <translation>Wohin der Gewinn geht</translation>
+    </message>
+    <message>
+        <source>Total staked</source>
+        <translation>Eingesetzt gesamt</translation>
+    </message>
+    <message>
+        <source>Worst case</source>
+        <translation>Schlimmster Fall</translation>
+    </message>
+    <message>
+        <source>Verdict</source>
+        <translation>Urteil</translation>
+    </message>
+    <message>
+        <source>Problem</source>
+        <translation>Problem</translation>
+    </message>
+    <message>
+        <source>Record trade</source>
+        <translation>Wette erfassen</translation>
+    </message>
+    <message>
+        <source>outcome %1</source>
+        <translation>Ausgang %1</translation>
+    </message>
+    <message>
+        <source>Odds on %1</source>
+        <translation>Quote bei %1</translation>
+    </message>
+    <message>
+        <source>Commission on %1</source>
+        <translation>Provision bei %1</translation>
+    </message>
+    <message>
+        <source>Stake step on %1</source>
+        <translation>Einsatzschritt bei %1</translation>
+    </message>
+    <message>
+        <source>Lock the stake on %1</source>
+        <translation>Einsatz bei %1 festlegen</translation>
+    </message>
+    <message>
+        <source>Locked stake on %1</source>
+        <translation>Fester Einsatz bei %1</translation>
+    </message>
+    <message>
+        <source>Stake on %1</source>
+        <translation>Einsatz bei %1</translation>
+    </message>
+    <message>
+        <source>Copy the stake on %1</source>
+        <translation>Einsatz bei %1 kopieren</translation>
+    </message>
+    <message>
+        <source>Return on %1</source>
+        <translation>Auszahlung bei %1</translation>
+    </message>
+    <message>
+        <source>Profit on %1</source>
+        <translation>Gewinn bei %1</translation>
+    </message>
+    <message>
+        <source>Copy the stake on %1 to the clipboard, for the bet slip</source>
+        <translation>Den Einsatz bei %1 in die Zwischenablage kopieren, für den Wettschein</translation>
+    </message>
+    <message>
+        <source>Fix the stake on %1 (a maximum bet or a stake already placed); the total is then not capped</source>
+        <translation>Den Einsatz bei %1 festlegen (ein Höchsteinsatz oder ein schon platzierter Einsatz); der Gesamtbetrag ist dann nicht begrenzt</translation>
+    </message>
+    <message>
+        <source>Same profit on every outcome</source>
+        <translation>Gleicher Gewinn bei jedem Ausgang</translation>
+    </message>
+    <message>
+        <source>All the profit on %1</source>
+        <translation>Der ganze Gewinn auf %1</translation>
+    </message>
+    <message>
+        <source>Staked: %1</source>
+        <translation>Eingesetzt: %1</translation>
+    </message>
+    <message>
+        <source>Worst case: %1 (%2 %)</source>
+        <translation>Schlimmster Fall: %1 (%2 %)</translation>
+    </message>
+    <message>
+        <source>the outcome</source>
+        <translation>der Ausgang</translation>
+    </message>
+    <message>
+        <source>Sure profit %1 on %2 staked (%3 %)</source>
+        <translation>Sicherer Gewinn %1 bei %2 Einsatz (%3 %)</translation>
+    </message>
+    <message>
+        <source>Profit %1 on %2 staked if %3 wins (%4 %), no loss otherwise</source>
+        <translation>Gewinn %1 bei %2 Einsatz, wenn %3 gewinnt (%4 %), sonst kein Verlust</translation>
+    </message>
+    <message>
+        <source>No sure profit at these odds: the best plan loses %1</source>
+        <translation>Kein sicherer Gewinn bei diesen Quoten: der beste Plan verliert %1</translation>
+    </message>
+    <message>
+        <source>No sure profit at these odds: the best plan breaks even</source>
+        <translation>Kein sicherer Gewinn bei diesen Quoten: der beste Plan geht plus minus null auf</translation>
+    </message>
+    <message>
+        <source>Terms of %1 not kept: %2</source>
+        <translation>Konditionen von %1 nicht gespeichert: %2</translation>
+    </message>
+    <message>
+        <source>%1. Record this trade anyway?</source>
+        <translation>%1. Diese Wette trotzdem erfassen?</translation>
+    </message>
+    <message>
+        <source>Terms are not remembered: %1</source>
+        <translation>Konditionen werden nicht gespeichert: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ui::TradeWindows</name>
+    <message>
+        <source>Bookmaker A of this line has no name, so its trade windows cannot be opened.</source>
+        <translation>Buchmacher A dieser Linie hat keinen Namen, daher können seine Wettfenster nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Bookmaker B of this line has no name, so its trade windows cannot be opened.</source>
+        <translation>Buchmacher B dieser Linie hat keinen Namen, daher können seine Wettfenster nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>The draw&apos;s bookmaker of this line has no name, so its trade windows cannot be opened.</source>
+        <translation>Der Buchmacher des Unentschiedens dieser Linie hat keinen Namen, daher können seine Wettfenster nicht geöffnet werden.</translation>
     </message>
 </context>
 </TS>
