@@ -459,7 +459,7 @@ Diese Datei wurde soeben angelegt, mit den mitgelieferten Buchmachern und Einste
     </message>
     <message>
         <source>leg %1</source>
-        <translation>Teilwette %1</translation>
+        <translation>Teil %1</translation>
     </message>
 </context>
 <context>
@@ -1394,6 +1394,13 @@ platzieren</translation>
     <message>
         <source>Terms are not remembered: %1</source>
         <translation>Konditionen werden nicht gespeichert: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ui::TradeLine</name>
+    <message>
+        <source>Draw</source>
+        <translation>Unentschieden</translation>
     </message>
 </context>
 <context>

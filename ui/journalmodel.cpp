@@ -2,6 +2,7 @@
 
 #include "store/shown.h"
 #include "store/text.h"
+#include "ui/tradeline.h"
 
 #include <QRegularExpression>
 #include <QTextDocument>
@@ -311,7 +312,7 @@ QString JournalModel::text(const journal::JournalTrade &trade, int column) const
     case PlayersOrBookmaker:
         return trade.players;
     case Outcome:
-        return trade.winningOutcome;
+        return shownOutcome(trade.winningOutcome);
     case Stake:
         return totalStake(trade);
     case State:
@@ -333,7 +334,8 @@ QString JournalModel::text(const journal::JournalLeg &leg, int position, int col
     case PlayersOrBookmaker:
         return leg.bookmaker;
     case Outcome:
-        return leg.outcome;
+        return shownOutcome(leg.outcome);
+
     case Odds:
         return leg.odds;
     case Commission:

@@ -71,7 +71,7 @@ std::vector<ShownOutcome> outcomesOf(const store::LineSnapshot &lines, std::size
         {lines.text(row, Column::PlayerB), lines.text(row, Column::BookmakerB), lines.text(row, Column::OddsB)}};
     const QString oddsD = lines.text(row, Column::OddsD);
     if (!calc::IsTwoWay(store::utf8(oddsD)))
-        outcomes.push_back({QStringLiteral("Draw"), lines.text(row, Column::Draw), oddsD});
+        outcomes.push_back({DrawOutcome, lines.text(row, Column::Draw), oddsD});
     return outcomes;
 }
 
@@ -92,7 +92,8 @@ std::vector<OddsChange> changesOf(const ShownLine &shown, const std::vector<Show
         const ShownOutcome *after = i < listed.size() ? &listed[i] : nullptr;
         if (before && after && sameOdds(before->odds, after->odds))
             continue;
-        QString name = (before ? before->name : after->name).trimmed();
+        QString name = shownOutcome((before ? before->name : after->name).trimmed());
+
         if (name.isEmpty())
             name = LineMovedNotice::tr("outcome %1").arg(i + 1);
         // Names and odds come from the feed: shown marked and isolated, so they cannot reorder the sentence.

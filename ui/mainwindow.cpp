@@ -251,7 +251,9 @@ void MainWindow::applyColumns()
             header->hideSection(i);
             continue;
         }
-        header->resizeSection(i, gridColumnWidth(m_grid, store::columnWidthInChars(column)));
+        // A title longer in the user's language than the column's characters widens it to fit.
+        header->resizeSection(
+            i, qMax(gridColumnWidth(m_grid, store::columnWidthInChars(column)), header->sectionSizeHint(i)));
     }
 }
 
@@ -466,7 +468,7 @@ PlannerLine MainWindow::plannerLine() const
     line.legs.push_back({currentText(Column::PlayerB), currentText(Column::BookmakerB), currentText(Column::OddsB)});
     const QString oddsD = currentText(Column::OddsD);
     if (currentRow() >= 0 && !calc::IsTwoWay(utf8(oddsD)))
-        line.legs.push_back({QStringLiteral("Draw"), currentText(Column::Draw), oddsD});
+        line.legs.push_back({DrawOutcome, currentText(Column::Draw), oddsD});
     // Which listed line it is, so the planner can tell when a refresh moves its odds or drops it.
     const int row = currentRow();
     if (const auto lines = m_lines->snapshot(); lines && row >= 0 && std::size_t(row) < lines->size())
@@ -731,7 +733,8 @@ TradeLine MainWindow::splitOf(const store::ArbitrageLine &row) const
               row.text(Column::bmburl),     figure(figures, SplitField::StakeB), figure(figures, SplitField::ProfitB)};
     if (!calc::IsTwoWay(oddsDText))
         line.draw = TradeOutcome{row.text(Column::Draw),
-                                 QStringLiteral("Draw"),
+                                 DrawOutcome,
+
                                  oddsD,
                                  row.text(Column::bmdurl),
                                  figure(figures, SplitField::StakeD),

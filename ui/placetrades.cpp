@@ -117,7 +117,8 @@ void fillThreeWay(BookmakerWindow &window, const TradeLine &line)
         const TradeOutcome &outcome = outcomeOf(line, side);
         const std::string odds = utf8(outcome.odds);
         window.setBookmaker(side, outcome.bookmaker);
-        window.setCellText(Cell::Player, side, outcome.player);
+        window.setCellText(Cell::Player, side, shownOutcome(outcome.player));
+
         window.setCellText(Cell::Euro, side, outcome.odds);
         window.setCellText(Cell::Place, side, outcome.stake);
         window.setCellText(Cell::Profit, side, outcome.profit);

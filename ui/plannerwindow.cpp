@@ -9,6 +9,7 @@
 #include "ui/messagebox.h"
 #include "ui/numericedit.h"
 #include "ui/style.h"
+#include "ui/tradeline.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -376,8 +377,8 @@ void PlannerWindow::openFor(const PlannerLine &line)
             if (!shown)
                 continue;
             const PlannerLeg &in = line.legs[leg];
-            c.player->setText(store::shownText(in.player));
-            c.player->setToolTip(Qt::convertFromPlainText(store::shownText(in.player)));
+            c.player->setText(store::shownText(shownOutcome(in.player)));
+            c.player->setToolTip(Qt::convertFromPlainText(store::shownText(shownOutcome(in.player))));
             c.bookmaker->setText(store::shownText(in.bookmaker));
             c.bookmaker->setToolTip(Qt::convertFromPlainText(store::shownText(in.bookmaker)));
             c.odds->setText(store::shownText(in.odds.trimmed()));
@@ -396,7 +397,7 @@ void PlannerWindow::openFor(const PlannerLine &line)
         m_mode->clear();
         m_mode->addItem(tr("Same profit on every outcome"));
         for (std::size_t leg = 0; leg < legs; ++leg) {
-            const QString player = line.legs[leg].player.trimmed();
+            const QString player = shownOutcome(line.legs[leg].player.trimmed());
             m_mode->addItem(tr("All the profit on %1").arg(player.isEmpty() ? tr("outcome %1").arg(leg + 1) : player));
         }
         m_mode->setCurrentIndex(0);
@@ -500,7 +501,7 @@ QString PlannerWindow::profitLabel() const
 {
     const QString target =
         m_plan && m_plan->mode == Mode::AllOnOne && std::size_t(m_plan->profitLeg) < m_line.legs.size()
-            ? m_line.legs[std::size_t(m_plan->profitLeg)].player.trimmed()
+            ? shownOutcome(m_line.legs[std::size_t(m_plan->profitLeg)].player.trimmed())
             : QString();
     return target.isEmpty() ? tr("the outcome") : target;
 }
