@@ -5,6 +5,7 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QSettings>
 #include <QVBoxLayout>
 
@@ -32,6 +33,8 @@ QDoubleSpinBox *percentBox(QWidget *parent, QLatin1StringView name, double value
     box->setDecimals(2);
     box->setSingleStep(0.1);
     box->setSuffix(QStringLiteral(" %"));
+    box->setLocale(QLocale::c()); // figures keep their "." whatever the language
+
     box->setValue(value);
     return box;
 }

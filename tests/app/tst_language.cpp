@@ -4,6 +4,7 @@
 #include "app/commandline.h"
 #include "app/language.h"
 #include "tests/a11y/windows.h"
+#include "ui/markssettings.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -100,10 +101,10 @@ bool hasWords(const QString &text)
 // that read the same in both languages, as a tooltip or cut with an ellipsis: German needs no other words there.
 bool speaksNoLanguage(const QString &text)
 {
-    static const QStringList names{u"Alpha"_s,  u"Bet"_s,       u"Omega"_s,  u"Zeta"_s,  u"O"_s,       u"Brien"_s,
-                                   u"Sports"_s, u"Soccer"_s,    u"Home"_s,   u"Away"_s,  u"Gamma"_s,   u"Team"_s,
-                                   u"A"_s,      u"B"_s,         u"Test"_s,   u"Lines"_s, u"Velmora"_s, u"V"_s,
-                                   u"MAX"_s,    u"Arbitrage"_s, u"Problem"_s};
+    static const QStringList names{u"Alpha"_s,  u"Bet"_s,       u"Omega"_s,   u"Zeta"_s,  u"O"_s,       u"Brien"_s,
+                                   u"Sports"_s, u"Soccer"_s,    u"Home"_s,    u"Away"_s,  u"Gamma"_s,   u"Team"_s,
+                                   u"A"_s,      u"B"_s,         u"Test"_s,    u"Lines"_s, u"Velmora"_s, u"V"_s,
+                                   u"MAX"_s,    u"Arbitrage"_s, u"Problem"_s, u"OK"_s};
     QTextDocument document;
     document.setHtml(text);
     const QString plain = Qt::mightBeRichText(text) ? document.toPlainText() : text;
@@ -136,7 +137,8 @@ struct Run
                    all.bookmakerWindow(ui::Side::A),
                    all.bookmakerWindow(ui::Side::B),
                    all.plannerWindow(),
-                   all.journalWindow.get()};
+                   all.journalWindow.get(),
+                   &marks};
     }
 
     QList<Shown> texts() const
@@ -148,6 +150,7 @@ struct Run
     }
 
     a11ytest::AllWindows all;
+    ui::MarkSettingsDialog marks{{true, 1.5, 0.25, false}};
     QList<QWidget *> windows;
 };
 
@@ -334,8 +337,11 @@ void TestLanguage::windowsSpeakGermanWithTheSameFigures()
             problems << u"%1 is %2 in German"_s.arg(en.where, de.where);
             continue;
         }
+        static const QRegularExpression decimalComma(u"[0-9],[0-9]"_s);
         if (figuresIn(en.text) != figuresIn(de.text))
             problems << u"%1: \"%2\" became \"%3\""_s.arg(en.where, en.text, de.text);
+        else if (de.text.contains(decimalComma))
+            problems << u"%1: \"%2\" has a decimal comma"_s.arg(de.where, de.text);
         else if (hasWords(en.text) && en.text == de.text && !speaksNoLanguage(en.text))
 
             problems << u"%1: \"%2\" is still English"_s.arg(en.where, en.text);
