@@ -146,6 +146,65 @@ Diese Datei wurde soeben angelegt, mit den mitgelieferten Buchmachern und Einste
     </message>
 </context>
 <context>
+    <name>feed::HttpClient</name>
+    <message>
+        <source>The request to the data server was cancelled</source>
+        <translation>Die Anfrage an den Datenserver wurde abgebrochen</translation>
+    </message>
+    <message>
+        <source>Cannot reach the data server: %1</source>
+        <translation>Der Datenserver ist nicht erreichbar: %1</translation>
+    </message>
+    <message>
+        <source>Cannot reach the data server: it redirected to an address that cannot be followed (%1)</source>
+        <translation>Der Datenserver ist nicht erreichbar: er leitete an eine Adresse weiter, der nicht gefolgt werden kann (%1)</translation>
+    </message>
+    <message>
+        <source>too many redirects</source>
+        <translation>zu viele Weiterleitungen</translation>
+    </message>
+    <message>
+        <source>A request to the data server is still running</source>
+        <translation>Eine Anfrage an den Datenserver läuft noch</translation>
+    </message>
+    <message>
+        <source>the answer did not arrive in full</source>
+        <translation>die Antwort kam nicht vollständig an</translation>
+    </message>
+    <message>
+        <source>no complete answer came within %1 seconds</source>
+        <translation>binnen %1 Sekunden kam keine vollständige Antwort</translation>
+    </message>
+    <message>
+        <source>nothing arrived for %1 seconds</source>
+        <translation>%1 Sekunden lang kam nichts an</translation>
+    </message>
+    <message>
+        <source>The data server sent no HTTP answer</source>
+        <translation>Der Datenserver sandte keine HTTP-Antwort</translation>
+    </message>
+    <message>
+        <source>the new address is not a valid web address</source>
+        <translation>die neue Adresse ist keine gültige Webadresse</translation>
+    </message>
+    <message>
+        <source>the new address is a %1: address, and only http: and https: are followed</source>
+        <translation>die neue Adresse ist eine %1:-Adresse, und nur http: und https: wird gefolgt</translation>
+    </message>
+    <message>
+        <source>it leads from a secure https: address to a plain http: one, which others could read on the way</source>
+        <translation>sie führt von einer sicheren https:-Adresse zu einer einfachen http:-Adresse, die andere unterwegs mitlesen könnten</translation>
+    </message>
+    <message>
+        <source>the new address names no server</source>
+        <translation>die neue Adresse nennt keinen Server</translation>
+    </message>
+    <message>
+        <source>The data server&apos;s address is not a valid web address: %1</source>
+        <translation>Die Adresse des Datenservers ist keine gültige Webadresse: %1</translation>
+    </message>
+</context>
+<context>
     <name>feed::RefreshCycle</name>
     <message>
         <source>Refreshing...</source>
@@ -154,6 +213,69 @@ Diese Datei wurde soeben angelegt, mit den mitgelieferten Buchmachern und Einste
     <message>
         <source>Failed at %1, next try in %2</source>
         <translation>Fehlgeschlagen um %1, nächster Versuch in %2</translation>
+    </message>
+</context>
+<context>
+    <name>journal::Journal</name>
+    <message>
+        <source>Leg %1: %2</source>
+        <translation>Teilwette %1: %2</translation>
+    </message>
+    <message>
+        <source>A trade needs at least one leg</source>
+        <translation>Eine Wette braucht mindestens eine Teilwette</translation>
+    </message>
+    <message>
+        <source>Leg %1: the bookmaker is missing</source>
+        <translation>Teilwette %1: der Buchmacher fehlt</translation>
+    </message>
+    <message>
+        <source>Recording the trade %1</source>
+        <translation>Erfassen der Wette %1</translation>
+    </message>
+    <message>
+        <source>Trade %1 is no longer in the journal</source>
+        <translation>Wette %1 ist nicht mehr im Journal</translation>
+    </message>
+    <message>
+        <source>Changing a leg</source>
+        <translation>Ändern einer Teilwette</translation>
+    </message>
+    <message>
+        <source>That leg is no longer in the journal</source>
+        <translation>Diese Teilwette ist nicht mehr im Journal</translation>
+    </message>
+    <message>
+        <source>Settling trade %1</source>
+        <translation>Abrechnen der Wette %1</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not an outcome of trade %2</source>
+        <translation>„%1“ ist kein Ausgang der Wette %2</translation>
+    </message>
+    <message>
+        <source>Voiding a leg</source>
+        <translation>Stornieren einer Teilwette</translation>
+    </message>
+    <message>
+        <source>Deleting trade %1</source>
+        <translation>Löschen der Wette %1</translation>
+    </message>
+    <message>
+        <source>Bringing back the trade deleted last</source>
+        <translation>Wiederherstellen der zuletzt gelöschten Wette</translation>
+    </message>
+    <message>
+        <source>Reading the journal</source>
+        <translation>Lesen des Journals</translation>
+    </message>
+    <message>
+        <source>Reading trade %1</source>
+        <translation>Lesen der Wette %1</translation>
+    </message>
+    <message>
+        <source>Backing up the journal</source>
+        <translation>Sichern des Journals</translation>
     </message>
 </context>
 <context>
@@ -201,6 +323,355 @@ Diese Datei wurde soeben angelegt, mit den mitgelieferten Buchmachern und Einste
     <message>
         <source>Odds D</source>
         <translation>Quote X</translation>
+    </message>
+</context>
+<context>
+    <name>store::LocalDatabase</name>
+    <message>
+        <source>it holds tables of its own (%1) and no schema version of this program</source>
+        <translation>sie enthält eigene Tabellen (%1) und keine Schemaversion dieses Programms</translation>
+    </message>
+    <message>
+        <source>its table %1 is missing</source>
+        <translation>ihre Tabelle %1 fehlt</translation>
+    </message>
+    <message>
+        <source>its table %1 is not the one this program writes</source>
+        <translation>ihre Tabelle %1 ist nicht die, die dieses Programm schreibt</translation>
+    </message>
+    <message>
+        <source>it already holds a table %1 of another shape</source>
+        <translation>sie enthält bereits eine Tabelle %1 anderer Gestalt</translation>
+    </message>
+    <message>
+        <source>%1 was written by a newer version of the program (schema %2; this one knows %3). It is left as it is. Use that version, or move the file away and start this one again to begin a new journal.</source>
+        <translation>%1 wurde von einer neueren Version des Programms geschrieben (Schema %2; diese kennt %3). Die Datei bleibt, wie sie ist. Verwenden Sie jene Version, oder verschieben Sie die Datei und starten Sie diese erneut, um ein neues Journal zu beginnen.</translation>
+    </message>
+    <message>
+        <source>%1 is not this program&apos;s database: %2. It is left as it is. Move it away (or rename it) and start the program again: a new one is then made.</source>
+        <translation>%1 ist nicht die Datenbank dieses Programms: %2. Die Datei bleibt, wie sie ist. Verschieben (oder umbenennen) Sie sie und starten Sie das Programm erneut: dann wird eine neue angelegt.</translation>
+    </message>
+    <message>
+        <source>Cannot create the data folder %1</source>
+        <translation>Der Datenordner %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>Opening the program&apos;s own database</source>
+        <translation>Öffnen der programmeigenen Datenbank</translation>
+    </message>
+    <message>
+        <source>%1 is read-only</source>
+        <translation>%1 ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written</source>
+        <translation>%1 kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>%1 is of an older version of the program (schema %2) and must be brought up to date, which needs writing to it: %3. Nothing is changed. %4</source>
+        <translation>%1 stammt von einer älteren Version des Programms (Schema %2) und muss aktualisiert werden, wozu sie geschrieben werden muss: %3. Nichts wurde geändert. %4</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>its folder is read-only</source>
+        <translation>ihr Ordner ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>the file was moved or deleted while the program had it open</source>
+        <translation>die Datei wurde verschoben oder gelöscht, während das Programm sie geöffnet hatte</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>der Datenträger ist voll</translation>
+    </message>
+    <message>
+        <source>the file is read-only</source>
+        <translation>die Datei ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>another program holds the file</source>
+        <translation>ein anderes Programm hält die Datei</translation>
+    </message>
+    <message>
+        <source>the file or the journal files beside it cannot be opened (is its folder read-only, or gone?)</source>
+        <translation>die Datei oder die Journaldateien daneben lassen sich nicht öffnen (ist ihr Ordner schreibgeschützt oder verschwunden?)</translation>
+    </message>
+    <message>
+        <source>the system does not let the program use the file</source>
+        <translation>das System lässt das Programm die Datei nicht benutzen</translation>
+    </message>
+    <message>
+        <source>the disk could not be read or written</source>
+        <translation>der Datenträger ließ sich nicht lesen oder beschreiben</translation>
+    </message>
+    <message>
+        <source>the file is damaged</source>
+        <translation>die Datei ist beschädigt</translation>
+    </message>
+    <message>
+        <source>the file is not a database</source>
+        <translation>die Datei ist keine Datenbank</translation>
+    </message>
+    <message>
+        <source>the computer ran out of memory</source>
+        <translation>dem Rechner ging der Speicher aus</translation>
+    </message>
+    <message>
+        <source>Make the folder writable for you, then start the program again.</source>
+        <translation>Machen Sie den Ordner für sich beschreibbar und starten Sie das Programm dann erneut.</translation>
+    </message>
+    <message>
+        <source>Free some space on the disk, then try again.</source>
+        <translation>Geben Sie Platz auf dem Datenträger frei und versuchen Sie es dann erneut.</translation>
+    </message>
+    <message>
+        <source>Make the file and its folder writable for you, then start the program again.</source>
+        <translation>Machen Sie die Datei und ihren Ordner für sich beschreibbar und starten Sie das Programm dann erneut.</translation>
+    </message>
+    <message>
+        <source>Close the other program that has it open (a second copy of this one, an SQLite shell, a backup tool), then try again.</source>
+        <translation>Schließen Sie das andere Programm, das sie geöffnet hat (eine zweite Kopie dieses Programms, eine SQLite-Shell, ein Sicherungsprogramm), und versuchen Sie es dann erneut.</translation>
+    </message>
+    <message>
+        <source>Restore the file from a backup, or move it away and start the program again to begin a new journal.</source>
+        <translation>Stellen Sie die Datei aus einer Sicherung wieder her, oder verschieben Sie sie und starten Sie das Programm erneut, um ein neues Journal zu beginnen.</translation>
+    </message>
+    <message>
+        <source>Try again; if it fails again, check the disk and the file.</source>
+        <translation>Versuchen Sie es erneut; schlägt es wieder fehl, prüfen Sie den Datenträger und die Datei.</translation>
+    </message>
+    <message>
+        <source>%1 failed on %2: %3. Nothing is changed. %4</source>
+        <translation>%1 ist bei %2 fehlgeschlagen: %3. Nichts wurde geändert. %4</translation>
+    </message>
+</context>
+<context>
+    <name>store::Store</name>
+    <message>
+        <source>%1: &apos;%2&apos; is not a valid number</source>
+        <translation>%1: „%2“ ist keine gültige Zahl</translation>
+    </message>
+    <message>
+        <source>A bookmaker&apos;s terms need its name</source>
+        <translation>Die Konditionen eines Buchmachers brauchen seinen Namen</translation>
+    </message>
+    <message>
+        <source>Commission</source>
+        <translation>Provision</translation>
+    </message>
+    <message>
+        <source>Commission must be from 0 to 100 %</source>
+        <translation>Die Provision muss zwischen 0 und 100 % liegen</translation>
+    </message>
+    <message>
+        <source>Stake step</source>
+        <translation>Einsatzschritt</translation>
+    </message>
+    <message>
+        <source>Stake step must be above 0</source>
+        <translation>Der Einsatzschritt muss über 0 liegen</translation>
+    </message>
+    <message>
+        <source>Remembering the terms of %1</source>
+        <translation>Speichern der Konditionen von %1</translation>
+    </message>
+    <message>
+        <source>Saving the line history</source>
+        <translation>Speichern des Linienverlaufs</translation>
+    </message>
+    <message>
+        <source>The lines show without their marks until it can be saved.</source>
+        <translation>Die Linien erscheinen ohne ihre Markierungen, bis er gespeichert werden kann.</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>kein Speicher mehr</translation>
+    </message>
+    <message>
+        <source>Cannot open the database %1: %2</source>
+        <translation>Die Datenbank %1 kann nicht geöffnet werden: %2</translation>
+    </message>
+    <message>
+        <source>Cannot prepare a statement</source>
+        <translation>Eine Anweisung kann nicht vorbereitet werden</translation>
+    </message>
+    <message>
+        <source>Cannot back up to %1</source>
+        <translation>Sicherung nach %1 nicht möglich</translation>
+    </message>
+    <message>
+        <source>Cannot back up to %1: %2</source>
+        <translation>Sicherung nach %1 nicht möglich: %2</translation>
+    </message>
+    <message>
+        <source>text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>a number</source>
+        <translation>eine Zahl</translation>
+    </message>
+    <message>
+        <source>The database %1 has no table %2</source>
+        <translation>Die Datenbank %1 hat keine Tabelle %2</translation>
+    </message>
+    <message>
+        <source>The database %1 has no column %2</source>
+        <translation>Die Datenbank %1 hat keine Spalte %2</translation>
+    </message>
+    <message>
+        <source>The column %1 of the database %2 is declared %3, but must hold %4</source>
+        <translation>Die Spalte %1 der Datenbank %2 ist als %3 deklariert, muss aber %4 enthalten</translation>
+    </message>
+    <message>
+        <source>without a type</source>
+        <translation>ohne Typ</translation>
+    </message>
+    <message>
+        <source>Cannot open the database %1: the file does not exist</source>
+        <translation>Die Datenbank %1 kann nicht geöffnet werden: die Datei existiert nicht</translation>
+    </message>
+    <message>
+        <source>Cannot open the database %1: it is not a file</source>
+        <translation>Die Datenbank %1 kann nicht geöffnet werden: sie ist keine Datei</translation>
+    </message>
+    <message>
+        <source>The refresh was cancelled</source>
+        <translation>Die Aktualisierung wurde abgebrochen</translation>
+    </message>
+    <message>
+        <source>Cannot list the lines: %1</source>
+        <translation>Die Linien können nicht aufgelistet werden: %1</translation>
+    </message>
+    <message>
+        <source>Cannot read the settings: the table options has no row</source>
+        <translation>Die Einstellungen können nicht gelesen werden: die Tabelle options hat keine Zeile</translation>
+    </message>
+    <message>
+        <source>Cannot read the settings: %1</source>
+        <translation>Die Einstellungen können nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>Cannot save the settings: %1</source>
+        <translation>Die Einstellungen können nicht gespeichert werden: %1</translation>
+    </message>
+    <message>
+        <source>Cannot save the settings: the table options has no row</source>
+        <translation>Die Einstellungen können nicht gespeichert werden: die Tabelle options hat keine Zeile</translation>
+    </message>
+    <message>
+        <source>Cannot list the bookmakers</source>
+        <translation>Die Buchmacher können nicht aufgelistet werden</translation>
+    </message>
+    <message>
+        <source>Cannot list the excluded bookmakers</source>
+        <translation>Die ausgeschlossenen Buchmacher können nicht aufgelistet werden</translation>
+    </message>
+    <message>
+        <source>Cannot exclude the bookmaker: %1</source>
+        <translation>Der Buchmacher kann nicht ausgeschlossen werden: %1</translation>
+    </message>
+    <message>
+        <source>Cannot include the bookmaker: %1</source>
+        <translation>Der Buchmacher kann nicht eingeschlossen werden: %1</translation>
+    </message>
+</context>
+<context>
+    <name>store::WriteFailure</name>
+    <message>
+        <source>the file is read-only</source>
+        <translation>die Datei ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>its folder is read-only, so the journal that SQLite keeps beside the file cannot be created</source>
+        <translation>ihr Ordner ist schreibgeschützt, daher kann das Journal, das SQLite neben der Datei führt, nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>the file or the journal beside it cannot be opened</source>
+        <translation>die Datei oder das Journal daneben lässt sich nicht öffnen</translation>
+    </message>
+    <message>
+        <source>another program holds the file</source>
+        <translation>ein anderes Programm hält die Datei</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>der Datenträger ist voll</translation>
+    </message>
+    <message>
+        <source>the disk reported an error</source>
+        <translation>der Datenträger meldete einen Fehler</translation>
+    </message>
+    <message>
+        <source>the file is damaged</source>
+        <translation>die Datei ist beschädigt</translation>
+    </message>
+    <message>
+        <source>file read-only</source>
+        <translation>Datei schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>folder read-only</source>
+        <translation>Ordner schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>file not opened</source>
+        <translation>Datei nicht geöffnet</translation>
+    </message>
+    <message>
+        <source>file in use</source>
+        <translation>Datei in Benutzung</translation>
+    </message>
+    <message>
+        <source>disk full</source>
+        <translation>Datenträger voll</translation>
+    </message>
+    <message>
+        <source>disk error</source>
+        <translation>Datenträgerfehler</translation>
+    </message>
+    <message>
+        <source>file damaged</source>
+        <translation>Datei beschädigt</translation>
+    </message>
+    <message>
+        <source>not saved</source>
+        <translation>nicht gespeichert</translation>
+    </message>
+    <message>
+        <source>Allow your user to write the file, or move it to a folder you can write to.</source>
+        <translation>Erlauben Sie Ihrem Benutzer, die Datei zu schreiben, oder verschieben Sie sie in einen Ordner, in den Sie schreiben dürfen.</translation>
+    </message>
+    <message>
+        <source>Allow your user to write the folder, or move the file to a folder you can write to.</source>
+        <translation>Erlauben Sie Ihrem Benutzer, in den Ordner zu schreiben, oder verschieben Sie die Datei in einen Ordner, in den Sie schreiben dürfen.</translation>
+    </message>
+    <message>
+        <source>Check that the file and its folder are there and that your user may write both.</source>
+        <translation>Prüfen Sie, ob die Datei und ihr Ordner vorhanden sind und Ihr Benutzer beide schreiben darf.</translation>
+    </message>
+    <message>
+        <source>Close the other program (a database browser, a second copy of this program) or let it finish.</source>
+        <translation>Schließen Sie das andere Programm (einen Datenbank-Browser, eine zweite Kopie dieses Programms) oder lassen Sie es fertig werden.</translation>
+    </message>
+    <message>
+        <source>Free some space on the disk.</source>
+        <translation>Geben Sie Platz auf dem Datenträger frei.</translation>
+    </message>
+    <message>
+        <source>Check the disk and its connection.</source>
+        <translation>Prüfen Sie den Datenträger und seine Verbindung.</translation>
+    </message>
+    <message>
+        <source>Put back a backup of the file.</source>
+        <translation>Spielen Sie eine Sicherung der Datei zurück.</translation>
+    </message>
+    <message>
+        <source>%1 to %2 failed: %3.</source>
+        <translation>%1 in %2 ist fehlgeschlagen: %3.</translation>
     </message>
 </context>
 <context>
