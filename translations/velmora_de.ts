@@ -318,7 +318,7 @@ Diese Datei wurde soeben angelegt, mit den mitgelieferten Buchmachern und Einste
     </message>
     <message>
         <source>Draw</source>
-        <translation>Unentschieden</translation>
+        <translation>Remis</translation>
     </message>
     <message>
         <source>Odds D</source>
@@ -726,7 +726,7 @@ Diese Datei wurde soeben angelegt, mit den mitgelieferten Buchmachern und Einste
     </message>
     <message>
         <source>Draw</source>
-        <translation>Unentschieden</translation>
+        <translation>Remis</translation>
     </message>
     <message>
         <source>Team %1</source>
@@ -1471,7 +1471,7 @@ platzieren</translation>
     </message>
     <message>
         <source>Stake on the draw</source>
-        <translation>Einsatz auf Unentschieden</translation>
+        <translation>Einsatz auf Remis</translation>
     </message>
     <message>
         <source>Profit if %1 wins</source>
@@ -1479,7 +1479,7 @@ platzieren</translation>
     </message>
     <message>
         <source>Profit on a draw</source>
-        <translation>Gewinn bei Unentschieden</translation>
+        <translation>Gewinn bei Remis</translation>
     </message>
     <message>
         <source>%1 at %2</source>
@@ -1487,7 +1487,7 @@ platzieren</translation>
     </message>
     <message>
         <source>Draw</source>
-        <translation>Unentschieden</translation>
+        <translation>Remis</translation>
     </message>
     <message>
         <source>Please enter a valid amount for the default trade amount</source>
@@ -1871,7 +1871,7 @@ platzieren</translation>
     <name>ui::TradeLine</name>
     <message>
         <source>Draw</source>
-        <translation>Unentschieden</translation>
+        <translation>Remis</translation>
     </message>
 </context>
 <context>
@@ -1886,7 +1886,7 @@ platzieren</translation>
     </message>
     <message>
         <source>The draw&apos;s bookmaker of this line has no name, so its trade windows cannot be opened.</source>
-        <translation>Der Buchmacher des Unentschiedens dieser Linie hat keinen Namen, daher können seine Wettfenster nicht geöffnet werden.</translation>
+        <translation>Der Remis-Buchmacher dieser Linie hat keinen Namen, daher können seine Wettfenster nicht geöffnet werden.</translation>
     </message>
 </context>
 </TS>
