@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 
 #include "app/config.h"
+#include "app/language.h"
 
 namespace app {
 
@@ -18,6 +19,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
     const QString databasePrefix = QStringLiteral("--database=");
     const QString palettePrefix = QStringLiteral("--palette=");
     bool paletteGiven = false;
+    const QString languagePrefix = QStringLiteral("--language=");
+    bool languageGiven = false;
     bool optionsEnded = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &arg = arguments.at(i);
@@ -57,6 +60,26 @@ CommandLine parseCommandLine(const QStringList &arguments)
             else
                 result.palette = palette;
             paletteGiven = true;
+        } else if (!optionsEnded && (arg == u"--language" || arg.startsWith(languagePrefix))) {
+            QString code;
+            if (arg == u"--language") {
+                if (i + 1 == arguments.size()) {
+                    fail(QStringLiteral("--language needs a language code, one of: %1")
+                             .arg(availableLanguages().join(u", ")));
+                    continue;
+                }
+                code = arguments.at(++i);
+            } else {
+                code = arg.mid(languagePrefix.size());
+            }
+            const QString language = spokenLanguage(code);
+            if (language.isEmpty())
+                fail(QStringLiteral("--language '%1' is not a language Velmora speaks; it speaks: %2")
+                         .arg(code, availableLanguages().join(u", ")));
+            else if (languageGiven)
+                fail(QStringLiteral("--language is given more than once"));
+            languageGiven = true;
+            result.language = language;
         } else if (!optionsEnded && arg == u"--") {
             optionsEnded = true;
         } else if (!optionsEnded && arg.startsWith(u'-') && arg.size() > 1) {
@@ -77,12 +100,13 @@ CommandLine parseCommandLine(const QStringList &arguments)
 
 QString helpText(const QString &dataFolder)
 {
-    return QStringLiteral("Usage: velmora [--database FILE] [--palette light|dark]\n"
+    return QStringLiteral("Usage: velmora [--database FILE] [--language CODE] [--palette light|dark]\n"
                           "\n"
                           "Velmora, the desktop client of %1: sports arbitrage lines and their stakes.\n"
                           "\n"
                           "Options:\n"
                           "  --database FILE  use this database file; it must exist, it is never created\n"
+                          "  --language CODE  speak this language (%3) rather than the desktop's\n"
                           "  --palette light|dark\n"
                           "                   use the program's light or dark colours instead of the desktop's\n"
                           "  -h, --help       show this text and exit\n"
@@ -90,8 +114,11 @@ QString helpText(const QString &dataFolder)
                           "\n"
                           "Without --database, Velmora uses main.mdb in the folder it is started in when there is "
                           "one there,\n"
-                          "and otherwise main.mdb in %2, which it creates on the first start.\n")
-        .arg(QString::fromUtf8(config::ServiceName), dataFolder);
+                          "and otherwise main.mdb in %2, which it creates on the first start.\n"
+                          "Without --language, Velmora speaks the desktop's language (LANGUAGE, LANG) when it is one "
+                          "of these,\n"
+                          "and English otherwise.\n")
+        .arg(QString::fromUtf8(config::ServiceName), dataFolder, availableLanguages().join(u", "));
 }
 
 QString versionText()

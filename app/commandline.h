@@ -18,6 +18,7 @@ struct CommandLine
     Action action = Action::Run;
     QString databasePath; // --database as given; empty when not given
     QString palette;      // --palette: "light" or "dark"; empty follows the desktop
+    QString language;     // --language as a code the program speaks ("de"); empty when not given
     QString error;        // for Error: what is wrong, in one line
 };
 

@@ -25,15 +25,16 @@ const QString DatabaseName = QStringLiteral("main.mdb");
 
 [[noreturn]] void cannotCreate(const QString &path, const QString &why)
 {
-    throw store::Failure(QStringLiteral("Cannot create the database %1: %2").arg(QDir::toNativeSeparators(path), why));
+    throw store::Failure(QCoreApplication::translate("app::DatabaseLocation", "Cannot create the database %1: %2")
+                             .arg(QDir::toNativeSeparators(path), why));
 }
 
 QString readScript(const QString &databasePath, const QString &file)
 {
     QFile script(file);
     if (!script.open(QIODevice::ReadOnly))
-        cannotCreate(databasePath,
-                     QStringLiteral("cannot read %1 (%2)").arg(QDir::toNativeSeparators(file), script.errorString()));
+        cannotCreate(databasePath, QCoreApplication::translate("app::DatabaseLocation", "cannot read %1 (%2)")
+                                       .arg(QDir::toNativeSeparators(file), script.errorString()));
     return QString::fromUtf8(script.readAll());
 }
 
@@ -47,7 +48,8 @@ void runScripts(const QString &databasePath, const QString &path, const QString 
         db.execute(std::string_view(sql.constData(), std::size_t(sql.size())));
         transaction.commit();
     } catch (const store::Failure &failure) {
-        cannotCreate(databasePath, QStringLiteral("the shipped scripts fail: %1").arg(failure.message()));
+        cannotCreate(databasePath, QCoreApplication::translate("app::DatabaseLocation", "the shipped scripts fail: %1")
+                                       .arg(failure.message()));
     }
 }
 
@@ -77,8 +79,8 @@ bool createDatabaseIfMissing(const DatabaseLocation &location, const QString &sh
 
     const QFileInfo target(location.path);
     if (!QDir().mkpath(target.absolutePath()))
-        cannotCreate(location.path,
-                     QStringLiteral("cannot make the folder %1").arg(QDir::toNativeSeparators(target.absolutePath())));
+        cannotCreate(location.path, QCoreApplication::translate("app::DatabaseLocation", "cannot make the folder %1")
+                                        .arg(QDir::toNativeSeparators(target.absolutePath())));
     const QDir shipped(shippedDataFolder);
     // Read in this order, so a missing schema is what is told first.
     const QString schema = readScript(location.path, shipped.filePath(QStringLiteral("schema.sql")));
@@ -111,8 +113,9 @@ QString shippedDataFolder()
 
 QString databaseCreatedText(const QString &path)
 {
-    return QStringLiteral("Velmora keeps its lines, bookmakers and settings in\n%1\n\n"
-                          "This file was made now, with the shipped bookmakers and settings.")
+    return QCoreApplication::translate("app::DatabaseLocation",
+                                       "Velmora keeps its lines, bookmakers and settings in\n%1\n\n"
+                                       "This file was made now, with the shipped bookmakers and settings.")
         .arg(QDir::toNativeSeparators(path));
 }
 

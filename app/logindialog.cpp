@@ -55,7 +55,7 @@ LoginDialog::LoginDialog(feed::HttpClient &http, QString serverBaseUrl, QWidget 
       m_serverBaseUrl(std::move(serverBaseUrl))
 {
     setObjectName(logindialog::window);
-    setWindowTitle(QStringLiteral("Member Login"));
+    setWindowTitle(tr("Member Login"));
 
     auto *rule = new QFrame(this);
     rule->setFrameShape(QFrame::HLine);
@@ -88,8 +88,8 @@ QWidget *LoginDialog::setupFields()
 {
     auto *panel = new QFrame(this);
     panel->setFrameShape(QFrame::StyledPanel);
-    m_userName = makeField(panel, logindialog::userName, QStringLiteral("User name"));
-    m_password = makeField(panel, logindialog::password, QStringLiteral("Password"));
+    m_userName = makeField(panel, logindialog::userName, tr("User name"));
+    m_password = makeField(panel, logindialog::password, tr("Password"));
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
 
@@ -97,18 +97,18 @@ QWidget *LoginDialog::setupFields()
     auto *fields = new QGridLayout(panel);
     fields->setContentsMargins(10, 8, 10, 8);
     fields->setVerticalSpacing(6);
-    fields->addWidget(makeCaption(panel, QStringLiteral("Username:"), m_userName), 0, 0);
+    fields->addWidget(makeCaption(panel, tr("Username:"), m_userName), 0, 0);
     fields->addWidget(m_userName, 0, 1);
-    fields->addWidget(makeCaption(panel, QStringLiteral("Password:"), m_password), 1, 0);
+    fields->addWidget(makeCaption(panel, tr("Password:"), m_password), 1, 0);
     fields->addWidget(m_password, 1, 1);
     return panel;
 }
 
 QLayout *LoginDialog::setupButtons()
 {
-    m_login = makeDialogButton(this, logindialog::login, QStringLiteral("Login"), QStringLiteral("Log in"));
+    m_login = makeDialogButton(this, logindialog::login, tr("Login"), tr("Log in"));
     m_login->setDefault(true); // Enter presses Login
-    m_cancel = makeDialogButton(this, logindialog::cancel, QStringLiteral("Cancel"), QStringLiteral("Cancel"));
+    m_cancel = makeDialogButton(this, logindialog::cancel, tr("Cancel"), tr("Cancel"));
     m_cancel->setAutoDefault(false);
 
     // The wait is told in the room left of the buttons.
@@ -142,7 +142,7 @@ void LoginDialog::setWaiting(bool waiting)
     // The text takes the place of Login, which has nothing to do meanwhile; Cancel stays: it ends the wait.
     m_login->setEnabled(!waiting);
     m_login->setVisible(!waiting);
-    m_waiting->setText(waiting ? QStringLiteral("Connecting to the data service\u2026") : QString());
+    m_waiting->setText(waiting ? tr("Connecting to the data service…") : QString());
 }
 
 void LoginDialog::onLoginClicked()
@@ -154,7 +154,7 @@ void LoginDialog::onLoginClicked()
     if (!response)
         return;
     if (response->kind == feed::HttpResponse::Kind::ErrorStatus) {
-        ui::MessageBox::plain(QStringLiteral("Login Failed!"), this);
+        ui::MessageBox::plain(tr("Login Failed!"), this);
         setButtonsEnabled(true);
         return;
     }
@@ -183,7 +183,7 @@ std::optional<feed::HttpResponse> LoginDialog::request(const QString &name)
     } catch (...) {
     }
     setWaiting(false);
-    QString text = QStringLiteral("Connection error: Can not connect to data server!");
+    QString text = tr("Connection error: Can not connect to data server!");
     if (!refusedRedirect.isEmpty())
         text += u"\n\n"_s + tr("The data server's redirect was not followed: %1.").arg(refusedRedirect);
     ui::MessageBox::error(text, this);
@@ -201,7 +201,7 @@ void LoginDialog::handleAnswer(const QString &trimmedBody, const QString &sentNa
         done(QDialog::Accepted);
         return;
     case Answer::WrongCredentials:
-        ui::MessageBox::plain(QStringLiteral("Your username or password was incorrect!"), this);
+        ui::MessageBox::plain(tr("Your username or password was incorrect!"), this);
         break;
     case Answer::Other:
         ui::MessageBox::plain(trimmedBody, this);

@@ -18,6 +18,7 @@
 #include "ui/optionswindow.h"
 #include "ui/plannerwindow.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 
 namespace app {
@@ -74,8 +75,9 @@ namespace {
 // What is off for this run without the program's own database.
 QString withoutLocalDatabase()
 {
-    return QStringLiteral("The journal and the planner's remembered terms are off until the file is mended or moved "
-                          "away, and new lines are marked for this run only.");
+    return QCoreApplication::translate("app::Session",
+                                       "The journal and the planner's remembered terms are off until the file is "
+                                       "mended or moved away, and new lines are marked for this run only.");
 }
 
 } // namespace
@@ -91,11 +93,12 @@ bool Session::openLocalDatabase()
     }
     if (const std::optional<store::Failure> &cannotWrite = m_localDatabase->cannotWrite()) {
         ui::ErrorHandler::report(
-            cannotWrite->message() +
-            QStringLiteral(".\n\nThe journal shows its trades as they stand, but cannot record, settle, void, edit or "
-                           "delete them; the planner's terms are not kept and new lines are marked for this run "
-                           "only. ") +
-            store::whatToDo(*cannotWrite));
+            cannotWrite->message() + QStringLiteral(".\n\n") +
+            QCoreApplication::translate("app::Session",
+                                        "The journal shows its trades as they stand, but cannot record, settle, void, "
+                                        "edit or delete them; the planner's terms are not kept and new lines are "
+                                        "marked for this run only.") +
+            u' ' + store::whatToDo(*cannotWrite));
         return false;
     }
     return true;
@@ -106,9 +109,10 @@ void Session::openHistory()
     try {
         m_mainWindow->lineWatch().openHistory(m_localDatabase->filePath());
     } catch (const std::exception &e) {
-        ui::ErrorHandler::report(QStringLiteral("The line history cannot be kept, so the lines are marked for "
-                                                "this run only: ") +
-                                 QString::fromUtf8(e.what()));
+        ui::ErrorHandler::report(QCoreApplication::translate("app::Session",
+                                                             "The line history cannot be kept, so the lines are "
+                                                             "marked for this run only: %1")
+                                     .arg(QString::fromUtf8(e.what())));
     }
 }
 

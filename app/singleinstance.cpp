@@ -1,5 +1,6 @@
 #include "app/singleinstance.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLocalSocket>
@@ -42,7 +43,8 @@ QString SingleInstance::serverName(const QString &dataFolder)
 SingleInstance::Claim SingleInstance::claim()
 {
     if (!QDir().mkpath(m_folder)) {
-        m_error = QStringLiteral("Cannot make the data folder %1").arg(QDir::toNativeSeparators(m_folder));
+        m_error = QCoreApplication::translate("app::SingleInstance", "Cannot make the data folder %1")
+                      .arg(QDir::toNativeSeparators(m_folder));
         return Claim::Failed;
     }
     const QString name = serverName(m_folder);
@@ -54,7 +56,9 @@ SingleInstance::Claim SingleInstance::claim()
         return Claim::First;
     }
     if (m_lock.error() != QLockFile::LockFailedError) {
-        m_error = QStringLiteral("Cannot lock the data folder %1").arg(QDir::toNativeSeparators(m_folder));
+        m_error = QCoreApplication::translate("app::SingleInstance", "Cannot lock the data folder %1")
+                      .arg(QDir::toNativeSeparators(m_folder));
+
         return Claim::Failed;
     }
     QLocalSocket socket;

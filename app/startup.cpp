@@ -3,6 +3,7 @@
 #include "app/commandline.h"
 #include "app/config.h"
 #include "app/databaselocation.h"
+#include "app/language.h"
 #include "app/logindialog.h"
 #include "app/singleinstance.h"
 #include "feed/httpclient.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLocale>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -62,8 +64,9 @@ QString missingDatabaseText(const QString &path)
 {
     const QString shown = QDir::toNativeSeparators(path);
     if (QFileInfo::exists(path))
-        return QStringLiteral("Cannot open the database %1: it is not a file").arg(shown);
-    return QStringLiteral("Cannot open the database %1: the file does not exist").arg(shown);
+        return QCoreApplication::translate("app::Startup", "Cannot open the database %1: it is not a file").arg(shown);
+    return QCoreApplication::translate("app::Startup", "Cannot open the database %1: the file does not exist")
+        .arg(shown);
 }
 
 } // namespace
@@ -110,13 +113,13 @@ QString prepareDatabase(const QString &workingFolder, const QString &explicitPat
         if (createDatabaseIfMissing(location, shippedDataFolder))
             ui::MessageBox::plain(databaseCreatedText(location.path));
     } catch (const std::exception &e) {
-        ui::MessageBox::errorTitled(ui::ErrorTitle, QString::fromUtf8(e.what()));
+        ui::MessageBox::errorTitled(ui::errorTitle(), QString::fromUtf8(e.what()));
         return {};
     }
     // A file named on the command line is never made; without it there is nothing to log in for, so that is told
     // once, now, rather than by every refresh after the login.
     if (location.origin == DatabaseLocation::Origin::CommandLine && !QFileInfo(location.path).isFile()) {
-        ui::MessageBox::errorTitled(ui::ErrorTitle, missingDatabaseText(location.path));
+        ui::MessageBox::errorTitled(ui::errorTitle(), missingDatabaseText(location.path));
         return {};
     }
     return location.path;
@@ -131,6 +134,12 @@ int startVelmora(QApplication &application, AppConfig config)
         print(stderr, QStringLiteral("velmora: %1\nTry 'velmora --help'.\n").arg(commandLine.error));
         return 2;
     }
+    const QString language =
+        commandLine.language.isEmpty() ? desktopLanguage(QLocale::system().uiLanguages()) : commandLine.language;
+    if (!useLanguage(language))
+        print(
+            stderr,
+            QStringLiteral("velmora: the %1 translation cannot be loaded; the windows speak English.\n").arg(language));
     SingleInstance instance(userDataFolder());
     switch (instance.claim()) {
     case SingleInstance::Claim::First:
@@ -139,7 +148,7 @@ int startVelmora(QApplication &application, AppConfig config)
         print(stderr, QStringLiteral("velmora: already running on this data folder; its window comes forward.\n"));
         return 0;
     case SingleInstance::Claim::Failed:
-        ui::MessageBox::errorTitled(ui::ErrorTitle, instance.errorText());
+        ui::MessageBox::errorTitled(ui::errorTitle(), instance.errorText());
         return 1;
     }
     config.palette = commandLine.palette;

@@ -701,18 +701,34 @@ std::string HeldText(const CapHeld &held, const std::string &legLabel, CapWordin
            legLabel;
 }
 
+VerdictFigures VerdictOf(const Plan &plan)
+{
+    using Kind = VerdictFigures::Kind;
+    if (plan.sure() && plan.mode == Mode::SameProfit)
+        return {Kind::SureProfit, plan.worstText(), plan.stakedText(), plan.worstShareText()};
+    if (plan.promisesProfit())
+        return {Kind::ProfitIfWins, plan.objectiveText(), plan.stakedText(),
+                visibleRounded(Rational(plan.objective * 100 / plan.staked), 12)};
+    if (plan.worst == 0)
+        return {Kind::BreaksEven, {}, {}, {}};
+    return {Kind::Loses, exactMoney(Rational(-plan.worst)), {}, {}};
+}
+
 std::string Verdict(const Plan &plan, const std::string &profitLabel)
 {
-    if (plan.sure() && plan.mode == Mode::SameProfit)
-        return "Sure profit " + plan.worstText() + " on " + plan.stakedText() + " staked (" + plan.worstShareText() +
-               " %)";
-    if (plan.promisesProfit()) {
-        return "Profit " + plan.objectiveText() + " on " + plan.stakedText() + " staked if " + profitLabel + " wins (" +
-               visibleRounded(Rational(plan.objective * 100 / plan.staked), 12) + " %), no loss otherwise";
+    const VerdictFigures verdict = VerdictOf(plan);
+    switch (verdict.kind) {
+    case VerdictFigures::Kind::SureProfit:
+        return "Sure profit " + verdict.profit + " on " + verdict.staked + " staked (" + verdict.share + " %)";
+    case VerdictFigures::Kind::ProfitIfWins:
+        return "Profit " + verdict.profit + " on " + verdict.staked + " staked if " + profitLabel + " wins (" +
+               verdict.share + " %), no loss otherwise";
+    case VerdictFigures::Kind::BreaksEven:
+        break;
+    case VerdictFigures::Kind::Loses:
+        return "No sure profit at these odds: the best plan loses " + verdict.profit;
     }
-    if (plan.worst == 0)
-        return "No sure profit at these odds: the best plan breaks even";
-    return "No sure profit at these odds: the best plan loses " + exactMoney(Rational(-plan.worst));
+    return "No sure profit at these odds: the best plan breaks even";
 }
 
 } // namespace calc::planner

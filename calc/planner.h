@@ -125,6 +125,23 @@ PlanResult MakePlan(const PlanInput &input);
 // loses 0.001" (or "breaks even").
 std::string Verdict(const Plan &plan, const std::string &profitLabel);
 
+// The verdict's case and its figures, as Verdict words them, for a window that words them in the user's language.
+struct VerdictFigures
+{
+    enum class Kind
+    {
+        SureProfit,   // profit on staked (share %)
+        ProfitIfWins, // profit on staked if the chosen outcome wins (share %), no loss otherwise
+        BreaksEven,
+        Loses // loss
+    };
+    Kind kind = Kind::BreaksEven;
+    std::string profit; // or the loss, as a positive figure
+    std::string staked;
+    std::string share; // percent
+};
+VerdictFigures VerdictOf(const Plan &plan);
+
 // The one line that says which cap holds the plan back, the cap's amount as given:
 //   Available: "Held to the 120.00 available at Velvet Odds" (the account's balance or largest stake)
 //   Cap:       "Held to the 30.00 cap on outcome 1"          (a cap typed for the leg)

@@ -1,5 +1,6 @@
 #include "feed/httpclient.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
@@ -74,14 +75,16 @@ constexpr qint64 readBufferBytes = qint64(1) << 20;
 
 [[noreturn]] void throwCancelled()
 {
-    throw ConnectionFailure(QStringLiteral("The request to the data server was cancelled"),
-                            ConnectionFailure::Reason::Aborted);
+    throw ConnectionFailure(
+        QCoreApplication::translate("feed::HttpClient", "The request to the data server was cancelled"),
+        ConnectionFailure::Reason::Aborted);
 }
 
 [[noreturn]] void throwUnreachable(const QString &reason)
 {
-    throw ConnectionFailure(QStringLiteral("Cannot reach the data server: %1").arg(reason),
-                            ConnectionFailure::Reason::Network);
+    throw ConnectionFailure(
+        QCoreApplication::translate("feed::HttpClient", "Cannot reach the data server: %1").arg(reason),
+        ConnectionFailure::Reason::Network);
 }
 
 // The body is taken as it arrives, a piece at a time: read whole at the end, a large body would hold the window up
@@ -112,10 +115,12 @@ bool isRedirect(int status)
 
 [[noreturn]] void throwRefused(const QString &why)
 {
-    throw ConnectionFailure(QStringLiteral("Cannot reach the data server: it redirected to an address that cannot be "
-                                           "followed (%1)")
-                                .arg(why),
-                            ConnectionFailure::Reason::Network, why);
+    throw ConnectionFailure(
+        QCoreApplication::translate("feed::HttpClient",
+                                    "Cannot reach the data server: it redirected to an address that cannot be "
+                                    "followed (%1)")
+            .arg(why),
+        ConnectionFailure::Reason::Network, why);
 }
 
 // Every redirect is followed here rather than by Qt, so that a refused one can say why and all of them share the
@@ -128,7 +133,7 @@ std::optional<QUrl> redirectTarget(const QNetworkReply &reply, int status, int r
     if (const QString refusal = redirectRefusal(reply.url(), target); !refusal.isEmpty())
         throwRefused(refusal);
     if (redirectsLeft <= 0)
-        throwUnreachable(QStringLiteral("too many redirects"));
+        throwUnreachable(QCoreApplication::translate("feed::HttpClient", "too many redirects"));
     return target;
 }
 
@@ -164,7 +169,7 @@ void HttpClient::abort()
 HttpResponse HttpClient::get(const QUrl &url, int deadlineMs)
 {
     if (m_reply)
-        throw Failure(QStringLiteral("A request to the data server is still running"));
+        throw Failure(QCoreApplication::translate("feed::HttpClient", "A request to the data server is still running"));
     m_deadlineMs = std::clamp(std::min(deadlineMs, m_deadlineLimitMs), 0, INT_MAX);
     return get(url, QDeadlineTimer(m_deadlineMs, Qt::PreciseTimer), maxRedirects);
 }
@@ -217,12 +222,13 @@ std::unique_ptr<QNetworkReply> HttpClient::takeFinished(QNetworkReply *reply)
         // The loop was told to quit (the program is ending) while the answer was still arriving: what came so far
         // is not the answer, however complete it looks.
         owned->abort();
-        throwUnreachable(QStringLiteral("the answer did not arrive in full"));
+        throwUnreachable(QCoreApplication::translate("feed::HttpClient", "the answer did not arrive in full"));
     }
     if (std::exchange(m_aborted, false))
         throwCancelled();
     if (std::exchange(m_pastDeadline, false))
-        throwUnreachable(QStringLiteral("no complete answer came within %1 seconds").arg(m_deadlineMs / 1000.0));
+        throwUnreachable(QCoreApplication::translate("feed::HttpClient", "no complete answer came within %1 seconds")
+                             .arg(m_deadlineMs / 1000.0));
     return owned;
 }
 
@@ -233,11 +239,12 @@ int HttpClient::statusOf(const QNetworkReply &reply, const QUrl &url) const
     const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
     if (error != QNetworkReply::NoError && !(status >= 400 && isStatusError(error))) {
         if (error == QNetworkReply::OperationCanceledError) // only the transfer time-out cancels on its own
-            throwUnreachable(QStringLiteral("nothing arrived for %1 seconds").arg(m_transferTimeoutMs / 1000.0));
+            throwUnreachable(QCoreApplication::translate("feed::HttpClient", "nothing arrived for %1 seconds")
+                                 .arg(m_transferTimeoutMs / 1000.0));
         throwUnreachable(withoutQueries(reply.errorString(), {url, reply.url()}));
     }
     if (status <= 0)
-        throw ConnectionFailure(QStringLiteral("The data server sent no HTTP answer"),
+        throw ConnectionFailure(QCoreApplication::translate("feed::HttpClient", "The data server sent no HTTP answer"),
                                 ConnectionFailure::Reason::Network);
     return status;
 }
@@ -246,14 +253,17 @@ QString redirectRefusal(const QUrl &from, const QUrl &to)
 {
     const QString scheme = to.scheme().toLower();
     if (!to.isValid() || scheme.isEmpty())
-        return QStringLiteral("the new address is not a valid web address");
+        return QCoreApplication::translate("feed::HttpClient", "the new address is not a valid web address");
     if (scheme != u"http" && scheme != u"https")
-        return QStringLiteral("the new address is a %1: address, and only http: and https: are followed").arg(scheme);
+        return QCoreApplication::translate("feed::HttpClient",
+                                           "the new address is a %1: address, and only http: and https: are followed")
+            .arg(scheme);
     if (from.scheme().compare(u"https", Qt::CaseInsensitive) == 0 && scheme == u"http")
-        return QStringLiteral("it leads from a secure https: address to a plain http: one, which others could read "
-                              "on the way");
+        return QCoreApplication::translate(
+            "feed::HttpClient", "it leads from a secure https: address to a plain http: one, which others could read "
+                                "on the way");
     if (to.host().isEmpty())
-        return QStringLiteral("the new address names no server");
+        return QCoreApplication::translate("feed::HttpClient", "the new address names no server");
     return {};
 }
 
@@ -262,8 +272,9 @@ QUrl buildRequestUrl(const QString &baseUrl, const QString &path, const QList<st
     const QUrl base(baseUrl, QUrl::StrictMode);
     const QString scheme = base.scheme().toLower();
     if (!base.isValid() || base.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
-        throw Failure(QStringLiteral("The data server's address is not a valid web address: %1")
-                          .arg(withoutQueries(baseUrl, {base})));
+        throw Failure(
+            QCoreApplication::translate("feed::HttpClient", "The data server's address is not a valid web address: %1")
+                .arg(withoutQueries(baseUrl, {base})));
 
     QByteArray text = base.toEncoded();
     text += QUrl::toPercentEncoding(path, "/");
@@ -277,8 +288,9 @@ QUrl buildRequestUrl(const QString &baseUrl, const QString &path, const QList<st
     }
     const QUrl url = QUrl::fromEncoded(text, QUrl::StrictMode);
     if (!url.isValid())
-        throw Failure(QStringLiteral("The data server's address is not a valid web address: %1")
-                          .arg(withoutQueries(baseUrl, {base})));
+        throw Failure(
+            QCoreApplication::translate("feed::HttpClient", "The data server's address is not a valid web address: %1")
+                .arg(withoutQueries(baseUrl, {base})));
     return url;
 }
 

@@ -24,7 +24,7 @@ using store::Store;
 
 namespace {
 
-const QString refreshingText = QStringLiteral("Refreshing...");
+const char *const RefreshingText = QT_TRANSLATE_NOOP("feed::RefreshCycle", "Refreshing...");
 
 } // namespace
 
@@ -126,7 +126,7 @@ void RefreshCycle::showCount()
     if (m_failedAt.isEmpty())
         emit countdownTextChanged(QString::number(m_count));
     else
-        emit countdownTextChanged(QStringLiteral("Failed at %1, next try in %2").arg(m_failedAt).arg(m_count));
+        emit countdownTextChanged(tr("Failed at %1, next try in %2").arg(m_failedAt).arg(m_count));
 }
 
 int RefreshCycle::refreshTicks()
@@ -146,7 +146,8 @@ void RefreshCycle::refresh()
     bool linesWereOpened = false;
     try {
         try {
-            emit countdownTextChanged(refreshingText);
+            emit countdownTextChanged(tr(RefreshingText));
+
             checkStillRunning(self);
             if (!m_http)
                 throw Failure(QStringLiteral("The connection to the data server is gone"));

@@ -4,6 +4,7 @@
 #include "store/localdb.h"
 #include "store/text.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 #include <algorithm>
@@ -48,7 +49,9 @@ void checkLeg(const st::Leg &leg, int number)
     try {
         st::CheckLeg(leg);
     } catch (const calc::Failure &failure) {
-        throw Failure(QStringLiteral("Leg %1: %2").arg(number).arg(QString::fromUtf8(failure.what())));
+        throw Failure(QCoreApplication::translate("journal::Journal", "Leg %1: %2")
+                          .arg(number)
+                          .arg(QString::fromUtf8(failure.what())));
     }
 }
 
@@ -181,13 +184,14 @@ QDateTime Journal::now() const
 std::int64_t Journal::record(const RecordedTrade &trade)
 {
     if (trade.legs.empty())
-        throw Failure(QStringLiteral("A trade needs at least one leg"));
+        throw Failure(QCoreApplication::translate("journal::Journal", "A trade needs at least one leg"));
     std::vector<st::Leg> legs;
     for (std::size_t i = 0; i < trade.legs.size(); ++i) {
         const RecordedLeg &leg = trade.legs[i];
         const int number = static_cast<int>(i) + 1;
         if (leg.bookmaker.trimmed().isEmpty())
-            throw Failure(QStringLiteral("Leg %1: the bookmaker is missing").arg(number));
+            throw Failure(
+                QCoreApplication::translate("journal::Journal", "Leg %1: the bookmaker is missing").arg(number));
         legs.push_back(calcLeg(leg.outcome, leg.odds, leg.commission, leg.stake));
         checkLeg(legs.back(), number);
     }
@@ -199,7 +203,7 @@ std::int64_t Journal::record(const RecordedTrade &trade)
     }
     const QDateTime when = trade.when.isValid() ? trade.when : now();
 
-    return writing(QStringLiteral("Recording the trade %1").arg(trade.players), [&] {
+    return writing(QCoreApplication::translate("journal::Journal", "Recording the trade %1").arg(trade.players), [&] {
         sql::Database &db = m_database.db();
         sql::Transaction transaction(db, sql::Transaction::Kind::Immediate);
         const std::int64_t id =
@@ -214,7 +218,8 @@ void Journal::rewriteFigures(std::int64_t tradeId, const std::optional<QString> 
     sql::Database &db = m_database.db();
     std::optional<rows::StoredFigures> stored = rows::readFigures(db, tradeId);
     if (!stored)
-        throw Failure(QStringLiteral("Trade %1 is no longer in the journal").arg(tradeId));
+        throw Failure(
+            QCoreApplication::translate("journal::Journal", "Trade %1 is no longer in the journal").arg(tradeId));
     std::vector<st::Leg> &legs = stored->legs;
     const std::optional<std::string> winner =
         winningOutcome ? std::optional<std::string>(utf8(*winningOutcome)) : stored->winningOutcome;
@@ -254,12 +259,12 @@ void Journal::editLeg(std::int64_t legId, const QString &odds, const QString &co
 {
     const st::Leg leg = calcLeg(QStringLiteral("-"), odds, commission, stake);
     checkLeg(leg, 1);
-    writing(QStringLiteral("Changing a leg"), [&] {
+    writing(QCoreApplication::translate("journal::Journal", "Changing a leg"), [&] {
         sql::Database &db = m_database.db();
         sql::Transaction transaction(db, sql::Transaction::Kind::Immediate);
         const std::optional<std::int64_t> tradeId = rows::tradeOfLeg(db, legId);
         if (!tradeId)
-            throw Failure(QStringLiteral("That leg is no longer in the journal"));
+            throw Failure(QCoreApplication::translate("journal::Journal", "That leg is no longer in the journal"));
         rows::writeLegTerms(db, legId, leg);
         rewriteFigures(*tradeId, std::nullopt);
         transaction.commit();
@@ -268,11 +273,13 @@ void Journal::editLeg(std::int64_t legId, const QString &odds, const QString &co
 
 void Journal::settle(std::int64_t tradeId, const QString &winningOutcome)
 {
-    writing(QStringLiteral("Settling trade %1").arg(tradeId), [&] {
+    writing(QCoreApplication::translate("journal::Journal", "Settling trade %1").arg(tradeId), [&] {
         sql::Database &db = m_database.db();
         sql::Transaction transaction(db, sql::Transaction::Kind::Immediate);
         if (!rows::hasOutcome(db, tradeId, winningOutcome))
-            throw Failure(QStringLiteral("'%1' is not an outcome of trade %2").arg(winningOutcome).arg(tradeId));
+            throw Failure(QCoreApplication::translate("journal::Journal", "'%1' is not an outcome of trade %2")
+                              .arg(winningOutcome)
+                              .arg(tradeId));
         rewriteFigures(tradeId, winningOutcome);
         transaction.commit();
     });
@@ -280,12 +287,12 @@ void Journal::settle(std::int64_t tradeId, const QString &winningOutcome)
 
 void Journal::voidLeg(std::int64_t legId)
 {
-    writing(QStringLiteral("Voiding a leg"), [&] {
+    writing(QCoreApplication::translate("journal::Journal", "Voiding a leg"), [&] {
         sql::Database &db = m_database.db();
         sql::Transaction transaction(db, sql::Transaction::Kind::Immediate);
         const std::optional<std::int64_t> tradeId = rows::tradeOfLeg(db, legId);
         if (!tradeId)
-            throw Failure(QStringLiteral("That leg is no longer in the journal"));
+            throw Failure(QCoreApplication::translate("journal::Journal", "That leg is no longer in the journal"));
         rows::markLegVoid(db, legId);
         rewriteFigures(*tradeId, std::nullopt);
         transaction.commit();
@@ -294,13 +301,14 @@ void Journal::voidLeg(std::int64_t legId)
 
 void Journal::deleteTrade(std::int64_t tradeId)
 {
-    writing(QStringLiteral("Deleting trade %1").arg(tradeId), [&] {
+    writing(QCoreApplication::translate("journal::Journal", "Deleting trade %1").arg(tradeId), [&] {
         sql::Database &db = m_database.db();
         sql::Transaction transaction(db, sql::Transaction::Kind::Immediate);
         // Only the latest deletion can be undone: the one before it goes for good now.
         rows::dropDeleted(db);
         if (!rows::markDeleted(db, tradeId, std::int64_t{now().toMSecsSinceEpoch()}))
-            throw Failure(QStringLiteral("Trade %1 is no longer in the journal").arg(tradeId));
+            throw Failure(
+                QCoreApplication::translate("journal::Journal", "Trade %1 is no longer in the journal").arg(tradeId));
         transaction.commit();
     });
 }
@@ -312,15 +320,16 @@ bool Journal::canUndoDelete()
 
 std::int64_t Journal::undoDelete()
 {
-    return writing(QStringLiteral("Bringing back the trade deleted last"), [&]() -> std::int64_t {
-        sql::Database &db = m_database.db();
-        sql::Transaction transaction(db, sql::Transaction::Kind::Immediate);
-        const std::optional<std::int64_t> id = rows::restoreDeleted(db);
-        if (!id)
-            return 0;
-        transaction.commit();
-        return *id;
-    });
+    return writing(QCoreApplication::translate("journal::Journal", "Bringing back the trade deleted last"),
+                   [&]() -> std::int64_t {
+                       sql::Database &db = m_database.db();
+                       sql::Transaction transaction(db, sql::Transaction::Kind::Immediate);
+                       const std::optional<std::int64_t> id = rows::restoreDeleted(db);
+                       if (!id)
+                           return 0;
+                       transaction.commit();
+                       return *id;
+                   });
 }
 
 std::vector<JournalTrade> Journal::trades()
@@ -328,7 +337,8 @@ std::vector<JournalTrade> Journal::trades()
     try {
         return rows::readAll(m_database.db());
     } catch (const Failure &failure) {
-        throw store::toldFailure(failure, QStringLiteral("Reading the journal"), m_database.filePath());
+        throw store::toldFailure(failure, QCoreApplication::translate("journal::Journal", "Reading the journal"),
+                                 m_database.filePath());
     }
 }
 
@@ -338,7 +348,8 @@ std::optional<JournalTrade> Journal::trade(std::int64_t id)
     try {
         found = rows::readOne(m_database.db(), id);
     } catch (const Failure &failure) {
-        throw store::toldFailure(failure, QStringLiteral("Reading trade %1").arg(id), m_database.filePath());
+        throw store::toldFailure(failure, QCoreApplication::translate("journal::Journal", "Reading trade %1").arg(id),
+                                 m_database.filePath());
     }
     if (found.empty())
         return std::nullopt;
@@ -351,7 +362,8 @@ void Journal::backupTo(const QString &filePath)
     try {
         m_database.db().backupTo(filePath);
     } catch (const Failure &failure) {
-        throw store::toldFailure(failure, QStringLiteral("Backing up the journal"), filePath);
+        throw store::toldFailure(failure, QCoreApplication::translate("journal::Journal", "Backing up the journal"),
+                                 filePath);
     }
 }
 

@@ -3,6 +3,8 @@
 #include "calc/exact.h"
 #include "store/localdb.h"
 
+#include <QCoreApplication>
+
 namespace store {
 
 namespace {
@@ -17,7 +19,7 @@ calc::exact::Rational decimal(const QString &what, const QString &text)
     try {
         return calc::exact::ParseDecimal(text.toStdString());
     } catch (const std::exception &) {
-        throw Failure(QStringLiteral("%1: '%2' is not a valid number").arg(what, text));
+        throw Failure(QCoreApplication::translate("store::Store", "%1: '%2' is not a valid number").arg(what, text));
     }
 }
 
@@ -36,12 +38,13 @@ void BookmakerTermsStore::save(const QString &bookmaker, const BookmakerTerms &t
 {
     const QString name = trimmedName(bookmaker);
     if (name.isEmpty())
-        throw Failure(QStringLiteral("A bookmaker's terms need its name"));
-    const calc::exact::Rational commission = decimal(QStringLiteral("Commission"), terms.commission);
+        throw Failure(QCoreApplication::translate("store::Store", "A bookmaker's terms need its name"));
+    const calc::exact::Rational commission =
+        decimal(QCoreApplication::translate("store::Store", "Commission"), terms.commission);
     if (commission < 0 || commission > 100)
-        throw Failure(QStringLiteral("Commission must be from 0 to 100 %"));
-    if (decimal(QStringLiteral("Stake step"), terms.step) <= 0)
-        throw Failure(QStringLiteral("Stake step must be above 0"));
+        throw Failure(QCoreApplication::translate("store::Store", "Commission must be from 0 to 100 %"));
+    if (decimal(QCoreApplication::translate("store::Store", "Stake step"), terms.step) <= 0)
+        throw Failure(QCoreApplication::translate("store::Store", "Stake step must be above 0"));
     // Read-only, the file says why it cannot be written; SQLite's own failures are told in words.
     if (m_database.cannotWrite())
         throw *m_database.cannotWrite();
@@ -54,7 +57,8 @@ void BookmakerTermsStore::save(const QString &bookmaker, const BookmakerTerms &t
         upsert.bind(3, terms.step.trimmed());
         upsert.run();
     } catch (const Failure &failure) {
-        throw toldFailure(failure, QStringLiteral("Remembering the terms of %1").arg(name), m_database.filePath());
+        throw toldFailure(failure, QCoreApplication::translate("store::Store", "Remembering the terms of %1").arg(name),
+                          m_database.filePath());
     }
 }
 

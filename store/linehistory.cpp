@@ -3,6 +3,8 @@
 #include "store/sqlite.h"
 #include "store/writefailure.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -87,8 +89,9 @@ LineMarks LineHistory::record(const LineSnapshot &lines, qint64 now, std::option
         return recordOrThrow(lines, now, alertAtOrAbove);
     } catch (const Failure &failure) {
         // Told for a box: the file, why it failed in words and what to do; the code stays for the summary.
-        throw writeFailure(failure, QStringLiteral("Saving the line history"), m_db.filePath(),
-                           QStringLiteral("The lines show without their marks until it can be saved."));
+        throw writeFailure(
+            failure, QCoreApplication::translate("store::Store", "Saving the line history"), m_db.filePath(),
+            QCoreApplication::translate("store::Store", "The lines show without their marks until it can be saved."));
     }
 }
 

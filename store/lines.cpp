@@ -2,7 +2,23 @@
 
 #include "store/shown.h"
 
+#include <QCoreApplication>
+
 namespace store {
+
+namespace {
+
+// The grid's titles as the columns' table (store/columns.h) spells them, listed here for the translations.
+[[maybe_unused]] constexpr const char *TranslatedTitles[] = {
+    QT_TRANSLATE_NOOP("store::LineModel", "Arbitrage"),   QT_TRANSLATE_NOOP("store::LineModel", "Sport"),
+    QT_TRANSLATE_NOOP("store::LineModel", "Date"),        QT_TRANSLATE_NOOP("store::LineModel", "Bookmaker A"),
+    QT_TRANSLATE_NOOP("store::LineModel", "Player A"),    QT_TRANSLATE_NOOP("store::LineModel", "Odds A"),
+    QT_TRANSLATE_NOOP("store::LineModel", "Bookmaker B"), QT_TRANSLATE_NOOP("store::LineModel", "Player B"),
+    QT_TRANSLATE_NOOP("store::LineModel", "Odds B"),      QT_TRANSLATE_NOOP("store::LineModel", "Draw"),
+    QT_TRANSLATE_NOOP("store::LineModel", "Odds D"),
+};
+
+} // namespace
 
 LineModel::LineModel(QObject *parent) : QAbstractTableModel(parent) {}
 
@@ -50,7 +66,9 @@ QVariant LineModel::headerData(int section, Qt::Orientation orientation, int rol
         return QAbstractTableModel::headerData(section, orientation, role);
     const QString title = columnTitle(Column(section));
     // Hidden columns have no title; their store name keeps them recognisable to tools.
-    return title.isEmpty() ? columnName(Column(section)) : title;
+    if (title.isEmpty())
+        return columnName(Column(section));
+    return QCoreApplication::translate("store::LineModel", title.toUtf8().constData());
 }
 
 Qt::ItemFlags LineModel::flags(const QModelIndex &index) const

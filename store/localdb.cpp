@@ -1,5 +1,6 @@
 #include "store/localdb.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -167,19 +168,24 @@ QString foreignSchema(sql::Database &db, int version)
 {
     const QStringList present = tablesOf(db);
     if (version == 0 && !present.isEmpty())
-        return u"it holds tables of its own (%1) and no schema version of this program"_s.arg(present.join(u", "));
+        return QCoreApplication::translate("store::LocalDatabase",
+                                           "it holds tables of its own (%1) and no schema version of this program")
+            .arg(present.join(u", "));
     sql::Database expected = schemaAt(version);
     const QStringList expectedTables = tablesOf(expected);
     for (const QString &table : expectedTables) {
         if (!present.contains(table))
-            return u"its table %1 is missing"_s.arg(table);
+            return QCoreApplication::translate("store::LocalDatabase", "its table %1 is missing").arg(table);
         if (columnsOf(db, table) != columnsOf(expected, table))
-            return u"its table %1 is not the one this program writes"_s.arg(table);
+            return QCoreApplication::translate("store::LocalDatabase",
+                                               "its table %1 is not the one this program writes")
+                .arg(table);
     }
     sql::Database latest = schemaAt(LocalDatabase::latestVersion);
     for (const QString &table : tablesOf(latest)) {
         if (present.contains(table) && !expectedTables.contains(table))
-            return u"it already holds a table %1 of another shape"_s.arg(table);
+            return QCoreApplication::translate("store::LocalDatabase", "it already holds a table %1 of another shape")
+                .arg(table);
     }
     return {};
 }
@@ -188,17 +194,23 @@ QString foreignSchema(sql::Database &db, int version)
 void refuseForeign(sql::Database &db, int version)
 {
     if (version > LocalDatabase::latestVersion) {
-        throw Failure(u"%1 was written by a newer version of the program (schema %2; this one knows %3). It is left "
-                      u"as it is. Use that version, or move the file away and start this one again to begin a new "
-                      u"journal."_s.arg(nativePath(db.filePath()))
+        throw Failure(QCoreApplication::translate(
+                          "store::LocalDatabase",
+                          "%1 was written by a newer version of the program (schema %2; this one knows %3). It is left "
+                          "as it is. Use that version, or move the file away and start this one again to begin a new "
+                          "journal.")
+                          .arg(nativePath(db.filePath()))
                           .arg(version)
                           .arg(LocalDatabase::latestVersion),
                       Failure::Kind::Schema);
     }
     const QString problem = foreignSchema(db, version);
     if (!problem.isEmpty()) {
-        throw Failure(u"%1 is not this program's database: %2. It is left as it is. Move it away (or rename it) and "
-                      u"start the program again: a new one is then made."_s.arg(nativePath(db.filePath()), problem),
+        throw Failure(QCoreApplication::translate(
+                          "store::LocalDatabase",
+                          "%1 is not this program's database: %2. It is left as it is. Move it away (or rename it) and "
+                          "start the program again: a new one is then made.")
+                          .arg(nativePath(db.filePath()), problem),
                       Failure::Kind::Schema);
     }
 }
@@ -247,13 +259,14 @@ QString LocalDatabase::defaultPath()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (folder.isEmpty() || !QDir().mkpath(folder))
-        throw Failure(QStringLiteral("Cannot create the data folder %1").arg(QDir::toNativeSeparators(folder)));
+        throw Failure(QCoreApplication::translate("store::LocalDatabase", "Cannot create the data folder %1")
+                          .arg(QDir::toNativeSeparators(folder)));
     return QDir(folder).filePath(QStringLiteral("local.sqlite"));
 }
 
 LocalDatabase::LocalDatabase(const QString &filePath)
 {
-    const QString opening = u"Opening the program's own database"_s;
+    const QString opening = QCoreApplication::translate("store::LocalDatabase", "Opening the program's own database");
     const bool existed = isFile(filePath);
     if (existed) {
         try {
@@ -269,7 +282,9 @@ LocalDatabase::LocalDatabase(const QString &filePath)
         migrate(m_db, latestVersion);
         // A file its user may not write opens read-only without a word: its first write would fail.
         if (sqlite3_db_readonly(m_db.handle(), "main") == 1)
-            throw Failure(u"%1 is read-only"_s.arg(nativePath(filePath)), Failure::Kind::Database, SQLITE_READONLY);
+            throw Failure(
+                QCoreApplication::translate("store::LocalDatabase", "%1 is read-only").arg(nativePath(filePath)),
+                Failure::Kind::Database, SQLITE_READONLY);
         restrictToOwner(filePath); // the journal files SQLite has made by now
     } catch (const Failure &failure) {
         if (!existed || !isCannotWrite(failure))
@@ -287,21 +302,28 @@ void LocalDatabase::openReadOnly(const QString &path, const Failure &writeFailur
         // Without a -shm SQLite cannot read a write-ahead file it may not write beside; with nothing in a -wal
         // the file holds every change, and nobody can write where the folder is read-only.
         if (failure.sqlitePrimaryCode() != SQLITE_CANTOPEN || QFileInfo(path + u"-wal"_s).size() > 0)
-            throw toldFailure(writeFailure, u"Opening the program's own database"_s, path);
+            throw toldFailure(writeFailure,
+                              QCoreApplication::translate("store::LocalDatabase", "Opening the program's own database"),
+                              path);
         m_db = sql::Database(path, sql::Database::OpenMode::ReadOnlyImmutable);
     }
     const int version = m_db.userVersion();
     refuseForeign(m_db, version);
-    const Failure cause(u"%1 cannot be written"_s.arg(nativePath(path)), Failure::Kind::Database,
-                        cannotWriteCode(path, writeFailure));
+    const Failure cause(
+        QCoreApplication::translate("store::LocalDatabase", "%1 cannot be written").arg(nativePath(path)),
+        Failure::Kind::Database, cannotWriteCode(path, writeFailure));
     if (version < latestVersion) {
-        throw Failure(u"%1 is of an older version of the program (schema %2) and must be brought up to date, "
-                      u"which needs writing to it: %3. Nothing is changed. %4"_s.arg(nativePath(path))
+        throw Failure(QCoreApplication::translate(
+                          "store::LocalDatabase",
+                          "%1 is of an older version of the program (schema %2) and must be brought up to date, "
+                          "which needs writing to it: %3. Nothing is changed. %4")
+                          .arg(nativePath(path))
                           .arg(version)
                           .arg(causeInWords(cause), whatToDo(cause)),
                       Failure::Kind::Database, cause.sqliteCode());
     }
-    m_cannotWrite = cause.rephrased(u"%1 cannot be written: %2"_s.arg(nativePath(path), causeInWords(cause)));
+    m_cannotWrite = cause.rephrased(QCoreApplication::translate("store::LocalDatabase", "%1 cannot be written: %2")
+                                        .arg(nativePath(path), causeInWords(cause)));
 }
 
 void LocalDatabase::createAtVersion(const QString &filePath, int version)
@@ -338,33 +360,36 @@ QString causeInWords(const Failure &failure)
 {
     switch (failure.sqliteCode()) {
     case SQLITE_READONLY_DIRECTORY:
-        return u"its folder is read-only"_s;
+        return QCoreApplication::translate("store::LocalDatabase", "its folder is read-only");
     case SQLITE_READONLY_DBMOVED:
-        return u"the file was moved or deleted while the program had it open"_s;
+        return QCoreApplication::translate("store::LocalDatabase",
+                                           "the file was moved or deleted while the program had it open");
     default:
         break;
     }
     switch (failure.sqlitePrimaryCode()) {
     case SQLITE_FULL:
-        return u"the disk is full"_s;
+        return QCoreApplication::translate("store::LocalDatabase", "the disk is full");
     case SQLITE_READONLY:
-        return u"the file is read-only"_s;
+        return QCoreApplication::translate("store::LocalDatabase", "the file is read-only");
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return u"another program holds the file"_s;
+        return QCoreApplication::translate("store::LocalDatabase", "another program holds the file");
     case SQLITE_CANTOPEN:
-        return u"the file or the journal files beside it cannot be opened (is its folder read-only, or gone?)"_s;
+        return QCoreApplication::translate(
+            "store::LocalDatabase",
+            "the file or the journal files beside it cannot be opened (is its folder read-only, or gone?)");
     case SQLITE_PERM:
     case SQLITE_AUTH:
-        return u"the system does not let the program use the file"_s;
+        return QCoreApplication::translate("store::LocalDatabase", "the system does not let the program use the file");
     case SQLITE_IOERR:
-        return u"the disk could not be read or written"_s;
+        return QCoreApplication::translate("store::LocalDatabase", "the disk could not be read or written");
     case SQLITE_CORRUPT:
-        return u"the file is damaged"_s;
+        return QCoreApplication::translate("store::LocalDatabase", "the file is damaged");
     case SQLITE_NOTADB:
-        return u"the file is not a database"_s;
+        return QCoreApplication::translate("store::LocalDatabase", "the file is not a database");
     case SQLITE_NOMEM:
-        return u"the computer ran out of memory"_s;
+        return QCoreApplication::translate("store::LocalDatabase", "the computer ran out of memory");
     default:
         return QString::fromUtf8(sqlite3_errstr(failure.sqliteCode()));
     }
@@ -373,25 +398,32 @@ QString causeInWords(const Failure &failure)
 QString whatToDo(const Failure &failure)
 {
     if (failure.sqliteCode() == SQLITE_READONLY_DIRECTORY)
-        return u"Make the folder writable for you, then start the program again."_s;
+        return QCoreApplication::translate("store::LocalDatabase",
+                                           "Make the folder writable for you, then start the program again.");
     switch (failure.sqlitePrimaryCode()) {
     case SQLITE_FULL:
-        return u"Free some space on the disk, then try again."_s;
+        return QCoreApplication::translate("store::LocalDatabase", "Free some space on the disk, then try again.");
     case SQLITE_READONLY:
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
     case SQLITE_AUTH:
-        return u"Make the file and its folder writable for you, then start the program again."_s;
+        return QCoreApplication::translate(
+            "store::LocalDatabase", "Make the file and its folder writable for you, then start the program again.");
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return u"Close the other program that has it open (a second copy of this one, an SQLite shell, a backup "
-               u"tool), then try again."_s;
+        return QCoreApplication::translate(
+            "store::LocalDatabase",
+            "Close the other program that has it open (a second copy of this one, an SQLite shell, a backup "
+            "tool), then try again.");
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-        return u"Restore the file from a backup, or move it away and start the program again to begin a new "
-               u"journal."_s;
+        return QCoreApplication::translate(
+            "store::LocalDatabase",
+            "Restore the file from a backup, or move it away and start the program again to begin a new "
+            "journal.");
     default:
-        return u"Try again; if it fails again, check the disk and the file."_s;
+        return QCoreApplication::translate("store::LocalDatabase",
+                                           "Try again; if it fails again, check the disk and the file.");
     }
 }
 
@@ -399,8 +431,9 @@ Failure toldFailure(const Failure &failure, const QString &action, const QString
 {
     if (failure.kind() != Failure::Kind::Database)
         return failure;
-    return failure.rephrased(u"%1 failed on %2: %3. Nothing is changed. %4"_s.arg(
-        action, nativePath(filePath), causeInWords(failure), whatToDo(failure)));
+    return failure.rephrased(
+        QCoreApplication::translate("store::LocalDatabase", "%1 failed on %2: %3. Nothing is changed. %4")
+            .arg(action, nativePath(filePath), causeInWords(failure), whatToDo(failure)));
 }
 
 } // namespace store

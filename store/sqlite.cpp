@@ -1,5 +1,6 @@
 #include "store/sqlite.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -14,7 +15,7 @@ namespace {
 
 QString sqliteMessage(sqlite3 *db)
 {
-    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QCoreApplication::translate("store::Store", "out of memory");
 }
 
 // SQLite's extended code for the latest failure on the connection; SQLITE_NOMEM without one.
@@ -58,8 +59,9 @@ Database::Database(const QString &filePath, OpenMode mode) : m_filePath(filePath
         const QString message = sqliteMessage(db);
         const int code = db ? sqlite3_extended_errcode(db) : rc;
         sqlite3_close(db); // a handle comes back even on failure
-        throw Failure(QStringLiteral("Cannot open the database %1: %2").arg(filePath, message), Failure::Kind::Database,
-                      code);
+        throw Failure(
+            QCoreApplication::translate("store::Store", "Cannot open the database %1: %2").arg(filePath, message),
+            Failure::Kind::Database, code);
     }
     m_db = db;
     sqlite3_extended_result_codes(m_db, 1);
@@ -116,7 +118,7 @@ Statement Database::prepare(std::string_view sql)
     const int rc = sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &statement, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(statement);
-        failOn(m_db, QStringLiteral("Cannot prepare a statement"));
+        failOn(m_db, QCoreApplication::translate("store::Store", "Cannot prepare a statement"));
     }
     return Statement(statement, m_db);
 }
@@ -149,12 +151,13 @@ void Database::backupTo(const QString &targetPath)
     Database target(targetPath, OpenMode::ReadWriteCreate);
     sqlite3_backup *backup = sqlite3_backup_init(target.m_db, "main", m_db, "main");
     if (!backup)
-        failOn(target.m_db, QStringLiteral("Cannot back up to %1").arg(targetPath));
+        failOn(target.m_db, QCoreApplication::translate("store::Store", "Cannot back up to %1").arg(targetPath));
     // All pages in one step: the copy is of one moment, whatever writes come later.
     const int rc = sqlite3_backup_step(backup, -1);
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE)
-        throw Failure(QStringLiteral("Cannot back up to %1: %2").arg(targetPath, QString::fromUtf8(sqlite3_errstr(rc))),
+        throw Failure(QCoreApplication::translate("store::Store", "Cannot back up to %1: %2")
+                          .arg(targetPath, QString::fromUtf8(sqlite3_errstr(rc))),
                       Failure::Kind::Database, rc);
 }
 

@@ -2,6 +2,7 @@
 
 #include "calc/split.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -75,7 +76,8 @@ std::optional<ColumnKind> kindOfDeclaredType(const QString &declared)
 
 QString kindName(ColumnKind kind)
 {
-    return kind == ColumnKind::Text ? QStringLiteral("text") : QStringLiteral("a number");
+    return kind == ColumnKind::Text ? QCoreApplication::translate("store::Store", "text")
+                                    : QCoreApplication::translate("store::Store", "a number");
 }
 
 // One column of the line query's result, as the table of columns says where it comes from.
@@ -145,17 +147,24 @@ void checkTable(sql::Statement &tableInfo, const ExpectedTable &table, const QSt
     while (tableInfo.step())
         declared.insert(tableInfo.text(0).toLower(), tableInfo.text(1));
     if (declared.isEmpty())
-        throw Failure(QStringLiteral("The database %1 has no table %2").arg(shownPath, table.name), Kind::Schema);
+        throw Failure(
+            QCoreApplication::translate("store::Store", "The database %1 has no table %2").arg(shownPath, table.name),
+            Kind::Schema);
     for (const ExpectedColumn &column : table.columns) {
         const QString name = QStringLiteral("%1.%2").arg(table.name, column.name);
         const auto found = declared.constFind(column.name.toLower());
         if (found == declared.cend())
-            throw Failure(QStringLiteral("The database %1 has no column %2").arg(shownPath, name), Kind::Schema);
+            throw Failure(
+                QCoreApplication::translate("store::Store", "The database %1 has no column %2").arg(shownPath, name),
+                Kind::Schema);
         if (kindOfDeclaredType(*found) != column.kind)
-            throw Failure(QStringLiteral("The column %1 of the database %2 is declared %3, but must hold %4")
-                              .arg(name, shownPath, found->isEmpty() ? QStringLiteral("without a type") : *found,
-                                   kindName(column.kind)),
-                          Kind::Schema);
+            throw Failure(
+                QCoreApplication::translate("store::Store",
+                                            "The column %1 of the database %2 is declared %3, but must hold %4")
+                    .arg(name, shownPath,
+                         found->isEmpty() ? QCoreApplication::translate("store::Store", "without a type") : *found,
+                         kindName(column.kind)),
+                Kind::Schema);
     }
 }
 
@@ -218,16 +227,21 @@ void Store::open()
     const QString shownPath = shownPathOf(m_filePath);
     // SQLite would create an empty database in place of a missing file; a missing file is a failure instead.
     if (!file.exists())
-        throw Failure(QStringLiteral("Cannot open the database %1: the file does not exist").arg(shownPath),
-                      Kind::Missing);
+        throw Failure(
+            QCoreApplication::translate("store::Store", "Cannot open the database %1: the file does not exist")
+                .arg(shownPath),
+            Kind::Missing);
     if (!file.isFile())
-        throw Failure(QStringLiteral("Cannot open the database %1: it is not a file").arg(shownPath), Kind::Missing);
+        throw Failure(
+            QCoreApplication::translate("store::Store", "Cannot open the database %1: it is not a file").arg(shownPath),
+            Kind::Missing);
     // Opened for reading and writing and never created, even if the file vanished since the check above.
     sql::Database db;
     try {
         db = sql::Database(file.absoluteFilePath(), sql::Database::OpenMode::ReadWrite);
     } catch (const Failure &failure) {
-        throw failure.rephrased(QStringLiteral("Cannot open the database %1: %2").arg(shownPath, failure.message()));
+        throw failure.rephrased(QCoreApplication::translate("store::Store", "Cannot open the database %1: %2")
+                                    .arg(shownPath, failure.message()));
     }
     m_db = std::move(db);
     try {
@@ -248,8 +262,8 @@ void Store::checkSchema()
     } catch (const Failure &failure) {
         // The file itself failed (not a database, unreadable): told as a failure to open it.
         if (failure.kind() == Kind::Database)
-            throw failure.rephrased(
-                QStringLiteral("Cannot open the database %1: %2").arg(shownPath, m_db.errorMessage()));
+            throw failure.rephrased(QCoreApplication::translate("store::Store", "Cannot open the database %1: %2")
+                                        .arg(shownPath, m_db.errorMessage()));
         throw;
     }
 }
@@ -274,7 +288,7 @@ sql::Database &Store::database()
 void Store::throwIfCancelled() const
 {
     if (isCancelled())
-        throw Failure(QStringLiteral("The refresh was cancelled"), Kind::Cancelled);
+        throw Failure(QCoreApplication::translate("store::Store", "The refresh was cancelled"), Kind::Cancelled);
 }
 
 std::shared_ptr<const LineSnapshot> Store::queryLines(double level)
@@ -305,7 +319,8 @@ std::shared_ptr<const LineSnapshot> Store::queryLines(double level)
     } catch (const Failure &failure) {
         if (failure.kind() == Kind::Cancelled)
             throw;
-        throw failure.rephrased(QStringLiteral("Cannot list the lines: %1").arg(m_db.errorMessage()));
+        throw failure.rephrased(
+            QCoreApplication::translate("store::Store", "Cannot list the lines: %1").arg(m_db.errorMessage()));
     }
     snapshot->sortByArbitrage();
     snapshot->shrinkToFit();
@@ -320,7 +335,9 @@ Settings Store::readSettings()
         sql::Statement query =
             m_db.prepare("SELECT refrate, defamount, arblevel, oddnatation FROM options ORDER BY rowid LIMIT 1");
         if (!query.step())
-            throw Failure(QStringLiteral("Cannot read the settings: the table options has no row"), Kind::Missing);
+            throw Failure(
+                QCoreApplication::translate("store::Store", "Cannot read the settings: the table options has no row"),
+                Kind::Missing);
         settings.refrate = query.isNull(0) ? 1 : int(query.int64(0));
         if (!query.isNull(1))
             settings.defamount = query.real(1);
@@ -330,7 +347,8 @@ Settings Store::readSettings()
     } catch (const Failure &failure) {
         if (failure.kind() != Kind::Database)
             throw;
-        throw failure.rephrased(QStringLiteral("Cannot read the settings: %1").arg(m_db.errorMessage()));
+        throw failure.rephrased(
+            QCoreApplication::translate("store::Store", "Cannot read the settings: %1").arg(m_db.errorMessage()));
     }
     return settings;
 }
@@ -347,10 +365,13 @@ void Store::writeSettings(const Settings &settings)
         query.bind(4, settings.oddnatation);
         query.run();
     } catch (const Failure &failure) {
-        throw failure.rephrased(QStringLiteral("Cannot save the settings: %1").arg(m_db.errorMessage()));
+        throw failure.rephrased(
+            QCoreApplication::translate("store::Store", "Cannot save the settings: %1").arg(m_db.errorMessage()));
     }
     if (m_db.changes() < 1)
-        throw Failure(QStringLiteral("Cannot save the settings: the table options has no row"), Kind::Missing);
+        throw Failure(
+            QCoreApplication::translate("store::Store", "Cannot save the settings: the table options has no row"),
+            Kind::Missing);
 }
 
 QStringList Store::names(std::string_view statement, const QString &what)
@@ -372,13 +393,13 @@ QStringList Store::includedBookmakers()
     return names("SELECT p.Bookmaker FROM provider AS p\n"
                  "WHERE NOT EXISTS (SELECT 1 FROM exclude AS e WHERE e.Bookmaker = p.Bookmaker COLLATE NOCASE)\n"
                  "ORDER BY p.Bookmaker COLLATE NOCASE",
-                 QStringLiteral("Cannot list the bookmakers"));
+                 QCoreApplication::translate("store::Store", "Cannot list the bookmakers"));
 }
 
 QStringList Store::excludedBookmakers()
 {
     return names("SELECT Bookmaker FROM exclude ORDER BY Bookmaker COLLATE NOCASE",
-                 QStringLiteral("Cannot list the excluded bookmakers"));
+                 QCoreApplication::translate("store::Store", "Cannot list the excluded bookmakers"));
 }
 
 void Store::excludeBookmaker(const QString &name)
@@ -389,7 +410,8 @@ void Store::excludeBookmaker(const QString &name)
         query.bind(1, name);
         query.run();
     } catch (const Failure &failure) {
-        throw failure.rephrased(QStringLiteral("Cannot exclude the bookmaker: %1").arg(m_db.errorMessage()));
+        throw failure.rephrased(
+            QCoreApplication::translate("store::Store", "Cannot exclude the bookmaker: %1").arg(m_db.errorMessage()));
     }
 }
 
@@ -401,7 +423,8 @@ void Store::includeBookmaker(const QString &name)
         query.bind(1, name);
         query.run();
     } catch (const Failure &failure) {
-        throw failure.rephrased(QStringLiteral("Cannot include the bookmaker: %1").arg(m_db.errorMessage()));
+        throw failure.rephrased(
+            QCoreApplication::translate("store::Store", "Cannot include the bookmaker: %1").arg(m_db.errorMessage()));
     }
 }
 

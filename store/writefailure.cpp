@@ -1,5 +1,6 @@
 #include "store/writefailure.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -40,20 +41,22 @@ QString writeProblemText(WriteProblem problem)
     case WriteProblem::None:
         break;
     case WriteProblem::ReadOnlyFile:
-        return QStringLiteral("the file is read-only");
+        return QCoreApplication::translate("store::WriteFailure", "the file is read-only");
     case WriteProblem::ReadOnlyFolder:
-        return QStringLiteral("its folder is read-only, so the journal that SQLite keeps beside the file cannot be "
-                              "created");
+        return QCoreApplication::translate(
+            "store::WriteFailure",
+            "its folder is read-only, so the journal that SQLite keeps beside the file cannot be "
+            "created");
     case WriteProblem::CannotOpen:
-        return QStringLiteral("the file or the journal beside it cannot be opened");
+        return QCoreApplication::translate("store::WriteFailure", "the file or the journal beside it cannot be opened");
     case WriteProblem::Busy:
-        return QStringLiteral("another program holds the file");
+        return QCoreApplication::translate("store::WriteFailure", "another program holds the file");
     case WriteProblem::DiskFull:
-        return QStringLiteral("the disk is full");
+        return QCoreApplication::translate("store::WriteFailure", "the disk is full");
     case WriteProblem::DiskError:
-        return QStringLiteral("the disk reported an error");
+        return QCoreApplication::translate("store::WriteFailure", "the disk reported an error");
     case WriteProblem::Damaged:
-        return QStringLiteral("the file is damaged");
+        return QCoreApplication::translate("store::WriteFailure", "the file is damaged");
     }
     return {};
 }
@@ -64,21 +67,21 @@ QString writeProblemShortText(WriteProblem problem)
     case WriteProblem::None:
         break;
     case WriteProblem::ReadOnlyFile:
-        return QStringLiteral("file read-only");
+        return QCoreApplication::translate("store::WriteFailure", "file read-only");
     case WriteProblem::ReadOnlyFolder:
-        return QStringLiteral("folder read-only");
+        return QCoreApplication::translate("store::WriteFailure", "folder read-only");
     case WriteProblem::CannotOpen:
-        return QStringLiteral("file not opened");
+        return QCoreApplication::translate("store::WriteFailure", "file not opened");
     case WriteProblem::Busy:
-        return QStringLiteral("file in use");
+        return QCoreApplication::translate("store::WriteFailure", "file in use");
     case WriteProblem::DiskFull:
-        return QStringLiteral("disk full");
+        return QCoreApplication::translate("store::WriteFailure", "disk full");
     case WriteProblem::DiskError:
-        return QStringLiteral("disk error");
+        return QCoreApplication::translate("store::WriteFailure", "disk error");
     case WriteProblem::Damaged:
-        return QStringLiteral("file damaged");
+        return QCoreApplication::translate("store::WriteFailure", "file damaged");
     }
-    return QStringLiteral("not saved");
+    return QCoreApplication::translate("store::WriteFailure", "not saved");
 }
 
 QString writeProblemRemedy(WriteProblem problem)
@@ -87,20 +90,25 @@ QString writeProblemRemedy(WriteProblem problem)
     case WriteProblem::None:
         break;
     case WriteProblem::ReadOnlyFile:
-        return QStringLiteral("Allow your user to write the file, or move it to a folder you can write to.");
+        return QCoreApplication::translate(
+            "store::WriteFailure", "Allow your user to write the file, or move it to a folder you can write to.");
     case WriteProblem::ReadOnlyFolder:
-        return QStringLiteral("Allow your user to write the folder, or move the file to a folder you can write to.");
+        return QCoreApplication::translate(
+            "store::WriteFailure",
+            "Allow your user to write the folder, or move the file to a folder you can write to.");
     case WriteProblem::CannotOpen:
-        return QStringLiteral("Check that the file and its folder are there and that your user may write both.");
+        return QCoreApplication::translate(
+            "store::WriteFailure", "Check that the file and its folder are there and that your user may write both.");
     case WriteProblem::Busy:
-        return QStringLiteral("Close the other program (a database browser, a second copy of this program) or "
-                              "let it finish.");
+        return QCoreApplication::translate(
+            "store::WriteFailure", "Close the other program (a database browser, a second copy of this program) or "
+                                   "let it finish.");
     case WriteProblem::DiskFull:
-        return QStringLiteral("Free some space on the disk.");
+        return QCoreApplication::translate("store::WriteFailure", "Free some space on the disk.");
     case WriteProblem::DiskError:
-        return QStringLiteral("Check the disk and its connection.");
+        return QCoreApplication::translate("store::WriteFailure", "Check the disk and its connection.");
     case WriteProblem::Damaged:
-        return QStringLiteral("Put back a backup of the file.");
+        return QCoreApplication::translate("store::WriteFailure", "Put back a backup of the file.");
     }
     return {};
 }
@@ -111,7 +119,8 @@ Failure writeFailure(const Failure &failure, const QString &action, const QStrin
     const QString shownPath = QDir::toNativeSeparators(QFileInfo(filePath).absoluteFilePath());
     // Without a cause of its own the failure's text is the cause, as SQLite or the store put it.
     const QString cause = problem == WriteProblem::None ? failure.message() : writeProblemText(problem);
-    QString message = QStringLiteral("%1 to %2 failed: %3.").arg(action, shownPath, cause);
+    QString message =
+        QCoreApplication::translate("store::WriteFailure", "%1 to %2 failed: %3.").arg(action, shownPath, cause);
     for (const QString &sentence : {consequence, writeProblemRemedy(problem)}) {
         if (!sentence.isEmpty())
             message += u' ' + sentence;

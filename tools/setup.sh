@@ -13,6 +13,9 @@ VELMORA_PACKAGES=(
     librsvg2-bin desktop-file-utils appstream
     dpkg-dev file openbox
     qt6ct
+    qt6-l10n-tools
+    qt6-tools-dev
+    qt6-translations-l10n
 )
 
 # Locales the tests run under: a comma locale proves the figures keep their "." whatever the regional settings.

@@ -2,6 +2,7 @@
 
 #include "store/shown.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -27,11 +28,13 @@ QString alertText(const store::LineSnapshot &lines, const std::vector<std::size_
     if (rows.empty())
         return {};
     const std::size_t best = rows.front();
-    const QString count =
-        rows.size() == 1 ? QStringLiteral("1 new line") : QStringLiteral("%1 new lines").arg(rows.size());
+    const QString count = rows.size() == 1
+                              ? QCoreApplication::translate("ui::DesktopNotifier", "1 new line")
+                              : QCoreApplication::translate("ui::DesktopNotifier", "%1 new lines").arg(rows.size());
     // The feed's texts isolated, their direction controls marked: a name cannot pose as another in the box.
     const auto shown = [&](store::Column column) { return store::shownText(lines.text(best, column)); };
-    return QStringLiteral("%1, best %2 %: %3, %4 / %5")
+    return QCoreApplication::translate("ui::DesktopNotifier", "%1, best %2 %: %3, %4 / %5")
+
         .arg(count, shown(store::Column::Arbitrage), shown(store::Column::Sport), shown(store::Column::BookmakerA),
              shown(store::Column::BookmakerB));
 }

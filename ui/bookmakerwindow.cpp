@@ -87,18 +87,18 @@ struct Header
 // The first column is the bookmaker; then one per Cell up to Return, the MAX box, and the two MAX cells. Names
 // and players may be cut (their tooltips hold them whole); figures and odds are shown whole.
 constexpr std::array<Header, 12> Headers = {{
-    {"Bookmaker", Tone::Olive, 86, nullptr},
-    {"Player", Tone::Olive, 56, nullptr},
-    {"Europe", Tone::Blue, 44, "100.25"},
-    {"Italy", Tone::Blue, 44, "9925"},
-    {"America", Tone::Blue, 54, "-6666.67"},
-    {"British", Tone::Blue, 54, "9999/100"},
-    {"Place", Tone::Green, 50, "99999.99"},
-    {"Profit", Tone::Green, 50, "9999.99"},
-    {"Return", Tone::Green, 50, "99999.99"},
+    {QT_TRANSLATE_NOOP("ui::BookmakerWindow", "Bookmaker"), Tone::Olive, 86, nullptr},
+    {QT_TRANSLATE_NOOP("ui::BookmakerWindow", "Player"), Tone::Olive, 56, nullptr},
+    {QT_TRANSLATE_NOOP("ui::BookmakerWindow", "Europe"), Tone::Blue, 44, "100.25"},
+    {QT_TRANSLATE_NOOP("ui::BookmakerWindow", "Italy"), Tone::Blue, 44, "9925"},
+    {QT_TRANSLATE_NOOP("ui::BookmakerWindow", "America"), Tone::Blue, 54, "-6666.67"},
+    {QT_TRANSLATE_NOOP("ui::BookmakerWindow", "British"), Tone::Blue, 54, "9999/100"},
+    {QT_TRANSLATE_NOOP("ui::BookmakerWindow", "Place"), Tone::Green, 50, "99999.99"},
+    {QT_TRANSLATE_NOOP("ui::BookmakerWindow", "Profit"), Tone::Green, 50, "9999.99"},
+    {QT_TRANSLATE_NOOP("ui::BookmakerWindow", "Return"), Tone::Green, 50, "99999.99"},
     {"", Tone::Plain, 48, nullptr},
-    {"Max Place", Tone::Plain, 50, "99999.99"},
-    {"Max Profit", Tone::Plain, 50, "9999.99"},
+    {QT_TRANSLATE_NOOP("ui::BookmakerWindow", "Max Place"), Tone::Plain, 50, "99999.99"},
+    {QT_TRANSLATE_NOOP("ui::BookmakerWindow", "Max Profit"), Tone::Plain, 50, "9999.99"},
 }};
 constexpr int MaxBoxColumn = 9;
 
@@ -208,7 +208,7 @@ std::pair<Cell, Side> tradeCell(calc::TradeField field)
 // Who a row's figures are named for when the line has not named them yet.
 QString defaultPlayer(Side side)
 {
-    return side == Side::D ? QStringLiteral("Draw") : QStringLiteral("Team ") + sideLetter(side);
+    return side == Side::D ? BookmakerWindow::tr("Draw") : BookmakerWindow::tr("Team %1").arg(sideLetter(side));
 }
 
 QString geometryKey(Side side)
@@ -310,11 +310,11 @@ QLayout *BookmakerWindow::setupStatusLine(QWidget *panel)
 {
     auto *statusLine = new QHBoxLayout;
     QLabel *status = makeLabel(panel, bookmakerwindow::browserStatus,
-                               QStringLiteral("Browser Status: If page does not open, please right click and refresh"));
+                               tr("Browser Status: If page does not open, please right click and refresh"));
     setTextColour(status, Ink::Muted);
     statusLine->addWidget(status);
     statusLine->addStretch(1);
-    QLabel *totalCaption = makeLabel(panel, bookmakerwindow::totalCaption, QStringLiteral("Total Traded:"));
+    QLabel *totalCaption = makeLabel(panel, bookmakerwindow::totalCaption, tr("Total Traded:"));
     setTextColour(totalCaption, Ink::Figure);
     statusLine->addWidget(totalCaption);
     m_total = new NumericEdit(NumericEdit::Kind::Amount, panel);
@@ -335,7 +335,7 @@ QGridLayout *BookmakerWindow::setupRows(QWidget *panel)
     m_rowGrid->setVerticalSpacing(5);
     for (int column = 0; column < static_cast<int>(Headers.size()); ++column) {
         const Header &header = Headers[static_cast<std::size_t>(column)];
-        QLabel *label = makeLabel(panel, {}, QLatin1StringView(header.text));
+        QLabel *label = makeLabel(panel, {}, *header.text ? tr(header.text) : QString());
         applyTone(label, header.tone);
         label->setAlignment(column == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
         m_rowGrid->addWidget(label, 0, column);
@@ -414,7 +414,7 @@ void BookmakerWindow::addRow(Side side, bool own)
         row.texts[static_cast<std::size_t>(c)] = label->text();
         m_rowGrid->addWidget(label, gridRow, columnOf(cell));
     }
-    row.maxBox = new QRadioButton(QStringLiteral("MAX"), panel);
+    row.maxBox = new QRadioButton(tr("MAX"), panel);
     row.maxBox->setObjectName(bookmakerwindow::maxBoxName(side));
     m_maxBoxes->addButton(row.maxBox);
     m_rowGrid->addWidget(row.maxBox, gridRow, MaxBoxColumn, Qt::AlignCenter);
@@ -463,8 +463,8 @@ void BookmakerWindow::setupRecordAction(QWidget *panel)
 void BookmakerWindow::nameControls()
 {
     a11y::presentAsWindow(*this);
-    m_total->setAccessibleName(QStringLiteral("Total traded"));
-    m_browser->setAccessibleName(QStringLiteral("Bookmaker's site"));
+    m_total->setAccessibleName(tr("Total traded"));
+    m_browser->setAccessibleName(tr("Bookmaker's site"));
     QWidget *previous = m_browser;
     const auto next = [&previous](QWidget *control) {
         QWidget::setTabOrder(previous, control);
@@ -489,25 +489,26 @@ void BookmakerWindow::nameControls()
 void BookmakerWindow::updateAccessibleNames()
 {
     static constexpr std::array<const char *, CellCount> Purposes = {
-        "Player backed", "European odds", "Italian odds", "American odds", "British odds",
-        "Stake",         "Profit",        "Return",       "Max place",     "Max profit"};
+        QT_TR_NOOP("Player backed"), QT_TR_NOOP("European odds"), QT_TR_NOOP("Italian odds"),
+        QT_TR_NOOP("American odds"), QT_TR_NOOP("British odds"),  QT_TR_NOOP("Stake"),
+        QT_TR_NOOP("Profit"),        QT_TR_NOOP("Return"),        QT_TR_NOOP("Max place"),
+        QT_TR_NOOP("Max profit")};
     for (const Row &row : m_rows) {
-        const QString rowBookmaker = orDefault(row.bookmaker, row.button ? QStringLiteral("the other bookmaker")
-                                                                         : QStringLiteral("this bookmaker"));
+        const QString rowBookmaker =
+            orDefault(row.bookmaker, row.button ? tr("the other bookmaker") : tr("this bookmaker"));
         if (row.button)
-            nameIfChanged(row.button, QStringLiteral("Show the window of ") + rowBookmaker);
+            nameIfChanged(row.button, tr("Show the window of %1").arg(rowBookmaker));
         const QString player = orDefault(cellText(Cell::Player, row.side), defaultPlayer(row.side));
-        const QString on = QStringLiteral(" on ") + rowBookmaker;
-        const QString ifWins = QStringLiteral(" if ") + player + QStringLiteral(" wins");
         for (int c = 0; c < CellCount; ++c) {
             const auto cell = static_cast<Cell>(c);
             const bool ofTheOutcome = cell == Cell::Profit || cell == Cell::Return || cell == Cell::MaxProfit;
             QLabel *label = row.cells[static_cast<std::size_t>(c)];
+            const QString what = tr(Purposes[static_cast<std::size_t>(c)]);
             const QString purpose =
-                QLatin1StringView(Purposes[static_cast<std::size_t>(c)]) + (ofTheOutcome ? ifWins : on);
+                ofTheOutcome ? tr("%1 if %2 wins").arg(what, player) : tr("%1 on %2").arg(what, rowBookmaker);
             nameIfChanged(label, a11y::withFigure(purpose, label->text()));
         }
-        nameIfChanged(row.maxBox, QStringLiteral("MAX: all profit") + ifWins);
+        nameIfChanged(row.maxBox, tr("MAX: all profit if %1 wins").arg(player));
     }
 }
 
@@ -666,7 +667,8 @@ void BookmakerWindow::onTotalEdited()
         // replaced alike, as in the main window's trade amount.
         if (!calc::IsAmountInRange(utf8(total()))) {
             setTotal(QStringLiteral("0")); // recomputes both windows for a total of 0 before the message shows
-            MessageBox::plain(QStringLiteral("Please enter a valid amount for the default trade amount"), this);
+            MessageBox::plain(tr("Please enter a valid amount for the default trade amount"), this);
+
             return;
         }
         recalculate();

@@ -273,10 +273,11 @@ WebAddress readWebAddress(const QString &text)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
-        return {QUrl(), QStringLiteral("This bookmaker has no web address.")};
+        return {QUrl(), Browser::tr("This bookmaker has no web address.")};
     const QUrl url(trimmed, QUrl::TolerantMode);
     if (!isWebAddress(url))
-        return {QUrl(), QStringLiteral("Not a web address, so not opened: ") + trimmed};
+        return {QUrl(), Browser::tr("Not a web address, so not opened: %1").arg(trimmed)};
+
     return {url, QString()};
 }
 

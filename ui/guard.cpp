@@ -2,6 +2,8 @@
 
 #include "ui/messagebox.h"
 
+#include <QCoreApplication>
+
 #include <stdexcept>
 
 namespace ui {
@@ -34,13 +36,14 @@ void ErrorHandler::reportCurrentException()
     } catch (const std::exception &e) {
         report(QString::fromUtf8(e.what()));
     } catch (...) {
-        report(QStringLiteral("Unknown failure"));
+        report(QCoreApplication::translate("ui::ErrorHandler", "Unknown failure"));
     }
 }
 
 QString errorReportText(const QString &message, const QString &supportContact)
 {
-    return message + QStringLiteral("\r\n\r\nYou can contact us: ") + supportContact;
+    return message + QStringLiteral("\r\n\r\n") +
+           QCoreApplication::translate("ui::ErrorHandler", "You can contact us: %1").arg(supportContact);
 }
 
 } // namespace ui

@@ -2,6 +2,7 @@
 
 #include "store/shown.h"
 #include "store/text.h"
+#include "ui/tradeline.h"
 
 #include <QRegularExpression>
 #include <QTextDocument>
@@ -14,6 +15,17 @@ namespace ui {
 namespace {
 
 constexpr quintptr TradeRow = 0; // internal id of a trade row; a leg row's is its trade's row + 1
+
+// The states as the journal stores and exports them ("open", "won"), shown in the user's language.
+[[maybe_unused]] constexpr const char *StateWords[] = {
+    QT_TRANSLATE_NOOP("ui::JournalModel", "open"), QT_TRANSLATE_NOOP("ui::JournalModel", "settled"),
+    QT_TRANSLATE_NOOP("ui::JournalModel", "void"), QT_TRANSLATE_NOOP("ui::JournalModel", "won"),
+    QT_TRANSLATE_NOOP("ui::JournalModel", "lost")};
+
+template <typename State> QString shownState(State state)
+{
+    return JournalModel::tr(journal::stateText(state).toLatin1().constData());
+}
 
 bool isMoneyColumn(int column)
 {
@@ -300,11 +312,11 @@ QString JournalModel::text(const journal::JournalTrade &trade, int column) const
     case PlayersOrBookmaker:
         return trade.players;
     case Outcome:
-        return trade.winningOutcome;
+        return shownOutcome(trade.winningOutcome);
     case Stake:
         return totalStake(trade);
     case State:
-        return journal::stateText(trade.state);
+        return shownState(trade.state);
     case Expected:
         return trade.expectedProfit;
     case Profit:
@@ -318,11 +330,12 @@ QString JournalModel::text(const journal::JournalLeg &leg, int position, int col
 {
     switch (column) {
     case Number:
-        return QStringLiteral("leg %1").arg(position + 1);
+        return tr("leg %1").arg(position + 1);
     case PlayersOrBookmaker:
         return leg.bookmaker;
     case Outcome:
-        return leg.outcome;
+        return shownOutcome(leg.outcome);
+
     case Odds:
         return leg.odds;
     case Commission:
@@ -330,7 +343,8 @@ QString JournalModel::text(const journal::JournalLeg &leg, int position, int col
     case Stake:
         return leg.stake;
     case State:
-        return journal::stateText(leg.state);
+        return shownState(leg.state);
+
     case Profit:
         return leg.result;
     default:

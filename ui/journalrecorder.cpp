@@ -5,6 +5,7 @@
 #include "ui/bookmakerwindow.h"
 #include "ui/messagebox.h"
 #include "ui/plannerwindow.h"
+#include "ui/tradeline.h"
 
 #include <QTime>
 
@@ -58,7 +59,9 @@ journal::RecordedTrade tradeFromBookmakerWindows(const BookmakerWindow &window)
             continue;
         journal::RecordedLeg leg;
         leg.bookmaker = window.bookmaker(side);
-        leg.outcome = window.cellText(Cell::Player, side);
+        // The draw's row shows the draw in the user's language; the journal keeps its one name.
+        leg.outcome = side == Side::D ? DrawOutcome : window.cellText(Cell::Player, side);
+
         leg.odds = figure(window.cellText(Cell::Euro, side));
         leg.commission = QStringLiteral("0");
         leg.stake = figure(window.cellText(stakeCell, side));

@@ -8,6 +8,7 @@
 #include "ui/guard.h"
 #include "ui/journalmodel.h"
 #include "ui/messagebox.h"
+#include "ui/tradeline.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -509,7 +510,7 @@ void JournalWindow::fillSettleMenu()
     if (!trade)
         return;
     for (const QString &outcome : trade->outcomes()) {
-        QAction *action = m_settleMenu->addAction(menuText(tr("%1 won").arg(store::shownText(outcome))));
+        QAction *action = m_settleMenu->addAction(menuText(tr("%1 won").arg(store::shownText(shownOutcome(outcome)))));
         action->setCheckable(true);
         action->setChecked(trade->state == journal::TradeState::Settled && trade->winningOutcome == outcome);
         connect(action, &QAction::triggered, this, [this, outcome] { guarded([&] { settleCurrent(outcome); }); });
@@ -533,7 +534,7 @@ void JournalWindow::settleCurrent(const QString &winningOutcome)
     const std::int64_t id = trade->id;
     m_journal.settle(id, winningOutcome);
     refreshTrade(id);
-    m_notice->setText(tr("Trade %1 settled: %2 won.").arg(id).arg(store::shownText(winningOutcome)));
+    m_notice->setText(tr("Trade %1 settled: %2 won.").arg(id).arg(store::shownText(shownOutcome(winningOutcome))));
 }
 
 void JournalWindow::voidCurrentLeg()

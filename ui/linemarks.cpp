@@ -2,8 +2,10 @@
 
 #include "ui/style.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPainter>
+
 #include <QStyleOptionHeader>
 
 namespace ui {
@@ -12,12 +14,12 @@ QString ageText(qint64 milliseconds)
 {
     const qint64 minutes = milliseconds / (60 * 1000);
     if (minutes < 1)
-        return QStringLiteral("just now");
+        return QCoreApplication::translate("ui::LineMarks", "just now");
     if (minutes < 60)
-        return QStringLiteral("%1 min").arg(minutes);
+        return QCoreApplication::translate("ui::LineMarks", "%1 min").arg(minutes);
     if (minutes < 24 * 60)
-        return QStringLiteral("%1 h").arg(minutes / 60);
-    return QStringLiteral("%1 d").arg(minutes / (24 * 60));
+        return QCoreApplication::translate("ui::LineMarks", "%1 h").arg(minutes / 60);
+    return QCoreApplication::translate("ui::LineMarks", "%1 d").arg(minutes / (24 * 60));
 }
 
 QString markText(const store::LineMark &mark, qint64 now)
@@ -26,7 +28,8 @@ QString markText(const store::LineMark &mark, qint64 now)
     switch (mark.change) {
     case store::LineChange::New:
         // A line back after a while keeps its first sighting: its age tells it is not brand new.
-        return age < 60 * 1000 ? QStringLiteral("NEW") : QStringLiteral("NEW ") + ageText(age);
+        return age < 60 * 1000 ? QCoreApplication::translate("ui::LineMarks", "NEW")
+                               : QCoreApplication::translate("ui::LineMarks", "NEW %1").arg(ageText(age));
     case store::LineChange::Up:
         return QStringLiteral("\u25B2 ") + ageText(age);
     case store::LineChange::Down:

@@ -28,7 +28,7 @@ namespace names = linemovednotice;
 using store::Column;
 
 const QString noFigure = QStringLiteral("-");
-const QString useNewOddsText = QStringLiteral("Use the new odds");
+const char *const UseNewOddsText = QT_TRANSLATE_NOOP("ui::LineMovedNotice", "Use the new odds");
 
 QString timeText(const QDateTime &at)
 {
@@ -71,7 +71,7 @@ std::vector<ShownOutcome> outcomesOf(const store::LineSnapshot &lines, std::size
         {lines.text(row, Column::PlayerB), lines.text(row, Column::BookmakerB), lines.text(row, Column::OddsB)}};
     const QString oddsD = lines.text(row, Column::OddsD);
     if (!calc::IsTwoWay(store::utf8(oddsD)))
-        outcomes.push_back({QStringLiteral("Draw"), lines.text(row, Column::Draw), oddsD});
+        outcomes.push_back({DrawOutcome, lines.text(row, Column::Draw), oddsD});
     return outcomes;
 }
 
@@ -92,9 +92,10 @@ std::vector<OddsChange> changesOf(const ShownLine &shown, const std::vector<Show
         const ShownOutcome *after = i < listed.size() ? &listed[i] : nullptr;
         if (before && after && sameOdds(before->odds, after->odds))
             continue;
-        QString name = (before ? before->name : after->name).trimmed();
+        QString name = shownOutcome((before ? before->name : after->name).trimmed());
+
         if (name.isEmpty())
-            name = QStringLiteral("outcome %1").arg(i + 1);
+            name = LineMovedNotice::tr("outcome %1").arg(i + 1);
         // Names and odds come from the feed: shown marked and isolated, so they cannot reorder the sentence.
         changes.push_back({store::shownText(name), before ? store::shownText(before->odds.trimmed()) : noFigure,
                            after ? store::shownText(after->odds.trimmed()) : noFigure});
@@ -148,7 +149,7 @@ QString standingText(const ShownLine &shown, const LineStanding &standing)
     case LineStanding::Kind::Listed:
         return {};
     case LineStanding::Kind::Gone:
-        return QStringLiteral("No longer listed since ") + timeText(standing.since);
+        return LineMovedNotice::tr("No longer listed since %1").arg(timeText(standing.since));
     case LineStanding::Kind::Moved:
         break;
     }
@@ -157,8 +158,7 @@ QString standingText(const ShownLine &shown, const LineStanding &standing)
     QStringList parts;
     for (const OddsChange &change : changes)
         parts << (named ? change.name + u' ' : QString()) + change.before + QStringLiteral(" → ") + change.after;
-    return QStringLiteral("Odds moved at ") + timeText(standing.since) + QStringLiteral(": ") +
-           parts.join(QStringLiteral(", "));
+    return LineMovedNotice::tr("Odds moved at %1: %2").arg(timeText(standing.since), parts.join(QStringLiteral(", ")));
 }
 
 QString recordQuestion(const ShownLine &shown, const LineStanding &standing)
@@ -167,9 +167,10 @@ QString recordQuestion(const ShownLine &shown, const LineStanding &standing)
     case LineStanding::Kind::Listed:
         return {};
     case LineStanding::Kind::Moved:
-        return standingText(shown, standing) + QStringLiteral(". Record this trade at the odds shown anyway?");
+        return LineMovedNotice::tr("%1. Record this trade at the odds shown anyway?")
+            .arg(standingText(shown, standing));
     case LineStanding::Kind::Gone:
-        return standingText(shown, standing) + QStringLiteral(". Record this trade anyway?");
+        return LineMovedNotice::tr("%1. Record this trade anyway?").arg(standingText(shown, standing));
     }
     return {};
 }
@@ -179,7 +180,7 @@ QString recordQuestion(const ShownLine &shown, const LineStanding &standing)
 LineMovedNotice::LineMovedNotice(QWidget *parent) : QWidget(parent)
 {
     setObjectName(names::notice);
-    setAccessibleName(QStringLiteral("Line notice"));
+    setAccessibleName(tr("Line notice"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     m_text = makeLabel(this, names::noticeText);
@@ -189,9 +190,9 @@ LineMovedNotice::LineMovedNotice(QWidget *parent) : QWidget(parent)
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_text->setFocusPolicy(Qt::TabFocus);
     m_separator = makeLabel(this, QString(), QStringLiteral("·"));
-    m_useNewOdds = makeButton(this, names::useNewOdds, useNewOddsText);
-    m_useNewOdds->setAccessibleName(useNewOddsText);
-    m_useNewOdds->setToolTip(QStringLiteral("Show the odds listed now and plan with them"));
+    m_useNewOdds = makeButton(this, names::useNewOdds, tr(UseNewOddsText));
+    m_useNewOdds->setAccessibleName(tr(UseNewOddsText));
+    m_useNewOdds->setToolTip(tr("Show the odds listed now and plan with them"));
     row->addWidget(m_text);
     row->addWidget(m_separator);
     row->addWidget(m_useNewOdds);
@@ -220,7 +221,7 @@ QString LineMovedNotice::text() const
 {
     const QString said = standingText(m_shown, m_standing);
     if (m_standing.kind == LineStanding::Kind::Moved)
-        return said + QStringLiteral(" · ") + useNewOddsText;
+        return said + QStringLiteral(" · ") + tr(UseNewOddsText);
     return said;
 }
 
@@ -247,7 +248,8 @@ void LineMovedNotice::showStanding()
     const QString said = standingText(m_shown, m_standing);
     const bool moved = m_standing.kind == LineStanding::Kind::Moved;
     m_text->setText(said);
-    m_text->setAccessibleName(said.isEmpty() ? QStringLiteral("Line notice") : said);
+    m_text->setAccessibleName(said.isEmpty() ? tr("Line notice") : said);
+
     m_useNewOdds->setAccessibleDescription(said);
     m_separator->setVisible(moved);
     m_useNewOdds->setVisible(moved);

@@ -67,7 +67,9 @@ LineWatch::LineWatch(const Controls &controls, QObject *parent)
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setMinimumSectionSize(former->minimumSectionSize());
     rows->setDefaultSectionSize(former->defaultSectionSize());
-    rows->setFixedWidth(14 + rows->fontMetrics().horizontalAdvance(QStringLiteral("NEW 59 min")) + 8);
+    const QString widest = markText({0, store::LineChange::New, 0}, 59 * 60 * 1000); // "NEW 59 min"
+    rows->setFixedWidth(14 + rows->fontMetrics().horizontalAdvance(widest) + 8);
+
     rows->setObjectName(linewatch::lineMarks);
     m_grid->setVerticalHeader(rows);
     m_grid->setSortingEnabled(true);
@@ -120,19 +122,19 @@ void LineWatch::setupBar()
     m_bar->setObjectName(linewatch::lineBar);
     m_filterEdit = new QLineEdit(m_bar);
     m_filterEdit->setObjectName(linewatch::lineFilter);
-    m_filterEdit->setPlaceholderText(QStringLiteral("Filter: sport, player, bookmaker"));
+    m_filterEdit->setPlaceholderText(tr("Filter: sport, player, bookmaker"));
     m_filterEdit->setClearButtonEnabled(true);
     for (QToolButton *clear : m_filterEdit->findChildren<QToolButton *>())
-        clear->setAccessibleName(QStringLiteral("Clear the filter"));
-    m_filterEdit->setAccessibleName(QStringLiteral("Filter the lines by sport, player or bookmaker"));
-    m_filterEdit->setToolTip(QStringLiteral("Keeps the lines whose sport, players or bookmakers contain the text "
-                                            "(Ctrl+F)"));
+        clear->setAccessibleName(tr("Clear the filter"));
+    m_filterEdit->setAccessibleName(tr("Filter the lines by sport, player or bookmaker"));
+    m_filterEdit->setToolTip(tr("Keeps the lines whose sport, players or bookmakers contain the text "
+                                "(Ctrl+F)"));
     m_filterEdit->setFixedWidth(230);
     m_settingsButton = new QToolButton(m_bar);
     m_settingsButton->setObjectName(linewatch::lineSettings);
-    m_settingsButton->setText(QStringLiteral("Alerts..."));
-    m_settingsButton->setAccessibleName(QStringLiteral("Alerts and hidden lines"));
-    m_settingsButton->setToolTip(QStringLiteral("Alert on new lines at or above a figure; hide lines below one"));
+    m_settingsButton->setText(tr("Alerts..."));
+    m_settingsButton->setAccessibleName(tr("Alerts and hidden lines"));
+    m_settingsButton->setToolTip(tr("Alert on new lines at or above a figure; hide lines below one"));
     m_summary = new QLabel(m_bar);
     m_summary->setObjectName(linewatch::lineSummary);
     m_summary->setTextFormat(Qt::PlainText);
@@ -172,8 +174,8 @@ void LineWatch::setupKeys(const Controls &controls)
                 m_runPlaceTrades();
         });
     }
-    tellKey(controls.placeTrades, QStringLiteral("Enter on a line places its trades"));
-    tellKey(controls.countdown, QStringLiteral("F5 requests the lines now"));
+    tellKey(controls.placeTrades, tr("Enter on a line places its trades"));
+    tellKey(controls.countdown, tr("F5 requests the lines now"));
 }
 
 void LineWatch::openHistory(const QString &localDatabasePath)
@@ -321,14 +323,13 @@ QString LineWatch::summaryText() const
     const store::RefreshSummary &summary = m_marks->summary;
     const QString dot = QStringLiteral(" \u00B7 ");
     const QString updated =
-        QStringLiteral("updated ") + QDateTime::fromMSecsSinceEpoch(summary.at).toString(QStringLiteral("HH:mm:ss"));
+        tr("updated %1").arg(QDateTime::fromMSecsSinceEpoch(summary.at).toString(QStringLiteral("HH:mm:ss")));
     // Counts that were not worked out are not shown.
     if (!m_marksUnavailable.isEmpty())
-        return shownLinesText(summary.lines) + dot + QStringLiteral("marks unavailable: ") + m_marksUnavailable + dot +
+        return shownLinesText(summary.lines) + dot + tr("marks unavailable: %1").arg(m_marksUnavailable) + dot +
                updated;
-    return shownLinesText(summary.lines) + dot + QStringLiteral("%1 new").arg(summary.added) + dot +
-           QStringLiteral("%1 changed").arg(summary.changed) + dot + QStringLiteral("%1 gone").arg(summary.gone) + dot +
-           updated;
+    return shownLinesText(summary.lines) + dot + tr("%1 new").arg(summary.added) + dot +
+           tr("%1 changed").arg(summary.changed) + dot + tr("%1 gone").arg(summary.gone) + dot + updated;
 }
 
 // "80 lines", "12 of 80 lines shown" or "No line matches 'xyz'", as the grid shows them.
@@ -337,24 +338,25 @@ QString LineWatch::shownLinesText(std::size_t lines) const
     const int shown = m_filter->rowCount();
     const int listed = m_filter->listedCount();
     if (m_lines.isOpen() && shown == 0 && !m_filter->filterText().isEmpty())
-        return QStringLiteral("No line matches '%1'").arg(m_filter->filterText());
+        return tr("No line matches '%1'").arg(m_filter->filterText());
     if (m_lines.isOpen() && shown < listed)
-        return QStringLiteral("%1 of %2 lines shown").arg(shown).arg(listed);
-    return QStringLiteral("%1 lines").arg(lines);
+        return tr("%1 of %2 lines shown").arg(shown).arg(listed);
+    return tr("%1 lines").arg(lines);
 }
 
 // "Refresh failed at 10:22:27 · showing the 50 lines of 10:21:07": no counts of a refresh that did not happen.
 QString LineWatch::failedRefreshText() const
 {
     const QString dot = QStringLiteral(" \u00B7 ");
-    const QString failed = QStringLiteral("Refresh failed at ") + m_refreshFailedAt + dot;
+    const QString failed = tr("Refresh failed at %1").arg(m_refreshFailedAt) + dot;
     const int listed = m_filter->listedCount();
     if (!m_lines.isOpen() || listed == 0)
-        return failed + QStringLiteral("no lines shown");
-    const QString of = m_linesOf ? QStringLiteral("of ") +
-                                       QDateTime::fromMSecsSinceEpoch(*m_linesOf).toString(QStringLiteral("HH:mm:ss"))
-                                 : QStringLiteral("stored before");
-    QString text = failed + QStringLiteral("showing the %1 lines %2").arg(listed).arg(of);
+        return failed + tr("no lines shown");
+    QString text =
+        failed + (m_linesOf ? tr("showing the %1 lines of %2")
+                                  .arg(listed)
+                                  .arg(QDateTime::fromMSecsSinceEpoch(*m_linesOf).toString(QStringLiteral("HH:mm:ss")))
+                            : tr("showing the %1 lines stored before").arg(listed));
     if (m_filter->rowCount() < listed)
         text += dot + shownLinesText(std::size_t(listed));
     return text;
@@ -407,7 +409,8 @@ void LineWatch::alert(const store::LineSnapshot &lines, const std::vector<std::s
         QApplication::alert(m_window);
     if (!m_notifier)
         m_notifier = std::make_unique<DesktopNotifier>();
-    m_notifier->notify(QStringLiteral("New arbitrage lines"), text);
+    m_notifier->notify(tr("New arbitrage lines"), text);
+
     emit alerted(text);
 }
 

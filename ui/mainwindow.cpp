@@ -51,12 +51,12 @@ using store::shownText;
 using store::utf8;
 
 // The panel's captions while it shows no line.
-const QString CaptionOddsA = QStringLiteral("Odds: TeamA");
-const QString CaptionOddsB = QStringLiteral("Odds: TeamB");
-const QString CaptionBookmakerA = QStringLiteral("Bookmaker A");
-const QString CaptionBookmakerB = QStringLiteral("Bookmaker B");
-const QString DrawOddsCaption = QStringLiteral("Draw Odds:");
-const QString DrawBookmakerCaption = QStringLiteral("Bookmaker");
+const char *const CaptionOddsA = QT_TRANSLATE_NOOP("ui::MainWindow", "Odds: TeamA");
+const char *const CaptionOddsB = QT_TRANSLATE_NOOP("ui::MainWindow", "Odds: TeamB");
+const char *const CaptionBookmakerA = QT_TRANSLATE_NOOP("ui::MainWindow", "Bookmaker A");
+const char *const CaptionBookmakerB = QT_TRANSLATE_NOOP("ui::MainWindow", "Bookmaker B");
+const char *const DrawOddsCaption = QT_TRANSLATE_NOOP("ui::MainWindow", "Draw Odds:");
+const char *const DrawBookmakerCaption = QT_TRANSLATE_NOOP("ui::MainWindow", "Bookmaker");
 
 // The default size, at which the window looks as it always has; it grows from there.
 constexpr QSize DefaultSize(801, 551);
@@ -130,7 +130,7 @@ MainWindow::MainWindow(feed::RefreshCycle *cycle, std::unique_ptr<feed::RefreshC
       m_openUrl([](const QUrl &url) { QDesktopServices::openUrl(url); })
 {
     setObjectName(mainwindow::window);
-    setWindowTitle(QStringLiteral("Velmora V1.6 - ") + serviceName);
+    setWindowTitle(tr("Velmora V1.6 - %1").arg(serviceName));
 
     m_lines = new store::LineModel(this);
 
@@ -170,14 +170,14 @@ MainWindow::~MainWindow() = default; // the cycle shuts itself down as it goes
 
 void MainWindow::setupTopBar(QFrame *bar)
 {
-    m_linesCaption = makeLabel(bar, mainwindow::linesCaption, QStringLiteral("Arbitrage Lines"));
+    m_linesCaption = makeLabel(bar, mainwindow::linesCaption, tr("Arbitrage Lines"));
     m_linesCaption->setFont(boldFont(10));
-    m_failureNotice = makeLabel(bar, mainwindow::failureNotice, QStringLiteral("Fail to connect to data server "));
+    m_failureNotice = makeLabel(bar, mainwindow::failureNotice, tr("Fail to connect to data server "));
     m_failureNotice->setFont(sizedFont(10));
     setTextColour(m_failureNotice, Ink::Alert);
-    m_countdownCaption = makeLabel(bar, mainwindow::countdownCaption, QStringLiteral("Refresh Countdown:"));
+    m_countdownCaption = makeLabel(bar, mainwindow::countdownCaption, tr("Refresh Countdown:"));
     m_countdownCaption->setFont(boldFont(10));
-    m_countdown = makeLabel(bar, mainwindow::countdown, QStringLiteral("Refreshing..."));
+    m_countdown = makeLabel(bar, mainwindow::countdown, tr("Refreshing..."));
     m_countdown->setFont(sizedFont(10));
     setTextColour(m_countdown, Ink::Figure);
     // A one-line note on the selection panel below (why it shows no split, why a link did not open), in the
@@ -186,8 +186,8 @@ void MainWindow::setupTopBar(QFrame *bar)
     m_panelNote->setObjectName(mainwindow::panelNote);
     m_panelNote->setMinimumWidth(1);
     setTextColour(m_panelNote, Ink::Alert);
-    m_optionsButton = makeButton(bar, mainwindow::optionsButton, QStringLiteral("Options"));
-    m_exitButton = makeButton(bar, mainwindow::exitButton, QStringLiteral("Exit"));
+    m_optionsButton = makeButton(bar, mainwindow::optionsButton, tr("Options"));
+    m_exitButton = makeButton(bar, mainwindow::exitButton, tr("Exit"));
     for (QPushButton *button : {m_optionsButton, m_exitButton})
         button->setFixedSize(83, 26);
     for (QLabel *label : {m_failureNotice, m_panelNote}) {
@@ -251,7 +251,9 @@ void MainWindow::applyColumns()
             header->hideSection(i);
             continue;
         }
-        header->resizeSection(i, gridColumnWidth(m_grid, store::columnWidthInChars(column)));
+        // A title longer in the user's language than the column's characters widens it to fit.
+        header->resizeSection(
+            i, qMax(gridColumnWidth(m_grid, store::columnWidthInChars(column)), header->sectionSizeHint(i)));
     }
 }
 
@@ -308,8 +310,8 @@ void MainWindow::setupSelectionPanel(QFrame *panel)
         grid->setColumnMinimumWidth(0, 88); // "Profit:" starts 96 pixels in
         grid->addWidget(out.odds, 0, 0, 1, 2);
         grid->addWidget(out.bookmaker, 1, 0, 1, 2, Qt::AlignLeft);
-        grid->addWidget(makeLabel(out.box, {}, QStringLiteral("Place:")), 2, 0);
-        grid->addWidget(makeLabel(out.box, {}, QStringLiteral("Profit:")), 2, 1);
+        grid->addWidget(makeLabel(out.box, {}, tr("Place:")), 2, 0);
+        grid->addWidget(makeLabel(out.box, {}, tr("Profit:")), 2, 1);
         grid->addWidget(out.stake, 3, 0, Qt::AlignLeft);
         grid->addWidget(out.profit, 3, 1);
         grid->setColumnStretch(1, 1);
@@ -317,12 +319,12 @@ void MainWindow::setupSelectionPanel(QFrame *panel)
         return out;
     };
     m_outcomeA = makeOutcomeBox({mainwindow::outcomeBoxA, mainwindow::oddsA, mainwindow::bookmakerA, mainwindow::stakeA,
-                                 mainwindow::profitA, CaptionOddsA, CaptionBookmakerA});
+                                 mainwindow::profitA, tr(CaptionOddsA), tr(CaptionBookmakerA)});
     m_outcomeB = makeOutcomeBox({mainwindow::outcomeBoxB, mainwindow::oddsB, mainwindow::bookmakerB, mainwindow::stakeB,
-                                 mainwindow::profitB, CaptionOddsB, CaptionBookmakerB});
+                                 mainwindow::profitB, tr(CaptionOddsB), tr(CaptionBookmakerB)});
     m_outcomeDraw =
         makeOutcomeBox({mainwindow::outcomeBoxDraw, mainwindow::drawOdds, mainwindow::drawBookmaker,
-                        mainwindow::stakeDraw, mainwindow::profitDraw, DrawOddsCaption, DrawBookmakerCaption});
+                        mainwindow::stakeDraw, mainwindow::profitDraw, tr(DrawOddsCaption), tr(DrawBookmakerCaption)});
     // The two names are links; the draw's "Bookmaker" only lights up.
     m_outcomeA.bookmaker->setCursor(Qt::PointingHandCursor);
     m_outcomeB.bookmaker->setCursor(Qt::PointingHandCursor);
@@ -342,14 +344,13 @@ void MainWindow::setupSelectionPanel(QFrame *panel)
 
 QLayout *MainWindow::setupTradeColumn(QFrame *panel)
 {
-    QLabel *caption = makeLabel(panel, mainwindow::tradeAmountCaption, QStringLiteral("Trade Amount:"));
+    QLabel *caption = makeLabel(panel, mainwindow::tradeAmountCaption, tr("Trade Amount:"));
     caption->setMinimumWidth(70); // the field starts at least 74 pixels after the caption
     m_tradeAmount = new NumericEdit(NumericEdit::Kind::Amount, panel);
     m_tradeAmount->setObjectName(mainwindow::tradeAmount);
     m_tradeAmount->setText(QStringLiteral("500"));
     m_tradeAmount->setFixedSize(47, 21);
-    m_placeTrades =
-        makeButton(panel, mainwindow::placeTrades, QStringLiteral("Place") + QChar(10) + QStringLiteral("Trades"));
+    m_placeTrades = makeButton(panel, mainwindow::placeTrades, tr("Place\nTrades"));
     m_placeTrades->setFixedSize(93, 75);
 
     auto *amountRow = new QHBoxLayout;
@@ -373,10 +374,10 @@ QLayout *MainWindow::setupTradeColumn(QFrame *panel)
 void MainWindow::setupPlanner(QWidget *area)
 {
     m_planner = std::make_unique<PlannerLauncher>();
-    m_plannerButton = makeButton(area, mainwindow::plannerButton, QStringLiteral("Planner"));
+    m_plannerButton = makeButton(area, mainwindow::plannerButton, tr("Planner"));
     m_plannerButton->setFixedWidth(83);
-    m_plannerButton->setToolTip(QStringLiteral("Plan stakes you can place for the selected line (Ctrl+P)"));
-    m_plannerButton->setAccessibleName(QStringLiteral("Stake planner"));
+    m_plannerButton->setToolTip(tr("Plan stakes you can place for the selected line (Ctrl+P)"));
+    m_plannerButton->setAccessibleName(tr("Stake planner"));
     connect(m_plannerButton, &QPushButton::clicked, this, &MainWindow::openPlanner);
     auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
     connect(shortcut, &QShortcut::activated, this, &MainWindow::openPlanner);
@@ -401,7 +402,7 @@ void MainWindow::showGridMenu(const QPoint &at)
             m_grid->setCurrentIndex(index);
         QMenu menu(this);
         menu.setObjectName(mainwindow::gridMenu);
-        QAction *plan = menu.addAction(QStringLiteral("Plan stakes..."), this, &MainWindow::openPlanner);
+        QAction *plan = menu.addAction(tr("Plan stakes..."), this, &MainWindow::openPlanner);
         plan->setObjectName(mainwindow::planStakesAction);
         plan->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
         if (m_journalAction)
@@ -414,15 +415,15 @@ void MainWindow::showGridMenu(const QPoint &at)
 void MainWindow::nameControls()
 {
     a11y::presentAsWindow(*this);
-    m_optionsButton->setAccessibleName(QStringLiteral("Options"));
-    m_exitButton->setAccessibleName(QStringLiteral("Exit"));
-    m_grid->setAccessibleName(QStringLiteral("Arbitrage lines"));
-    m_tradeAmount->setAccessibleName(QStringLiteral("Trade amount"));
-    m_placeTrades->setAccessibleName(QStringLiteral("Place trades"));
+    m_optionsButton->setAccessibleName(tr("Options"));
+    m_exitButton->setAccessibleName(tr("Exit"));
+    m_grid->setAccessibleName(tr("Arbitrage lines"));
+    m_tradeAmount->setAccessibleName(tr("Trade amount"));
+    m_placeTrades->setAccessibleName(tr("Place trades"));
     a11y::exposeShownColumnsOnly(*m_grid);
     // The two bookmaker names open the bookmaker's site when clicked.
     for (QLabel *link : {m_outcomeA.bookmaker, m_outcomeB.bookmaker})
-        link->setAccessibleDescription(QStringLiteral("Opens the bookmaker's site in the browser"));
+        link->setAccessibleDescription(tr("Opens the bookmaker's site in the browser"));
 
     // The top bar left to right, the list, the strip under it, then the outcome boxes left to right and the
     // trade amount beside them.
@@ -443,22 +444,20 @@ void MainWindow::nameControls()
 // figures (a label's accessible name stands in for its text).
 void MainWindow::updateLineNames()
 {
-    const QString teamA = orDefault(m_line ? m_line->a.player : QString(), QStringLiteral("Team A"));
-    const QString teamB = orDefault(m_line ? m_line->b.player : QString(), QStringLiteral("Team B"));
-    const QString bookmakerA = orDefault(m_line ? m_line->a.bookmaker : CaptionBookmakerA, teamA);
-    const QString bookmakerB = orDefault(m_line ? m_line->b.bookmaker : CaptionBookmakerB, teamB);
-    rename(m_outcomeA.stake, QStringLiteral("Stake on ") + bookmakerA);
-    rename(m_outcomeB.stake, QStringLiteral("Stake on ") + bookmakerB);
-    rename(m_outcomeDraw.stake, QStringLiteral("Stake on the draw"));
-    rename(m_outcomeA.profit,
-           a11y::withFigure(QStringLiteral("Profit if ") + teamA + QStringLiteral(" wins"), m_outcomeA.profit->text()));
-    rename(m_outcomeB.profit,
-           a11y::withFigure(QStringLiteral("Profit if ") + teamB + QStringLiteral(" wins"), m_outcomeB.profit->text()));
-    rename(m_outcomeDraw.profit, a11y::withFigure(QStringLiteral("Profit on a draw"), m_outcomeDraw.profit->text()));
+    const QString teamA = orDefault(m_line ? m_line->a.player : QString(), tr("Team A"));
+    const QString teamB = orDefault(m_line ? m_line->b.player : QString(), tr("Team B"));
+    const QString bookmakerA = orDefault(m_line ? m_line->a.bookmaker : tr(CaptionBookmakerA), teamA);
+    const QString bookmakerB = orDefault(m_line ? m_line->b.bookmaker : tr(CaptionBookmakerB), teamB);
+    rename(m_outcomeA.stake, tr("Stake on %1").arg(bookmakerA));
+    rename(m_outcomeB.stake, tr("Stake on %1").arg(bookmakerB));
+    rename(m_outcomeDraw.stake, tr("Stake on the draw"));
+    rename(m_outcomeA.profit, a11y::withFigure(tr("Profit if %1 wins").arg(teamA), m_outcomeA.profit->text()));
+    rename(m_outcomeB.profit, a11y::withFigure(tr("Profit if %1 wins").arg(teamB), m_outcomeB.profit->text()));
+    rename(m_outcomeDraw.profit, a11y::withFigure(tr("Profit on a draw"), m_outcomeDraw.profit->text()));
     // The boxes group each outcome's figures: a screen reader says the group's name on entering it.
-    rename(m_outcomeA.box, teamA + QStringLiteral(" at ") + bookmakerA);
-    rename(m_outcomeB.box, teamB + QStringLiteral(" at ") + bookmakerB);
-    rename(m_outcomeDraw.box, QStringLiteral("Draw"));
+    rename(m_outcomeA.box, tr("%1 at %2").arg(teamA, bookmakerA));
+    rename(m_outcomeB.box, tr("%1 at %2").arg(teamB, bookmakerB));
+    rename(m_outcomeDraw.box, tr("Draw"));
 }
 
 PlannerLine MainWindow::plannerLine() const
@@ -471,7 +470,7 @@ PlannerLine MainWindow::plannerLine() const
     line.legs.push_back({currentText(Column::PlayerB), currentText(Column::BookmakerB), currentText(Column::OddsB)});
     const QString oddsD = currentText(Column::OddsD);
     if (currentRow() >= 0 && !calc::IsTwoWay(utf8(oddsD)))
-        line.legs.push_back({QStringLiteral("Draw"), currentText(Column::Draw), oddsD});
+        line.legs.push_back({DrawOutcome, currentText(Column::Draw), oddsD});
     // Which listed line it is, so the planner can tell when a refresh moves its odds or drops it.
     const int row = currentRow();
     if (const auto lines = m_lines->snapshot(); lines && row >= 0 && std::size_t(row) < lines->size())
@@ -657,7 +656,7 @@ void MainWindow::onTradeAmountEdited()
         // Blank, pasted text that is not a number, a negative amount or one beyond the range: all are told and
         // replaced alike.
         if (!calc::IsAmountInRange(utf8(m_tradeAmount->text()))) {
-            MessageBox::plain(QStringLiteral("Please enter a valid amount for the default trade amount"), this);
+            MessageBox::plain(tr("Please enter a valid amount for the default trade amount"), this);
             m_tradeAmount->setText(QStringLiteral("0")); // runs this handler again, which computes the split for 0
             return; // the split for 0 ran there: running it again would only repeat its failure
         }
@@ -676,7 +675,7 @@ void MainWindow::onTradeAmountReset(const QString &defaultAmount)
         if (!replacesTyped)
             return;
         // After the split's own note, if it wrote one (that one is shown already: it is not marked again).
-        const QString told = QStringLiteral("Trade amount back to the default ") + shownText(defaultAmount);
+        const QString told = tr("Trade amount back to the default %1").arg(shownText(defaultAmount));
         const QString note = m_panelNote->isVisible() ? m_panelNote->text() : QString();
         m_panelNote->setText(note.isEmpty() ? told : note + QStringLiteral(" \u00B7 ") + told);
         m_panelNote->show();
@@ -700,7 +699,7 @@ void MainWindow::showSplitOfCurrentLine()
             selection->select(shown, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         // The panel always belongs to the current line, or shows none.
         if (!calc::SplitGuardPasses(lines->arbitrage(std::size_t(row)))) {
-            showLine(std::nullopt, QStringLiteral("Below half a percent: no split"));
+            showLine(std::nullopt, tr("Below half a percent: no split"));
             return;
         }
         std::optional<TradeLine> line;
@@ -708,7 +707,7 @@ void MainWindow::showSplitOfCurrentLine()
             line = splitOf(lines->line(std::size_t(row)));
             line->identity = lines->identity(std::size_t(row));
         } catch (const calc::Failure &failure) {
-            showLine(std::nullopt, QStringLiteral("No split: ") + fromUtf8(failure.what()));
+            showLine(std::nullopt, tr("No split: %1").arg(fromUtf8(failure.what())));
             throw;
         }
         showLine(std::move(line), QString());
@@ -738,7 +737,8 @@ TradeLine MainWindow::splitOf(const store::ArbitrageLine &row) const
               row.text(Column::bmburl),     figure(figures, SplitField::StakeB), figure(figures, SplitField::ProfitB)};
     if (!calc::IsTwoWay(oddsDText))
         line.draw = TradeOutcome{row.text(Column::Draw),
-                                 QStringLiteral("Draw"),
+                                 DrawOutcome,
+
                                  oddsD,
                                  row.text(Column::bmdurl),
                                  figure(figures, SplitField::StakeD),
@@ -753,10 +753,10 @@ void MainWindow::showLine(std::optional<TradeLine> line, const QString &why)
         showOutcome(m_outcomeA, m_line->a);
         showOutcome(m_outcomeB, m_line->b);
     } else {
-        showOutcome(m_outcomeA, {CaptionBookmakerA, {}, {}, {}, {}, QStringLiteral("0")});
-        showOutcome(m_outcomeB, {CaptionBookmakerB, {}, {}, {}, {}, QStringLiteral("0")});
-        m_outcomeA.odds->setText(CaptionOddsA);
-        m_outcomeB.odds->setText(CaptionOddsB);
+        showOutcome(m_outcomeA, {tr(CaptionBookmakerA), {}, {}, {}, {}, QStringLiteral("0")});
+        showOutcome(m_outcomeB, {tr(CaptionBookmakerB), {}, {}, {}, {}, QStringLiteral("0")});
+        m_outcomeA.odds->setText(tr(CaptionOddsA));
+        m_outcomeB.odds->setText(tr(CaptionOddsB));
     }
     showDraw(m_line ? m_line->draw : std::nullopt);
     updateLineNames();
@@ -766,7 +766,7 @@ void MainWindow::showLine(std::optional<TradeLine> line, const QString &why)
 void MainWindow::showOutcome(const OutcomeBox &box, const TradeOutcome &outcome)
 {
     // The feed's texts isolated, their direction controls marked: a name cannot pose as another, nor move the odds.
-    box.odds->setText(QStringLiteral("Odds: %1 (%2)").arg(shownText(outcome.player), shownText(outcome.odds)));
+    box.odds->setText(tr("Odds: %1 (%2)").arg(shownText(outcome.player), shownText(outcome.odds)));
     box.bookmaker->setText(shownText(outcome.bookmaker));
     box.stake->setText(outcome.stake);
     box.profit->setText(outcome.profit);
@@ -776,8 +776,9 @@ void MainWindow::showDraw(const std::optional<TradeOutcome> &draw)
 {
     // A two-way line has no draw: its box shows the captions, not another line's draw.
     const bool named = draw && !draw->bookmaker.trimmed().isEmpty();
-    m_outcomeDraw.odds->setText(draw ? DrawOddsCaption + u' ' + shownText(draw->odds) : DrawOddsCaption);
-    m_outcomeDraw.bookmaker->setText(named ? shownText(draw->bookmaker) : DrawBookmakerCaption);
+    m_outcomeDraw.odds->setText(draw ? tr(DrawOddsCaption) + u' ' + shownText(draw->odds) : tr(DrawOddsCaption));
+    m_outcomeDraw.bookmaker->setText(named ? shownText(draw->bookmaker) : tr(DrawBookmakerCaption));
+
     m_outcomeDraw.stake->setText(draw ? draw->stake : QString());
     m_outcomeDraw.profit->setText(draw ? draw->profit : QStringLiteral("0"));
 }

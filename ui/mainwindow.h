@@ -15,6 +15,7 @@
 // Closing it shuts the cycle down first (a running request is aborted cleanly), then closes every other
 // window of the application, so that the program ends.
 
+#include "store/columns.h"
 #include "ui/tradeline.h"
 
 #include <QLatin1StringView>
@@ -40,7 +41,6 @@ struct ArbitrageLine;
 class LineModel;
 class LineSnapshot;
 class Store;
-enum class Column : int;
 } // namespace store
 
 namespace feed {

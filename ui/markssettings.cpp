@@ -5,6 +5,7 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QSettings>
 #include <QVBoxLayout>
 
@@ -32,6 +33,8 @@ QDoubleSpinBox *percentBox(QWidget *parent, QLatin1StringView name, double value
     box->setDecimals(2);
     box->setSingleStep(0.1);
     box->setSuffix(QStringLiteral(" %"));
+    box->setLocale(QLocale::c()); // figures keep their "." whatever the language
+
     box->setValue(value);
     return box;
 }
@@ -60,22 +63,22 @@ void MarkSettings::save(QSettings &settings) const
 MarkSettingsDialog::MarkSettingsDialog(const MarkSettings &settings, QWidget *parent) : QDialog(parent)
 {
     setObjectName(markssettings::dialog);
-    setWindowTitle(QStringLiteral("Alerts and hidden lines"));
-    m_alertOn = new QCheckBox(QStringLiteral("Alert on new lines at or above"), this);
+    setWindowTitle(tr("Alerts and hidden lines"));
+    m_alertOn = new QCheckBox(tr("Alert on new lines at or above"), this);
     m_alertOn->setObjectName(markssettings::alertOn);
     m_alertOn->setChecked(settings.alertOn);
     m_alertAtOrAbove = percentBox(this, markssettings::alertAtOrAbove, settings.alertAtOrAbove);
-    m_alertAtOrAbove->setAccessibleName(QStringLiteral("Alert on new lines at or above, percent"));
+    m_alertAtOrAbove->setAccessibleName(tr("Alert on new lines at or above, percent"));
     m_alertAtOrAbove->setEnabled(settings.alertOn);
     m_hideBelow = percentBox(this, markssettings::hideBelow, settings.hideBelow);
-    m_hideBelow->setAccessibleName(QStringLiteral("Hide lines below, percent"));
-    m_hideBelow->setToolTip(QStringLiteral("0 hides no line"));
-    auto *hideLabel = new QLabel(QStringLiteral("Hide lines below"), this);
+    m_hideBelow->setAccessibleName(tr("Hide lines below, percent"));
+    m_hideBelow->setToolTip(tr("0 hides no line"));
+    auto *hideLabel = new QLabel(tr("Hide lines below"), this);
     hideLabel->setBuddy(m_hideBelow);
     connect(m_alertOn, &QCheckBox::toggled, m_alertAtOrAbove, &QWidget::setEnabled);
-    m_keepTradeAmount = new QCheckBox(QStringLiteral("Keep my trade amount across refreshes"), this);
+    m_keepTradeAmount = new QCheckBox(tr("Keep my trade amount across refreshes"), this);
     m_keepTradeAmount->setObjectName(markssettings::keepTradeAmount);
-    m_keepTradeAmount->setToolTip(QStringLiteral("Off: each refresh puts the default amount back"));
+    m_keepTradeAmount->setToolTip(tr("Off: each refresh puts the default amount back"));
     m_keepTradeAmount->setChecked(settings.keepTradeAmount);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -88,8 +91,8 @@ MarkSettingsDialog::MarkSettingsDialog(const MarkSettings &settings, QWidget *pa
     form->addRow(hideLabel, m_hideBelow);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(
-        new QLabel(QStringLiteral("An alert names the best of the new lines; each line alerts once."), this));
+    layout->addWidget(new QLabel(tr("An alert names the best of the new lines; each line alerts once."), this));
+
     layout->addWidget(m_keepTradeAmount);
     layout->addWidget(buttons);
 }

@@ -1,6 +1,7 @@
 #include "ui/messagebox.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
 
 #include <utility>
@@ -67,12 +68,14 @@ qsizetype utf8Size(QStringView text)
 QString byteSizeText(qsizetype bytes)
 {
     if (bytes == 1)
-        return QStringLiteral("1 byte");
+        return QCoreApplication::translate("ui::MessageBox", "1 byte");
     if (bytes < 1024)
-        return QStringLiteral("%1 bytes").arg(bytes);
+        return QCoreApplication::translate("ui::MessageBox", "%1 bytes").arg(bytes);
     if (bytes < 1024 * 1024)
-        return QStringLiteral("%1 KB").arg(QString::number(double(bytes) / 1024, 'f', 1));
-    return QStringLiteral("%1 MB").arg(QString::number(double(bytes) / (1024 * 1024), 'f', 1));
+        return QCoreApplication::translate("ui::MessageBox", "%1 KB")
+            .arg(QString::number(double(bytes) / 1024, 'f', 1));
+    return QCoreApplication::translate("ui::MessageBox", "%1 MB")
+        .arg(QString::number(double(bytes) / (1024 * 1024), 'f', 1));
 }
 
 QString detailsText(const QString &text)
@@ -91,7 +94,7 @@ QString detailsText(const QString &text)
     if (cut == text.size())
         return text;
     const qsizetype rest = utf8Size(QStringView(text).sliced(cut));
-    return text.left(cut) + QStringLiteral("\n… %1 not shown").arg(byteSizeText(rest));
+    return text.left(cut) + QCoreApplication::translate("ui::MessageBox", "\n… %1 not shown").arg(byteSizeText(rest));
 }
 
 ReadableMessage readableMessage(const QString &text)
@@ -109,7 +112,8 @@ ReadableMessage readableMessage(const QString &text)
     const qsizetype space = text.lastIndexOf(u' ', cut);
     if (space > cut - 40 && space > 0)
         cut = space;
-    return {text.left(cut).trimmed() + QStringLiteral(" …\n\n(The whole message is under Show Details.)"),
+    return {text.left(cut).trimmed() +
+                QCoreApplication::translate("ui::MessageBox", " …\n\n(The whole message is under Show Details.)"),
             detailsText(text)};
 }
 
@@ -125,7 +129,12 @@ void MessageBox::plain(const QString &text, QWidget *parent)
 
 void MessageBox::error(const QString &text, QWidget *parent)
 {
-    show({ShownMessage::Kind::Error, ErrorTitle, text}, parent);
+    show({ShownMessage::Kind::Error, errorTitle(), text}, parent);
+}
+
+QString errorTitle()
+{
+    return QCoreApplication::translate("ui::MessageBox", "Error - Velmora");
 }
 
 void MessageBox::errorTitled(const QString &title, const QString &text, QWidget *parent)

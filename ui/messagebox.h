@@ -68,5 +68,7 @@ QString byteSizeText(qsizetype bytes);
 
 inline const QString ApplicationTitle = QStringLiteral("Velmora");
 inline const QString ErrorTitle = QStringLiteral("Error - Velmora");
+// ErrorTitle in the language the program speaks.
+QString errorTitle();
 
 } // namespace ui

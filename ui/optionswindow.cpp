@@ -29,7 +29,7 @@ namespace {
 
 using store::utf8;
 
-const QString BookmakerTitle = QStringLiteral("Bookmaker");
+const char *const BookmakerTitle = QT_TRANSLATE_NOOP("ui::OptionsWindow", "Bookmaker");
 
 bool isBlank(const QString &text)
 {
@@ -76,7 +76,7 @@ void fill(QStandardItemModel *model, const QStringList &names)
 {
     model->clear();
     model->setColumnCount(1);
-    model->setHorizontalHeaderLabels({BookmakerTitle});
+    model->setHorizontalHeaderLabels({OptionsWindow::tr(BookmakerTitle)});
     for (const QString &name : names) {
         auto *item = new QStandardItem(name);
         item->setEditable(false);
@@ -92,9 +92,9 @@ OptionsWindow::OptionsWindow(store::Store &store, feed::RefreshCycle &cycle, QWi
       m_store(store), m_cycle(cycle)
 {
     setObjectName(optionswindow::window);
-    setWindowTitle(QStringLiteral("Options"));
+    setWindowTitle(tr("Options"));
 
-    QLabel *select = makeLabel(this, {}, QStringLiteral("Select Bookmakers:"));
+    QLabel *select = makeLabel(this, {}, tr("Select Bookmakers:"));
     select->setFont(boldFont());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 10, 8, 8);
@@ -119,22 +119,22 @@ void OptionsWindow::rememberPlacement(std::unique_ptr<QSettings> settings)
 
 QLayout *OptionsWindow::setupSettingsLine()
 {
-    m_refreshRate = makeField(this, optionswindow::refreshRate, 34, QStringLiteral("Refresh rate in minutes"));
-    m_defaultAmount = makeField(this, optionswindow::defaultAmount, 56, QStringLiteral("Default amount to trade"));
+    m_refreshRate = makeField(this, optionswindow::refreshRate, 34, tr("Refresh rate in minutes"));
+    m_defaultAmount = makeField(this, optionswindow::defaultAmount, 56, tr("Default amount to trade"));
     m_defaultAmount->setKind(NumericEdit::Kind::Amount);
-    m_arbitrageLevel = makeField(this, optionswindow::arbitrageLevel, 42, QStringLiteral("Arbitrage level"));
+    m_arbitrageLevel = makeField(this, optionswindow::arbitrageLevel, 42, tr("Arbitrage level"));
 
     // One line, as wide as the window allows: a caption sits close to its field, the groups apart.
     auto *line = new QHBoxLayout;
     line->setSpacing(3);
-    line->addWidget(makeLabel(this, {}, QStringLiteral("Refresh Rate:")));
+    line->addWidget(makeLabel(this, {}, tr("Refresh Rate:")));
     line->addWidget(m_refreshRate);
-    line->addWidget(makeLabel(this, {}, QStringLiteral("(minutes)")));
+    line->addWidget(makeLabel(this, {}, tr("(minutes)")));
     line->addSpacing(8);
-    line->addWidget(makeLabel(this, {}, QStringLiteral("Default Amount to Trade:")));
+    line->addWidget(makeLabel(this, {}, tr("Default Amount to Trade:")));
     line->addWidget(m_defaultAmount);
     line->addSpacing(8);
-    line->addWidget(makeLabel(this, {}, QStringLiteral("Arbitrage Level:")));
+    line->addWidget(makeLabel(this, {}, tr("Arbitrage Level:")));
     line->addWidget(m_arbitrageLevel);
     line->addStretch();
     return line;
@@ -144,12 +144,10 @@ QLayout *OptionsWindow::setupLists()
 {
     m_included = new QStandardItemModel(0, 1, this);
     m_excluded = new QStandardItemModel(0, 1, this);
-    m_inclusionList = makeList(this, optionswindow::inclusionList, m_included, QStringLiteral("Inclusion list"));
-    m_exclusionList = makeList(this, optionswindow::exclusionList, m_excluded, QStringLiteral("Exclusion list"));
-    m_exclude = makeListButton(this, optionswindow::exclude, QStringLiteral("Exclude"),
-                               QStringLiteral("Exclude the selected bookmaker"));
-    m_include = makeListButton(this, optionswindow::include, QStringLiteral("Include"),
-                               QStringLiteral("Include the selected bookmaker"));
+    m_inclusionList = makeList(this, optionswindow::inclusionList, m_included, tr("Inclusion list"));
+    m_exclusionList = makeList(this, optionswindow::exclusionList, m_excluded, tr("Exclusion list"));
+    m_exclude = makeListButton(this, optionswindow::exclude, tr("Exclude"), tr("Exclude the selected bookmaker"));
+    m_include = makeListButton(this, optionswindow::include, tr("Include"), tr("Include the selected bookmaker"));
 
     auto *moves = new QVBoxLayout;
     moves->addStretch();
@@ -161,8 +159,8 @@ QLayout *OptionsWindow::setupLists()
     auto *lists = new QGridLayout;
     lists->setHorizontalSpacing(10);
     lists->setVerticalSpacing(2);
-    lists->addWidget(makeLabel(this, {}, QStringLiteral("Inclusion list")), 0, 0);
-    lists->addWidget(makeLabel(this, {}, QStringLiteral("Exclusion list")), 0, 2);
+    lists->addWidget(makeLabel(this, {}, tr("Inclusion list")), 0, 0);
+    lists->addWidget(makeLabel(this, {}, tr("Exclusion list")), 0, 2);
     lists->addWidget(m_inclusionList, 1, 0);
     lists->addLayout(moves, 1, 1);
     lists->addWidget(m_exclusionList, 1, 2);
@@ -173,8 +171,8 @@ QLayout *OptionsWindow::setupLists()
 
 QLayout *OptionsWindow::setupClosingButtons()
 {
-    m_save = makeListButton(this, optionswindow::save, QStringLiteral("Save"), QStringLiteral("Save"));
-    m_cancel = makeListButton(this, optionswindow::cancel, QStringLiteral("Cancel"), QStringLiteral("Cancel"));
+    m_save = makeListButton(this, optionswindow::save, tr("Save"), tr("Save"));
+    m_cancel = makeListButton(this, optionswindow::cancel, tr("Cancel"), tr("Cancel"));
     auto *closing = new QHBoxLayout;
     closing->addStretch();
     closing->addWidget(m_save);
@@ -297,14 +295,14 @@ void OptionsWindow::checkField(QLineEdit *field, const QString &message, const Q
 
 void OptionsWindow::onRefreshRateChanged()
 {
-    checkField(m_refreshRate, QStringLiteral("Please enter a valid number for the [Refresh Rate]"), QStringLiteral("1"),
+    checkField(m_refreshRate, tr("Please enter a valid number for the [Refresh Rate]"), QStringLiteral("1"),
                [](const QString &text) { return !isBlank(text); });
 }
 
 void OptionsWindow::onDefaultAmountChanged()
 {
     // A default amount is what every refresh puts into the trade amount: it must be one the split can take.
-    checkField(m_defaultAmount, QStringLiteral("Please enter a valid number for the [Default Amount to Trade]"),
+    checkField(m_defaultAmount, tr("Please enter a valid number for the [Default Amount to Trade]"),
                QStringLiteral("500"), [](const QString &text) {
                    const std::string bytes = utf8(text);
                    return calc::IsAmountInRange(bytes) && calc::ParseNumber(bytes) > 0;
@@ -314,8 +312,8 @@ void OptionsWindow::onDefaultAmountChanged()
 void OptionsWindow::onArbitrageLevelChanged()
 {
     // Above 100 is left to the exit check, which keeps the focus in the field instead.
-    checkField(m_arbitrageLevel, QStringLiteral("Please enter a valid number for the [Arbitrage Level]"),
-               QStringLiteral("100"), [](const QString &text) {
+    checkField(m_arbitrageLevel, tr("Please enter a valid number for the [Arbitrage Level]"), QStringLiteral("100"),
+               [](const QString &text) {
                    try {
                        return parsed(text) > 0;
                    } catch (const calc::Failure &) {
@@ -336,7 +334,7 @@ void OptionsWindow::onArbitrageLevelLeft()
 {
     guarded([&] {
         if (parsed(m_arbitrageLevel->text()) > 100) {
-            MessageBox::plain(QStringLiteral("Max of Arbitrage Level is 100"), this);
+            MessageBox::plain(tr("Max of Arbitrage Level is 100"), this);
             m_arbitrageLevel->setFocus(Qt::OtherFocusReason);
         }
     });

@@ -13,6 +13,8 @@
 #include "calc/odds.h"
 #include "calc/trade.h"
 
+#include <QCoreApplication>
+
 namespace ui {
 
 namespace {
@@ -117,7 +119,8 @@ void fillThreeWay(BookmakerWindow &window, const TradeLine &line)
         const TradeOutcome &outcome = outcomeOf(line, side);
         const std::string odds = utf8(outcome.odds);
         window.setBookmaker(side, outcome.bookmaker);
-        window.setCellText(Cell::Player, side, outcome.player);
+        window.setCellText(Cell::Player, side, shownOutcome(outcome.player));
+
         window.setCellText(Cell::Euro, side, outcome.odds);
         window.setCellText(Cell::Place, side, outcome.stake);
         window.setCellText(Cell::Profit, side, outcome.profit);
@@ -135,14 +138,23 @@ void fillThreeWay(BookmakerWindow &window, const TradeLine &line)
 // A window is found again by its name; a bookmaker without one could never be found, nor be a twin.
 bool allNamed(const TradeLine &line, QWidget *owner)
 {
-    std::vector<std::pair<QString, QString>> named{{line.a.bookmaker, QStringLiteral("Bookmaker A")},
-                                                   {line.b.bookmaker, QStringLiteral("Bookmaker B")}};
+    // Each with what is told when it has no name.
+    std::vector<std::pair<QString, QString>> named{
+        {line.a.bookmaker,
+         QCoreApplication::translate("ui::TradeWindows", "Bookmaker A of this line has no name, so its trade "
+                                                         "windows cannot be opened.")},
+        {line.b.bookmaker,
+         QCoreApplication::translate("ui::TradeWindows", "Bookmaker B of this line has no name, so its trade "
+                                                         "windows cannot be opened.")}};
     if (line.draw)
-        named.emplace_back(line.draw->bookmaker, QStringLiteral("The draw's bookmaker"));
-    for (const auto &[bookmaker, who] : named) {
+        named.emplace_back(line.draw->bookmaker,
+                           QCoreApplication::translate("ui::TradeWindows", "The draw's bookmaker of this line has no "
+                                                                           "name, so its trade windows cannot be "
+                                                                           "opened."));
+    for (const auto &[bookmaker, told] : named) {
         if (bookmakerWindowName(bookmaker).isEmpty()) {
-            MessageBox::plain(
-                QStringLiteral("%1 of this line has no name, so its trade windows cannot be opened.").arg(who), owner);
+            MessageBox::plain(told, owner);
+
             return false;
         }
     }

@@ -9,6 +9,7 @@
 #include "ui/messagebox.h"
 #include "ui/numericedit.h"
 #include "ui/style.h"
+#include "ui/tradeline.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -144,7 +145,7 @@ PlannerWindow::PlannerWindow(store::BookmakerTermsStore *terms, QWidget *parent)
 {
     setObjectName(names::window);
     setWindowFlag(Qt::Window);
-    setWindowTitle(QStringLiteral("Stake planner - Velmora"));
+    setWindowTitle(tr("Stake planner - Velmora"));
     new QVBoxLayout(this);
     // At the top, where it is seen at once, and first for Tab (made first, before the controls it is about).
     m_notice = new LineMovedNotice(this);
@@ -209,11 +210,8 @@ void PlannerWindow::setupLegs()
 {
     auto *grid = new QGridLayout;
     static_cast<QVBoxLayout *>(layout())->addLayout(grid);
-    const QStringList headers{QStringLiteral("Outcome"),    QStringLiteral("Bookmaker"),
-                              QStringLiteral("Odds"),       QStringLiteral("Commission %"),
-                              QStringLiteral("Stake step"), QStringLiteral("Lock"),
-                              QStringLiteral("Stake"),      QString(),
-                              QStringLiteral("Return"),     QStringLiteral("Profit")};
+    const QStringList headers{tr("Outcome"), tr("Bookmaker"), tr("Odds"), tr("Commission %"), tr("Stake step"),
+                              tr("Lock"),    tr("Stake"),     QString(),  tr("Return"),       tr("Profit")};
     for (int column = 0; column < headers.size(); ++column) {
         QLabel *header = plainLabel(this, QStringLiteral("header%1").arg(column), headers[column]);
         header->setFont(boldFont());
@@ -249,7 +247,7 @@ void PlannerWindow::setupLegs()
         c.stake->setMinimumWidth(72);
         c.stake->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         c.stake->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        c.copy = new QPushButton(QStringLiteral("Copy"), this);
+        c.copy = new QPushButton(tr("Copy"), this);
         c.copy->setObjectName(ofOutcome(names::copyStake, n));
         c.copy->setAutoDefault(false);
         c.returned = plainLabel(this, ofOutcome(names::returned, n), noFigure);
@@ -281,16 +279,16 @@ void PlannerWindow::setupSummary()
     auto *box = static_cast<QVBoxLayout *>(layout());
     auto *settings = new QHBoxLayout;
     box->addLayout(settings);
-    QLabel *totalCaption = plainLabel(this, QStringLiteral("totalCaption"), QStringLiteral("Total:"));
+    QLabel *totalCaption = plainLabel(this, QStringLiteral("totalCaption"), tr("Total:"));
     m_total = new NumericEdit(NumericEdit::Kind::Amount, this);
     m_total->setObjectName(names::total);
-    m_total->setAccessibleName(QStringLiteral("Total to stake"));
+    m_total->setAccessibleName(tr("Total to stake"));
     m_total->setFixedWidth(100);
     totalCaption->setBuddy(m_total);
-    QLabel *modeCaption = plainLabel(this, QStringLiteral("modeCaption"), QStringLiteral("Profit:"));
+    QLabel *modeCaption = plainLabel(this, QStringLiteral("modeCaption"), tr("Profit:"));
     m_mode = new QComboBox(this);
     m_mode->setObjectName(names::mode);
-    m_mode->setAccessibleName(QStringLiteral("Where the profit goes"));
+    m_mode->setAccessibleName(tr("Where the profit goes"));
     modeCaption->setBuddy(m_mode);
     settings->addWidget(totalCaption);
     settings->addWidget(m_total);
@@ -302,9 +300,9 @@ void PlannerWindow::setupSummary()
     auto *figures = new QHBoxLayout;
     box->addLayout(figures);
     m_staked = plainLabel(this, names::staked);
-    m_staked->setAccessibleName(QStringLiteral("Total staked"));
+    m_staked->setAccessibleName(tr("Total staked"));
     m_worst = plainLabel(this, names::worst);
-    m_worst->setAccessibleName(QStringLiteral("Worst case"));
+    m_worst->setAccessibleName(tr("Worst case"));
     figures->addWidget(m_staked);
     figures->addSpacing(16);
     figures->addWidget(m_worst);
@@ -312,19 +310,19 @@ void PlannerWindow::setupSummary()
 
     m_verdict = plainLabel(this, names::verdict);
     m_verdict->setFont(boldFont(10));
-    m_verdict->setAccessibleName(QStringLiteral("Verdict"));
+    m_verdict->setAccessibleName(tr("Verdict"));
     box->addWidget(m_verdict);
     m_message = plainLabel(this, names::message);
-    m_message->setAccessibleName(QStringLiteral("Problem"));
+    m_message->setAccessibleName(tr("Problem"));
     setTextColour(m_message, Ink::Alert);
     box->addWidget(m_message);
 
     auto *buttons = new QHBoxLayout;
     box->addLayout(buttons);
     buttons->addStretch(1);
-    m_record = new QPushButton(QStringLiteral("Record trade"), this);
+    m_record = new QPushButton(tr("Record trade"), this);
     m_record->setObjectName(names::recordTrade);
-    m_record->setAccessibleName(QStringLiteral("Record trade"));
+    m_record->setAccessibleName(tr("Record trade"));
     m_record->setAutoDefault(false);
     m_record->setEnabled(false);
     buttons->addWidget(m_record);
@@ -339,28 +337,28 @@ QString PlannerWindow::legName(std::size_t leg) const
         if (!m_line.legs[leg].player.trimmed().isEmpty())
             return m_line.legs[leg].player.trimmed();
     }
-    return QStringLiteral("outcome %1").arg(leg + 1);
+    return tr("outcome %1").arg(leg + 1);
 }
 
 void PlannerWindow::nameControls(std::size_t leg)
 {
     const LegControls &c = m_legs[leg];
     const QString name = legName(leg);
-    c.odds->setAccessibleName(QStringLiteral("Odds on ") + name);
-    c.commission->setAccessibleName(QStringLiteral("Commission on ") + name);
-    c.step->setAccessibleName(QStringLiteral("Stake step on ") + name);
-    c.lock->setAccessibleName(QStringLiteral("Lock the stake on ") + name);
-    c.lockedStake->setAccessibleName(QStringLiteral("Locked stake on ") + name);
-    c.stake->setAccessibleName(QStringLiteral("Stake on ") + name);
-    c.copy->setAccessibleName(QStringLiteral("Copy the stake on ") + name);
-    c.returned->setAccessibleName(QStringLiteral("Return on ") + name);
-    c.profit->setAccessibleName(QStringLiteral("Profit on ") + name);
+    c.odds->setAccessibleName(tr("Odds on %1").arg(name));
+    c.commission->setAccessibleName(tr("Commission on %1").arg(name));
+    c.step->setAccessibleName(tr("Stake step on %1").arg(name));
+    c.lock->setAccessibleName(tr("Lock the stake on %1").arg(name));
+    c.lockedStake->setAccessibleName(tr("Locked stake on %1").arg(name));
+    c.stake->setAccessibleName(tr("Stake on %1").arg(name));
+    c.copy->setAccessibleName(tr("Copy the stake on %1").arg(name));
+    c.returned->setAccessibleName(tr("Return on %1").arg(name));
+    c.profit->setAccessibleName(tr("Profit on %1").arg(name));
     a11y::nameEditorParts(*this);
-    c.copy->setToolTip(Qt::convertFromPlainText(QStringLiteral("Copy the stake on ") + store::shownText(name) +
-                                                QStringLiteral(" to the clipboard, for the bet slip")));
-    c.lock->setToolTip(Qt::convertFromPlainText(QStringLiteral("Fix the stake on ") + store::shownText(name) +
-                                                QStringLiteral(" (a maximum bet or a stake already placed); "
-                                                               "the total is then not capped")));
+    c.copy->setToolTip(Qt::convertFromPlainText(
+        tr("Copy the stake on %1 to the clipboard, for the bet slip").arg(store::shownText(name))));
+    c.lock->setToolTip(Qt::convertFromPlainText(tr("Fix the stake on %1 (a maximum bet or a stake already placed); "
+                                                   "the total is then not capped")
+                                                    .arg(store::shownText(name))));
 }
 
 void PlannerWindow::openFor(const PlannerLine &line)
@@ -379,8 +377,8 @@ void PlannerWindow::openFor(const PlannerLine &line)
             if (!shown)
                 continue;
             const PlannerLeg &in = line.legs[leg];
-            c.player->setText(store::shownText(in.player));
-            c.player->setToolTip(Qt::convertFromPlainText(store::shownText(in.player)));
+            c.player->setText(store::shownText(shownOutcome(in.player)));
+            c.player->setToolTip(Qt::convertFromPlainText(store::shownText(shownOutcome(in.player))));
             c.bookmaker->setText(store::shownText(in.bookmaker));
             c.bookmaker->setToolTip(Qt::convertFromPlainText(store::shownText(in.bookmaker)));
             c.odds->setText(store::shownText(in.odds.trimmed()));
@@ -397,11 +395,10 @@ void PlannerWindow::openFor(const PlannerLine &line)
         m_total->setText(line.tradeAmount.trimmed());
         m_total->setEnabled(true);
         m_mode->clear();
-        m_mode->addItem(QStringLiteral("Same profit on every outcome"));
+        m_mode->addItem(tr("Same profit on every outcome"));
         for (std::size_t leg = 0; leg < legs; ++leg) {
-            const QString player = line.legs[leg].player.trimmed();
-            m_mode->addItem(QStringLiteral("All the profit on ") +
-                            (player.isEmpty() ? QStringLiteral("outcome %1").arg(leg + 1) : player));
+            const QString player = shownOutcome(line.legs[leg].player.trimmed());
+            m_mode->addItem(tr("All the profit on %1").arg(player.isEmpty() ? tr("outcome %1").arg(leg + 1) : player));
         }
         m_mode->setCurrentIndex(0);
         m_notice->follow(shownLineOf(line));
@@ -494,20 +491,41 @@ void PlannerWindow::showPlan()
         c.returned->setText(fromStd(plan.returnText(leg)));
         c.profit->setText(fromStd(plan.profitText(leg)));
     }
-    m_staked->setText(QStringLiteral("Staked: ") + fromStd(plan.stakedText()));
-    m_worst->setText(
-        QStringLiteral("Worst case: %1 (%2 %)").arg(fromStd(plan.worstText()), fromStd(plan.worstShareText())));
-    m_verdict->setText(fromStd(calc::planner::Verdict(plan, profitLabel())));
+    m_staked->setText(tr("Staked: %1").arg(fromStd(plan.stakedText())));
+    m_worst->setText(tr("Worst case: %1 (%2 %)").arg(fromStd(plan.worstText()), fromStd(plan.worstShareText())));
+    m_verdict->setText(verdictText(plan, profitLabel()));
     m_message->setText(m_termsProblem);
 }
 
-std::string PlannerWindow::profitLabel() const
+QString PlannerWindow::profitLabel() const
 {
-    const std::string target =
+    const QString target =
         m_plan && m_plan->mode == Mode::AllOnOne && std::size_t(m_plan->profitLeg) < m_line.legs.size()
-            ? toStd(m_line.legs[std::size_t(m_plan->profitLeg)].player.trimmed())
-            : std::string();
-    return target.empty() ? "the outcome" : target;
+            ? shownOutcome(m_line.legs[std::size_t(m_plan->profitLeg)].player.trimmed())
+            : QString();
+    return target.isEmpty() ? tr("the outcome") : target;
+}
+
+// The verdict with the figures calc gives it, in the user's language.
+QString PlannerWindow::verdictText(const Plan &plan, const QString &profitLabel)
+{
+    using Kind = calc::planner::VerdictFigures::Kind;
+    const calc::planner::VerdictFigures verdict = calc::planner::VerdictOf(plan);
+    const QString profit = fromStd(verdict.profit);
+    const QString staked = fromStd(verdict.staked);
+    const QString share = fromStd(verdict.share);
+    switch (verdict.kind) {
+    case Kind::SureProfit:
+        return tr("Sure profit %1 on %2 staked (%3 %)").arg(profit, staked, share);
+    case Kind::ProfitIfWins:
+        return tr("Profit %1 on %2 staked if %3 wins (%4 %), no loss otherwise")
+            .arg(profit, staked, profitLabel, share);
+    case Kind::BreaksEven:
+        break;
+    case Kind::Loses:
+        return tr("No sure profit at these odds: the best plan loses %1").arg(profit);
+    }
+    return tr("No sure profit at these odds: the best plan breaks even");
 }
 
 void PlannerWindow::showFailure(const QString &message)
@@ -570,7 +588,7 @@ void PlannerWindow::termsEdited(std::size_t leg)
                 m_terms->save(bookmaker, terms);
         } catch (const store::Failure &failure) {
             // Planning goes on; only the remembering failed.
-            m_termsProblem = QStringLiteral("Terms of %1 not kept: %2").arg(bookmaker, failure.message());
+            m_termsProblem = tr("Terms of %1 not kept: %2").arg(bookmaker, failure.message());
         }
     });
     recompute();
@@ -595,8 +613,8 @@ void PlannerWindow::recordTrade()
             return;
         // A plan that may lose (or gains nothing) is recorded only when the trader says so.
         if (!m_plan->promisesProfit()) {
-            const QString verdict = fromStd(calc::planner::Verdict(*m_plan, profitLabel()));
-            if (!MessageBox::question(verdict + QStringLiteral(". Record this trade anyway?"), this))
+            const QString verdict = verdictText(*m_plan, profitLabel());
+            if (!MessageBox::question(tr("%1. Record this trade anyway?").arg(verdict), this))
                 return;
         }
         m_recorder(*m_plan, m_line);
@@ -654,7 +672,8 @@ void PlannerLauncher::open(const PlannerLine &line)
         }
         m_window = std::make_unique<PlannerWindow>(m_terms.get());
         if (!m_databaseProblem.isEmpty())
-            m_window->setTermsProblem(QStringLiteral("Terms are not remembered: ") + m_databaseProblem);
+            m_window->setTermsProblem(PlannerWindow::tr("Terms are not remembered: %1").arg(m_databaseProblem));
+
         if (m_recorder)
             m_window->setRecorder(m_recorder);
     }

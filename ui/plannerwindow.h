@@ -150,7 +150,9 @@ private:
     void showPlan();
     void showFailure(const QString &message);
     QString legName(std::size_t leg) const;
-    std::string profitLabel() const; // the player taking all the profit, for the verdict
+    QString profitLabel() const; // the player taking all the profit, for the verdict
+    static QString verdictText(const calc::planner::Plan &plan, const QString &profitLabel);
+
     void nameControls(std::size_t leg);
 
     store::BookmakerTermsStore *m_terms = nullptr;

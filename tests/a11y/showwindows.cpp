@@ -3,9 +3,11 @@
 
 #include "tests/a11y/windows.h"
 
+#include "app/language.h"
 #include "ui/browser.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -17,6 +19,8 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("velmora-a11y-windows"));
     QStandardPaths::setTestModeEnabled(true);
+    // In the desktop's language, as the program speaks it: the German screenshots are taken of these windows.
+    app::useLanguage(app::desktopLanguage(QLocale::system().uiLanguages()));
 
     a11ytest::AllWindows all;
     if (all.windows.listed() != 2) {

@@ -173,8 +173,8 @@ void TestStartup::parsesThePalette()
 void TestStartup::helpNamesTheOptionsAndTheDataFolder()
 {
     const QString help = app::helpText(u"/home/ann/.local/share/Velmora"_s);
-    for (const QString &part : {u"--database FILE"_s, u"--palette light|dark"_s, u"--help"_s, u"--version"_s,
-                                u"never created"_s, u"/home/ann/.local/share/Velmora"_s})
+    for (const QString &part : {u"--database FILE"_s, u"--language CODE"_s, u"--palette light|dark"_s, u"--help"_s,
+                                u"--version"_s, u"never created"_s, u"/home/ann/.local/share/Velmora"_s})
         QVERIFY2(help.contains(part), qPrintable(part));
     QVERIFY(help.endsWith(u'\n'));
     QVERIFY(app::versionText().startsWith(u"Velmora 1."_s));

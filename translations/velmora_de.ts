@@ -1,0 +1,1892 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>QObject</name>
+    <message>
+        <source>The trade was not recorded: %1</source>
+        <translation>Die Wette wurde nicht erfasst: %1</translation>
+    </message>
+    <message>
+        <source>Recorded in the journal as trade %1.</source>
+        <translation>Im Journal als Wette %1 erfasst.</translation>
+    </message>
+    <message>
+        <source>Recorded in the journal as trade %1: %2.</source>
+        <translation>Im Journal als Wette %1 erfasst: %2.</translation>
+    </message>
+    <message>
+        <source>Already recorded as trade %1 at %2. Record again?</source>
+        <translation>Bereits um %2 als Wette %1 erfasst. Erneut erfassen?</translation>
+    </message>
+    <message>
+        <source>the MAX split, all profit if %1 wins</source>
+        <translation>die MAX-Aufteilung, der ganze Gewinn bei Sieg von %1</translation>
+    </message>
+</context>
+<context>
+    <name>app::DatabaseLocation</name>
+    <message>
+        <source>Cannot create the database %1: %2</source>
+        <translation>Die Datenbank %1 kann nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot read %1 (%2)</source>
+        <translation>%1 ist nicht lesbar (%2)</translation>
+    </message>
+    <message>
+        <source>the shipped scripts fail: %1</source>
+        <translation>die mitgelieferten Skripte schlagen fehl: %1</translation>
+    </message>
+    <message>
+        <source>cannot make the folder %1</source>
+        <translation>der Ordner %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>Velmora keeps its lines, bookmakers and settings in
+%1
+
+This file was made now, with the shipped bookmakers and settings.</source>
+        <translation>Velmora speichert seine Linien, Buchmacher und Einstellungen in
+%1
+
+Diese Datei wurde soeben angelegt, mit den mitgelieferten Buchmachern und Einstellungen.</translation>
+    </message>
+</context>
+<context>
+    <name>app::LoginDialog</name>
+    <message>
+        <source>The data server&apos;s redirect was not followed: %1.</source>
+        <translation>Der Weiterleitung des Datenservers wurde nicht gefolgt: %1.</translation>
+    </message>
+    <message>
+        <source>Member Login</source>
+        <translation>Mitglieder-Anmeldung</translation>
+    </message>
+    <message>
+        <source>User name</source>
+        <translation>Benutzername</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>Username:</source>
+        <translation>Benutzername:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Passwort:</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Anmelden</translation>
+    </message>
+    <message>
+        <source>Log in</source>
+        <translation>Anmelden</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Connecting to the data service…</source>
+        <translation>Verbindung zum Datendienst …</translation>
+    </message>
+    <message>
+        <source>Login Failed!</source>
+        <translation>Anmeldung fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>Connection error: Can not connect to data server!</source>
+        <translation>Verbindungsfehler: Keine Verbindung zum Datenserver möglich!</translation>
+    </message>
+    <message>
+        <source>Your username or password was incorrect!</source>
+        <translation>Benutzername oder Passwort ist falsch!</translation>
+    </message>
+</context>
+<context>
+    <name>app::Session</name>
+    <message>
+        <source>The journal and the planner&apos;s remembered terms are off until the file is mended or moved away, and new lines are marked for this run only.</source>
+        <translation>Das Journal und die gemerkten Konditionen des Planers sind abgeschaltet, bis die Datei repariert oder verschoben ist, und neue Linien werden nur für diese Sitzung markiert.</translation>
+    </message>
+    <message>
+        <source>The journal shows its trades as they stand, but cannot record, settle, void, edit or delete them; the planner&apos;s terms are not kept and new lines are marked for this run only.</source>
+        <translation>Das Journal zeigt seine Wetten unverändert, kann sie aber weder erfassen, abrechnen, stornieren, bearbeiten noch löschen; die Konditionen des Planers werden nicht gespeichert und neue Linien nur für diese Sitzung markiert.</translation>
+    </message>
+    <message>
+        <source>The line history cannot be kept, so the lines are marked for this run only: %1</source>
+        <translation>Der Linienverlauf kann nicht gespeichert werden, daher werden die Linien nur für diese Sitzung markiert: %1</translation>
+    </message>
+</context>
+<context>
+    <name>app::SingleInstance</name>
+    <message>
+        <source>Cannot make the data folder %1</source>
+        <translation>Der Datenordner %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>Cannot lock the data folder %1</source>
+        <translation>Der Datenordner %1 kann nicht gesperrt werden</translation>
+    </message>
+</context>
+<context>
+    <name>app::Startup</name>
+    <message>
+        <source>Cannot open the database %1: it is not a file</source>
+        <translation>Die Datenbank %1 kann nicht geöffnet werden: sie ist keine Datei</translation>
+    </message>
+    <message>
+        <source>Cannot open the database %1: the file does not exist</source>
+        <translation>Die Datenbank %1 kann nicht geöffnet werden: die Datei existiert nicht</translation>
+    </message>
+</context>
+<context>
+    <name>feed::HttpClient</name>
+    <message>
+        <source>The request to the data server was cancelled</source>
+        <translation>Die Anfrage an den Datenserver wurde abgebrochen</translation>
+    </message>
+    <message>
+        <source>Cannot reach the data server: %1</source>
+        <translation>Der Datenserver ist nicht erreichbar: %1</translation>
+    </message>
+    <message>
+        <source>Cannot reach the data server: it redirected to an address that cannot be followed (%1)</source>
+        <translation>Der Datenserver ist nicht erreichbar: er leitete an eine Adresse weiter, der nicht gefolgt werden kann (%1)</translation>
+    </message>
+    <message>
+        <source>too many redirects</source>
+        <translation>zu viele Weiterleitungen</translation>
+    </message>
+    <message>
+        <source>A request to the data server is still running</source>
+        <translation>Eine Anfrage an den Datenserver läuft noch</translation>
+    </message>
+    <message>
+        <source>the answer did not arrive in full</source>
+        <translation>die Antwort kam nicht vollständig an</translation>
+    </message>
+    <message>
+        <source>no complete answer came within %1 seconds</source>
+        <translation>binnen %1 Sekunden kam keine vollständige Antwort</translation>
+    </message>
+    <message>
+        <source>nothing arrived for %1 seconds</source>
+        <translation>%1 Sekunden lang kam nichts an</translation>
+    </message>
+    <message>
+        <source>The data server sent no HTTP answer</source>
+        <translation>Der Datenserver sandte keine HTTP-Antwort</translation>
+    </message>
+    <message>
+        <source>the new address is not a valid web address</source>
+        <translation>die neue Adresse ist keine gültige Webadresse</translation>
+    </message>
+    <message>
+        <source>the new address is a %1: address, and only http: and https: are followed</source>
+        <translation>die neue Adresse ist eine %1:-Adresse, und nur http: und https: wird gefolgt</translation>
+    </message>
+    <message>
+        <source>it leads from a secure https: address to a plain http: one, which others could read on the way</source>
+        <translation>sie führt von einer sicheren https:-Adresse zu einer einfachen http:-Adresse, die andere unterwegs mitlesen könnten</translation>
+    </message>
+    <message>
+        <source>the new address names no server</source>
+        <translation>die neue Adresse nennt keinen Server</translation>
+    </message>
+    <message>
+        <source>The data server&apos;s address is not a valid web address: %1</source>
+        <translation>Die Adresse des Datenservers ist keine gültige Webadresse: %1</translation>
+    </message>
+</context>
+<context>
+    <name>feed::RefreshCycle</name>
+    <message>
+        <source>Refreshing...</source>
+        <translation>Aktualisiere...</translation>
+    </message>
+    <message>
+        <source>Failed at %1, next try in %2</source>
+        <translation>Fehlgeschlagen um %1, nächster Versuch in %2</translation>
+    </message>
+</context>
+<context>
+    <name>journal::Journal</name>
+    <message>
+        <source>Leg %1: %2</source>
+        <translation>Teilwette %1: %2</translation>
+    </message>
+    <message>
+        <source>A trade needs at least one leg</source>
+        <translation>Eine Wette braucht mindestens eine Teilwette</translation>
+    </message>
+    <message>
+        <source>Leg %1: the bookmaker is missing</source>
+        <translation>Teilwette %1: der Buchmacher fehlt</translation>
+    </message>
+    <message>
+        <source>Recording the trade %1</source>
+        <translation>Erfassen der Wette %1</translation>
+    </message>
+    <message>
+        <source>Trade %1 is no longer in the journal</source>
+        <translation>Wette %1 ist nicht mehr im Journal</translation>
+    </message>
+    <message>
+        <source>Changing a leg</source>
+        <translation>Ändern einer Teilwette</translation>
+    </message>
+    <message>
+        <source>That leg is no longer in the journal</source>
+        <translation>Diese Teilwette ist nicht mehr im Journal</translation>
+    </message>
+    <message>
+        <source>Settling trade %1</source>
+        <translation>Abrechnen der Wette %1</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not an outcome of trade %2</source>
+        <translation>„%1“ ist kein Ausgang der Wette %2</translation>
+    </message>
+    <message>
+        <source>Voiding a leg</source>
+        <translation>Stornieren einer Teilwette</translation>
+    </message>
+    <message>
+        <source>Deleting trade %1</source>
+        <translation>Löschen der Wette %1</translation>
+    </message>
+    <message>
+        <source>Bringing back the trade deleted last</source>
+        <translation>Wiederherstellen der zuletzt gelöschten Wette</translation>
+    </message>
+    <message>
+        <source>Reading the journal</source>
+        <translation>Lesen des Journals</translation>
+    </message>
+    <message>
+        <source>Reading trade %1</source>
+        <translation>Lesen der Wette %1</translation>
+    </message>
+    <message>
+        <source>Backing up the journal</source>
+        <translation>Sichern des Journals</translation>
+    </message>
+</context>
+<context>
+    <name>store::LineModel</name>
+    <message>
+        <source>Arbitrage</source>
+        <translation>Arbitrage</translation>
+    </message>
+    <message>
+        <source>Sport</source>
+        <translation>Sportart</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Bookmaker A</source>
+        <translation>Buchmacher A</translation>
+    </message>
+    <message>
+        <source>Player A</source>
+        <translation>Spieler A</translation>
+    </message>
+    <message>
+        <source>Odds A</source>
+        <translation>Quote A</translation>
+    </message>
+    <message>
+        <source>Bookmaker B</source>
+        <translation>Buchmacher B</translation>
+    </message>
+    <message>
+        <source>Player B</source>
+        <translation>Spieler B</translation>
+    </message>
+    <message>
+        <source>Odds B</source>
+        <translation>Quote B</translation>
+    </message>
+    <message>
+        <source>Draw</source>
+        <translation>Remis</translation>
+    </message>
+    <message>
+        <source>Odds D</source>
+        <translation>Quote X</translation>
+    </message>
+</context>
+<context>
+    <name>store::LocalDatabase</name>
+    <message>
+        <source>it holds tables of its own (%1) and no schema version of this program</source>
+        <translation>sie enthält eigene Tabellen (%1) und keine Schemaversion dieses Programms</translation>
+    </message>
+    <message>
+        <source>its table %1 is missing</source>
+        <translation>ihre Tabelle %1 fehlt</translation>
+    </message>
+    <message>
+        <source>its table %1 is not the one this program writes</source>
+        <translation>ihre Tabelle %1 ist nicht die, die dieses Programm schreibt</translation>
+    </message>
+    <message>
+        <source>it already holds a table %1 of another shape</source>
+        <translation>sie enthält bereits eine Tabelle %1 anderer Gestalt</translation>
+    </message>
+    <message>
+        <source>%1 was written by a newer version of the program (schema %2; this one knows %3). It is left as it is. Use that version, or move the file away and start this one again to begin a new journal.</source>
+        <translation>%1 wurde von einer neueren Version des Programms geschrieben (Schema %2; diese kennt %3). Die Datei bleibt, wie sie ist. Verwenden Sie jene Version, oder verschieben Sie die Datei und starten Sie diese erneut, um ein neues Journal zu beginnen.</translation>
+    </message>
+    <message>
+        <source>%1 is not this program&apos;s database: %2. It is left as it is. Move it away (or rename it) and start the program again: a new one is then made.</source>
+        <translation>%1 ist nicht die Datenbank dieses Programms: %2. Die Datei bleibt, wie sie ist. Verschieben (oder umbenennen) Sie sie und starten Sie das Programm erneut: dann wird eine neue angelegt.</translation>
+    </message>
+    <message>
+        <source>Cannot create the data folder %1</source>
+        <translation>Der Datenordner %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>Opening the program&apos;s own database</source>
+        <translation>Öffnen der programmeigenen Datenbank</translation>
+    </message>
+    <message>
+        <source>%1 is read-only</source>
+        <translation>%1 ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written</source>
+        <translation>%1 kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>%1 is of an older version of the program (schema %2) and must be brought up to date, which needs writing to it: %3. Nothing is changed. %4</source>
+        <translation>%1 stammt von einer älteren Version des Programms (Schema %2) und muss aktualisiert werden, wozu sie geschrieben werden muss: %3. Nichts wurde geändert. %4</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>its folder is read-only</source>
+        <translation>ihr Ordner ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>the file was moved or deleted while the program had it open</source>
+        <translation>die Datei wurde verschoben oder gelöscht, während das Programm sie geöffnet hatte</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>der Datenträger ist voll</translation>
+    </message>
+    <message>
+        <source>the file is read-only</source>
+        <translation>die Datei ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>another program holds the file</source>
+        <translation>ein anderes Programm hält die Datei</translation>
+    </message>
+    <message>
+        <source>the file or the journal files beside it cannot be opened (is its folder read-only, or gone?)</source>
+        <translation>die Datei oder die Journaldateien daneben lassen sich nicht öffnen (ist ihr Ordner schreibgeschützt oder verschwunden?)</translation>
+    </message>
+    <message>
+        <source>the system does not let the program use the file</source>
+        <translation>das System lässt das Programm die Datei nicht benutzen</translation>
+    </message>
+    <message>
+        <source>the disk could not be read or written</source>
+        <translation>der Datenträger ließ sich nicht lesen oder beschreiben</translation>
+    </message>
+    <message>
+        <source>the file is damaged</source>
+        <translation>die Datei ist beschädigt</translation>
+    </message>
+    <message>
+        <source>the file is not a database</source>
+        <translation>die Datei ist keine Datenbank</translation>
+    </message>
+    <message>
+        <source>the computer ran out of memory</source>
+        <translation>dem Rechner ging der Speicher aus</translation>
+    </message>
+    <message>
+        <source>Make the folder writable for you, then start the program again.</source>
+        <translation>Machen Sie den Ordner für sich beschreibbar und starten Sie das Programm dann erneut.</translation>
+    </message>
+    <message>
+        <source>Free some space on the disk, then try again.</source>
+        <translation>Geben Sie Platz auf dem Datenträger frei und versuchen Sie es dann erneut.</translation>
+    </message>
+    <message>
+        <source>Make the file and its folder writable for you, then start the program again.</source>
+        <translation>Machen Sie die Datei und ihren Ordner für sich beschreibbar und starten Sie das Programm dann erneut.</translation>
+    </message>
+    <message>
+        <source>Close the other program that has it open (a second copy of this one, an SQLite shell, a backup tool), then try again.</source>
+        <translation>Schließen Sie das andere Programm, das sie geöffnet hat (eine zweite Kopie dieses Programms, eine SQLite-Shell, ein Sicherungsprogramm), und versuchen Sie es dann erneut.</translation>
+    </message>
+    <message>
+        <source>Restore the file from a backup, or move it away and start the program again to begin a new journal.</source>
+        <translation>Stellen Sie die Datei aus einer Sicherung wieder her, oder verschieben Sie sie und starten Sie das Programm erneut, um ein neues Journal zu beginnen.</translation>
+    </message>
+    <message>
+        <source>Try again; if it fails again, check the disk and the file.</source>
+        <translation>Versuchen Sie es erneut; schlägt es wieder fehl, prüfen Sie den Datenträger und die Datei.</translation>
+    </message>
+    <message>
+        <source>%1 failed on %2: %3. Nothing is changed. %4</source>
+        <translation>%1 ist bei %2 fehlgeschlagen: %3. Nichts wurde geändert. %4</translation>
+    </message>
+</context>
+<context>
+    <name>store::Store</name>
+    <message>
+        <source>%1: &apos;%2&apos; is not a valid number</source>
+        <translation>%1: „%2“ ist keine gültige Zahl</translation>
+    </message>
+    <message>
+        <source>A bookmaker&apos;s terms need its name</source>
+        <translation>Die Konditionen eines Buchmachers brauchen seinen Namen</translation>
+    </message>
+    <message>
+        <source>Commission</source>
+        <translation>Provision</translation>
+    </message>
+    <message>
+        <source>Commission must be from 0 to 100 %</source>
+        <translation>Die Provision muss zwischen 0 und 100 % liegen</translation>
+    </message>
+    <message>
+        <source>Stake step</source>
+        <translation>Einsatzschritt</translation>
+    </message>
+    <message>
+        <source>Stake step must be above 0</source>
+        <translation>Der Einsatzschritt muss über 0 liegen</translation>
+    </message>
+    <message>
+        <source>Remembering the terms of %1</source>
+        <translation>Speichern der Konditionen von %1</translation>
+    </message>
+    <message>
+        <source>Saving the line history</source>
+        <translation>Speichern des Linienverlaufs</translation>
+    </message>
+    <message>
+        <source>The lines show without their marks until it can be saved.</source>
+        <translation>Die Linien erscheinen ohne ihre Markierungen, bis er gespeichert werden kann.</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>kein Speicher mehr</translation>
+    </message>
+    <message>
+        <source>Cannot open the database %1: %2</source>
+        <translation>Die Datenbank %1 kann nicht geöffnet werden: %2</translation>
+    </message>
+    <message>
+        <source>Cannot prepare a statement</source>
+        <translation>Eine Anweisung kann nicht vorbereitet werden</translation>
+    </message>
+    <message>
+        <source>Cannot back up to %1</source>
+        <translation>Sicherung nach %1 nicht möglich</translation>
+    </message>
+    <message>
+        <source>Cannot back up to %1: %2</source>
+        <translation>Sicherung nach %1 nicht möglich: %2</translation>
+    </message>
+    <message>
+        <source>text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>a number</source>
+        <translation>eine Zahl</translation>
+    </message>
+    <message>
+        <source>The database %1 has no table %2</source>
+        <translation>Die Datenbank %1 hat keine Tabelle %2</translation>
+    </message>
+    <message>
+        <source>The database %1 has no column %2</source>
+        <translation>Die Datenbank %1 hat keine Spalte %2</translation>
+    </message>
+    <message>
+        <source>The column %1 of the database %2 is declared %3, but must hold %4</source>
+        <translation>Die Spalte %1 der Datenbank %2 ist als %3 deklariert, muss aber %4 enthalten</translation>
+    </message>
+    <message>
+        <source>without a type</source>
+        <translation>ohne Typ</translation>
+    </message>
+    <message>
+        <source>Cannot open the database %1: the file does not exist</source>
+        <translation>Die Datenbank %1 kann nicht geöffnet werden: die Datei existiert nicht</translation>
+    </message>
+    <message>
+        <source>Cannot open the database %1: it is not a file</source>
+        <translation>Die Datenbank %1 kann nicht geöffnet werden: sie ist keine Datei</translation>
+    </message>
+    <message>
+        <source>The refresh was cancelled</source>
+        <translation>Die Aktualisierung wurde abgebrochen</translation>
+    </message>
+    <message>
+        <source>Cannot list the lines: %1</source>
+        <translation>Die Linien können nicht aufgelistet werden: %1</translation>
+    </message>
+    <message>
+        <source>Cannot read the settings: the table options has no row</source>
+        <translation>Die Einstellungen können nicht gelesen werden: die Tabelle options hat keine Zeile</translation>
+    </message>
+    <message>
+        <source>Cannot read the settings: %1</source>
+        <translation>Die Einstellungen können nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>Cannot save the settings: %1</source>
+        <translation>Die Einstellungen können nicht gespeichert werden: %1</translation>
+    </message>
+    <message>
+        <source>Cannot save the settings: the table options has no row</source>
+        <translation>Die Einstellungen können nicht gespeichert werden: die Tabelle options hat keine Zeile</translation>
+    </message>
+    <message>
+        <source>Cannot list the bookmakers</source>
+        <translation>Die Buchmacher können nicht aufgelistet werden</translation>
+    </message>
+    <message>
+        <source>Cannot list the excluded bookmakers</source>
+        <translation>Die ausgeschlossenen Buchmacher können nicht aufgelistet werden</translation>
+    </message>
+    <message>
+        <source>Cannot exclude the bookmaker: %1</source>
+        <translation>Der Buchmacher kann nicht ausgeschlossen werden: %1</translation>
+    </message>
+    <message>
+        <source>Cannot include the bookmaker: %1</source>
+        <translation>Der Buchmacher kann nicht eingeschlossen werden: %1</translation>
+    </message>
+</context>
+<context>
+    <name>store::WriteFailure</name>
+    <message>
+        <source>the file is read-only</source>
+        <translation>die Datei ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>its folder is read-only, so the journal that SQLite keeps beside the file cannot be created</source>
+        <translation>ihr Ordner ist schreibgeschützt, daher kann das Journal, das SQLite neben der Datei führt, nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>the file or the journal beside it cannot be opened</source>
+        <translation>die Datei oder das Journal daneben lässt sich nicht öffnen</translation>
+    </message>
+    <message>
+        <source>another program holds the file</source>
+        <translation>ein anderes Programm hält die Datei</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>der Datenträger ist voll</translation>
+    </message>
+    <message>
+        <source>the disk reported an error</source>
+        <translation>der Datenträger meldete einen Fehler</translation>
+    </message>
+    <message>
+        <source>the file is damaged</source>
+        <translation>die Datei ist beschädigt</translation>
+    </message>
+    <message>
+        <source>file read-only</source>
+        <translation>Datei schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>folder read-only</source>
+        <translation>Ordner schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>file not opened</source>
+        <translation>Datei nicht geöffnet</translation>
+    </message>
+    <message>
+        <source>file in use</source>
+        <translation>Datei in Benutzung</translation>
+    </message>
+    <message>
+        <source>disk full</source>
+        <translation>Datenträger voll</translation>
+    </message>
+    <message>
+        <source>disk error</source>
+        <translation>Datenträgerfehler</translation>
+    </message>
+    <message>
+        <source>file damaged</source>
+        <translation>Datei beschädigt</translation>
+    </message>
+    <message>
+        <source>not saved</source>
+        <translation>nicht gespeichert</translation>
+    </message>
+    <message>
+        <source>Allow your user to write the file, or move it to a folder you can write to.</source>
+        <translation>Erlauben Sie Ihrem Benutzer, die Datei zu schreiben, oder verschieben Sie sie in einen Ordner, in den Sie schreiben dürfen.</translation>
+    </message>
+    <message>
+        <source>Allow your user to write the folder, or move the file to a folder you can write to.</source>
+        <translation>Erlauben Sie Ihrem Benutzer, in den Ordner zu schreiben, oder verschieben Sie die Datei in einen Ordner, in den Sie schreiben dürfen.</translation>
+    </message>
+    <message>
+        <source>Check that the file and its folder are there and that your user may write both.</source>
+        <translation>Prüfen Sie, ob die Datei und ihr Ordner vorhanden sind und Ihr Benutzer beide schreiben darf.</translation>
+    </message>
+    <message>
+        <source>Close the other program (a database browser, a second copy of this program) or let it finish.</source>
+        <translation>Schließen Sie das andere Programm (einen Datenbank-Browser, eine zweite Kopie dieses Programms) oder lassen Sie es fertig werden.</translation>
+    </message>
+    <message>
+        <source>Free some space on the disk.</source>
+        <translation>Geben Sie Platz auf dem Datenträger frei.</translation>
+    </message>
+    <message>
+        <source>Check the disk and its connection.</source>
+        <translation>Prüfen Sie den Datenträger und seine Verbindung.</translation>
+    </message>
+    <message>
+        <source>Put back a backup of the file.</source>
+        <translation>Spielen Sie eine Sicherung der Datei zurück.</translation>
+    </message>
+    <message>
+        <source>%1 to %2 failed: %3.</source>
+        <translation>%1 in %2 ist fehlgeschlagen: %3.</translation>
+    </message>
+</context>
+<context>
+    <name>ui::BookmakerWindow</name>
+    <message>
+        <source>Record trade in journal</source>
+        <translation>Wette im Journal erfassen</translation>
+    </message>
+    <message>
+        <source>Bookmaker</source>
+        <translation>Buchmacher</translation>
+    </message>
+    <message>
+        <source>Player</source>
+        <translation>Spieler</translation>
+    </message>
+    <message>
+        <source>Europe</source>
+        <translation>Europa</translation>
+    </message>
+    <message>
+        <source>Italy</source>
+        <translation>Italien</translation>
+    </message>
+    <message>
+        <source>America</source>
+        <translation>Amerika</translation>
+    </message>
+    <message>
+        <source>British</source>
+        <translation>Britisch</translation>
+    </message>
+    <message>
+        <source>Place</source>
+        <translation>Einsatz</translation>
+    </message>
+    <message>
+        <source>Profit</source>
+        <translation>Gewinn</translation>
+    </message>
+    <message>
+        <source>Return</source>
+        <translation>Auszahlung</translation>
+    </message>
+    <message>
+        <source>Max Place</source>
+        <translation>Max. Einsatz</translation>
+    </message>
+    <message>
+        <source>Max Profit</source>
+        <translation>Max. Gewinn</translation>
+    </message>
+    <message>
+        <source>Draw</source>
+        <translation>Remis</translation>
+    </message>
+    <message>
+        <source>Team %1</source>
+        <translation>Team %1</translation>
+    </message>
+    <message>
+        <source>Browser Status: If page does not open, please right click and refresh</source>
+        <translation>Browser-Status: Öffnet sich die Seite nicht, bitte mit rechts klicken und neu laden</translation>
+    </message>
+    <message>
+        <source>Total Traded:</source>
+        <translation>Gesamteinsatz:</translation>
+    </message>
+    <message>
+        <source>MAX</source>
+        <translation>MAX</translation>
+    </message>
+    <message>
+        <source>Total traded</source>
+        <translation>Gesamteinsatz</translation>
+    </message>
+    <message>
+        <source>Bookmaker&apos;s site</source>
+        <translation>Seite des Buchmachers</translation>
+    </message>
+    <message>
+        <source>Player backed</source>
+        <translation>Gesetzt auf</translation>
+    </message>
+    <message>
+        <source>European odds</source>
+        <translation>Europäische Quote</translation>
+    </message>
+    <message>
+        <source>Italian odds</source>
+        <translation>Italienische Quote</translation>
+    </message>
+    <message>
+        <source>American odds</source>
+        <translation>Amerikanische Quote</translation>
+    </message>
+    <message>
+        <source>British odds</source>
+        <translation>Britische Quote</translation>
+    </message>
+    <message>
+        <source>Stake</source>
+        <translation>Einsatz</translation>
+    </message>
+    <message>
+        <source>Max place</source>
+        <translation>Max. Einsatz</translation>
+    </message>
+    <message>
+        <source>Max profit</source>
+        <translation>Max. Gewinn</translation>
+    </message>
+    <message>
+        <source>the other bookmaker</source>
+        <translation>den anderen Buchmacher</translation>
+    </message>
+    <message>
+        <source>this bookmaker</source>
+        <translation>diesen Buchmacher</translation>
+    </message>
+    <message>
+        <source>Show the window of %1</source>
+        <translation>Fenster von %1 zeigen</translation>
+    </message>
+    <message>
+        <source>%1 if %2 wins</source>
+        <translation>%1 bei Sieg von %2</translation>
+    </message>
+    <message>
+        <source>%1 on %2</source>
+        <translation>%1 bei %2</translation>
+    </message>
+    <message>
+        <source>MAX: all profit if %1 wins</source>
+        <translation>MAX: der ganze Gewinn bei Sieg von %1</translation>
+    </message>
+    <message>
+        <source>Please enter a valid amount for the default trade amount</source>
+        <translation>Bitte einen gültigen Betrag für den Wettbetrag eingeben</translation>
+    </message>
+</context>
+<context>
+    <name>ui::Browser</name>
+    <message>
+        <source>This page cannot be shown: the web browser component could not be loaded.</source>
+        <translation>Diese Seite kann nicht angezeigt werden: die Browser-Komponente ließ sich nicht laden.</translation>
+    </message>
+    <message>
+        <source>Loading %1…</source>
+        <translation>Lade %1 …</translation>
+    </message>
+    <message>
+        <source>This bookmaker has no web address.</source>
+        <translation>Dieser Buchmacher hat keine Webadresse.</translation>
+    </message>
+    <message>
+        <source>Not a web address, so not opened: %1</source>
+        <translation>Keine Webadresse, daher nicht geöffnet: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ui::DesktopNotifier</name>
+    <message>
+        <source>1 new line</source>
+        <translation>1 neue Linie</translation>
+    </message>
+    <message>
+        <source>%1 new lines</source>
+        <translation>%1 neue Linien</translation>
+    </message>
+    <message>
+        <source>%1, best %2 %: %3, %4 / %5</source>
+        <translation>%1, beste %2 %: %3, %4 / %5</translation>
+    </message>
+</context>
+<context>
+    <name>ui::ErrorHandler</name>
+    <message>
+        <source>Unknown failure</source>
+        <translation>Unbekannter Fehler</translation>
+    </message>
+    <message>
+        <source>You can contact us: %1</source>
+        <translation>Sie erreichen uns unter: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ui::JournalModel</name>
+    <message>
+        <source>No.</source>
+        <translation>Nr.</translation>
+    </message>
+    <message>
+        <source>Recorded</source>
+        <translation>Erfasst</translation>
+    </message>
+    <message>
+        <source>Sport</source>
+        <translation>Sportart</translation>
+    </message>
+    <message>
+        <source>Event date</source>
+        <translation>Termin</translation>
+    </message>
+    <message>
+        <source>Players / bookmaker</source>
+        <translation>Spieler / Buchmacher</translation>
+    </message>
+    <message>
+        <source>Outcome</source>
+        <translation>Ausgang</translation>
+    </message>
+    <message>
+        <source>Odds</source>
+        <translation>Quote</translation>
+    </message>
+    <message>
+        <source>Comm. %</source>
+        <translation>Prov. %</translation>
+    </message>
+    <message>
+        <source>Stake</source>
+        <translation>Einsatz</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Expected</source>
+        <translation>Erwartet</translation>
+    </message>
+    <message>
+        <source>Profit</source>
+        <translation>Gewinn</translation>
+    </message>
+    <message>
+        <source>open</source>
+        <translation>offen</translation>
+    </message>
+    <message>
+        <source>settled</source>
+        <translation>abgerechnet</translation>
+    </message>
+    <message>
+        <source>void</source>
+        <translation>storniert</translation>
+    </message>
+    <message>
+        <source>won</source>
+        <translation>gewonnen</translation>
+    </message>
+    <message>
+        <source>lost</source>
+        <translation>verloren</translation>
+    </message>
+    <message>
+        <source>leg %1</source>
+        <translation>Teil %1</translation>
+    </message>
+</context>
+<context>
+    <name>ui::JournalWindow</name>
+    <message>
+        <source>Trade journal - Velmora</source>
+        <translation>Wettjournal - Velmora</translation>
+    </message>
+    <message>
+        <source>Recorded trades and their legs</source>
+        <translation>Erfasste Wetten und ihre Teilwetten</translation>
+    </message>
+    <message>
+        <source>Read only: %1. The trades are shown as they stand; settling, voiding, editing, deleting and recording are off until the file can be written.</source>
+        <translation>Nur lesbar: %1. Die Wetten werden unverändert gezeigt; Abrechnen, Stornieren, Ändern, Löschen und Erfassen sind abgeschaltet, bis die Datei beschreibbar ist.</translation>
+    </message>
+    <message>
+        <source>Off: %1</source>
+        <translation>Abgeschaltet: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Recorded from</source>
+        <translation>&amp;Erfasst vom</translation>
+    </message>
+    <message>
+        <source>Only trades recorded within the dates</source>
+        <translation>Nur Wetten, die in diesem Zeitraum erfasst wurden</translation>
+    </message>
+    <message>
+        <source>Recorded from date</source>
+        <translation>Erfasst ab Datum</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>bis</translation>
+    </message>
+    <message>
+        <source>Recorded up to date</source>
+        <translation>Erfasst bis Datum</translation>
+    </message>
+    <message>
+        <source>&amp;Bookmaker</source>
+        <translation>&amp;Buchmacher</translation>
+    </message>
+    <message>
+        <source>Bookmaker filter</source>
+        <translation>Buchmacherfilter</translation>
+    </message>
+    <message>
+        <source>&amp;State</source>
+        <translation>S&amp;tatus</translation>
+    </message>
+    <message>
+        <source>State filter</source>
+        <translation>Statusfilter</translation>
+    </message>
+    <message>
+        <source>All states</source>
+        <translation>Alle Status</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Offen</translation>
+    </message>
+    <message>
+        <source>Settled</source>
+        <translation>Abgerechnet</translation>
+    </message>
+    <message>
+        <source>Void</source>
+        <translation>Storniert</translation>
+    </message>
+    <message>
+        <source>Se&amp;ttle: who won?</source>
+        <translation>&amp;Abrechnen: Wer hat gewonnen?</translation>
+    </message>
+    <message>
+        <source>Settle the trade by the outcome that won</source>
+        <translation>Die Wette nach dem Ausgang abrechnen, der gewonnen hat</translation>
+    </message>
+    <message>
+        <source>Settle: who won?</source>
+        <translation>Abrechnen: Wer hat gewonnen?</translation>
+    </message>
+    <message>
+        <source>&amp;Void leg</source>
+        <translation>Teilwette st&amp;ornieren</translation>
+    </message>
+    <message>
+        <source>Void the selected leg: its stake comes back</source>
+        <translation>Die gewählte Teilwette stornieren: ihr Einsatz kommt zurück</translation>
+    </message>
+    <message>
+        <source>&amp;Edit leg</source>
+        <translation>Teilwette ände&amp;rn</translation>
+    </message>
+    <message>
+        <source>Edit the odds, commission or stake of the selected leg</source>
+        <translation>Quote, Provision oder Einsatz der gewählten Teilwette ändern</translation>
+    </message>
+    <message>
+        <source>&amp;Delete trade</source>
+        <translation>Wette &amp;löschen</translation>
+    </message>
+    <message>
+        <source>Delete the selected trade</source>
+        <translation>Die gewählte Wette löschen</translation>
+    </message>
+    <message>
+        <source>&amp;Undo delete</source>
+        <translation>&amp;Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Bring back the trade deleted last</source>
+        <translation>Die zuletzt gelöschte Wette wiederherstellen</translation>
+    </message>
+    <message>
+        <source>E&amp;xport CSV…</source>
+        <translation>CSV e&amp;xportieren …</translation>
+    </message>
+    <message>
+        <source>Export the trades shown to a CSV file</source>
+        <translation>Die gezeigten Wetten in eine CSV-Datei exportieren</translation>
+    </message>
+    <message>
+        <source>Back up &amp;journal…</source>
+        <translation>&amp;Journal sichern …</translation>
+    </message>
+    <message>
+        <source>Back up the journal to a file</source>
+        <translation>Das Journal in eine Datei sichern</translation>
+    </message>
+    <message>
+        <source>Realised profit</source>
+        <translation>Realisierter Gewinn</translation>
+    </message>
+    <message>
+        <source>Stakes still open</source>
+        <translation>Offene Einsätze</translation>
+    </message>
+    <message>
+        <source>Realised profit:</source>
+        <translation>Realisierter Gewinn:</translation>
+    </message>
+    <message>
+        <source>Stakes still open:</source>
+        <translation>Offene Einsätze:</translation>
+    </message>
+    <message>
+        <source>Per bookmaker</source>
+        <translation>Je Buchmacher</translation>
+    </message>
+    <message>
+        <source>Bookmaker</source>
+        <translation>Buchmacher</translation>
+    </message>
+    <message>
+        <source>Turnover</source>
+        <translation>Umsatz</translation>
+    </message>
+    <message>
+        <source>Net</source>
+        <translation>Netto</translation>
+    </message>
+    <message>
+        <source>Turnover and net result per bookmaker</source>
+        <translation>Umsatz und Nettoergebnis je Buchmacher</translation>
+    </message>
+    <message>
+        <source>Per month</source>
+        <translation>Je Monat</translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation>Monat</translation>
+    </message>
+    <message>
+        <source>Trades</source>
+        <translation>Wetten</translation>
+    </message>
+    <message>
+        <source>Realised</source>
+        <translation>Realisiert</translation>
+    </message>
+    <message>
+        <source>Trades, turnover and realised profit per month</source>
+        <translation>Wetten, Umsatz und realisierter Gewinn je Monat</translation>
+    </message>
+    <message>
+        <source>All bookmakers</source>
+        <translation>Alle Buchmacher</translation>
+    </message>
+    <message>
+        <source>%1 of %2 trades, %3 legs</source>
+        <translation>%1 von %2 Wetten, %3 Teilwetten</translation>
+    </message>
+    <message>
+        <source>%1 won</source>
+        <translation>%1 hat gewonnen</translation>
+    </message>
+    <message>
+        <source>Trade %1 settled: %2 won.</source>
+        <translation>Wette %1 abgerechnet: %2 hat gewonnen.</translation>
+    </message>
+    <message>
+        <source>The leg at %1 of trade %2 is void: its stake comes back.</source>
+        <translation>Die Teilwette bei %1 in Wette %2 ist storniert: ihr Einsatz kommt zurück.</translation>
+    </message>
+    <message>
+        <source>Trade %1: the leg is changed and its figures worked out again.</source>
+        <translation>Wette %1: Die Teilwette ist geändert und ihre Zahlen sind neu berechnet.</translation>
+    </message>
+    <message>
+        <source>Delete trade %1 (%2) with its %3 legs from the journal?
+
+Undo delete brings it back until the next deletion.</source>
+        <translation>Wette %1 (%2) mit ihren %3 Teilwetten aus dem Journal löschen?
+
+„Wiederherstellen“ holt sie bis zum nächsten Löschen zurück.</translation>
+    </message>
+    <message>
+        <source>Trade %1 deleted. Undo delete (Ctrl+Z) brings it back.</source>
+        <translation>Wette %1 gelöscht. „Wiederherstellen“ (Strg+Z) holt sie zurück.</translation>
+    </message>
+    <message>
+        <source>Trade %1 is back.</source>
+        <translation>Wette %1 ist wieder da.</translation>
+    </message>
+    <message>
+        <source>Export the journal</source>
+        <translation>Journal exportieren</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV-Dateien (*.csv)</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>Exported %1 trades to %2.</source>
+        <translation>%1 Wetten nach %2 exportiert.</translation>
+    </message>
+    <message>
+        <source>Back up the journal</source>
+        <translation>Journal sichern</translation>
+    </message>
+    <message>
+        <source>SQLite databases (*.sqlite)</source>
+        <translation>SQLite-Datenbanken (*.sqlite)</translation>
+    </message>
+    <message>
+        <source>Cannot replace %1</source>
+        <translation>%1 kann nicht ersetzt werden</translation>
+    </message>
+    <message>
+        <source>Cannot write %1</source>
+        <translation>%1 kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>The journal is backed up to %1.</source>
+        <translation>Das Journal ist in %1 gesichert.</translation>
+    </message>
+</context>
+<context>
+    <name>ui::LineMarks</name>
+    <message>
+        <source>just now</source>
+        <translation>gerade eben</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 Min.</translation>
+    </message>
+    <message>
+        <source>%1 h</source>
+        <translation>%1 Std.</translation>
+    </message>
+    <message>
+        <source>%1 d</source>
+        <translation>%1 T.</translation>
+    </message>
+    <message>
+        <source>NEW</source>
+        <translation>NEU</translation>
+    </message>
+    <message>
+        <source>NEW %1</source>
+        <translation>NEU %1</translation>
+    </message>
+</context>
+<context>
+    <name>ui::LineMovedNotice</name>
+    <message>
+        <source>Use the new odds</source>
+        <translation>Neue Quoten übernehmen</translation>
+    </message>
+    <message>
+        <source>outcome %1</source>
+        <translation>Ausgang %1</translation>
+    </message>
+    <message>
+        <source>No longer listed since %1</source>
+        <translation>Seit %1 nicht mehr gelistet</translation>
+    </message>
+    <message>
+        <source>Odds moved at %1: %2</source>
+        <translation>Quoten geändert um %1: %2</translation>
+    </message>
+    <message>
+        <source>%1. Record this trade at the odds shown anyway?</source>
+        <translation>%1. Diese Wette trotzdem zu den gezeigten Quoten erfassen?</translation>
+    </message>
+    <message>
+        <source>%1. Record this trade anyway?</source>
+        <translation>%1. Diese Wette trotzdem erfassen?</translation>
+    </message>
+    <message>
+        <source>Line notice</source>
+        <translation>Hinweis zur Linie</translation>
+    </message>
+    <message>
+        <source>Show the odds listed now and plan with them</source>
+        <translation>Die jetzt gelisteten Quoten zeigen und mit ihnen planen</translation>
+    </message>
+</context>
+<context>
+    <name>ui::LineWatch</name>
+    <message>
+        <source>Filter: sport, player, bookmaker</source>
+        <translation>Filter: Sportart, Spieler, Buchmacher</translation>
+    </message>
+    <message>
+        <source>Clear the filter</source>
+        <translation>Filter leeren</translation>
+    </message>
+    <message>
+        <source>Filter the lines by sport, player or bookmaker</source>
+        <translation>Linien nach Sportart, Spieler oder Buchmacher filtern</translation>
+    </message>
+    <message>
+        <source>Keeps the lines whose sport, players or bookmakers contain the text (Ctrl+F)</source>
+        <translation>Behält die Linien, deren Sportart, Spieler oder Buchmacher den Text enthalten (Strg+F)</translation>
+    </message>
+    <message>
+        <source>Alerts...</source>
+        <translation>Hinweise...</translation>
+    </message>
+    <message>
+        <source>Alerts and hidden lines</source>
+        <translation>Hinweise und ausgeblendete Linien</translation>
+    </message>
+    <message>
+        <source>Alert on new lines at or above a figure; hide lines below one</source>
+        <translation>Hinweis auf neue Linien ab einem Wert; Linien unter einem Wert ausblenden</translation>
+    </message>
+    <message>
+        <source>Enter on a line places its trades</source>
+        <translation>Eingabe auf einer Linie platziert ihre Wetten</translation>
+    </message>
+    <message>
+        <source>F5 requests the lines now</source>
+        <translation>F5 fordert die Linien sofort an</translation>
+    </message>
+    <message>
+        <source>updated %1</source>
+        <translation>aktualisiert %1</translation>
+    </message>
+    <message>
+        <source>marks unavailable: %1</source>
+        <translation>Markierungen nicht verfügbar: %1</translation>
+    </message>
+    <message>
+        <source>%1 new</source>
+        <translation>%1 neu</translation>
+    </message>
+    <message>
+        <source>%1 changed</source>
+        <translation>%1 geändert</translation>
+    </message>
+    <message>
+        <source>%1 gone</source>
+        <translation>%1 entfallen</translation>
+    </message>
+    <message>
+        <source>No line matches &apos;%1&apos;</source>
+        <translation>Keine Linie passt zu „%1“</translation>
+    </message>
+    <message>
+        <source>%1 of %2 lines shown</source>
+        <translation>%1 von %2 Linien gezeigt</translation>
+    </message>
+    <message>
+        <source>%1 lines</source>
+        <translation>%1 Linien</translation>
+    </message>
+    <message>
+        <source>Refresh failed at %1</source>
+        <translation>Aktualisierung fehlgeschlagen um %1</translation>
+    </message>
+    <message>
+        <source>no lines shown</source>
+        <translation>keine Linien gezeigt</translation>
+    </message>
+    <message>
+        <source>showing the %1 lines of %2</source>
+        <translation>gezeigt werden die %1 Linien von %2</translation>
+    </message>
+    <message>
+        <source>showing the %1 lines stored before</source>
+        <translation>gezeigt werden die %1 zuvor gespeicherten Linien</translation>
+    </message>
+    <message>
+        <source>New arbitrage lines</source>
+        <translation>Neue Arbitrage-Linien</translation>
+    </message>
+</context>
+<context>
+    <name>ui::MainWindow</name>
+    <message>
+        <source>Trade journal…</source>
+        <translation>Wettjournal …</translation>
+    </message>
+    <message>
+        <source>Odds: TeamA</source>
+        <translation>Quote: Team A</translation>
+    </message>
+    <message>
+        <source>Odds: TeamB</source>
+        <translation>Quote: Team B</translation>
+    </message>
+    <message>
+        <source>Bookmaker A</source>
+        <translation>Buchmacher A</translation>
+    </message>
+    <message>
+        <source>Bookmaker B</source>
+        <translation>Buchmacher B</translation>
+    </message>
+    <message>
+        <source>Draw Odds:</source>
+        <translation>Quote X:</translation>
+    </message>
+    <message>
+        <source>Bookmaker</source>
+        <translation>Buchmacher</translation>
+    </message>
+    <message>
+        <source>Velmora V1.6 - %1</source>
+        <translation>Velmora V1.6 - %1</translation>
+    </message>
+    <message>
+        <source>Arbitrage Lines</source>
+        <translation>Arbitrage-Linien</translation>
+    </message>
+    <message>
+        <source>Fail to connect to data server </source>
+        <translation>Keine Verbindung zum Datenserver </translation>
+    </message>
+    <message>
+        <source>Refresh Countdown:</source>
+        <translation>Aktualisierung in:</translation>
+    </message>
+    <message>
+        <source>Refreshing...</source>
+        <translation>Aktualisiere...</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Optionen</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Place:</source>
+        <translation>Einsatz:</translation>
+    </message>
+    <message>
+        <source>Profit:</source>
+        <translation>Gewinn:</translation>
+    </message>
+    <message>
+        <source>Trade Amount:</source>
+        <translation>Wettbetrag:</translation>
+    </message>
+    <message>
+        <source>Place
+Trades</source>
+        <translation>Wetten
+platzieren</translation>
+    </message>
+    <message>
+        <source>Planner</source>
+        <translation>Planer</translation>
+    </message>
+    <message>
+        <source>Plan stakes you can place for the selected line (Ctrl+P)</source>
+        <translation>Einsätze für die gewählte Linie planen, die Sie platzieren können (Strg+P)</translation>
+    </message>
+    <message>
+        <source>Stake planner</source>
+        <translation>Einsatzplaner</translation>
+    </message>
+    <message>
+        <source>Plan stakes...</source>
+        <translation>Einsätze planen...</translation>
+    </message>
+    <message>
+        <source>Arbitrage lines</source>
+        <translation>Arbitrage-Linien</translation>
+    </message>
+    <message>
+        <source>Trade amount</source>
+        <translation>Wettbetrag</translation>
+    </message>
+    <message>
+        <source>Place trades</source>
+        <translation>Wetten platzieren</translation>
+    </message>
+    <message>
+        <source>Opens the bookmaker&apos;s site in the browser</source>
+        <translation>Öffnet die Seite des Buchmachers im Browser</translation>
+    </message>
+    <message>
+        <source>Team A</source>
+        <translation>Team A</translation>
+    </message>
+    <message>
+        <source>Team B</source>
+        <translation>Team B</translation>
+    </message>
+    <message>
+        <source>Stake on %1</source>
+        <translation>Einsatz bei %1</translation>
+    </message>
+    <message>
+        <source>Stake on the draw</source>
+        <translation>Einsatz auf Remis</translation>
+    </message>
+    <message>
+        <source>Profit if %1 wins</source>
+        <translation>Gewinn bei Sieg von %1</translation>
+    </message>
+    <message>
+        <source>Profit on a draw</source>
+        <translation>Gewinn bei Remis</translation>
+    </message>
+    <message>
+        <source>%1 at %2</source>
+        <translation>%1 bei %2</translation>
+    </message>
+    <message>
+        <source>Draw</source>
+        <translation>Remis</translation>
+    </message>
+    <message>
+        <source>Please enter a valid amount for the default trade amount</source>
+        <translation>Bitte einen gültigen Betrag für den Wettbetrag eingeben</translation>
+    </message>
+    <message>
+        <source>Trade amount back to the default %1</source>
+        <translation>Wettbetrag zurück auf den Standardwert %1</translation>
+    </message>
+    <message>
+        <source>Below half a percent: no split</source>
+        <translation>Unter einem halben Prozent: keine Aufteilung</translation>
+    </message>
+    <message>
+        <source>No split: %1</source>
+        <translation>Keine Aufteilung: %1</translation>
+    </message>
+    <message>
+        <source>Odds: %1 (%2)</source>
+        <translation>Quote: %1 (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>ui::MarkSettingsDialog</name>
+    <message>
+        <source>Alerts and hidden lines</source>
+        <translation>Hinweise und ausgeblendete Linien</translation>
+    </message>
+    <message>
+        <source>Alert on new lines at or above</source>
+        <translation>Hinweis auf neue Linien ab</translation>
+    </message>
+    <message>
+        <source>Alert on new lines at or above, percent</source>
+        <translation>Hinweis auf neue Linien ab, Prozent</translation>
+    </message>
+    <message>
+        <source>Hide lines below, percent</source>
+        <translation>Linien ausblenden unter, Prozent</translation>
+    </message>
+    <message>
+        <source>0 hides no line</source>
+        <translation>0 blendet keine Linie aus</translation>
+    </message>
+    <message>
+        <source>Hide lines below</source>
+        <translation>Linien ausblenden unter</translation>
+    </message>
+    <message>
+        <source>Keep my trade amount across refreshes</source>
+        <translation>Meinen Wettbetrag über Aktualisierungen hinweg behalten</translation>
+    </message>
+    <message>
+        <source>Off: each refresh puts the default amount back</source>
+        <translation>Aus: jede Aktualisierung setzt den Standardbetrag wieder ein</translation>
+    </message>
+    <message>
+        <source>An alert names the best of the new lines; each line alerts once.</source>
+        <translation>Ein Hinweis nennt die beste der neuen Linien; jede Linie meldet sich einmal.</translation>
+    </message>
+</context>
+<context>
+    <name>ui::MessageBox</name>
+    <message>
+        <source>1 byte</source>
+        <translation>1 Byte</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 Bytes</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>
+… %1 not shown</source>
+        <translation>
+… %1 nicht gezeigt</translation>
+    </message>
+    <message>
+        <source> …
+
+(The whole message is under Show Details.)</source>
+        <translation> …
+
+(Die ganze Meldung steht unter „Details einblenden“.)</translation>
+    </message>
+    <message>
+        <source>Error - Velmora</source>
+        <translation>Fehler - Velmora</translation>
+    </message>
+</context>
+<context>
+    <name>ui::NumericEdit</name>
+    <message>
+        <source>An amount: digits and one decimal point, at most two decimals (750.50)</source>
+        <translation>Ein Betrag: Ziffern und ein Dezimalpunkt, höchstens zwei Nachkommastellen (750.50)</translation>
+    </message>
+    <message>
+        <source>Digits only</source>
+        <translation>Nur Ziffern</translation>
+    </message>
+</context>
+<context>
+    <name>ui::OptionsWindow</name>
+    <message>
+        <source>Bookmaker</source>
+        <translation>Buchmacher</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Optionen</translation>
+    </message>
+    <message>
+        <source>Select Bookmakers:</source>
+        <translation>Buchmacher auswählen:</translation>
+    </message>
+    <message>
+        <source>Refresh rate in minutes</source>
+        <translation>Aktualisierungsrate in Minuten</translation>
+    </message>
+    <message>
+        <source>Default amount to trade</source>
+        <translation>Standard-Wettbetrag</translation>
+    </message>
+    <message>
+        <source>Arbitrage level</source>
+        <translation>Arbitrage-Schwelle</translation>
+    </message>
+    <message>
+        <source>Refresh Rate:</source>
+        <translation>Aktualisierung:</translation>
+    </message>
+    <message>
+        <source>(minutes)</source>
+        <translation>(Minuten)</translation>
+    </message>
+    <message>
+        <source>Default Amount to Trade:</source>
+        <translation>Standard-Wettbetrag:</translation>
+    </message>
+    <message>
+        <source>Arbitrage Level:</source>
+        <translation>Arbitrage-Schwelle:</translation>
+    </message>
+    <message>
+        <source>Inclusion list</source>
+        <translation>Einschlussliste</translation>
+    </message>
+    <message>
+        <source>Exclusion list</source>
+        <translation>Ausschlussliste</translation>
+    </message>
+    <message>
+        <source>Exclude</source>
+        <translation>Ausschließen</translation>
+    </message>
+    <message>
+        <source>Exclude the selected bookmaker</source>
+        <translation>Den gewählten Buchmacher ausschließen</translation>
+    </message>
+    <message>
+        <source>Include</source>
+        <translation>Einschließen</translation>
+    </message>
+    <message>
+        <source>Include the selected bookmaker</source>
+        <translation>Den gewählten Buchmacher einschließen</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Please enter a valid number for the [Refresh Rate]</source>
+        <translation>Bitte eine gültige Zahl für [Aktualisierung] eingeben</translation>
+    </message>
+    <message>
+        <source>Please enter a valid number for the [Default Amount to Trade]</source>
+        <translation>Bitte eine gültige Zahl für [Standard-Wettbetrag] eingeben</translation>
+    </message>
+    <message>
+        <source>Please enter a valid number for the [Arbitrage Level]</source>
+        <translation>Bitte eine gültige Zahl für [Arbitrage-Schwelle] eingeben</translation>
+    </message>
+    <message>
+        <source>Max of Arbitrage Level is 100</source>
+        <translation>Die Arbitrage-Schwelle ist höchstens 100</translation>
+    </message>
+</context>
+<context>
+    <name>ui::PlannerWindow</name>
+    <message>
+        <source>Stake planner - Velmora</source>
+        <translation>Einsatzplaner - Velmora</translation>
+    </message>
+    <message>
+        <source>Outcome</source>
+        <translation>Ausgang</translation>
+    </message>
+    <message>
+        <source>Bookmaker</source>
+        <translation>Buchmacher</translation>
+    </message>
+    <message>
+        <source>Odds</source>
+        <translation>Quote</translation>
+    </message>
+    <message>
+        <source>Commission %</source>
+        <translation>Provision %</translation>
+    </message>
+    <message>
+        <source>Stake step</source>
+        <translation>Einsatzschritt</translation>
+    </message>
+    <message>
+        <source>Lock</source>
+        <translation>Fest</translation>
+    </message>
+    <message>
+        <source>Stake</source>
+        <translation>Einsatz</translation>
+    </message>
+    <message>
+        <source>Return</source>
+        <translation>Auszahlung</translation>
+    </message>
+    <message>
+        <source>Profit</source>
+        <translation>Gewinn</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Total:</source>
+        <translation>Gesamt:</translation>
+    </message>
+    <message>
+        <source>Total to stake</source>
+        <translation>Gesamteinsatz</translation>
+    </message>
+    <message>
+        <source>Profit:</source>
+        <translation>Gewinn:</translation>
+    </message>
+    <message>
+        <source>Where the profit goes</source>
+        <translation>Wohin der Gewinn geht</translation>
+    </message>
+    <message>
+        <source>Total staked</source>
+        <translation>Eingesetzt gesamt</translation>
+    </message>
+    <message>
+        <source>Worst case</source>
+        <translation>Schlimmster Fall</translation>
+    </message>
+    <message>
+        <source>Verdict</source>
+        <translation>Urteil</translation>
+    </message>
+    <message>
+        <source>Problem</source>
+        <translation>Problem</translation>
+    </message>
+    <message>
+        <source>Record trade</source>
+        <translation>Wette erfassen</translation>
+    </message>
+    <message>
+        <source>outcome %1</source>
+        <translation>Ausgang %1</translation>
+    </message>
+    <message>
+        <source>Odds on %1</source>
+        <translation>Quote bei %1</translation>
+    </message>
+    <message>
+        <source>Commission on %1</source>
+        <translation>Provision bei %1</translation>
+    </message>
+    <message>
+        <source>Stake step on %1</source>
+        <translation>Einsatzschritt bei %1</translation>
+    </message>
+    <message>
+        <source>Lock the stake on %1</source>
+        <translation>Einsatz bei %1 festlegen</translation>
+    </message>
+    <message>
+        <source>Locked stake on %1</source>
+        <translation>Fester Einsatz bei %1</translation>
+    </message>
+    <message>
+        <source>Stake on %1</source>
+        <translation>Einsatz bei %1</translation>
+    </message>
+    <message>
+        <source>Copy the stake on %1</source>
+        <translation>Einsatz bei %1 kopieren</translation>
+    </message>
+    <message>
+        <source>Return on %1</source>
+        <translation>Auszahlung bei %1</translation>
+    </message>
+    <message>
+        <source>Profit on %1</source>
+        <translation>Gewinn bei %1</translation>
+    </message>
+    <message>
+        <source>Copy the stake on %1 to the clipboard, for the bet slip</source>
+        <translation>Den Einsatz bei %1 in die Zwischenablage kopieren, für den Wettschein</translation>
+    </message>
+    <message>
+        <source>Fix the stake on %1 (a maximum bet or a stake already placed); the total is then not capped</source>
+        <translation>Den Einsatz bei %1 festlegen (ein Höchsteinsatz oder ein schon platzierter Einsatz); der Gesamtbetrag ist dann nicht begrenzt</translation>
+    </message>
+    <message>
+        <source>Same profit on every outcome</source>
+        <translation>Gleicher Gewinn bei jedem Ausgang</translation>
+    </message>
+    <message>
+        <source>All the profit on %1</source>
+        <translation>Der ganze Gewinn auf %1</translation>
+    </message>
+    <message>
+        <source>Staked: %1</source>
+        <translation>Eingesetzt: %1</translation>
+    </message>
+    <message>
+        <source>Worst case: %1 (%2 %)</source>
+        <translation>Schlimmster Fall: %1 (%2 %)</translation>
+    </message>
+    <message>
+        <source>the outcome</source>
+        <translation>der Ausgang</translation>
+    </message>
+    <message>
+        <source>Sure profit %1 on %2 staked (%3 %)</source>
+        <translation>Sicherer Gewinn %1 bei %2 Einsatz (%3 %)</translation>
+    </message>
+    <message>
+        <source>Profit %1 on %2 staked if %3 wins (%4 %), no loss otherwise</source>
+        <translation>Gewinn %1 bei %2 Einsatz, wenn %3 gewinnt (%4 %), sonst kein Verlust</translation>
+    </message>
+    <message>
+        <source>No sure profit at these odds: the best plan loses %1</source>
+        <translation>Kein sicherer Gewinn bei diesen Quoten: der beste Plan verliert %1</translation>
+    </message>
+    <message>
+        <source>No sure profit at these odds: the best plan breaks even</source>
+        <translation>Kein sicherer Gewinn bei diesen Quoten: der beste Plan geht plus minus null auf</translation>
+    </message>
+    <message>
+        <source>Terms of %1 not kept: %2</source>
+        <translation>Konditionen von %1 nicht gespeichert: %2</translation>
+    </message>
+    <message>
+        <source>%1. Record this trade anyway?</source>
+        <translation>%1. Diese Wette trotzdem erfassen?</translation>
+    </message>
+    <message>
+        <source>Terms are not remembered: %1</source>
+        <translation>Konditionen werden nicht gespeichert: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ui::TradeLine</name>
+    <message>
+        <source>Draw</source>
+        <translation>Remis</translation>
+    </message>
+</context>
+<context>
+    <name>ui::TradeWindows</name>
+    <message>
+        <source>Bookmaker A of this line has no name, so its trade windows cannot be opened.</source>
+        <translation>Buchmacher A dieser Linie hat keinen Namen, daher können seine Wettfenster nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Bookmaker B of this line has no name, so its trade windows cannot be opened.</source>
+        <translation>Buchmacher B dieser Linie hat keinen Namen, daher können seine Wettfenster nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>The draw&apos;s bookmaker of this line has no name, so its trade windows cannot be opened.</source>
+        <translation>Der Remis-Buchmacher dieser Linie hat keinen Namen, daher können seine Wettfenster nicht geöffnet werden.</translation>
+    </message>
+</context>
+</TS>
