@@ -8,11 +8,14 @@
 #include "ui/guard.h"
 #include "ui/journalmodel.h"
 #include "ui/messagebox.h"
+#include "ui/widgets.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -21,8 +24,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QSettings>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStyledItemDelegate>
@@ -72,6 +77,7 @@ QTableWidget *totalsTable(const QStringList &headers, const QString &name, const
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setTabKeyNavigation(false); // Tab goes on to the next control; the arrows move inside
     table->horizontalHeader()->setStretchLastSection(false);
     table->horizontalHeader()->setDefaultSectionSize(72);
     table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -305,15 +311,25 @@ QWidget *JournalWindow::setupActions()
     auto *settleAction = new QAction(tr("Settle: who won?"), this);
     settleAction->setMenu(m_settleMenu);
     m_view->addAction(settleAction);
+    // The menu is for the mouse: a popup menu stays out of the windows a screen reader walks, so the key asks
+    // in a box of its own.
+    const QKeySequence askKey(Qt::CTRL | Qt::Key_T);
+    m_settleButton->setToolTip(keyToolTip(tr("Settle the selected trade by the outcome that won"), askKey));
+    auto *ask = new QShortcut(askKey, this);
+    ask->setObjectName(journalwindow::settleKey);
+    connect(ask, &QShortcut::activated, this, [this] { guarded([this] { askWhoWon(); }); });
 
     const auto addButtonAction = [&](QAction *&action, const QString &text, const QString &name, const QString &spoken,
                                      const QKeySequence &key, void (JournalWindow::*handler)()) {
         action = new QAction(text, this);
         action->setObjectName(name + QStringLiteral("Action"));
+        // A tool button shows an action's icon text, which drops the mnemonic unless it is given.
+        action->setIconText(text);
         if (!key.isEmpty()) {
             action->setShortcut(key);
             action->setShortcutContext(Qt::WindowShortcut);
         }
+        action->setToolTip(keyToolTip(spoken, key.isEmpty() ? QKeySequence::mnemonic(text) : key));
         connect(action, &QAction::triggered, this,
                 [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
         addAction(action);
@@ -464,6 +480,8 @@ void JournalWindow::updateTotals()
     const journal::JournalTotals totals = journal::totalsOf(trades);
     m_realised->setText(centsText(totals.realisedCents));
     m_openStakes->setText(centsText(totals.openStakeCents));
+    a11y::nameFigure(m_realised, tr("Realised profit"), m_realised->text());
+    a11y::nameFigure(m_openStakes, tr("Stakes still open"), m_openStakes->text());
     m_count->setText(
         tr("%1 of %2 trades, %3 legs").arg(totals.trades).arg(m_model->allTrades().size()).arg(totals.legs));
 
@@ -525,12 +543,50 @@ void JournalWindow::refreshTrade(std::int64_t tradeId)
     updateActions();
 }
 
+void JournalWindow::askWhoWon()
+{
+    const journal::JournalTrade *trade = m_model->tradeAt(m_view->currentIndex());
+    if (!trade || !m_settleButton->isEnabled())
+        return;
+    const std::int64_t id = trade->id;
+    auto *box = new QDialog(this);
+    box->setObjectName(journalwindow::settleDialog);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowTitle(tr("Settle trade %1: who won?").arg(id));
+    auto *layout = new QVBoxLayout(box);
+    QString about = store::shownText(trade->players);
+    if (trade->state == journal::TradeState::Settled)
+        about += u'\n' + tr("Settled now: %1 won.").arg(store::shownText(trade->winningOutcome));
+    layout->addWidget(plainLabel(about, box));
+    // One button per outcome, the draw's too, in the trade's order; each with its number as its key.
+    int number = 0;
+    for (const QString &outcome : trade->outcomes()) {
+        const QString won = tr("%1 won").arg(store::shownText(outcome));
+        auto *choice = new QPushButton(QStringLiteral("&%1 ").arg(++number) + menuText(won), box);
+        choice->setObjectName(journalwindow::settleChoice + QString::number(number));
+        choice->setAccessibleName(won);
+        choice->setAutoDefault(true); // Enter takes the choice that has the focus
+        layout->addWidget(choice);
+        connect(choice, &QPushButton::clicked, this, [this, box, id, outcome] {
+            guarded([&] { settle(id, outcome); });
+            box->accept(); // last: the box goes with the button
+        });
+    }
+    auto *cancel = new QDialogButtonBox(QDialogButtonBox::Cancel, box);
+    connect(cancel, &QDialogButtonBox::rejected, box, &QDialog::reject);
+    layout->addWidget(cancel);
+    box->open();
+}
+
 void JournalWindow::settleCurrent(const QString &winningOutcome)
 {
     const journal::JournalTrade *trade = m_model->tradeAt(m_view->currentIndex());
-    if (!trade)
-        return;
-    const std::int64_t id = trade->id;
+    if (trade)
+        settle(trade->id, winningOutcome);
+}
+
+void JournalWindow::settle(std::int64_t id, const QString &winningOutcome)
+{
     m_journal.settle(id, winningOutcome);
     refreshTrade(id);
     m_notice->setText(tr("Trade %1 settled: %2 won.").arg(id).arg(store::shownText(winningOutcome)));

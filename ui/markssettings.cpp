@@ -1,10 +1,14 @@
 #include "ui/markssettings.h"
 
+#include "ui/widgets.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QKeySequence>
 #include <QLabel>
+#include <QPushButton>
 #include <QSettings>
 #include <QVBoxLayout>
 
@@ -61,25 +65,32 @@ MarkSettingsDialog::MarkSettingsDialog(const MarkSettings &settings, QWidget *pa
 {
     setObjectName(markssettings::dialog);
     setWindowTitle(QStringLiteral("Alerts and hidden lines"));
-    m_alertOn = new QCheckBox(QStringLiteral("Alert on new lines at or above"), this);
+    m_alertOn = new QCheckBox(QStringLiteral("&Alert on new lines at or above"), this);
     m_alertOn->setObjectName(markssettings::alertOn);
+    m_alertOn->setToolTip(keyToolTip(QStringLiteral("Call me back when a new line reaches the percentage"),
+                                     QKeySequence(Qt::ALT | Qt::Key_A)));
     m_alertOn->setChecked(settings.alertOn);
     m_alertAtOrAbove = percentBox(this, markssettings::alertAtOrAbove, settings.alertAtOrAbove);
     m_alertAtOrAbove->setAccessibleName(QStringLiteral("Alert on new lines at or above, percent"));
     m_alertAtOrAbove->setEnabled(settings.alertOn);
     m_hideBelow = percentBox(this, markssettings::hideBelow, settings.hideBelow);
     m_hideBelow->setAccessibleName(QStringLiteral("Hide lines below, percent"));
-    m_hideBelow->setToolTip(QStringLiteral("0 hides no line"));
-    auto *hideLabel = new QLabel(QStringLiteral("Hide lines below"), this);
+    m_hideBelow->setToolTip(keyToolTip(QStringLiteral("0 hides no line"), QKeySequence(Qt::ALT | Qt::Key_H)));
+    auto *hideLabel = new QLabel(QStringLiteral("&Hide lines below"), this);
     hideLabel->setBuddy(m_hideBelow);
     connect(m_alertOn, &QCheckBox::toggled, m_alertAtOrAbove, &QWidget::setEnabled);
-    m_keepTradeAmount = new QCheckBox(QStringLiteral("Keep my trade amount across refreshes"), this);
+    m_keepTradeAmount = new QCheckBox(QStringLiteral("&Keep my trade amount across refreshes"), this);
     m_keepTradeAmount->setObjectName(markssettings::keepTradeAmount);
-    m_keepTradeAmount->setToolTip(QStringLiteral("Off: each refresh puts the default amount back"));
+    m_keepTradeAmount->setToolTip(keyToolTip(QStringLiteral("Off: each refresh puts the default amount back"),
+                                             QKeySequence(Qt::ALT | Qt::Key_K)));
     m_keepTradeAmount->setChecked(settings.keepTradeAmount);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("buttons"));
+    buttons->button(QDialogButtonBox::Ok)
+        ->setToolTip(keyToolTip(QStringLiteral("Keep these settings"), QKeySequence(Qt::Key_Return)));
+    buttons->button(QDialogButtonBox::Cancel)
+        ->setToolTip(keyToolTip(QStringLiteral("Close without changing them"), QKeySequence(Qt::Key_Escape)));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

@@ -9,6 +9,7 @@
 #include "ui/messagebox.h"
 #include "ui/numericedit.h"
 #include "ui/style.h"
+#include "ui/widgets.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -43,6 +44,17 @@ const QStringList stepChoices{QStringLiteral("0.01"), QStringLiteral("0.1"), QSt
 const QString defaultCommission = QStringLiteral("0");
 const QString defaultStep = QStringLiteral("0.01");
 const QString noFigure = QStringLiteral("-");
+
+// The keys of each outcome's row, by its number: copying its stake, locking it.
+QKeySequence copyKey(std::size_t leg)
+{
+    return QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + int(leg)));
+}
+QKeySequence lockKey(std::size_t leg)
+{
+    return QKeySequence(Qt::ALT | Qt::Key(Qt::Key_1 + int(leg)));
+}
+const QKeySequence recordKey(Qt::CTRL | Qt::Key_R);
 
 QLabel *plainLabel(QWidget *parent, const QString &name, const QString &text = {})
 {
@@ -252,6 +264,8 @@ void PlannerWindow::setupLegs()
         c.copy = new QPushButton(QStringLiteral("Copy"), this);
         c.copy->setObjectName(ofOutcome(names::copyStake, n));
         c.copy->setAutoDefault(false);
+        c.copy->setShortcut(copyKey(leg)); // a hidden row's keys do nothing
+        c.lock->setShortcut(lockKey(leg));
         c.returned = plainLabel(this, ofOutcome(names::returned, n), noFigure);
         c.returned->setMinimumWidth(72);
         c.returned->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -281,16 +295,22 @@ void PlannerWindow::setupSummary()
     auto *box = static_cast<QVBoxLayout *>(layout());
     auto *settings = new QHBoxLayout;
     box->addLayout(settings);
-    QLabel *totalCaption = plainLabel(this, QStringLiteral("totalCaption"), QStringLiteral("Total:"));
+    QLabel *totalCaption = plainLabel(this, QStringLiteral("totalCaption"), QStringLiteral("&Total:"));
+    totalCaption->setTextFormat(Qt::AutoText); // for the mnemonic; the caption is ours
     m_total = new NumericEdit(NumericEdit::Kind::Amount, this);
     m_total->setObjectName(names::total);
     m_total->setAccessibleName(QStringLiteral("Total to stake"));
     m_total->setFixedWidth(100);
+    m_total->setToolTip(
+        keyToolTip(QStringLiteral("The total to stake on the line"), QKeySequence(Qt::ALT | Qt::Key_T)));
     totalCaption->setBuddy(m_total);
-    QLabel *modeCaption = plainLabel(this, QStringLiteral("modeCaption"), QStringLiteral("Profit:"));
+    QLabel *modeCaption = plainLabel(this, QStringLiteral("modeCaption"), QStringLiteral("&Profit:"));
+    modeCaption->setTextFormat(Qt::AutoText);
     m_mode = new QComboBox(this);
     m_mode->setObjectName(names::mode);
     m_mode->setAccessibleName(QStringLiteral("Where the profit goes"));
+    m_mode->setToolTip(keyToolTip(QStringLiteral("The same profit on every outcome, or all of it on one"),
+                                  QKeySequence(Qt::ALT | Qt::Key_P)));
     modeCaption->setBuddy(m_mode);
     settings->addWidget(totalCaption);
     settings->addWidget(m_total);
@@ -327,6 +347,8 @@ void PlannerWindow::setupSummary()
     m_record->setAccessibleName(QStringLiteral("Record trade"));
     m_record->setAutoDefault(false);
     m_record->setEnabled(false);
+    m_record->setShortcut(recordKey);
+    m_record->setToolTip(keyToolTip(QStringLiteral("Record the trade in the journal"), recordKey));
     buttons->addWidget(m_record);
 }
 
@@ -351,16 +373,38 @@ void PlannerWindow::nameControls(std::size_t leg)
     c.step->setAccessibleName(QStringLiteral("Stake step on ") + name);
     c.lock->setAccessibleName(QStringLiteral("Lock the stake on ") + name);
     c.lockedStake->setAccessibleName(QStringLiteral("Locked stake on ") + name);
-    c.stake->setAccessibleName(QStringLiteral("Stake on ") + name);
     c.copy->setAccessibleName(QStringLiteral("Copy the stake on ") + name);
-    c.returned->setAccessibleName(QStringLiteral("Return on ") + name);
-    c.profit->setAccessibleName(QStringLiteral("Profit on ") + name);
+    nameFigures(leg);
     a11y::nameEditorParts(*this);
-    c.copy->setToolTip(Qt::convertFromPlainText(QStringLiteral("Copy the stake on ") + store::shownText(name) +
-                                                QStringLiteral(" to the clipboard, for the bet slip")));
-    c.lock->setToolTip(Qt::convertFromPlainText(QStringLiteral("Fix the stake on ") + store::shownText(name) +
-                                                QStringLiteral(" (a maximum bet or a stake already placed); "
-                                                               "the total is then not capped")));
+    c.copy->setToolTip(keyToolTip(QStringLiteral("Copy the stake on ") + store::shownText(name) +
+                                      QStringLiteral(" to the clipboard, for the bet slip"),
+                                  copyKey(leg)));
+    c.lock->setToolTip(keyToolTip(QStringLiteral("Fix the stake on ") + store::shownText(name) +
+                                      QStringLiteral(" (a maximum bet or a stake already placed); "
+                                                     "the total is then not capped"),
+                                  lockKey(leg)));
+}
+
+// The row's figures read with their figure: "Stake on Velvet Odds: 49.5", "Profit if Home wins: 1.2".
+void PlannerWindow::nameFigures(std::size_t leg)
+{
+    const LegControls &c = m_legs[leg];
+    const QString player = leg < m_line.legs.size() ? m_line.legs[leg].player.trimmed() : QString();
+    const QString ifWins = QStringLiteral(" if ") +
+                           (player.isEmpty() ? QStringLiteral("outcome %1").arg(leg + 1) : player) +
+                           QStringLiteral(" wins");
+    a11y::nameFigure(c.stake, QStringLiteral("Stake on ") + legName(leg), c.stake->text());
+    a11y::nameFigure(c.returned, QStringLiteral("Return") + ifWins, c.returned->text());
+    a11y::nameFigure(c.profit, QStringLiteral("Profit") + ifWins, c.profit->text());
+}
+
+// The summary's labels show a caption with the figure; their names say what the figure is.
+void PlannerWindow::nameSummary(const QString &staked, const QString &worst)
+{
+    a11y::nameFigure(m_staked, QStringLiteral("Total staked"), staked);
+    a11y::nameFigure(m_worst, QStringLiteral("Worst case"), worst);
+    a11y::nameFigure(m_verdict, QStringLiteral("Verdict"), m_verdict->text());
+    a11y::nameFigure(m_message, QStringLiteral("Problem"), m_message->text());
 }
 
 void PlannerWindow::openFor(const PlannerLine &line)
@@ -433,8 +477,10 @@ QString PlannerWindow::message() const
 void PlannerWindow::setTermsProblem(const QString &problem)
 {
     m_termsProblem = problem;
-    if (m_plan)
+    if (m_plan) {
         m_message->setText(problem);
+        a11y::nameFigure(m_message, QStringLiteral("Problem"), problem);
+    }
 }
 
 PlanInput PlannerWindow::readInput() const
@@ -494,11 +540,15 @@ void PlannerWindow::showPlan()
         c.returned->setText(fromStd(plan.returnText(leg)));
         c.profit->setText(fromStd(plan.profitText(leg)));
     }
-    m_staked->setText(QStringLiteral("Staked: ") + fromStd(plan.stakedText()));
-    m_worst->setText(
-        QStringLiteral("Worst case: %1 (%2 %)").arg(fromStd(plan.worstText()), fromStd(plan.worstShareText())));
+    const QString staked = fromStd(plan.stakedText());
+    const QString worst = QStringLiteral("%1 (%2 %)").arg(fromStd(plan.worstText()), fromStd(plan.worstShareText()));
+    m_staked->setText(QStringLiteral("Staked: ") + staked);
+    m_worst->setText(QStringLiteral("Worst case: ") + worst);
     m_verdict->setText(fromStd(calc::planner::Verdict(plan, profitLabel())));
     m_message->setText(m_termsProblem);
+    for (std::size_t leg = 0; leg < m_legs.size(); ++leg)
+        nameFigures(leg);
+    nameSummary(staked, worst);
 }
 
 std::string PlannerWindow::profitLabel() const
@@ -521,6 +571,9 @@ void PlannerWindow::showFailure(const QString &message)
     m_worst->clear();
     m_verdict->clear();
     m_message->setText(message);
+    for (std::size_t leg = 0; leg < m_legs.size(); ++leg)
+        nameFigures(leg);
+    nameSummary({}, {});
 }
 
 void PlannerWindow::lockToggled(std::size_t leg, bool locked)

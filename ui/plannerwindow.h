@@ -150,6 +150,8 @@ private:
     QString legName(std::size_t leg) const;
     std::string profitLabel() const; // the player taking all the profit, for the verdict
     void nameControls(std::size_t leg);
+    void nameFigures(std::size_t leg);
+    void nameSummary(const QString &staked, const QString &worst);
 
     store::BookmakerTermsStore *m_terms = nullptr;
     Recorder m_recorder;

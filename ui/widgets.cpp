@@ -2,6 +2,7 @@
 
 #include "ui/style.h"
 
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 
@@ -23,6 +24,11 @@ QPushButton *makeButton(QWidget *parent, QAnyStringView objectName, const QStrin
     button->setFont(buttonFont());
     button->setAutoDefault(false);
     return button;
+}
+
+QString keyToolTip(const QString &text, const QKeySequence &key)
+{
+    return plainToolTip(text + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) + u')');
 }
 
 } // namespace ui
