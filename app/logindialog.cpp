@@ -109,7 +109,7 @@ QLayout *LoginDialog::setupButtons()
 {
     m_login = makeDialogButton(this, logindialog::login, QStringLiteral("Login"), QStringLiteral("Log in"));
     m_login->setDefault(true); // Enter presses Login
-    m_login->setToolTip(ui::keyToolTip(QStringLiteral("Log in"), QKeySequence(Qt::Key_Return)));
+    m_login->setToolTip(ui::keyToolTip(QStringLiteral("Log in"), QKeySequence(Qt::Key_Enter)));
     m_cancel = makeDialogButton(this, logindialog::cancel, QStringLiteral("Cancel"), QStringLiteral("Cancel"));
     m_cancel->setAutoDefault(false);
     m_cancel->setToolTip(ui::keyToolTip(QStringLiteral("Cancel"), QKeySequence(Qt::Key_Escape)));

@@ -226,6 +226,8 @@ QWidget *JournalWindow::setupFilterBar()
     m_dateRange = new QCheckBox(tr("&Recorded from"), bar);
     m_dateRange->setObjectName(journalwindow::dateRange);
     m_dateRange->setAccessibleName(tr("Only trades recorded within the dates"));
+    m_dateRange->setToolTip(
+        keyToolTip(tr("Only the trades recorded within the dates"), QKeySequence::mnemonic(m_dateRange->text())));
     const QDate today = QDate::currentDate();
     m_from = new QDateEdit(QDate(today.year(), today.month(), 1), bar);
     m_from->setObjectName(journalwindow::from);
@@ -248,6 +250,8 @@ QWidget *JournalWindow::setupFilterBar()
     m_bookmaker->setMinimumContentsLength(16);
     m_bookmaker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     bookmakerCaption->setBuddy(m_bookmaker);
+    m_bookmaker->setToolTip(keyToolTip(tr("Only the trades with a leg at the bookmaker"),
+                                       QKeySequence::mnemonic(bookmakerCaption->text())));
 
     auto *stateCaption = plainLabel(tr("&State"), bar);
     stateCaption->setTextFormat(Qt::AutoText);
@@ -259,6 +263,7 @@ QWidget *JournalWindow::setupFilterBar()
     m_state->addItem(tr("Settled"), int(journal::TradeState::Settled));
     m_state->addItem(tr("Void"), int(journal::TradeState::Void));
     stateCaption->setBuddy(m_state);
+    m_state->setToolTip(keyToolTip(tr("Only the trades in the state"), QKeySequence::mnemonic(stateCaption->text())));
 
     m_count = plainLabel(QString(), bar);
     m_count->setObjectName(journalwindow::count);

@@ -188,6 +188,9 @@ LineMovedNotice::LineMovedNotice(QWidget *parent) : QWidget(parent)
     // Focus on the text lets a keyboard user reach it, and a screen reader read it.
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_text->setFocusPolicy(Qt::TabFocus);
+    // A label draws no focus of its own: a frame shows where Tab has gone.
+    m_text->setStyleSheet(QStringLiteral("QLabel { border: 1px solid transparent; padding: 1px; }"
+                                         "QLabel:focus { border-color: palette(highlight); }"));
     m_separator = makeLabel(this, QString(), QStringLiteral("·"));
     m_useNewOdds = makeButton(this, names::useNewOdds, useNewOddsText);
     m_useNewOdds->setAccessibleName(useNewOddsText);

@@ -1,9 +1,12 @@
 #include "ui/style.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QStyleOptionHeader>
@@ -23,6 +26,42 @@ const QColor ButtonColour{0xe3, 0xe8, 0xef};
 const QColor TextColour{0x1c, 0x25, 0x30};
 const QColor HighlightColour{0x2f, 0x6b, 0xb0};
 const QColor DisabledTextColour{0x8a, 0x93, 0x9e};
+
+// Fusion shows the keyboard's focus on most controls, and this shows it where Fusion does not: on the default
+// button, which Fusion draws as if it always had the focus, and on a list, which marks only its current cell
+// (an empty list, or one with no current cell, would show nothing).
+class FocusMarkingStyle final : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        const bool keyboardFocus =
+            (option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange) && widget;
+        if (!keyboardFocus)
+            return;
+        if (element == CE_PushButton && qobject_cast<const QPushButton *>(widget))
+            mark(painter, option, option->rect.adjusted(3, 3, -3, -3), 1);
+        else if (element == CE_ShapedFrame && qobject_cast<const QAbstractItemView *>(widget))
+            mark(painter, option, option->rect, 2);
+    }
+
+private:
+    static void mark(QPainter *painter, const QStyleOption *option, const QRect &around, int width)
+    {
+        painter->save();
+        QPen pen(option->palette.color(QPalette::Highlight), width);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        const qreal inset = width / 2.0;
+        painter->drawRect(QRectF(around).adjusted(inset, inset, -inset, -inset));
+        painter->restore();
+    }
+};
 
 // The grid's row indicator: a blank header cell per row, with a small arrow at the current line.
 class RowIndicator final : public QHeaderView
@@ -101,7 +140,7 @@ QPalette applicationPalette()
 void applyStyle(QApplication &app)
 {
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(fusion);
+        QApplication::setStyle(new FocusMarkingStyle(fusion));
     QApplication::setPalette(applicationPalette());
     QApplication::setFont(applicationFont());
     app.setEffectEnabled(Qt::UI_AnimateCombo, false);
