@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 
@@ -409,10 +410,10 @@ void TestAccessibleNames::figuresReadWithTheirFigure_data()
     QTest::newRow("planner worst case") << u"planner"_s << u"worst"_s << u"Worst case: 18.67 (3.73 %)"_s;
     QTest::newRow("planner verdict") << u"planner"_s << u"verdict"_s << u"Verdict: "_s;
     // One open trade of 500.
-    QTest::newRow("journal realised profit") << u"journal"_s << QString(ui::journalwindow::realised)
-                                             << u"Realised profit: 0.00"_s;
-    QTest::newRow("journal stakes still open") << u"journal"_s << QString(ui::journalwindow::openStakes)
-                                               << u"Stakes still open: 500.00"_s;
+    QTest::newRow("journal realised profit")
+        << u"journal"_s << QString(ui::journalwindow::realised) << u"Realised profit: 0.00"_s;
+    QTest::newRow("journal stakes still open")
+        << u"journal"_s << QString(ui::journalwindow::openStakes) << u"Stakes still open: 500.00"_s;
 }
 
 // A label that shows a figure is read with it; a name that ends in ": " takes the label's whole text.
@@ -446,7 +447,9 @@ void TestAccessibleNames::plannerFigureNamesFollowThePlan()
     QVERIFY(labelText(u"stake1"_s) != before);
     QCOMPARE(nameOf(u"stake1"_s), u"Stake on Alpha Bet: "_s + labelText(u"stake1"_s));
     QCOMPARE(nameOf(u"profit2"_s), u"Profit if Team B wins: "_s + labelText(u"profit2"_s));
-    QCOMPARE(nameOf(u"staked"_s), u"Total staked: 1000.00"_s);
+    // In whole steps of 0.01 at these odds, the planner stakes 999.99 of the 1000.
+    QCOMPARE(nameOf(u"staked"_s), u"Total staked: 999.99"_s);
+    QCOMPARE(labelText(u"staked"_s), u"Staked: 999.99"_s);
     QVERIFY(nameOf(u"worst"_s).startsWith(u"Worst case: "_s + labelText(u"worst"_s).section(u": "_s, 1)));
 
     // No plan: the figures go, and so do they from the names; the problem is read with its text.
@@ -465,9 +468,7 @@ void TestAccessibleNames::journalFigureNamesFollowTheTotals()
     // Team A won at 2.1: 246.99 returns 518.68 on a stake of 500.
     window.view()->setCurrentIndex(window.view()->model()->index(0, 0));
     window.settleCurrent(u"Team A"_s);
-    const auto nameOf = [&window](QLatin1StringView name) {
-        return accessibleName(window.findChild<QWidget *>(name));
-    };
+    const auto nameOf = [&window](QLatin1StringView name) { return accessibleName(window.findChild<QWidget *>(name)); };
     QCOMPARE(nameOf(ui::journalwindow::realised), u"Realised profit: 18.68"_s);
     QCOMPARE(nameOf(ui::journalwindow::openStakes), u"Stakes still open: 0.00"_s);
 }

@@ -126,7 +126,7 @@ private:
 void TestKeyboard::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
-    ui::applyStyle(*qApp); // the program's own look, which draws the focus
+    ui::applyStyle(*qApp);               // the program's own look, which draws the focus
     QApplication::setCursorFlashTime(0); // a caret that does not blink: the pictures compare the same way each run
 }
 
@@ -190,12 +190,11 @@ void TestKeyboard::recordThreeWayTrade() const
     trade.sport = QStringLiteral("Soccer");
     trade.eventDate = QStringLiteral("01/03");
     trade.players = QStringLiteral("Home v Away");
-    trade.legs = {{QStringLiteral("Alpha Bet"), QStringLiteral("Home"), QStringLiteral("3.2"), QString(),
-                   QStringLiteral("176.67")},
-                  {QStringLiteral("Omega"), QStringLiteral("Away"), QStringLiteral("3.6"), QString(),
-                   QStringLiteral("157.04")},
-                  {QStringLiteral("Zeta"), QStringLiteral("Draw"), QStringLiteral("3.4"), QString(),
-                   QStringLiteral("166.28")}};
+    trade.legs = {
+        {QStringLiteral("Alpha Bet"), QStringLiteral("Home"), QStringLiteral("3.2"), QString(),
+         QStringLiteral("176.67")},
+        {QStringLiteral("Omega"), QStringLiteral("Away"), QStringLiteral("3.6"), QString(), QStringLiteral("157.04")},
+        {QStringLiteral("Zeta"), QStringLiteral("Draw"), QStringLiteral("3.4"), QString(), QStringLiteral("166.28")}};
     m_all->journal->record(trade);
     m_all->journalWindow->reload();
 }
@@ -399,7 +398,8 @@ void TestKeyboard::theFocusIsAlwaysVisible()
         QApplication::processEvents();
         const QImage before = top->grab(place).toImage();
         control->setFocus(Qt::TabFocusReason);
-        if (!QTest::qWaitFor([control] { return control->hasFocus() || control->isAncestorOf(QApplication::focusWidget()); }))
+        if (!QTest::qWaitFor(
+                [control] { return control->hasFocus() || control->isAncestorOf(QApplication::focusWidget()); }))
             continue; // passes the focus on (a combo box's field): its owner is checked
         QApplication::processEvents();
         const QImage after = top->grab(place).toImage();
@@ -426,8 +426,8 @@ void TestKeyboard::settleChoicesAreReachedAndNamedByKeyboard_data()
     QTest::addColumn<QStringList>("choices");
     QTest::addColumn<int>("chosen"); // by its number, Alt and the number
     QTest::addColumn<QString>("winner");
-    QTest::newRow("two-way, the second outcome") << false << QStringList{u"Team A won"_s, u"Team B won"_s} << 2
-                                                 << u"Team B"_s;
+    QTest::newRow("two-way, the second outcome")
+        << false << QStringList{u"Team A won"_s, u"Team B won"_s} << 2 << u"Team B"_s;
     QTest::newRow("three-way, the draw") << true << QStringList{u"Home won"_s, u"Away won"_s, u"Draw won"_s} << 3
                                          << u"Draw"_s;
 }
