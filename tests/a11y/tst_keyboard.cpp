@@ -258,6 +258,10 @@ void TestKeyboard::eachKeyDoesWhatItsControlDoes_data()
     pressed("journal", journalNames::editLeg, "F2");
     row("journal", journalNames::editLeg, "Alt+E", Effect::Pressed, {}); // its tooltip names F2
     pressed("journal", journalNames::deleteTrade, "Del");
+    row("journal", journalNames::deleteTrade, "Alt+D", Effect::Pressed, {});
+    pressed("journal", journalNames::undoDelete, "Ctrl+Z");
+    row("journal", journalNames::undoDelete, "Alt+U", Effect::Pressed, {});
+    row("journal", journalNames::exportCsv, "Alt+X", Effect::Pressed, {});
     pressed("journal", journalNames::exportCsv, "Ctrl+E");
     pressed("journal", journalNames::backUp, "Alt+J");
     row("journal", journalNames::settleKey, "Ctrl+T", Effect::Pressed, journalNames::settle);
@@ -283,6 +287,11 @@ void TestKeyboard::eachKeyDoesWhatItsControlDoes()
 
     QWidget *top = windowOf(window);
     QVERIFY(top);
+    if (control == journalNames::undoDelete) {
+        // Undo waits for a deletion.
+        m_all->journal->deleteTrade(1);
+        m_all->journalWindow->reload();
+    }
     QVERIFY(activate(top));
     QObject *target = control.isEmpty() ? top : top->findChild<QObject *>(control);
     QVERIFY2(target, qPrintable(control));
