@@ -4,6 +4,7 @@
 #include "tests/a11y/windows.h"
 
 #include "ui/browser.h"
+#include "ui/style.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("velmora-a11y-windows"));
     QStandardPaths::setTestModeEnabled(true);
+    ui::applyStyle(application); // as the program looks
 
     a11ytest::AllWindows all;
     if (all.windows.listed() != 2) {

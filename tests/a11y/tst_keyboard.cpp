@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QKeySequence>
+#include <QScreen>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -76,6 +77,33 @@ bool takesTab(const QWidget *widget, const QWidget *window)
 {
     return (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && widget->isVisibleTo(window) &&
            !widget->objectName().startsWith(u"qt_") && widget->window() == window;
+}
+
+// What the window shows on the screen there, once it has painted what changed: a control that is not painted
+// again when it takes the focus shows the focus as little as one that draws none.
+QImage onScreen(QWidget *window, const QRect &place)
+{
+    // Offscreen, the screen picture of a window that holds a web page shows only part of what was painted last;
+    // such a window's controls are drawn afresh instead.
+    if (window->findChild<QWidget *>(ui::bookmakerwindow::site)) {
+        QApplication::processEvents();
+        return window->grab(place).toImage();
+    }
+    const auto grab = [&] {
+        return window->screen()
+            ->grabWindow(window->winId(), place.x(), place.y(), place.width(), place.height())
+            .toImage();
+    };
+    // Painted when two pictures a while apart are the same.
+    QImage shown = grab();
+    for (int round = 0; round < 20; ++round) {
+        QTest::qWait(25);
+        QImage again = grab();
+        if (again == shown)
+            break;
+        shown = std::move(again);
+    }
+    return shown;
 }
 
 // The part of the control that changed between two pictures of it.
@@ -404,14 +432,12 @@ void TestKeyboard::theFocusIsAlwaysVisible()
         const QRect place(control->mapTo(top, QPoint(0, 0)), control->size());
         control->clearFocus();
         top->setFocus(Qt::OtherFocusReason);
-        QApplication::processEvents();
-        const QImage before = top->grab(place).toImage();
+        const QImage before = onScreen(top, place);
         control->setFocus(Qt::TabFocusReason);
         if (!QTest::qWaitFor(
                 [control] { return control->hasFocus() || control->isAncestorOf(QApplication::focusWidget()); }))
             continue; // passes the focus on (a combo box's field): its owner is checked
-        QApplication::processEvents();
-        const QImage after = top->grab(place).toImage();
+        const QImage after = onScreen(top, place);
         const QRect changed = changedPart(before, after);
         ++checked;
         // A list marks the focus on its current row, or around itself while it has none.
