@@ -580,6 +580,9 @@ void JournalWindow::askWhoWon()
     auto *cancel = new QDialogButtonBox(QDialogButtonBox::Cancel, box);
     connect(cancel, &QDialogButtonBox::rejected, box, &QDialog::reject);
     layout->addWidget(cancel);
+    // Wide enough for its title beside a window's buttons.
+    box->resize(qMax(box->sizeHint().width(), box->fontMetrics().horizontalAdvance(box->windowTitle()) + 160),
+                box->sizeHint().height());
     box->open();
 }
 

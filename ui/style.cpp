@@ -35,27 +35,6 @@ class FocusMarkingStyle final : public QProxyStyle
 public:
     using QProxyStyle::QProxyStyle;
 
-    // A list paints only its cells again when it takes or loses the focus: its frame, which shows the focus
-    // here, is painted again too.
-    void polish(QWidget *widget) override
-    {
-        QProxyStyle::polish(widget);
-        if (qobject_cast<QAbstractItemView *>(widget))
-            widget->installEventFilter(this);
-    }
-    void unpolish(QWidget *widget) override
-    {
-        if (qobject_cast<QAbstractItemView *>(widget))
-            widget->removeEventFilter(this);
-        QProxyStyle::unpolish(widget);
-    }
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
-            static_cast<QWidget *>(watched)->update();
-        return QProxyStyle::eventFilter(watched, event);
-    }
-
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget) const override
     {
