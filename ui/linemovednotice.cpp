@@ -194,7 +194,10 @@ LineMovedNotice::LineMovedNotice(QWidget *parent) : QWidget(parent)
     m_separator = makeLabel(this, QString(), QStringLiteral("·"));
     m_useNewOdds = makeButton(this, names::useNewOdds, useNewOddsText);
     m_useNewOdds->setAccessibleName(useNewOddsText);
-    m_useNewOdds->setToolTip(QStringLiteral("Show the odds listed now and plan with them"));
+    // A hidden button's key does nothing: the key acts only while the odds have moved.
+    m_useNewOdds->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
+    m_useNewOdds->setToolTip(
+        keyToolTip(QStringLiteral("Show the odds listed now and plan with them"), m_useNewOdds->shortcut()));
     row->addWidget(m_text);
     row->addWidget(m_separator);
     row->addWidget(m_useNewOdds);
