@@ -5,6 +5,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextDocument>
 
 namespace ui {
 
@@ -28,7 +29,10 @@ QPushButton *makeButton(QWidget *parent, QAnyStringView objectName, const QStrin
 
 QString keyToolTip(const QString &text, const QKeySequence &key)
 {
-    return plainToolTip(text + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) + u')');
+    const QString tip = text + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) + u')';
+    // A screen reader reads the tooltip as the control's description, markup and all: a text Qt shows as plain
+    // text stays as it is.
+    return Qt::mightBeRichText(tip) ? plainToolTip(tip) : tip;
 }
 
 } // namespace ui

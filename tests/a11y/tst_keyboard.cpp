@@ -328,6 +328,9 @@ void TestKeyboard::eachKeyDoesWhatItsControlDoes()
         QVERIFY2(tipped, qPrintable(toolTipOf));
         const QString tip = shown(toolTipText(tipped));
         QVERIFY2(tip.contains(u'(' + toolTipSays + u')'), qPrintable(tip));
+        // A screen reader reads the tooltip as the control's description: as the tooltip shows it, no markup.
+        if (auto *widget = qobject_cast<QWidget *>(tipped))
+            QCOMPARE(QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description), tip);
     }
 
     std::unique_ptr<QSignalSpy> spy = spyOn(target);
