@@ -303,7 +303,8 @@ void TestAccessibleNames::tabFollowsTheLayout()
     QFETCH(QStringList, order);
     QWidget *top = windowOf(*m_all, window);
     QVERIFY(top);
-    // The two MAX boxes are one exclusive group; Tab still stops at each while neither is chosen.
+    // The two MAX boxes are one exclusive group: the chain holds each, though Tab stops only at the chosen one
+    // (the first while neither is) and the arrow keys go to the other.
     QWidget *first = top->findChild<QWidget *>(order.first());
     QVERIFY(first);
     QStringList visited;
