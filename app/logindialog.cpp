@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -108,8 +109,10 @@ QLayout *LoginDialog::setupButtons()
 {
     m_login = makeDialogButton(this, logindialog::login, tr("Login"), tr("Log in"));
     m_login->setDefault(true); // Enter presses Login
+    m_login->setToolTip(ui::keyToolTip(tr("Log in"), QKeySequence(Qt::Key_Enter)));
     m_cancel = makeDialogButton(this, logindialog::cancel, tr("Cancel"), tr("Cancel"));
     m_cancel->setAutoDefault(false);
+    m_cancel->setToolTip(ui::keyToolTip(tr("Cancel"), QKeySequence(Qt::Key_Escape)));
 
     // The wait is told in the room left of the buttons.
     m_waiting = ui::makeLabel(this, logindialog::waiting);

@@ -812,6 +812,20 @@ Diese Datei wurde soeben angelegt, mit den mitgelieferten Buchmachern und Einste
         <source>Please enter a valid amount for the default trade amount</source>
         <translation>Bitte einen gültigen Betrag für den Wettbetrag eingeben</translation>
     </message>
+    <message>
+        <source>The total traded on the line</source>
+        <translation>Der auf die Linie gesetzte Gesamtbetrag</translation>
+    </message>
+    <message>
+        <source>All the profit on this outcome</source>
+        <translation>Den ganzen Gewinn auf diesen Ausgang</translation>
+    </message>
+    <message>
+        <source>%1
+Show its window</source>
+        <translation>%1
+Sein Fenster zeigen</translation>
+    </message>
 </context>
 <context>
     <name>ui::Browser</name>
@@ -1195,6 +1209,30 @@ Undo delete brings it back until the next deletion.</source>
         <source>The journal is backed up to %1.</source>
         <translation>Das Journal ist in %1 gesichert.</translation>
     </message>
+    <message>
+        <source>Only the trades recorded within the dates</source>
+        <translation>Nur die Wetten, die zwischen diesen Daten erfasst wurden</translation>
+    </message>
+    <message>
+        <source>Only the trades with a leg at the bookmaker</source>
+        <translation>Nur die Wetten mit einem Teil bei diesem Buchmacher</translation>
+    </message>
+    <message>
+        <source>Only the trades in the state</source>
+        <translation>Nur die Wetten in diesem Status</translation>
+    </message>
+    <message>
+        <source>Settle the selected trade by the outcome that won</source>
+        <translation>Die gewählte Wette nach dem Ausgang abrechnen, der gewonnen hat</translation>
+    </message>
+    <message>
+        <source>Settle trade %1: who won?</source>
+        <translation>Wette %1 abrechnen: Wer hat gewonnen?</translation>
+    </message>
+    <message>
+        <source>Settled now: %1 won.</source>
+        <translation>Bereits abgerechnet: %1 hat gewonnen.</translation>
+    </message>
 </context>
 <context>
     <name>ui::LineMarks</name>
@@ -1517,10 +1555,6 @@ platzieren</translation>
         <translation>Hinweise und ausgeblendete Linien</translation>
     </message>
     <message>
-        <source>Alert on new lines at or above</source>
-        <translation>Hinweis auf neue Linien ab</translation>
-    </message>
-    <message>
         <source>Alert on new lines at or above, percent</source>
         <translation>Hinweis auf neue Linien ab, Prozent</translation>
     </message>
@@ -1533,20 +1567,36 @@ platzieren</translation>
         <translation>0 blendet keine Linie aus</translation>
     </message>
     <message>
-        <source>Hide lines below</source>
-        <translation>Linien ausblenden unter</translation>
-    </message>
-    <message>
-        <source>Keep my trade amount across refreshes</source>
-        <translation>Meinen Wettbetrag über Aktualisierungen hinweg behalten</translation>
-    </message>
-    <message>
         <source>Off: each refresh puts the default amount back</source>
         <translation>Aus: jede Aktualisierung setzt den Standardbetrag wieder ein</translation>
     </message>
     <message>
         <source>An alert names the best of the new lines; each line alerts once.</source>
         <translation>Ein Hinweis nennt die beste der neuen Linien; jede Linie meldet sich einmal.</translation>
+    </message>
+    <message>
+        <source>&amp;Alert on new lines at or above</source>
+        <translation>Hinweis &amp;auf neue Linien ab</translation>
+    </message>
+    <message>
+        <source>Call me back when a new line reaches the percentage</source>
+        <translation>Mich benachrichtigen, wenn eine neue Linie den Prozentwert erreicht</translation>
+    </message>
+    <message>
+        <source>&amp;Hide lines below</source>
+        <translation>Linien ausblenden unter&amp;halb</translation>
+    </message>
+    <message>
+        <source>&amp;Keep my trade amount across refreshes</source>
+        <translation>Meinen Wettbetrag bei A&amp;ktualisierungen behalten</translation>
+    </message>
+    <message>
+        <source>Keep these settings</source>
+        <translation>Diese Einstellungen übernehmen</translation>
+    </message>
+    <message>
+        <source>Close without changing them</source>
+        <translation>Schließen, ohne sie zu ändern</translation>
     </message>
 </context>
 <context>
@@ -1687,6 +1737,14 @@ platzieren</translation>
         <source>Max of Arbitrage Level is 100</source>
         <translation>Die Arbitrage-Schwelle ist höchstens 100</translation>
     </message>
+    <message>
+        <source>Save the options</source>
+        <translation>Die Optionen speichern</translation>
+    </message>
+    <message>
+        <source>Close without saving</source>
+        <translation>Schließen, ohne zu speichern</translation>
+    </message>
 </context>
 <context>
     <name>ui::PlannerWindow</name>
@@ -1735,16 +1793,8 @@ platzieren</translation>
         <translation>Kopieren</translation>
     </message>
     <message>
-        <source>Total:</source>
-        <translation>Gesamt:</translation>
-    </message>
-    <message>
         <source>Total to stake</source>
         <translation>Gesamteinsatz</translation>
-    </message>
-    <message>
-        <source>Profit:</source>
-        <translation>Gewinn:</translation>
     </message>
     <message>
         <source>Where the profit goes</source>
@@ -1803,14 +1853,6 @@ platzieren</translation>
         <translation>Einsatz bei %1 kopieren</translation>
     </message>
     <message>
-        <source>Return on %1</source>
-        <translation>Auszahlung bei %1</translation>
-    </message>
-    <message>
-        <source>Profit on %1</source>
-        <translation>Gewinn bei %1</translation>
-    </message>
-    <message>
         <source>Copy the stake on %1 to the clipboard, for the bet slip</source>
         <translation>Den Einsatz bei %1 in die Zwischenablage kopieren, für den Wettschein</translation>
     </message>
@@ -1865,6 +1907,34 @@ platzieren</translation>
     <message>
         <source>Terms are not remembered: %1</source>
         <translation>Konditionen werden nicht gespeichert: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Total:</source>
+        <translation>Gesam&amp;t:</translation>
+    </message>
+    <message>
+        <source>The total to stake on the line</source>
+        <translation>Der Gesamtbetrag, der auf die Linie gesetzt wird</translation>
+    </message>
+    <message>
+        <source>&amp;Profit:</source>
+        <translation>Gewinn (&amp;P):</translation>
+    </message>
+    <message>
+        <source>The same profit on every outcome, or all of it on one</source>
+        <translation>Derselbe Gewinn auf jedem Ausgang oder der ganze auf einem</translation>
+    </message>
+    <message>
+        <source>Record the trade in the journal</source>
+        <translation>Die Wette im Journal erfassen</translation>
+    </message>
+    <message>
+        <source>Return if %1 wins</source>
+        <translation>Auszahlung bei Sieg von %1</translation>
+    </message>
+    <message>
+        <source>Profit if %1 wins</source>
+        <translation>Gewinn bei Sieg von %1</translation>
     </message>
 </context>
 <context>

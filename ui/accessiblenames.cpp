@@ -54,6 +54,11 @@ QString withFigure(const QString &purpose, const QString &figure)
     return purpose + QStringLiteral(": ") + shown;
 }
 
+void nameFigure(QWidget *label, const QString &purpose, const QString &figure)
+{
+    setName(label, withFigure(purpose, figure));
+}
+
 void nameEditorParts(QWidget &window)
 {
     // A combo box's list and an editable one's field, and a date field's text, are reached on their own: they

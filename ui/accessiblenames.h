@@ -33,5 +33,8 @@ void exposeShownColumnsOnly(QTableView &view);
 
 // A label's name with the figure it shows: "Stake on X: 12.5", or the purpose alone while it shows none.
 QString withFigure(const QString &purpose, const QString &figure);
+// Names the label that shows the figure after it, as withFigure() writes it: call wherever the figure is written.
+// A name set is announced (Qt sends NameChanged); one that stays the same is left alone, so it is not said again.
+void nameFigure(QWidget *label, const QString &purpose, const QString &figure);
 
 } // namespace ui::a11y

@@ -211,6 +211,19 @@ QString defaultPlayer(Side side)
     return side == Side::D ? BookmakerWindow::tr("Draw") : BookmakerWindow::tr("Team %1").arg(sideLetter(side));
 }
 
+// The keys of the rows, by their place from the top: choosing a row's MAX box, bringing its bookmaker's window
+// forward.
+QKeySequence maxKey(std::size_t place)
+{
+    return QKeySequence(Qt::ALT | Qt::Key(Qt::Key_1 + int(place)));
+}
+QKeySequence showWindowKey(std::size_t place)
+{
+    return QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + int(place)));
+}
+const QKeySequence totalKey(Qt::ALT | Qt::Key_T);
+const QKeySequence recordKey(Qt::CTRL | Qt::Key_R);
+
 QString geometryKey(Side side)
 {
     return QStringLiteral("bookmakerWindows/") + sideLetter(side) + QStringLiteral("/geometry");
@@ -267,6 +280,7 @@ BookmakerWindow::BookmakerWindow(Side side, TradeWindows &windows)
     // Escape puts the window away as its close button does.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
+    setupRowKeys();
 
     // The page takes whatever room the window has beyond the panel.
     auto *layout = new QVBoxLayout(this);
@@ -319,6 +333,13 @@ QLayout *BookmakerWindow::setupStatusLine(QWidget *panel)
     statusLine->addWidget(totalCaption);
     m_total = new NumericEdit(NumericEdit::Kind::Amount, panel);
     m_total->setObjectName(bookmakerwindow::totalTraded);
+    m_total->setToolTip(keyToolTip(tr("The total traded on the line"), totalKey));
+    // The caption is the panel's own text and keeps no mnemonic: the key goes to the field all the same.
+    auto *toTotal = new QShortcut(totalKey, this);
+    connect(toTotal, &QShortcut::activated, this, [this] {
+        m_total->setFocus(Qt::ShortcutFocusReason);
+        m_total->selectAll();
+    });
     // The default width, or what the largest total takes in a larger font.
     const int widest = m_total->fontMetrics().horizontalAdvance(QStringLiteral("999999")) + 8;
     m_total->setFixedWidth(qMax(TotalFieldWidth, widest));
@@ -416,6 +437,7 @@ void BookmakerWindow::addRow(Side side, bool own)
     }
     row.maxBox = new QRadioButton(tr("MAX"), panel);
     row.maxBox->setObjectName(bookmakerwindow::maxBoxName(side));
+    row.maxBox->setToolTip(keyToolTip(tr("All the profit on this outcome"), maxKey(m_rows.size())));
     m_maxBoxes->addButton(row.maxBox);
     m_rowGrid->addWidget(row.maxBox, gridRow, MaxBoxColumn, Qt::AlignCenter);
     connect(row.maxBox, &QAbstractButton::toggled, this, [this, side](bool chosen) {
@@ -450,7 +472,8 @@ void BookmakerWindow::setupRecordAction(QWidget *panel)
 {
     auto *record = new QAction(tr("Record trade in journal"), this);
     record->setObjectName(bookmakerwindow::recordTradeAction);
-    record->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    record->setShortcut(recordKey);
+    record->setToolTip(keyToolTip(record->text(), recordKey));
     record->setShortcutContext(Qt::WindowShortcut);
     addAction(record);
     panel->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -574,10 +597,35 @@ void BookmakerWindow::setBookmaker(Side side, const QString &name)
     if (named.ownName) {
         showText(named.ownName, name, true);
     } else {
-        named.button->setToolTip(plainToolTip(store::shownText(name)));
+        showButtonToolTip(named);
         showCaption(named);
     }
     updateAccessibleNames();
+}
+
+// The whole name, which the caption may show cut, and the key that does what the button does.
+void BookmakerWindow::showButtonToolTip(const Row &row)
+{
+    const auto place = std::size_t(&row - m_rows.data());
+    row.button->setToolTip(
+        keyToolTip(tr("%1\nShow its window").arg(store::shownText(row.bookmaker)), showWindowKey(place)));
+}
+
+// Window-wide keys for the rows by their place, whichever outcomes the rows show now.
+void BookmakerWindow::setupRowKeys()
+{
+    for (std::size_t place = 0; place < AllSides.size(); ++place) {
+        auto *max = new QShortcut(maxKey(place), this);
+        connect(max, &QShortcut::activated, this, [this, place] {
+            if (place < m_rows.size())
+                m_rows[place].maxBox->click();
+        });
+        auto *show = new QShortcut(showWindowKey(place), this);
+        connect(show, &QShortcut::activated, this, [this, place] {
+            if (place < m_rows.size() && m_rows[place].button)
+                m_rows[place].button->click();
+        });
+    }
 }
 
 QString BookmakerWindow::ownBookmaker() const

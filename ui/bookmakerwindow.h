@@ -185,6 +185,8 @@ private:
     void removeRows();
     void addBookmakerCell(Row &row, bool own, int gridRow);
     void setupRecordAction(QWidget *panel);
+    void setupRowKeys();
+    void showButtonToolTip(const Row &row);
     void nameControls();
     void updateAccessibleNames();
     const Row *findRow(Side side) const;

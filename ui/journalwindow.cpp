@@ -9,11 +9,14 @@
 #include "ui/journalmodel.h"
 #include "ui/messagebox.h"
 #include "ui/tradeline.h"
+#include "ui/widgets.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -22,8 +25,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QSettings>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStyledItemDelegate>
@@ -73,6 +78,7 @@ QTableWidget *totalsTable(const QStringList &headers, const QString &name, const
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setTabKeyNavigation(false); // Tab goes on to the next control; the arrows move inside
     table->horizontalHeader()->setStretchLastSection(false);
     table->horizontalHeader()->setDefaultSectionSize(72);
     table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -221,6 +227,8 @@ QWidget *JournalWindow::setupFilterBar()
     m_dateRange = new QCheckBox(tr("&Recorded from"), bar);
     m_dateRange->setObjectName(journalwindow::dateRange);
     m_dateRange->setAccessibleName(tr("Only trades recorded within the dates"));
+    m_dateRange->setToolTip(
+        keyToolTip(tr("Only the trades recorded within the dates"), QKeySequence::mnemonic(m_dateRange->text())));
     const QDate today = QDate::currentDate();
     m_from = new QDateEdit(QDate(today.year(), today.month(), 1), bar);
     m_from->setObjectName(journalwindow::from);
@@ -243,6 +251,8 @@ QWidget *JournalWindow::setupFilterBar()
     m_bookmaker->setMinimumContentsLength(16);
     m_bookmaker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     bookmakerCaption->setBuddy(m_bookmaker);
+    m_bookmaker->setToolTip(keyToolTip(tr("Only the trades with a leg at the bookmaker"),
+                                       QKeySequence::mnemonic(bookmakerCaption->text())));
 
     auto *stateCaption = plainLabel(tr("&State"), bar);
     stateCaption->setTextFormat(Qt::AutoText);
@@ -254,6 +264,7 @@ QWidget *JournalWindow::setupFilterBar()
     m_state->addItem(tr("Settled"), int(journal::TradeState::Settled));
     m_state->addItem(tr("Void"), int(journal::TradeState::Void));
     stateCaption->setBuddy(m_state);
+    m_state->setToolTip(keyToolTip(tr("Only the trades in the state"), QKeySequence::mnemonic(stateCaption->text())));
 
     m_count = plainLabel(QString(), bar);
     m_count->setObjectName(journalwindow::count);
@@ -306,15 +317,25 @@ QWidget *JournalWindow::setupActions()
     auto *settleAction = new QAction(tr("Settle: who won?"), this);
     settleAction->setMenu(m_settleMenu);
     m_view->addAction(settleAction);
+    // The menu is for the mouse: a popup menu stays out of the windows a screen reader walks, so the key asks
+    // in a box of its own.
+    const QKeySequence askKey(Qt::CTRL | Qt::Key_T);
+    m_settleButton->setToolTip(keyToolTip(tr("Settle the selected trade by the outcome that won"), askKey));
+    auto *ask = new QShortcut(askKey, this);
+    ask->setObjectName(journalwindow::settleKey);
+    connect(ask, &QShortcut::activated, this, [this] { guarded([this] { askWhoWon(); }); });
 
     const auto addButtonAction = [&](QAction *&action, const QString &text, const QString &name, const QString &spoken,
                                      const QKeySequence &key, void (JournalWindow::*handler)()) {
         action = new QAction(text, this);
         action->setObjectName(name + QStringLiteral("Action"));
+        // A tool button shows an action's icon text, which drops the mnemonic unless it is given.
+        action->setIconText(text);
         if (!key.isEmpty()) {
             action->setShortcut(key);
             action->setShortcutContext(Qt::WindowShortcut);
         }
+        action->setToolTip(keyToolTip(spoken, key.isEmpty() ? QKeySequence::mnemonic(text) : key));
         connect(action, &QAction::triggered, this,
                 [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
         addAction(action);
@@ -465,6 +486,8 @@ void JournalWindow::updateTotals()
     const journal::JournalTotals totals = journal::totalsOf(trades);
     m_realised->setText(centsText(totals.realisedCents));
     m_openStakes->setText(centsText(totals.openStakeCents));
+    a11y::nameFigure(m_realised, tr("Realised profit"), m_realised->text());
+    a11y::nameFigure(m_openStakes, tr("Stakes still open"), m_openStakes->text());
     m_count->setText(
         tr("%1 of %2 trades, %3 legs").arg(totals.trades).arg(m_model->allTrades().size()).arg(totals.legs));
 
@@ -526,12 +549,53 @@ void JournalWindow::refreshTrade(std::int64_t tradeId)
     updateActions();
 }
 
+void JournalWindow::askWhoWon()
+{
+    const journal::JournalTrade *trade = m_model->tradeAt(m_view->currentIndex());
+    if (!trade || !m_settleButton->isEnabled())
+        return;
+    const std::int64_t id = trade->id;
+    auto *box = new QDialog(this);
+    box->setObjectName(journalwindow::settleDialog);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowTitle(tr("Settle trade %1: who won?").arg(id));
+    auto *layout = new QVBoxLayout(box);
+    QString about = store::shownText(trade->players);
+    if (trade->state == journal::TradeState::Settled)
+        about += u'\n' + tr("Settled now: %1 won.").arg(store::shownText(shownOutcome(trade->winningOutcome)));
+    layout->addWidget(plainLabel(about, box));
+    // One button per outcome, the draw's too, in the trade's order; each with its number as its key.
+    int number = 0;
+    for (const QString &outcome : trade->outcomes()) {
+        const QString won = tr("%1 won").arg(store::shownText(outcome));
+        auto *choice = new QPushButton(QStringLiteral("&%1 ").arg(++number) + menuText(won), box);
+        choice->setObjectName(journalwindow::settleChoice + QString::number(number));
+        choice->setAccessibleName(won);
+        choice->setAutoDefault(true); // Enter takes the choice that has the focus
+        layout->addWidget(choice);
+        connect(choice, &QPushButton::clicked, this, [this, box, id, outcome] {
+            guarded([&] { settle(id, outcome); });
+            box->accept(); // last: the box goes with the button
+        });
+    }
+    auto *cancel = new QDialogButtonBox(QDialogButtonBox::Cancel, box);
+    connect(cancel, &QDialogButtonBox::rejected, box, &QDialog::reject);
+    layout->addWidget(cancel);
+    // Wide enough for its title beside a window's buttons.
+    box->resize(qMax(box->sizeHint().width(), box->fontMetrics().horizontalAdvance(box->windowTitle()) + 160),
+                box->sizeHint().height());
+    box->open();
+}
+
 void JournalWindow::settleCurrent(const QString &winningOutcome)
 {
     const journal::JournalTrade *trade = m_model->tradeAt(m_view->currentIndex());
-    if (!trade)
-        return;
-    const std::int64_t id = trade->id;
+    if (trade)
+        settle(trade->id, winningOutcome);
+}
+
+void JournalWindow::settle(std::int64_t id, const QString &winningOutcome)
+{
     m_journal.settle(id, winningOutcome);
     refreshTrade(id);
     m_notice->setText(tr("Trade %1 settled: %2 won.").arg(id).arg(store::shownText(shownOutcome(winningOutcome))));

@@ -44,6 +44,10 @@ inline constexpr QLatin1StringView bookmakerTotals{"journalBookmakerTotals"};
 inline constexpr QLatin1StringView monthTotals{"journalMonthTotals"};
 inline constexpr QLatin1StringView settle{"journalSettle"};
 inline constexpr QLatin1StringView settleMenu{"journalSettleMenu"};
+inline constexpr QLatin1StringView settleKey{"journalSettleKey"};
+inline constexpr QLatin1StringView settleDialog{"journalSettleDialog"};
+// The box's choices, numbered from 1 in the trade's order of outcomes: "journalSettleChoice1".
+inline constexpr QLatin1StringView settleChoice{"journalSettleChoice"};
 inline constexpr QLatin1StringView voidLeg{"journalVoidLeg"};
 inline constexpr QLatin1StringView editLeg{"journalEditLeg"};
 inline constexpr QLatin1StringView deleteTrade{"journalDelete"};
@@ -89,6 +93,8 @@ public:
     // Handlers; each acts on the current trade or leg of the list.
     void applyFilter();
     void settleCurrent(const QString &winningOutcome);
+    // Asks who won the current trade in a box with one button per outcome (Ctrl+T).
+    void askWhoWon();
     void voidCurrentLeg();
     void editCurrentLeg();
     void deleteCurrentTrade();
@@ -109,6 +115,7 @@ private:
     void updateBookmakers();
     void fillSettleMenu();
     void refreshTrade(std::int64_t tradeId);
+    void settle(std::int64_t tradeId, const QString &winningOutcome);
     bool editLeg(std::int64_t tradeId, const journal::JournalLeg &leg, int column, const QString &text);
     QString chooseFile(const QString &caption, const QString &suggested, const QString &filter);
     QString startFolder() const;

@@ -189,10 +189,15 @@ LineMovedNotice::LineMovedNotice(QWidget *parent) : QWidget(parent)
     // Focus on the text lets a keyboard user reach it, and a screen reader read it.
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_text->setFocusPolicy(Qt::TabFocus);
+    // A label draws no focus of its own: a frame shows where Tab has gone.
+    m_text->setStyleSheet(QStringLiteral("QLabel { border: 1px solid transparent; padding: 1px; }"
+                                         "QLabel:focus { border-color: palette(highlight); }"));
     m_separator = makeLabel(this, QString(), QStringLiteral("·"));
     m_useNewOdds = makeButton(this, names::useNewOdds, tr(UseNewOddsText));
     m_useNewOdds->setAccessibleName(tr(UseNewOddsText));
-    m_useNewOdds->setToolTip(tr("Show the odds listed now and plan with them"));
+    // A hidden button's key does nothing: the key acts only while the odds have moved.
+    m_useNewOdds->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
+    m_useNewOdds->setToolTip(keyToolTip(tr("Show the odds listed now and plan with them"), m_useNewOdds->shortcut()));
     row->addWidget(m_text);
     row->addWidget(m_separator);
     row->addWidget(m_useNewOdds);

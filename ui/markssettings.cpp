@@ -1,11 +1,15 @@
 #include "ui/markssettings.h"
 
+#include "ui/widgets.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLocale>
+#include <QPushButton>
 #include <QSettings>
 #include <QVBoxLayout>
 
@@ -64,25 +68,32 @@ MarkSettingsDialog::MarkSettingsDialog(const MarkSettings &settings, QWidget *pa
 {
     setObjectName(markssettings::dialog);
     setWindowTitle(tr("Alerts and hidden lines"));
-    m_alertOn = new QCheckBox(tr("Alert on new lines at or above"), this);
+    m_alertOn = new QCheckBox(tr("&Alert on new lines at or above"), this);
     m_alertOn->setObjectName(markssettings::alertOn);
+    m_alertOn->setToolTip(
+        keyToolTip(tr("Call me back when a new line reaches the percentage"), QKeySequence(Qt::ALT | Qt::Key_A)));
     m_alertOn->setChecked(settings.alertOn);
     m_alertAtOrAbove = percentBox(this, markssettings::alertAtOrAbove, settings.alertAtOrAbove);
     m_alertAtOrAbove->setAccessibleName(tr("Alert on new lines at or above, percent"));
     m_alertAtOrAbove->setEnabled(settings.alertOn);
     m_hideBelow = percentBox(this, markssettings::hideBelow, settings.hideBelow);
     m_hideBelow->setAccessibleName(tr("Hide lines below, percent"));
-    m_hideBelow->setToolTip(tr("0 hides no line"));
-    auto *hideLabel = new QLabel(tr("Hide lines below"), this);
+    m_hideBelow->setToolTip(keyToolTip(tr("0 hides no line"), QKeySequence(Qt::ALT | Qt::Key_H)));
+    auto *hideLabel = new QLabel(tr("&Hide lines below"), this);
     hideLabel->setBuddy(m_hideBelow);
     connect(m_alertOn, &QCheckBox::toggled, m_alertAtOrAbove, &QWidget::setEnabled);
-    m_keepTradeAmount = new QCheckBox(tr("Keep my trade amount across refreshes"), this);
+    m_keepTradeAmount = new QCheckBox(tr("&Keep my trade amount across refreshes"), this);
     m_keepTradeAmount->setObjectName(markssettings::keepTradeAmount);
-    m_keepTradeAmount->setToolTip(tr("Off: each refresh puts the default amount back"));
+    m_keepTradeAmount->setToolTip(
+        keyToolTip(tr("Off: each refresh puts the default amount back"), QKeySequence(Qt::ALT | Qt::Key_K)));
     m_keepTradeAmount->setChecked(settings.keepTradeAmount);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("buttons"));
+    buttons->button(QDialogButtonBox::Ok)
+        ->setToolTip(keyToolTip(tr("Keep these settings"), QKeySequence(Qt::Key_Return)));
+    buttons->button(QDialogButtonBox::Cancel)
+        ->setToolTip(keyToolTip(tr("Close without changing them"), QKeySequence(Qt::Key_Escape)));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

@@ -105,6 +105,7 @@ OptionsWindow::OptionsWindow(store::Store &store, feed::RefreshCycle &cycle, QWi
     layout->addLayout(setupLists(), 1);
     layout->addLayout(setupClosingButtons());
     setupTabOrder();
+    setupKeys();
     a11y::presentAsWindow(*this);
     placeAtDefaultSize(*this, QSize(587, 244));
 
@@ -178,6 +179,22 @@ QLayout *OptionsWindow::setupClosingButtons()
     closing->addWidget(m_save);
     closing->addWidget(m_cancel);
     return closing;
+}
+
+// Each button's key, in its tooltip; the captions are the window's own texts and keep no mnemonics.
+void OptionsWindow::setupKeys()
+{
+    const auto key = [](QPushButton *button, const QKeySequence &sequence, const QString &says) {
+        button->setShortcut(sequence);
+        button->setToolTip(keyToolTip(says, sequence));
+    };
+    key(m_exclude, QKeySequence(Qt::ALT | Qt::Key_E), tr("Exclude the selected bookmaker"));
+    key(m_include, QKeySequence(Qt::ALT | Qt::Key_I), tr("Include the selected bookmaker"));
+    key(m_save, QKeySequence(Qt::CTRL | Qt::Key_S), tr("Save the options"));
+    key(m_cancel, QKeySequence(Qt::Key_Escape), tr("Close without saving"));
+    // The arrows move inside a list; Tab goes on to the next control.
+    m_inclusionList->setTabKeyNavigation(false);
+    m_exclusionList->setTabKeyNavigation(false);
 }
 
 void OptionsWindow::setupTabOrder()

@@ -87,6 +87,7 @@ private:
     QLayout *setupLists();
     QLayout *setupClosingButtons();
     void setupTabOrder();
+    void setupKeys();
     void connectControls();
     void showSettings();
     void loadLists();

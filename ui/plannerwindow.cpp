@@ -10,6 +10,7 @@
 #include "ui/numericedit.h"
 #include "ui/style.h"
 #include "ui/tradeline.h"
+#include "ui/widgets.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -44,6 +45,17 @@ const QStringList stepChoices{QStringLiteral("0.01"), QStringLiteral("0.1"), QSt
 const QString defaultCommission = QStringLiteral("0");
 const QString defaultStep = QStringLiteral("0.01");
 const QString noFigure = QStringLiteral("-");
+
+// The keys of each outcome's row, by its number: copying its stake, locking it.
+QKeySequence copyKey(std::size_t leg)
+{
+    return QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + int(leg)));
+}
+QKeySequence lockKey(std::size_t leg)
+{
+    return QKeySequence(Qt::ALT | Qt::Key(Qt::Key_1 + int(leg)));
+}
+const QKeySequence recordKey(Qt::CTRL | Qt::Key_R);
 
 QLabel *plainLabel(QWidget *parent, const QString &name, const QString &text = {})
 {
@@ -250,6 +262,8 @@ void PlannerWindow::setupLegs()
         c.copy = new QPushButton(tr("Copy"), this);
         c.copy->setObjectName(ofOutcome(names::copyStake, n));
         c.copy->setAutoDefault(false);
+        c.copy->setShortcut(copyKey(leg)); // a hidden row's keys do nothing
+        c.lock->setShortcut(lockKey(leg));
         c.returned = plainLabel(this, ofOutcome(names::returned, n), noFigure);
         c.returned->setMinimumWidth(72);
         c.returned->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -279,16 +293,21 @@ void PlannerWindow::setupSummary()
     auto *box = static_cast<QVBoxLayout *>(layout());
     auto *settings = new QHBoxLayout;
     box->addLayout(settings);
-    QLabel *totalCaption = plainLabel(this, QStringLiteral("totalCaption"), tr("Total:"));
+    QLabel *totalCaption = plainLabel(this, QStringLiteral("totalCaption"), tr("&Total:"));
+    totalCaption->setTextFormat(Qt::AutoText); // for the mnemonic; the caption is ours
     m_total = new NumericEdit(NumericEdit::Kind::Amount, this);
     m_total->setObjectName(names::total);
     m_total->setAccessibleName(tr("Total to stake"));
     m_total->setFixedWidth(100);
+    m_total->setToolTip(keyToolTip(tr("The total to stake on the line"), QKeySequence(Qt::ALT | Qt::Key_T)));
     totalCaption->setBuddy(m_total);
-    QLabel *modeCaption = plainLabel(this, QStringLiteral("modeCaption"), tr("Profit:"));
+    QLabel *modeCaption = plainLabel(this, QStringLiteral("modeCaption"), tr("&Profit:"));
+    modeCaption->setTextFormat(Qt::AutoText);
     m_mode = new QComboBox(this);
     m_mode->setObjectName(names::mode);
     m_mode->setAccessibleName(tr("Where the profit goes"));
+    m_mode->setToolTip(
+        keyToolTip(tr("The same profit on every outcome, or all of it on one"), QKeySequence(Qt::ALT | Qt::Key_P)));
     modeCaption->setBuddy(m_mode);
     settings->addWidget(totalCaption);
     settings->addWidget(m_total);
@@ -325,6 +344,8 @@ void PlannerWindow::setupSummary()
     m_record->setAccessibleName(tr("Record trade"));
     m_record->setAutoDefault(false);
     m_record->setEnabled(false);
+    m_record->setShortcut(recordKey);
+    m_record->setToolTip(keyToolTip(tr("Record the trade in the journal"), recordKey));
     buttons->addWidget(m_record);
 }
 
@@ -349,16 +370,35 @@ void PlannerWindow::nameControls(std::size_t leg)
     c.step->setAccessibleName(tr("Stake step on %1").arg(name));
     c.lock->setAccessibleName(tr("Lock the stake on %1").arg(name));
     c.lockedStake->setAccessibleName(tr("Locked stake on %1").arg(name));
-    c.stake->setAccessibleName(tr("Stake on %1").arg(name));
     c.copy->setAccessibleName(tr("Copy the stake on %1").arg(name));
-    c.returned->setAccessibleName(tr("Return on %1").arg(name));
-    c.profit->setAccessibleName(tr("Profit on %1").arg(name));
+    nameFigures(leg);
     a11y::nameEditorParts(*this);
-    c.copy->setToolTip(Qt::convertFromPlainText(
-        tr("Copy the stake on %1 to the clipboard, for the bet slip").arg(store::shownText(name))));
-    c.lock->setToolTip(Qt::convertFromPlainText(tr("Fix the stake on %1 (a maximum bet or a stake already placed); "
-                                                   "the total is then not capped")
-                                                    .arg(store::shownText(name))));
+    c.copy->setToolTip(keyToolTip(
+        tr("Copy the stake on %1 to the clipboard, for the bet slip").arg(store::shownText(name)), copyKey(leg)));
+    c.lock->setToolTip(keyToolTip(tr("Fix the stake on %1 (a maximum bet or a stake already placed); "
+                                     "the total is then not capped")
+                                      .arg(store::shownText(name)),
+                                  lockKey(leg)));
+}
+
+// The row's figures read with their figure: "Stake on Velvet Odds: 49.5", "Profit if Home wins: 1.2".
+void PlannerWindow::nameFigures(std::size_t leg)
+{
+    const LegControls &c = m_legs[leg];
+    const QString player = leg < m_line.legs.size() ? shownOutcome(m_line.legs[leg].player.trimmed()) : QString();
+    const QString who = player.isEmpty() ? tr("outcome %1").arg(leg + 1) : player;
+    a11y::nameFigure(c.stake, tr("Stake on %1").arg(legName(leg)), c.stake->text());
+    a11y::nameFigure(c.returned, tr("Return if %1 wins").arg(who), c.returned->text());
+    a11y::nameFigure(c.profit, tr("Profit if %1 wins").arg(who), c.profit->text());
+}
+
+// The summary's labels show a caption with the figure; their names say what the figure is.
+void PlannerWindow::nameSummary(const QString &staked, const QString &worst)
+{
+    a11y::nameFigure(m_staked, tr("Total staked"), staked);
+    a11y::nameFigure(m_worst, tr("Worst case"), worst);
+    a11y::nameFigure(m_verdict, tr("Verdict"), m_verdict->text());
+    a11y::nameFigure(m_message, tr("Problem"), m_message->text());
 }
 
 void PlannerWindow::openFor(const PlannerLine &line)
@@ -430,8 +470,10 @@ QString PlannerWindow::message() const
 void PlannerWindow::setTermsProblem(const QString &problem)
 {
     m_termsProblem = problem;
-    if (m_plan)
+    if (m_plan) {
         m_message->setText(problem);
+        a11y::nameFigure(m_message, tr("Problem"), problem);
+    }
 }
 
 PlanInput PlannerWindow::readInput() const
@@ -491,10 +533,15 @@ void PlannerWindow::showPlan()
         c.returned->setText(fromStd(plan.returnText(leg)));
         c.profit->setText(fromStd(plan.profitText(leg)));
     }
-    m_staked->setText(tr("Staked: %1").arg(fromStd(plan.stakedText())));
+    const QString staked = fromStd(plan.stakedText());
+    const QString worst = QStringLiteral("%1 (%2 %)").arg(fromStd(plan.worstText()), fromStd(plan.worstShareText()));
+    m_staked->setText(tr("Staked: %1").arg(staked));
     m_worst->setText(tr("Worst case: %1 (%2 %)").arg(fromStd(plan.worstText()), fromStd(plan.worstShareText())));
     m_verdict->setText(verdictText(plan, profitLabel()));
     m_message->setText(m_termsProblem);
+    for (std::size_t leg = 0; leg < m_legs.size(); ++leg)
+        nameFigures(leg);
+    nameSummary(staked, worst);
 }
 
 QString PlannerWindow::profitLabel() const
@@ -539,6 +586,9 @@ void PlannerWindow::showFailure(const QString &message)
     m_worst->clear();
     m_verdict->clear();
     m_message->setText(message);
+    for (std::size_t leg = 0; leg < m_legs.size(); ++leg)
+        nameFigures(leg);
+    nameSummary({}, {});
 }
 
 void PlannerWindow::lockToggled(std::size_t leg, bool locked)

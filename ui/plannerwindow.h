@@ -154,6 +154,8 @@ private:
     static QString verdictText(const calc::planner::Plan &plan, const QString &profitLabel);
 
     void nameControls(std::size_t leg);
+    void nameFigures(std::size_t leg);
+    void nameSummary(const QString &staked, const QString &worst);
 
     store::BookmakerTermsStore *m_terms = nullptr;
     Recorder m_recorder;

@@ -1,5 +1,6 @@
 #include "ui/style.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -7,6 +8,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QProxyStyle>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QStyleOptionHeader>
@@ -127,6 +130,42 @@ double channel(double value)
     return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
 }
 
+// Fusion shows the keyboard's focus on most controls, and this shows it where Fusion does not: on the default
+// button, which Fusion draws as if it always had the focus, and on a list, which marks only its current cell
+// (an empty list, or one with no current cell, would show nothing).
+class FocusMarkingStyle final : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        const bool keyboardFocus =
+            (option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange) && widget;
+        if (!keyboardFocus)
+            return;
+        if (element == CE_PushButton && qobject_cast<const QPushButton *>(widget))
+            mark(painter, option, option->rect.adjusted(3, 3, -3, -3), 1);
+        else if (element == CE_ShapedFrame && qobject_cast<const QAbstractItemView *>(widget))
+            mark(painter, option, option->rect, 2);
+    }
+
+private:
+    static void mark(QPainter *painter, const QStyleOption *option, const QRect &around, int width)
+    {
+        painter->save();
+        QPen pen(option->palette.color(QPalette::Highlight), width);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        const qreal inset = width / 2.0;
+        painter->drawRect(QRectF(around).adjusted(inset, inset, -inset, -inset));
+        painter->restore();
+    }
+};
+
 // The grid's row indicator: a blank header cell per row, with a small arrow at the current line.
 class RowIndicator final : public QHeaderView
 {
@@ -209,7 +248,7 @@ void applyStyle(QApplication &app, Scheme scheme)
     // The palette Qt starts with is the platform theme's, or the style's own when the desktop gives none.
     const bool desktopGivesPalette = QApplication::palette() != QApplication::style()->standardPalette();
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(fusion);
+        QApplication::setStyle(new FocusMarkingStyle(fusion));
     // Following the desktop sets no palette, so a change of the desktop's reaches every window.
     if (scheme != Scheme::Desktop || !desktopGivesPalette)
         QApplication::setPalette(applicationPalette(scheme == Scheme::Dark ? Scheme::Dark : Scheme::Light));

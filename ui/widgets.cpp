@@ -2,8 +2,10 @@
 
 #include "ui/style.h"
 
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextDocument>
 
 namespace ui {
 
@@ -23,6 +25,14 @@ QPushButton *makeButton(QWidget *parent, QAnyStringView objectName, const QStrin
     button->setFont(buttonFont());
     button->setAutoDefault(false);
     return button;
+}
+
+QString keyToolTip(const QString &text, const QKeySequence &key)
+{
+    const QString tip = text + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) + u')';
+    // A screen reader reads the tooltip as the control's description, markup and all: a text Qt shows as plain
+    // text stays as it is.
+    return Qt::mightBeRichText(tip) ? plainToolTip(tip) : tip;
 }
 
 } // namespace ui

@@ -5,6 +5,7 @@
 #include <QAnyStringView>
 #include <QString>
 
+class QKeySequence;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -17,5 +18,9 @@ QLabel *makeLabel(QWidget *parent, QAnyStringView objectName, const QString &tex
 
 // A push button in the program's button font that Enter in a field never presses by accident.
 QPushButton *makeButton(QWidget *parent, QAnyStringView objectName, const QString &text);
+
+// A control's tooltip that names its key, as the keys table in the README lists it: "Record trade (Ctrl+R)".
+// The text is shown as plain text.
+QString keyToolTip(const QString &text, const QKeySequence &key);
 
 } // namespace ui

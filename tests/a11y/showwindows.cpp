@@ -5,6 +5,7 @@
 
 #include "app/language.h"
 #include "ui/browser.h"
+#include "ui/style.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
     QStandardPaths::setTestModeEnabled(true);
     // In the desktop's language, as the program speaks it: the German screenshots are taken of these windows.
     app::useLanguage(app::desktopLanguage(QLocale::system().uiLanguages()));
+    ui::applyStyle(application); // as the program looks
 
     a11ytest::AllWindows all;
     if (all.windows.listed() != 2) {

@@ -11,10 +11,12 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 
@@ -79,6 +81,10 @@ private slots:
     void mainWindowNamesFollowTheSelectedLine_data();
     void mainWindowNamesFollowTheSelectedLine();
     void bookmakerWindowNamesFollowTheLineAndTheFigures();
+    void figuresReadWithTheirFigure_data();
+    void figuresReadWithTheirFigure();
+    void plannerFigureNamesFollowThePlan();
+    void journalFigureNamesFollowTheTotals();
     void listShowsOnlyItsShownColumns();
     void windowsReadAsWindowsAndPanelsAsGroups_data();
     void windowsReadAsWindowsAndPanelsAsGroups();
@@ -297,7 +303,8 @@ void TestAccessibleNames::tabFollowsTheLayout()
     QFETCH(QStringList, order);
     QWidget *top = windowOf(*m_all, window);
     QVERIFY(top);
-    // The two MAX boxes are one exclusive group; Tab still stops at each while neither is chosen.
+    // The two MAX boxes are one exclusive group: the chain holds each, though Tab stops only at the chosen one
+    // (the first while neither is) and the arrow keys go to the other.
     QWidget *first = top->findChild<QWidget *>(order.first());
     QVERIFY(first);
     QStringList visited;
@@ -389,6 +396,82 @@ void TestAccessibleNames::bookmakerWindowNamesFollowTheLineAndTheFigures()
              QStringLiteral("Profit if Lions wins: ") + a->cellText(ui::Cell::Profit, ui::Side::A));
     QCOMPARE(accessibleName(w.mainChild<QWidget>(mw::profitB)),
              QStringLiteral("Profit if Tigers wins: ") + w.text(mw::profitB));
+}
+
+void TestAccessibleNames::figuresReadWithTheirFigure_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("name");
+    // The planner at the line's trade amount, 500 in steps of 0.01.
+    QTest::newRow("planner stake") << u"planner"_s << u"stake1"_s << u"Stake on Alpha Bet: 246.99"_s;
+    QTest::newRow("planner return") << u"planner"_s << u"return2"_s << u"Return if Team B wins: 518.67"_s;
+    QTest::newRow("planner profit") << u"planner"_s << u"profit1"_s << u"Profit if Team A wins: 18.68"_s;
+    QTest::newRow("planner total staked") << u"planner"_s << u"staked"_s << u"Total staked: 500.00"_s;
+    QTest::newRow("planner worst case") << u"planner"_s << u"worst"_s << u"Worst case: 18.67 (3.73 %)"_s;
+    QTest::newRow("planner verdict") << u"planner"_s << u"verdict"_s << u"Verdict: "_s;
+    // One open trade of 500.
+    QTest::newRow("journal realised profit")
+        << u"journal"_s << QString(ui::journalwindow::realised) << u"Realised profit: 0.00"_s;
+    QTest::newRow("journal stakes still open")
+        << u"journal"_s << QString(ui::journalwindow::openStakes) << u"Stakes still open: 500.00"_s;
+}
+
+// A label that shows a figure is read with it; a name that ends in ": " takes the label's whole text.
+void TestAccessibleNames::figuresReadWithTheirFigure()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, label);
+    QFETCH(QString, name);
+    auto *shown = ::control(windowOf(*m_all, window), label);
+    QVERIFY2(qobject_cast<QLabel *>(shown), qPrintable(label));
+    const QString text = static_cast<QLabel *>(shown)->text();
+    QVERIFY(!text.isEmpty());
+    QCOMPARE(accessibleName(shown), name.endsWith(u": ") ? name + text : name);
+}
+
+void TestAccessibleNames::plannerFigureNamesFollowThePlan()
+{
+    ui::PlannerWindow *planner = m_all->plannerWindow();
+    const auto labelText = [planner](const QString &name) { return planner->findChild<QLabel *>(name)->text(); };
+    const auto nameOf = [planner](const QString &name) { return accessibleName(planner->findChild<QWidget *>(name)); };
+    const auto typeTotal = [planner](const QString &total) {
+        auto *field = planner->findChild<QLineEdit *>(u"total"_s);
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, total);
+        return QTest::qWaitFor([planner] { return !planner->isPlanning(); });
+    };
+
+    const QString before = labelText(u"stake1"_s);
+    QVERIFY(typeTotal(u"1000"_s));
+    QVERIFY(labelText(u"stake1"_s) != before);
+    QCOMPARE(nameOf(u"stake1"_s), u"Stake on Alpha Bet: "_s + labelText(u"stake1"_s));
+    QCOMPARE(nameOf(u"profit2"_s), u"Profit if Team B wins: "_s + labelText(u"profit2"_s));
+    // In whole steps of 0.01 at these odds, the planner stakes 999.99 of the 1000.
+    QCOMPARE(nameOf(u"staked"_s), u"Total staked: 999.99"_s);
+    QCOMPARE(labelText(u"staked"_s), u"Staked: 999.99"_s);
+    QVERIFY(nameOf(u"worst"_s).startsWith(u"Worst case: "_s + labelText(u"worst"_s).section(u": "_s, 1)));
+
+    // No plan: the figures go, and so do they from the names; the problem is read with its text.
+    QVERIFY(typeTotal(u""_s));
+    QCOMPARE(labelText(u"stake1"_s), u"-"_s);
+    QCOMPARE(nameOf(u"stake1"_s), u"Stake on Alpha Bet"_s);
+    QCOMPARE(nameOf(u"staked"_s), u"Total staked"_s);
+    QCOMPARE(nameOf(u"worst"_s), u"Worst case"_s);
+    QVERIFY(!planner->message().isEmpty());
+    QCOMPARE(nameOf(u"message"_s), u"Problem: "_s + planner->message());
+}
+
+void TestAccessibleNames::journalFigureNamesFollowTheTotals()
+{
+    ui::JournalWindow &window = *m_all->journalWindow;
+    // Team A won at 2.1: 246.99 returns 518.68 on a stake of 500.
+    window.view()->setCurrentIndex(window.view()->model()->index(0, 0));
+    window.settleCurrent(u"Team A"_s);
+    const auto nameOf = [&window](QLatin1StringView name) { return accessibleName(window.findChild<QWidget *>(name)); };
+    QCOMPARE(nameOf(ui::journalwindow::realised), u"Realised profit: 18.68"_s);
+    QCOMPARE(nameOf(ui::journalwindow::openStakes), u"Stakes still open: 0.00"_s);
 }
 
 void TestAccessibleNames::listShowsOnlyItsShownColumns()

@@ -1109,8 +1109,8 @@ void TestBookmaker::hostileNamesShowMarkedAndIsolated()
     QVERIFY(QTest::qWaitForWindowExposed(b)); // the button's caption is cut to its width
     auto *button = b->findChild<QPushButton *>(names::bookmakerName(Side::A));
     QVERIFY(!button->text().contains(QChar(0x202E)));
-    QVERIFY(button->text().startsWith(shown.left(5))); // "⟨RLO⟩evil…"
-    QCOMPARE(rig::toolTipShows(button->toolTip()), shown);
+    QVERIFY(button->text().startsWith(shown.left(5)));                          // "⟨RLO⟩evil…"
+    QCOMPARE(rig::toolTipShows(button->toolTip()).section(u'\n', 0, 0), shown); // then the button's key
     QVERIFY(m_boxes->errors.isEmpty());
 }
 

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -75,7 +76,10 @@ void TestDesktopPalette::followsTheDesktopUnlessTold()
     QCOMPARE(QApplication::palette().color(QPalette::Window), light.color(QPalette::Window));
     QCOMPARE(QApplication::palette().color(QPalette::Base), light.color(QPalette::Base));
 #endif
-    QCOMPARE(QApplication::style()->name().toLower(), u"fusion"_s);
+    // Fusion, under the style that marks the keyboard's focus.
+    const auto *proxy = qobject_cast<QProxyStyle *>(QApplication::style());
+    QVERIFY(proxy && proxy->baseStyle());
+    QCOMPARE(proxy->baseStyle()->name().toLower(), u"fusion"_s);
 
     // The window's coloured texts read on the desktop's ground.
     {

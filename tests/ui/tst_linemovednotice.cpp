@@ -101,6 +101,40 @@ private slots:
         QCOMPARE(boxes.texts().last(), u"No longer listed since 10:43:07. Record this trade anyway?"_s);
     }
 
+    // Ctrl+U takes the new odds while the notice offers them, and only then; the button's tooltip names the key.
+    void theNewOddsAreTakenByKey_data()
+    {
+        QTest::addColumn<QString>("oddsNow"); // the draw's odds listed now; empty: the line is gone
+        QTest::addColumn<int>("taken");
+        QTest::newRow("the odds moved") << u"3.5"_s << 1;
+        QTest::newRow("the line is gone") << QString() << 0;
+        QTest::newRow("nothing moved") << u"3.4"_s << 0;
+    }
+    void theNewOddsAreTakenByKey()
+    {
+        QFETCH(QString, oddsNow);
+        QFETCH(int, taken);
+        rig::Boxes boxes;
+        ui::TradeLine trade = rig::tradeInput(u"Alpha Bet"_s, u"Omega"_s, u"3.2"_s, u"3.6"_s);
+        trade.draw = ui::TradeOutcome{u"Zeta"_s, u"Draw"_s, u"3.4"_s, {}, u"140.00"_s, u"6.00"_s};
+        const store::LineSnapshot first = snapshotOf({listed(u"Alpha Bet"_s, u"3.2"_s, u"3.4"_s)});
+        QWidget window;
+        auto *lineNotice = new ui::LineMovedNotice(&window);
+        QSignalSpy spy(lineNotice, &ui::LineMovedNotice::newOddsTaken);
+        lineNotice->follow(ui::shownLineOf(trade, first.identity(0)));
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        lineNotice->linesRefreshed(
+            oddsNow.isEmpty() ? snapshotOf({}) : snapshotOf({listed(u"Alpha Bet"_s, u"3.2"_s, oddsNow)}), at(42));
+        auto *use = window.findChild<QPushButton *>(notice::useNewOdds);
+        QVERIFY(rig::toolTipShows(use->toolTip()).endsWith(u"(Ctrl+U)"_s));
+        QTest::keySequence(&window, QKeySequence(Qt::CTRL | Qt::Key_U));
+        QTRY_VERIFY(!use->isDown()); // a key presses a button for a moment, then clicks it
+        QCOMPARE(spy.size(), taken);
+        QCOMPARE(lineNotice->shown().outcomes[2].odds, taken ? oddsNow : u"3.4"_s);
+    }
+
     // A player's name from the feed cannot reorder the notice's sentence: its direction controls are marked.
     void feedTextsInTheNoticeAreMarked()
     {

@@ -520,7 +520,7 @@ private slots:
         dialog.show();
         auto *keep = dialog.findChild<QCheckBox *>(ui::markssettings::keepTradeAmount);
         QVERIFY(keep);
-        QCOMPARE(keep->text(), u"Keep my trade amount across refreshes"_s);
+        QCOMPARE(keep->text(), u"&Keep my trade amount across refreshes"_s);
         QVERIFY(!keep->isChecked());
         QVERIFY(!dialog.settings().keepTradeAmount);
         QTest::mouseClick(keep, Qt::LeftButton);

@@ -775,7 +775,9 @@ void TestMainWindow::feedTextsShowAsPlainTextInTooltips()
                 window->findChild<QLabel *>(ui::bookmakerwindow::cellName(ui::Cell::Player, ui::Side::A))->toolTip()),
             hostile);
         QCOMPARE(rig::toolTipShows(window->findChild<QLabel *>(own)->toolTip()), hostileBookmaker);
-        QCOMPARE(rig::toolTipShows(window->findChild<QPushButton *>(twin)->toolTip()), hostileBookmaker);
+        // The whole name, then the key that does what the button does.
+        QCOMPARE(rig::toolTipShows(window->findChild<QPushButton *>(twin)->toolTip()).section(u'\n', 0, 0),
+                 hostileBookmaker);
     }
 }
 

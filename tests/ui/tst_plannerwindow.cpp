@@ -556,7 +556,7 @@ private slots:
         QCOMPARE(planner.child<QLineEdit>(QStringLiteral("odds1"))->accessibleName(),
                  QStringLiteral("Odds on Velvet Odds"));
         QCOMPARE(planner.child<QLabel>(QStringLiteral("stake2"))->accessibleName(),
-                 QStringLiteral("Stake on Brisk Bet"));
+                 QStringLiteral("Stake on Brisk Bet: ") + planner.text(QStringLiteral("stake2")));
         QCOMPARE(planner.child<QPushButton>(QStringLiteral("copyStake1"))->accessibleName(),
                  QStringLiteral("Copy the stake on Velvet Odds"));
         QCOMPARE(planner.child<QComboBox>(QStringLiteral("step1"))->accessibleName(),
