@@ -1,5 +1,7 @@
 #include "ui/linewatch.h"
 
+#include "ui/elidedlabel.h"
+
 #include "feed/refreshcycle.h"
 #include "store/lines.h"
 #include "store/localdb.h"
@@ -135,10 +137,12 @@ void LineWatch::setupBar()
     m_settingsButton->setText(tr("Alerts..."));
     m_settingsButton->setAccessibleName(tr("Alerts and hidden lines"));
     m_settingsButton->setToolTip(tr("Alert on new lines at or above a figure; hide lines below one"));
-    m_summary = new QLabel(m_bar);
+    m_summary = new ElidedLabel(QString(), m_bar, Qt::ElideMiddle);
     m_summary->setObjectName(linewatch::lineSummary);
-    m_summary->setTextFormat(Qt::PlainText);
     m_summary->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // A longer summary ("12 of 380,000 lines shown", a failure) is cut where the strip ends, never widening the
+    // window; the whole text shows on hover.
+    m_summary->setMinimumWidth(1);
 
     auto *layout = new QHBoxLayout(m_bar);
     layout->setContentsMargins(4, 2, 6, 2);

@@ -286,6 +286,9 @@ private slots:
         QTest::newRow("the floor leaves none the filter matches") << u"abe"_s << 1.5 << u"No line matches 'abe'"_s;
         QTest::newRow("the floor hides every line") << QString() << 5.0 << u"0 of 3 lines shown"_s;
         QTest::newRow("markup in the filter stays text") << u"<b>x</b>"_s << 0.0 << u"No line matches '<b>x</b>'"_s;
+        const QString longWord = u"riverside university second eleven reserves"_s;
+        QTest::newRow("a long word: cut, never widening the window")
+            << longWord << 0.0 << u"No line matches '%1'"_s.arg(longWord);
     }
 
     void summaryTellsWhatTheGridShows()
@@ -307,6 +310,10 @@ private slots:
         const QString counts = u" \u00B7 3 new \u00B7 0 changed \u00B7 0 gone \u00B7 updated 10:42:07"_s;
         QCOMPARE(summary->text(), lines + counts);
         QCOMPARE(summary->textFormat(), Qt::PlainText);
+        // However long it is, the summary asks for no more room than the main window has at its default size.
+        const QWidget *strip = summary->parentWidget();
+        QVERIFY2(strip->minimumSizeHint().width() <= 801,
+                 qPrintable(QString::number(strip->minimumSizeHint().width())));
 
         // It follows the grid across a refresh, and back when nothing is hidden.
         w.serve({line(u"Abe"_s, u"1"_s), line(u"Bo"_s, u"2"_s), line(u"Cara"_s, u"3"_s), line(u"Dee"_s, u"4"_s)});
