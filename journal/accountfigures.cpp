@@ -240,8 +240,9 @@ AccountsOverview overviewOf(const QString &baseCurrency, const std::vector<Accou
             totals.profit += w.figures.base->profit;
         } else {
             complete = false;
-            const QString missing = QStringLiteral("%1 on %2").arg(
-                w.figures.account.currency, QDate::fromJulianDay(missingDay).toString(Qt::ISODate));
+            const QString missing =
+                QStringLiteral("%1 on %2")
+                    .arg(w.figures.account.currency, QDate::fromJulianDay(missingDay).toString(Qt::ISODate));
             if (!overview.missingRates.contains(missing))
                 overview.missingRates << missing;
         }

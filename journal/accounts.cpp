@@ -154,9 +154,9 @@ Rational checkedAmount(const QString &text, EntryKind kind)
     if (amount == 0)
         throw InputFailure(Field::Amount, QStringLiteral("Amount must not be 0"));
     if (amount < 0 && kind != EntryKind::Adjustment)
-        throw InputFailure(Field::Amount,
-                           QStringLiteral("Amount of a %1 must be above 0; an adjustment may take money out")
-                               .arg(kindText(kind)));
+        throw InputFailure(
+            Field::Amount,
+            QStringLiteral("Amount of a %1 must be above 0; an adjustment may take money out").arg(kindText(kind)));
     try {
         calc::settlement::ParseCents(trimmed.toStdString());
     } catch (const std::exception &) {

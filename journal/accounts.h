@@ -143,10 +143,10 @@ public:
     // Deleted entries can be brought back until the next deletion.
     void deleteEntry(std::int64_t id);
     bool canUndoDelete();
-    std::int64_t undoDelete(); // the entry brought back, 0 when there is none
+    std::int64_t undoDelete();          // the entry brought back, 0 when there is none
     std::vector<LedgerEntry> entries(); // every entry not deleted, by date, then by number
 
-    std::vector<Rate> rates(); // by currency, then date
+    std::vector<Rate> rates();      // by currency, then date
     void setRate(const Rate &rate); // replaces the currency's rate of the same day
     void removeRate(const QString &currency, const QDate &date);
 

@@ -135,12 +135,11 @@ private slots:
         QTest::addColumn<QString>("legs");
         // balance, open, available, turnover, profit, ROI, trades
         QTest::addColumn<QString>("figures");
-        QTest::newRow("money in and out") << u"deposit 100, withdrawal 30, fee 2.5"_s << u""_s
-                                          << u"67.5 0 67.5 0 0 - 0"_s;
-        QTest::newRow("an adjustment either way") << u"deposit 50, adjustment -0.01, adjustment 3"_s << u""_s
-                                                  << u"52.99 0 52.99 0 0 - 0"_s;
-        QTest::newRow("an open leg holds its stake")
-            << u"deposit 100"_s << u"1 open 40"_s << u"100 40 60 40 0 - 1"_s;
+        QTest::newRow("money in and out")
+            << u"deposit 100, withdrawal 30, fee 2.5"_s << u""_s << u"67.5 0 67.5 0 0 - 0"_s;
+        QTest::newRow("an adjustment either way")
+            << u"deposit 50, adjustment -0.01, adjustment 3"_s << u""_s << u"52.99 0 52.99 0 0 - 0"_s;
+        QTest::newRow("an open leg holds its stake") << u"deposit 100"_s << u"1 open 40"_s << u"100 40 60 40 0 - 1"_s;
         QTest::newRow("a won leg adds its profit")
             << u"deposit 100"_s << u"1 won 40 44"_s << u"144 0 144 40 44 110 1"_s;
         QTest::newRow("a lost leg takes its stake")
@@ -158,15 +157,14 @@ private slots:
         QFETCH(QString, entries);
         QFETCH(QString, legs);
         QFETCH(QString, figures);
-        const journal::AccountsOverview overview =
-            journal::overviewOf(u"EUR"_s, {}, entriesFrom(u"Velvet Odds"_s, entries),
-                                legsFrom(u"Velvet Odds"_s, legs), {});
+        const journal::AccountsOverview overview = journal::overviewOf(
+            u"EUR"_s, {}, entriesFrom(u"Velvet Odds"_s, entries), legsFrom(u"Velvet Odds"_s, legs), {});
         QCOMPARE(overview.accounts.size(), std::size_t{1});
         const journal::AccountFigures &f = overview.accounts.front();
         const std::optional<Rational> roi = f.roiPercent();
-        const QString got = u"%1 %2 %3 %4 %5 %6 %7"_s.arg(cents(f.balanceCents()), cents(f.openCents),
-                                                          cents(f.availableCents()), cents(f.turnoverCents),
-                                                          cents(f.profitCents()), roi ? exact(*roi) : u"-"_s)
+        const QString got = u"%1 %2 %3 %4 %5 %6 %7"_s
+                                .arg(cents(f.balanceCents()), cents(f.openCents), cents(f.availableCents()),
+                                     cents(f.turnoverCents), cents(f.profitCents()), roi ? exact(*roi) : u"-"_s)
                                 .arg(f.trades);
         QCOMPARE(got, figures);
         // In the base currency itself, the figures are the same.
@@ -211,8 +209,8 @@ private slots:
         QFETCH(QString, currency);
         QFETCH(QDate, day);
         QFETCH(QString, rate);
-        const journal::RateTable table(u"EUR"_s, {{u"USD"_s, QDate(2026, 3, 1), u"1.1234567"_s},
-                                                  {u"USD"_s, QDate(2026, 2, 1), u"1.08"_s}});
+        const journal::RateTable table(
+            u"EUR"_s, {{u"USD"_s, QDate(2026, 3, 1), u"1.1234567"_s}, {u"USD"_s, QDate(2026, 2, 1), u"1.08"_s}});
         const std::optional<Rational> found = table.rateOn(currency, static_cast<qint32>(day.toJulianDay()));
         QCOMPARE(found ? exact(*found) : u"-"_s, rate);
     }
@@ -227,7 +225,8 @@ private slots:
         std::vector<LedgerEntry> entries{entry(u"Brisk Bet"_s, EntryKind::Deposit, u"100"_s, QDate(2026, 2, 1)),
                                          entry(u"Brisk Bet"_s, EntryKind::Deposit, u"30"_s, QDate(2026, 3, 5)),
                                          entry(u"Velvet Odds"_s, EntryKind::Deposit, u"10"_s, QDate(2026, 1, 1))};
-        const std::vector<Rate> rates{{u"USD"_s, QDate(2026, 2, 1), u"1.25"_s}, {u"USD"_s, QDate(2026, 3, 1), u"1.2"_s}};
+        const std::vector<Rate> rates{{u"USD"_s, QDate(2026, 2, 1), u"1.25"_s},
+                                      {u"USD"_s, QDate(2026, 3, 1), u"1.2"_s}};
         journal::AccountsOverview overview = journal::overviewOf(u"EUR"_s, {dollars}, entries, {}, rates);
         QVERIFY(overview.totals);
         QCOMPARE(exact(overview.find(u"Brisk Bet"_s)->base->balance), u"105"_s); // 100 / 1.25 + 30 / 1.2
@@ -250,8 +249,7 @@ private slots:
         QTest::addColumn<QString>("cap");
         QTest::newRow("no ledger, no limit") << u""_s << u"1 open 40"_s << u""_s << u"-"_s;
         QTest::newRow("no ledger: the largest stake alone") << u""_s << u""_s << u"25"_s << u"25"_s;
-        QTest::newRow("available below the largest stake")
-            << u"deposit 100"_s << u"1 open 40"_s << u"75"_s << u"60"_s;
+        QTest::newRow("available below the largest stake") << u"deposit 100"_s << u"1 open 40"_s << u"75"_s << u"60"_s;
         QTest::newRow("largest stake below available") << u"deposit 100"_s << u""_s << u"12.5"_s << u"12.5"_s;
         QTest::newRow("overdrawn: nothing") << u"deposit 10"_s << u"1 open 20"_s << u""_s << u"0"_s;
     }
@@ -454,8 +452,8 @@ private slots:
                                          entry(u"=Brisk"_s, EntryKind::Adjustment, u"-0.01"_s)};
         for (std::size_t i = 0; i < entries.size(); ++i)
             entries[i].id = static_cast<std::int64_t>(i) + 1;
-        const QByteArray csv =
-            journal::csv::ledgerCsv(entries, [](const QString &name) { return name == u"=Brisk"_s ? u"USD"_s : u"EUR"_s; });
+        const QByteArray csv = journal::csv::ledgerCsv(
+            entries, [](const QString &name) { return name == u"=Brisk"_s ? u"USD"_s : u"EUR"_s; });
         const auto rows = testsupport::readCsv(csv);
         QVERIFY(rows);
         QCOMPARE(rows->size(), 5);
