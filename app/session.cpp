@@ -4,9 +4,11 @@
 #include "calc/planner.h"
 #include "feed/httpclient.h"
 #include "feed/refreshcycle.h"
+#include "journal/accounts.h"
 #include "journal/journal.h"
 #include "store/localdb.h"
 #include "store/store.h"
+#include "ui/accountswindow.h"
 #include "ui/bookmakerwindow.h"
 #include "ui/guard.h"
 #include "ui/journalrecorder.h"
@@ -64,8 +66,10 @@ Session::Session(const AppConfig &config, const QString &memberName, feed::HttpC
         m_mainWindow->lineWatch().setSettings(userSettings());
         if (openLocalDatabase())
             openHistory();
-        if (m_localDatabase)
+        if (m_localDatabase) {
             openJournal();
+            openAccounts();
+        }
     }
 }
 
@@ -131,6 +135,26 @@ void Session::openJournal()
         form->raise();
         form->activateWindow();
     });
+}
+
+void Session::openAccounts()
+{
+    m_accounts = std::make_unique<journal::Accounts>(*m_localDatabase);
+    m_accountsWindow = std::make_unique<ui::AccountsWindow>(*m_accounts);
+    m_accountsWindow->setAttribute(Qt::WA_QuitOnClose, false);
+    m_accountsWindow->rememberPlacement(userSettings());
+    const auto open = [form = m_accountsWindow.get()] {
+        form->show();
+        form->raise();
+        form->activateWindow();
+    };
+    m_mainWindow->setAccountsOpener(open);
+    m_mainWindow->planner().setAccounts([accounts = m_accounts.get()] { return accounts->overview(); }, open);
+    QObject::connect(m_accountsWindow.get(), &ui::AccountsWindow::accountsChanged, m_mainWindow.get(),
+                     [main = m_mainWindow.get()] {
+                         if (ui::PlannerWindow *planner = main->planner().window())
+                             planner->accountsChanged();
+                     });
 }
 
 Session::~Session()

@@ -250,10 +250,28 @@ AccountsOverview overviewOf(const QString &baseCurrency, const std::vector<Accou
     }
     if (complete)
         overview.totals = totals;
+    overview.rates = rates;
     std::sort(overview.accounts.begin(), overview.accounts.end(), [](const auto &a, const auto &b) {
         return asciiFolded(a.account.bookmaker) < asciiFolded(b.account.bookmaker);
     });
     return overview;
+}
+
+PlanningAccount planningAccountOf(const AccountsOverview &overview, const QString &bookmaker)
+{
+    PlanningAccount planning;
+    planning.baseCurrency = overview.baseCurrency;
+    if (const AccountFigures *figures = overview.find(bookmaker)) {
+        planning.account = figures->account;
+        planning.cap = stakeCap(*figures);
+        if (figures->entries > 0)
+            planning.available = figures->availableCents();
+    } else {
+        planning.account.bookmaker = bookmaker.trimmed();
+        planning.account.currency = overview.baseCurrency;
+    }
+    planning.rate = RateTable(overview.baseCurrency, overview.rates).latest(planning.account.currency);
+    return planning;
 }
 
 } // namespace journal

@@ -77,6 +77,7 @@ struct AccountsOverview
     std::vector<AccountFigures> accounts; // by name without case
     std::optional<BaseFigures> totals;    // none when an account's figures in the base currency are missing
     QStringList missingRates;             // "USD on 2026-03-01", the earliest day each currency lacks a rate
+    std::vector<Rate> rates;              // as kept, for figures of today
 
     const AccountFigures *find(const QString &bookmaker) const;
 };
@@ -96,5 +97,16 @@ Rational inBase(long long cents, const Rational &rate);
 // The most a leg at the account may take in its own currency: the lesser of its available balance and its
 // largest stake; none when neither limits it (no ledger and no largest stake).
 std::optional<Rational> stakeCap(const AccountFigures &figures);
+
+// What the stake planner needs of a leg's account today.
+struct PlanningAccount
+{
+    Account account;
+    std::optional<Rational> rate;       // units of its currency per unit of the base currency now; none: no rate
+    std::optional<Rational> cap;        // stakeCap: the most a leg there may take
+    std::optional<long long> available; // in cents, when its ledger is kept
+    QString baseCurrency;
+};
+PlanningAccount planningAccountOf(const AccountsOverview &overview, const QString &bookmaker);
 
 } // namespace journal

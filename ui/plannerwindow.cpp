@@ -1,5 +1,6 @@
 #include "ui/plannerwindow.h"
 
+#include "calc/settlement.h"
 #include "store/bookmakerterms.h"
 #include "store/localdb.h"
 #include "store/shown.h"
@@ -160,7 +161,7 @@ PlannerWindow::PlannerWindow(store::BookmakerTermsStore *terms, QWidget *parent)
 
     for (std::size_t leg = 0; leg < m_legs.size(); ++leg) {
         const LegControls &c = m_legs[leg];
-        for (QLineEdit *edit : {c.odds, c.lockedStake})
+        for (QLineEdit *edit : {c.odds, c.lockedStake, c.cap})
             connect(edit, &QLineEdit::textChanged, this, [this] { recompute(); });
         connect(c.commission, &QLineEdit::textChanged, this, [this, leg] { termsEdited(leg); });
         connect(c.step, &QComboBox::currentTextChanged, this, [this, leg] { termsEdited(leg); });
@@ -199,8 +200,8 @@ void PlannerWindow::setupTabOrder()
 {
     QList<QWidget *> order;
     for (const LegControls &c : m_legs)
-        order << c.odds << c.commission << c.step << c.lock << c.lockedStake << c.copy;
-    order << m_total << m_mode << m_record;
+        order << c.odds << c.commission << c.step << c.lock << c.lockedStake << c.copy << c.cap;
+    order << m_total << m_mode << m_openAccounts << m_record;
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -213,7 +214,8 @@ void PlannerWindow::setupLegs()
                               QStringLiteral("Odds"),       QStringLiteral("Commission %"),
                               QStringLiteral("Stake step"), QStringLiteral("Lock"),
                               QStringLiteral("Stake"),      QString(),
-                              QStringLiteral("Return"),     QStringLiteral("Profit")};
+                              QStringLiteral("Return"),     QStringLiteral("Profit"),
+                              QStringLiteral("Cap"),        QStringLiteral("Account")};
     for (int column = 0; column < headers.size(); ++column) {
         QLabel *header = plainLabel(this, QStringLiteral("header%1").arg(column), headers[column]);
         header->setFont(boldFont());
@@ -259,6 +261,10 @@ void PlannerWindow::setupLegs()
         c.profit->setMinimumWidth(64);
         c.profit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         setTextColour(c.profit, figureColour());
+        c.cap = new NumericEdit(NumericEdit::Kind::Amount, this);
+        c.cap->setObjectName(ofOutcome(names::cap, n));
+        c.cap->setFixedWidth(80);
+        c.account = plainLabel(this, ofOutcome(names::account, n));
 
         auto *lockBox = new QHBoxLayout;
         lockBox->addWidget(c.lock);
@@ -273,6 +279,8 @@ void PlannerWindow::setupLegs()
         grid->addWidget(c.copy, row, 7);
         grid->addWidget(c.returned, row, 8, Qt::AlignRight);
         grid->addWidget(c.profit, row, 9, Qt::AlignRight);
+        grid->addWidget(c.cap, row, 10);
+        grid->addWidget(c.account, row, 11);
     }
 }
 
@@ -318,9 +326,18 @@ void PlannerWindow::setupSummary()
     m_message->setAccessibleName(QStringLiteral("Problem"));
     setTextColour(m_message, alertColour());
     box->addWidget(m_message);
+    m_held = plainLabel(this, names::held);
+    m_held->setAccessibleName(QStringLiteral("Cap that holds the plan back"));
+    box->addWidget(m_held);
 
     auto *buttons = new QHBoxLayout;
     box->addLayout(buttons);
+    m_openAccounts = new QPushButton(QStringLiteral("Accounts..."), this);
+    m_openAccounts->setObjectName(names::openAccounts);
+    m_openAccounts->setAccessibleName(QStringLiteral("Open the accounts window"));
+    m_openAccounts->setAutoDefault(false);
+    m_openAccounts->hide(); // until the session has accounts
+    buttons->addWidget(m_openAccounts);
     buttons->addStretch(1);
     m_record = new QPushButton(QStringLiteral("Record trade"), this);
     m_record->setObjectName(names::recordTrade);
@@ -355,6 +372,8 @@ void PlannerWindow::nameControls(std::size_t leg)
     c.copy->setAccessibleName(QStringLiteral("Copy the stake on ") + name);
     c.returned->setAccessibleName(QStringLiteral("Return on ") + name);
     c.profit->setAccessibleName(QStringLiteral("Profit on ") + name);
+    c.cap->setAccessibleName(QStringLiteral("Cap on ") + name);
+    c.account->setAccessibleName(QStringLiteral("Account at ") + name);
     a11y::nameEditorParts(*this);
     c.copy->setToolTip(Qt::convertFromPlainText(QStringLiteral("Copy the stake on ") + store::shownText(name) +
                                                 QStringLiteral(" to the clipboard, for the bet slip")));
@@ -372,9 +391,9 @@ void PlannerWindow::openFor(const PlannerLine &line)
         for (std::size_t leg = 0; leg < m_legs.size(); ++leg) {
             LegControls &c = m_legs[leg];
             const bool shown = leg < legs;
-            for (QWidget *w :
-                 std::initializer_list<QWidget *>{c.player, c.bookmaker, c.odds, c.commission, c.step, c.lock,
-                                                  c.lockedStake, c.stake, c.copy, c.returned, c.profit})
+            for (QWidget *w : std::initializer_list<QWidget *>{c.player, c.bookmaker, c.odds, c.commission, c.step,
+                                                               c.lock, c.lockedStake, c.stake, c.copy, c.returned,
+                                                               c.profit, c.cap, c.account})
                 w->setVisible(shown);
             if (!shown)
                 continue;
@@ -390,6 +409,7 @@ void PlannerWindow::openFor(const PlannerLine &line)
             c.commission->setText(kept ? kept->commission : defaultCommission);
             c.step->setCurrentText(kept ? kept->step : defaultStep);
             c.lock->setChecked(false);
+            c.cap->clear();
             c.lockedStake->clear();
             c.lockedStake->setEnabled(false);
             nameControls(leg);
@@ -405,6 +425,7 @@ void PlannerWindow::openFor(const PlannerLine &line)
         }
         m_mode->setCurrentIndex(0);
         m_notice->follow(shownLineOf(line));
+        readAccounts();
         m_filling = false;
     });
     m_filling = false;
@@ -445,6 +466,9 @@ PlanInput PlannerWindow::readInput() const
         const LegControls &c = m_legs[leg];
         input.legs.push_back(
             {toStd(legName(leg)), toStd(c.odds->text()), toStd(c.commission->text()), toStd(c.step->currentText())});
+        if (leg < m_accounts.size() && m_accounts[leg].rate)
+            input.legs.back().rate = calc::exact::FormatExact(*m_accounts[leg].rate, 10);
+        input.legs.back().cap = capOf(leg).text;
         if (c.lock->isChecked()) {
             input.lockedLeg = int(leg);
             input.lockedStake = toStd(c.lockedStake->text());
@@ -463,6 +487,15 @@ void PlannerWindow::recompute()
     if (m_filling)
         return;
     guarded([&] {
+        // A leg the accounts rule out is told at once, and nothing is planned.
+        if (const QString problem = accountProblem(); !problem.isEmpty()) {
+            ++m_asked;
+            m_answered = m_asked;
+            m_plan.reset();
+            showFailure(problem);
+            updateActions();
+            return;
+        }
         m_worker->plan(++m_asked, readInput());
         updateActions();
     });
@@ -499,6 +532,14 @@ void PlannerWindow::showPlan()
         QStringLiteral("Worst case: %1 (%2 %)").arg(fromStd(plan.worstText()), fromStd(plan.worstShareText())));
     m_verdict->setText(fromStd(calc::planner::Verdict(plan, profitLabel())));
     m_message->setText(m_termsProblem);
+    if (plan.held) {
+        const bool available = capOf(plan.held->leg).fromAccount;
+        m_held->setText(fromStd(calc::planner::HeldText(*plan.held, toStd(legName(plan.held->leg)),
+                                                        available ? calc::planner::CapWording::Available
+                                                                  : calc::planner::CapWording::Cap)));
+    } else {
+        m_held->clear();
+    }
 }
 
 std::string PlannerWindow::profitLabel() const
@@ -520,6 +561,7 @@ void PlannerWindow::showFailure(const QString &message)
     m_staked->clear();
     m_worst->clear();
     m_verdict->clear();
+    m_held->clear();
     m_message->setText(message);
 }
 
@@ -600,6 +642,9 @@ void PlannerWindow::recordTrade()
                 return;
         }
         m_recorder(*m_plan, m_line);
+        // The stakes recorded are held at their accounts now.
+        if (m_readAccounts)
+            accountsChanged();
     });
 }
 
@@ -633,6 +678,91 @@ void PlannerWindow::takeNewOdds()
     recompute();
 }
 
+void PlannerWindow::setAccounts(AccountsReader reader, std::function<void()> opener)
+{
+    m_readAccounts = std::move(reader);
+    m_openAccounts->setVisible(bool(opener));
+    if (opener)
+        connect(m_openAccounts, &QPushButton::clicked, this, [opener] { guarded(opener); });
+}
+
+void PlannerWindow::accountsChanged()
+{
+    guarded([&] { readAccounts(); });
+    recompute();
+}
+
+void PlannerWindow::readAccounts()
+{
+    m_accounts.clear();
+    if (m_readAccounts) {
+        const journal::AccountsOverview overview = m_readAccounts();
+        for (const PlannerLeg &leg : m_line.legs)
+            m_accounts.push_back(journal::planningAccountOf(overview, leg.bookmaker));
+    }
+    showAccounts();
+}
+
+// Beside each leg: its account's currency, what it has available, its largest stake and its state.
+void PlannerWindow::showAccounts()
+{
+    for (std::size_t leg = 0; leg < m_legs.size(); ++leg) {
+        QLabel *label = m_legs[leg].account;
+        if (leg >= m_accounts.size()) {
+            label->clear();
+            continue;
+        }
+        const journal::PlanningAccount &a = m_accounts[leg];
+        QStringList parts{a.account.currency};
+        if (a.available)
+            parts << QStringLiteral("%1 available").arg(fromStd(calc::settlement::FormatCents(*a.available)));
+        if (!a.account.largestStake.isEmpty())
+            parts << QStringLiteral("at most %1").arg(a.account.largestStake);
+        if (a.account.state != journal::AccountState::Open)
+            parts << journal::stateText(a.account.state);
+        label->setText(parts.join(QStringLiteral(", ")));
+        setTextColour(label, a.account.state == journal::AccountState::Open ? figureColour() : alertColour());
+    }
+}
+
+PlannerWindow::LegCap PlannerWindow::capOf(std::size_t leg) const
+{
+    const QString typed = leg < m_legs.size() ? m_legs[leg].cap->text().trimmed() : QString();
+    const bool locked = leg < m_legs.size() && m_legs[leg].lock->isChecked();
+    const std::optional<calc::exact::Rational> account =
+        leg < m_accounts.size() && !locked ? m_accounts[leg].cap : std::nullopt;
+    if (!account)
+        return {toStd(typed), false};
+    const std::string accountText = calc::exact::FormatExact(*account, 10);
+    if (typed.isEmpty())
+        return {accountText, true};
+    try {
+        if (calc::exact::ParseDecimal(toStd(typed)) <= *account)
+            return {toStd(typed), false};
+    } catch (const std::exception &) {
+        return {toStd(typed), false}; // the planner names the field
+    }
+    return {accountText, true};
+}
+
+QString PlannerWindow::accountProblem() const
+{
+    for (std::size_t leg = 0; leg < m_accounts.size() && leg < m_legs.size(); ++leg) {
+        const journal::PlanningAccount &a = m_accounts[leg];
+        const QString name = legName(leg);
+        if (a.account.state == journal::AccountState::Closed)
+            return QStringLiteral("The account at %1 is closed: a leg there cannot be planned").arg(name);
+        if (!a.rate)
+            return QStringLiteral("No rate for %1, the currency of %2: add one under the base currency and rates")
+                .arg(a.account.currency, name);
+        if (m_legs[leg].lock->isChecked())
+            continue;
+        if (a.cap && *a.cap <= 0)
+            return QStringLiteral("Nothing is available at %1: its balance is held by open stakes or spent").arg(name);
+    }
+    return {};
+}
+
 // ---- PlannerLauncher -----------------------------------------------------------------------------------------
 
 PlannerLauncher::PlannerLauncher() = default;
@@ -657,6 +787,8 @@ void PlannerLauncher::open(const PlannerLine &line)
             m_window->setTermsProblem(QStringLiteral("Terms are not remembered: ") + m_databaseProblem);
         if (m_recorder)
             m_window->setRecorder(m_recorder);
+        if (m_readAccounts)
+            m_window->setAccounts(m_readAccounts, m_openAccounts);
     }
     m_window->openFor(line);
     if (!m_window->isVisible()) {
@@ -674,6 +806,14 @@ void PlannerLauncher::linesRefreshed(const store::LineSnapshot &lines, const QDa
 {
     if (m_window)
         m_window->linesRefreshed(lines, at);
+}
+
+void PlannerLauncher::setAccounts(PlannerWindow::AccountsReader reader, std::function<void()> opener)
+{
+    m_readAccounts = std::move(reader);
+    m_openAccounts = std::move(opener);
+    if (m_window)
+        m_window->setAccounts(m_readAccounts, m_openAccounts);
 }
 
 void PlannerLauncher::setRecorder(PlannerWindow::Recorder recorder)
