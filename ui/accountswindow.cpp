@@ -130,10 +130,10 @@ AccountsWindow::AccountsWindow(journal::Accounts &accounts, QWidget *parent)
     setWindowTitle(tr("Accounts - Velmora"));
     placeAtDefaultSize(*this, QSize(1400, 820));
 
-    m_list = table({tr("Bookmaker"), tr("Currency"), tr("State"), tr("Balance"), tr("Stakes open"), tr("Available"),
-                    tr("Turnover"), tr("Profit"), tr("ROI %"), tr("Trades"), tr("Largest stake"), tr("Note")},
-                   names::list, tr("Accounts and their figures; the last row holds the totals in the base currency"),
-                   this);
+    m_list =
+        table({tr("Bookmaker"), tr("Currency"), tr("State"), tr("Balance"), tr("Stakes open"), tr("Available"),
+               tr("Turnover"), tr("Profit"), tr("ROI %"), tr("Trades"), tr("Largest stake"), tr("Note")},
+              names::list, tr("Accounts and their figures; the last row holds the totals in the base currency"), this);
     m_list->horizontalHeader()->setSectionResizeMode(BookmakerColumn, QHeaderView::Stretch);
     m_list->horizontalHeader()->setSectionResizeMode(NoteColumn, QHeaderView::Stretch);
     m_missingRates = new QLabel(this);
@@ -198,7 +198,8 @@ QWidget *AccountsWindow::setupAccountEditor()
     m_state = new QComboBox(box);
     m_state->setObjectName(names::state);
     m_state->setAccessibleName(tr("State of the account"));
-    for (const auto state : {journal::AccountState::Open, journal::AccountState::Limited, journal::AccountState::Closed})
+    for (const auto state :
+         {journal::AccountState::Open, journal::AccountState::Limited, journal::AccountState::Closed})
         m_state->addItem(stateShown(state), static_cast<int>(state));
     m_note = field(names::note, tr("Note on the account"), box);
     m_largestStake = field(names::largestStake, tr("Largest stake the bookmaker accepts; empty for any"), box);
@@ -482,20 +483,21 @@ void AccountsWindow::saveAccount()
     account.largestStake = m_largestStake->text();
     account.step = m_step->text();
     account.commission = m_commission->text();
-    const bool saved = tellBadInput([&] { m_accounts.saveAccount(account); }, m_accountMessage, [this](int f) {
-        switch (static_cast<Field>(f)) {
-        case Field::Currency:
-            return static_cast<QWidget *>(m_currency);
-        case Field::LargestStake:
-            return static_cast<QWidget *>(m_largestStake);
-        case Field::Step:
-            return static_cast<QWidget *>(m_step);
-        case Field::Commission:
-            return static_cast<QWidget *>(m_commission);
-        default:
-            return static_cast<QWidget *>(nullptr);
-        }
-    });
+    const bool saved = tellBadInput([&] { m_accounts.saveAccount(account); }, m_accountMessage,
+                                    [this](int f) {
+                                        switch (static_cast<Field>(f)) {
+                                        case Field::Currency:
+                                            return static_cast<QWidget *>(m_currency);
+                                        case Field::LargestStake:
+                                            return static_cast<QWidget *>(m_largestStake);
+                                        case Field::Step:
+                                            return static_cast<QWidget *>(m_step);
+                                        case Field::Commission:
+                                            return static_cast<QWidget *>(m_commission);
+                                        default:
+                                            return static_cast<QWidget *>(nullptr);
+                                        }
+                                    });
     if (saved)
         changed(tr("Saved the account at %1.").arg(account.bookmaker));
 }

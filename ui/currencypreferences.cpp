@@ -150,8 +150,7 @@ void CurrencyPreferences::removeSelectedRate()
     const int row = m_rates->currentRow();
     if (row < 0 || !m_rates->item(row, 0))
         return;
-    m_accounts.removeRate(m_rates->item(row, 0)->text(),
-                          QDate::fromString(m_rates->item(row, 1)->text(), Qt::ISODate));
+    m_accounts.removeRate(m_rates->item(row, 0)->text(), QDate::fromString(m_rates->item(row, 1)->text(), Qt::ISODate));
     reload();
     emit changed();
 }
