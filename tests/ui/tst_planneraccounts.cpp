@@ -120,12 +120,12 @@ private slots:
             << QStringList{u"30.00"_s, u"31.00"_s} << u"Worst case: 2.00 (3.28 %)"_s
             << u"Held to the 30.00 available at Velvet Odds"_s;
         QTest::newRow("a typed cap below what is available")
-            << QStringList{u"2.10"_s, u"2.05"_s} << u"100"_s << QStringList{u"Velvet Odds deposit 80"_s}
-            << u"1=30"_s << QStringList{u"30.00"_s, u"31.00"_s} << u"Worst case: 2.00 (3.28 %)"_s
+            << QStringList{u"2.10"_s, u"2.05"_s} << u"100"_s << QStringList{u"Velvet Odds deposit 80"_s} << u"1=30"_s
+            << QStringList{u"30.00"_s, u"31.00"_s} << u"Worst case: 2.00 (3.28 %)"_s
             << u"Held to the 30.00 cap on Velvet Odds"_s;
         QTest::newRow("a typed cap above what is available")
-            << QStringList{u"2.10"_s, u"2.05"_s} << u"100"_s << QStringList{u"Velvet Odds deposit 30"_s}
-            << u"1=45"_s << QStringList{u"30.00"_s, u"31.00"_s} << u"Worst case: 2.00 (3.28 %)"_s
+            << QStringList{u"2.10"_s, u"2.05"_s} << u"100"_s << QStringList{u"Velvet Odds deposit 30"_s} << u"1=45"_s
+            << QStringList{u"30.00"_s, u"31.00"_s} << u"Worst case: 2.00 (3.28 %)"_s
             << u"Held to the 30.00 available at Velvet Odds"_s;
         QTest::newRow("a leg in another currency, 0.86 to the base unit")
             << QStringList{u"2.10"_s, u"2.05"_s} << u"100"_s
@@ -156,7 +156,8 @@ private slots:
         }
         p.window.openFor(line(odds, total));
         if (!typedCap.isEmpty()) {
-            auto *cap = p.window.findChild<QLineEdit *>(names::ofOutcome(names::cap, typedCap.section(u'=', 0, 0).toUInt()));
+            auto *cap =
+                p.window.findChild<QLineEdit *>(names::ofOutcome(names::cap, typedCap.section(u'=', 0, 0).toUInt()));
             QTest::keyClicks(cap, typedCap.section(u'=', 1));
         }
         QVERIFY(p.settle());
@@ -174,9 +175,8 @@ private slots:
                                 << u"The account at Brisk Bet is closed: a leg there cannot be planned"_s;
         QTest::newRow("limited still plans") << QStringList{u"Brisk Bet state limited"_s} << u""_s;
         QTest::newRow("no rate for its currency") << QStringList{u"Brisk Bet currency USD"_s} << u"No rate for USD"_s;
-        QTest::newRow("nothing available")
-            << QStringList{u"Velvet Odds deposit 20"_s, u"Velvet Odds withdrawal 20"_s}
-            << u"Nothing is available at Velvet Odds"_s;
+        QTest::newRow("nothing available") << QStringList{u"Velvet Odds deposit 20"_s, u"Velvet Odds withdrawal 20"_s}
+                                           << u"Nothing is available at Velvet Odds"_s;
         QTest::newRow("a little available") << QStringList{u"Velvet Odds deposit 2"_s} << u""_s;
     }
 
