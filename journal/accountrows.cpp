@@ -259,11 +259,10 @@ void deleteRate(Database &db, const QString &currency, const QDate &date)
     remove.run();
 }
 
-std::vector<AccountLeg> readLegs(Database &db)
+namespace {
+
+std::vector<AccountLeg> legsOf(sql::Statement &query)
 {
-    sql::Statement query = db.prepare(
-        "SELECT l.bookmaker, l.state, l.stake, l.result, l.trade_id, t.recorded_at FROM journal_leg l "
-        "JOIN journal_trade t ON t.id = l.trade_id WHERE t.deleted_at IS NULL ORDER BY l.trade_id, l.position");
     std::vector<AccountLeg> legs;
     QHash<QByteArray, QString> names; // one copy of each bookmaker's name
     LocalCalendar calendar;
@@ -288,6 +287,26 @@ std::vector<AccountLeg> readLegs(Database &db)
         leg.localDay = lastDay;
     }
     return legs;
+}
+
+constexpr std::string_view legColumns = "SELECT l.bookmaker, l.state, l.stake, l.result, l.trade_id, t.recorded_at "
+                                        "FROM journal_leg l JOIN journal_trade t ON t.id = l.trade_id "
+                                        "WHERE t.deleted_at IS NULL ";
+
+} // namespace
+
+std::vector<AccountLeg> readLegs(Database &db)
+{
+    sql::Statement query = db.prepare(std::string(legColumns) + "ORDER BY l.trade_id, l.position");
+    return legsOf(query);
+}
+
+std::vector<AccountLeg> readLegsAt(Database &db, const QString &bookmaker)
+{
+    sql::Statement query =
+        db.prepare(std::string(legColumns) + "AND l.bookmaker = ?1 COLLATE NOCASE ORDER BY l.trade_id, l.position");
+    query.bind(1, bookmaker.trimmed());
+    return legsOf(query);
 }
 
 } // namespace journal::accountrows

@@ -43,5 +43,7 @@ void deleteRate(Database &db, const QString &currency, const QDate &date);
 
 // The legs of every trade not deleted, by trade and position.
 std::vector<AccountLeg> readLegs(Database &db);
+// The same, of one bookmaker only (its name without case).
+std::vector<AccountLeg> readLegsAt(Database &db, const QString &bookmaker);
 
 } // namespace journal::accountrows

@@ -341,4 +341,26 @@ AccountsOverview Accounts::overview()
     }
 }
 
+AccountsOverview Accounts::overviewAt(const QString &bookmaker)
+{
+    try {
+        sql::Database &db = m_database.db();
+        sql::Transaction reading(db);
+        std::vector<Account> kept;
+        if (std::optional<Account> account = rows::readAccount(db, bookmaker.trimmed()))
+            kept.push_back(*account);
+        std::vector<LedgerEntry> entries = rows::readEntries(db);
+        std::erase_if(entries, [&](const LedgerEntry &entry) { return !sameBookmaker(entry.bookmaker, bookmaker); });
+        std::vector<AccountLeg> legs = rows::readLegsAt(db, bookmaker);
+        // SQLite's NOCASE and ours agree on ASCII; a name that differs beyond it is another bookmaker.
+        std::erase_if(legs, [&](const AccountLeg &leg) { return !sameBookmaker(leg.bookmaker, bookmaker); });
+        AccountsOverview result = overviewOf(rows::baseCurrency(db), kept, entries, legs, rows::readRates(db));
+        reading.commit();
+        return result;
+    } catch (const store::Failure &failure) {
+        throw store::toldFailure(failure, QStringLiteral("Reading the account at %1").arg(bookmaker),
+                                 m_database.filePath());
+    }
+}
+
 } // namespace journal

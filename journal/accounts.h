@@ -152,6 +152,8 @@ public:
 
     // Every account's figures, from one snapshot of the ledger, the journal and the rates.
     AccountsOverview overview();
+    // The same for one bookmaker alone: its figures, its rates, the base currency.
+    AccountsOverview overviewAt(const QString &bookmaker);
 
     QString filePath() const;
 

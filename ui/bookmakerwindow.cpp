@@ -15,6 +15,7 @@
 
 #include "calc/numbers.h"
 #include "calc/odds.h"
+#include "calc/settlement.h"
 #include "calc/trade.h"
 
 #include <QAction>
@@ -315,6 +316,9 @@ QLayout *BookmakerWindow::setupStatusLine(QWidget *panel)
     status->setForegroundRole(QPalette::PlaceholderText);
     statusLine->addWidget(status);
     statusLine->addStretch(1);
+    m_available = makeLabel(panel, bookmakerwindow::available, QString());
+    m_available->hide(); // until the account keeps a ledger
+    statusLine->addWidget(m_available);
     QLabel *totalCaption = makeLabel(panel, bookmakerwindow::totalCaption, QStringLiteral("Total Traded:"));
     setTextColour(totalCaption, figureColour());
     statusLine->addWidget(totalCaption);
@@ -688,7 +692,34 @@ void BookmakerWindow::recalculate()
         calc::RecalculateTrade(utf8(total()), utf8(cellText(Cell::Euro, Side::A)), utf8(cellText(Cell::Euro, Side::B)),
                                show);
     }
+    showAvailable();
     emit recalculated();
+}
+
+void BookmakerWindow::showAvailable()
+{
+    const TradeWindows::AvailableReader &read = m_windows.availableReader();
+    const std::optional<TradeWindows::Available> available =
+        read && !ownBookmaker().trimmed().isEmpty() ? read(ownBookmaker()) : std::nullopt;
+    if (!available) {
+        m_available->hide();
+        return;
+    }
+    const QString amount = fromUtf8(calc::settlement::FormatCents(available->cents));
+    QString text = tr("Available at %1: %2 %3").arg(store::shownText(ownBookmaker()), amount, available->currency);
+    bool exceeds = false;
+    try {
+        const QString stake = cellText(Cell::Place, m_side).trimmed();
+        exceeds = !stake.isEmpty() && calc::settlement::ParseCents(utf8(stake)) > available->cents;
+        if (exceeds)
+            text += tr(" - the stake %1 exceeds it").arg(stake);
+    } catch (const std::exception &) {
+        // A stake that is not an amount yet (being typed) is compared with nothing.
+    }
+    m_available->setText(text);
+    m_available->setAccessibleName(text);
+    setTextColour(m_available, exceeds ? alertColour() : figureColour());
+    m_available->show();
 }
 
 void BookmakerWindow::onMaxChosen(Side profitSide)

@@ -87,7 +87,7 @@ struct Fixture
         QStringList lines;
         for (const journal::Account &a : accounts.accounts())
             lines << u"%1 %2 %3 %4 %5"_s.arg(a.bookmaker, a.currency, journal::stateText(a.state), a.largestStake,
-                                              a.note);
+                                             a.note);
         for (const journal::LedgerEntry &e : accounts.entries())
             lines << u"%1 %2 %3 %4"_s.arg(e.id).arg(e.bookmaker, journal::kindText(e.kind), e.amount);
         for (const journal::Rate &r : accounts.rates())
@@ -186,9 +186,9 @@ private slots:
             << u"keeps its currency EUR"_s;
         QTest::newRow("largest stake of 0") << QString(names::largestStake) << u"0"_s << QString(names::saveAccount)
                                             << QString(names::accountMessage) << u"Largest stake must be above 0"_s;
-        QTest::newRow("commission not a number") << QString(names::commission) << u"5%"_s
-                                                 << QString(names::saveAccount) << QString(names::accountMessage)
-                                                 << u"Commission: '5%' is not a number"_s;
+        QTest::newRow("commission not a number")
+            << QString(names::commission) << u"5%"_s << QString(names::saveAccount) << QString(names::accountMessage)
+            << u"Commission: '5%' is not a number"_s;
         QTest::newRow("amount not a number") << QString(names::entryAmount) << u"ten"_s << QString(names::addEntry)
                                              << QString(names::entryMessage) << u"Amount: 'ten' is not a number"_s;
         QTest::newRow("amount empty") << QString(names::entryAmount) << u""_s << QString(names::addEntry)
