@@ -563,6 +563,8 @@ void BookmakerWindow::setCellText(Cell cell, Side side, const QString &text)
     written.texts[static_cast<std::size_t>(cell)] = text;
     showText(written.cells[static_cast<std::size_t>(cell)], text, cell == Cell::Player);
     updateAccessibleNames();
+    if (cell == Cell::Place && side == m_side)
+        showAvailable(); // the stake to compare with the account's money
 }
 
 QString BookmakerWindow::bookmaker(Side side) const
@@ -692,12 +694,13 @@ void BookmakerWindow::recalculate()
         calc::RecalculateTrade(utf8(total()), utf8(cellText(Cell::Euro, Side::A)), utf8(cellText(Cell::Euro, Side::B)),
                                show);
     }
-    showAvailable();
     emit recalculated();
 }
 
 void BookmakerWindow::showAvailable()
 {
+    if (!m_available)
+        return; // the panel is still being built
     const TradeWindows::AvailableReader &read = m_windows.availableReader();
     const std::optional<TradeWindows::Available> available =
         read && !ownBookmaker().trimmed().isEmpty() ? read(ownBookmaker()) : std::nullopt;

@@ -1,13 +1,20 @@
 // The list and the accounts: lines needing a stake at a closed account are left out (the draw's bookmaker only on a
 // three-way line), lines at a limited account are marked in their bookmaker's cell with a word and a colour and
-// hidden on request.
+// hidden on request; and a bookmaker window shows what its account has available, in red with a note when the
+// stake exceeds it.
 
 #include "store/lines.h"
 #include "store/linesnapshot.h"
+#include "tests/support/windowrig.h"
+#include "ui/bookmakerwindow.h"
 #include "ui/linefilter.h"
+#include "ui/placetrades.h"
+#include "ui/style.h"
 
 #include <QAbstractItemModelTester>
 #include <QColor>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -68,12 +75,11 @@ private slots:
         QTest::newRow("closed, named without case: its draw on a three-way line too")
             << QStringList{u"VELVET ODDS"_s} << QStringList{} << false
             << QStringList{u"Brisk BetCopperline"_s, u"WildmereCopperline"_s};
-        QTest::newRow("closed on either side") << QStringList{u"Copperline"_s} << QStringList{} << false
-                                               << QStringList{u"Velvet OddsBrisk Bet"_s};
+        QTest::newRow("closed on either side")
+            << QStringList{u"Copperline"_s} << QStringList{} << false << QStringList{u"Velvet OddsBrisk Bet"_s};
         QTest::newRow("limited is listed") << QStringList{} << QStringList{u"Wildmere"_s} << false << all;
-        QTest::newRow("limited hidden on request")
-            << QStringList{} << QStringList{u"Wildmere"_s} << true
-            << QStringList{u"Velvet OddsBrisk Bet"_s, u"Brisk BetCopperline"_s};
+        QTest::newRow("limited hidden on request") << QStringList{} << QStringList{u"Wildmere"_s} << true
+                                                   << QStringList{u"Velvet OddsBrisk Bet"_s, u"Brisk BetCopperline"_s};
         QTest::newRow("a name beyond ASCII is not folded")
             << QStringList{u"VELVET ÖDDS"_s} << QStringList{} << false << all;
     }
@@ -120,6 +126,35 @@ private slots:
         QCOMPARE(cell(1, Column::Draw).toString(), u"Velvet Odds"_s);
         QCOMPARE(cell(2, Column::Draw).toString(), u"velvet odds (limited)"_s);
         QCOMPARE(cell(2, Column::Draw, Qt::ToolTipRole).toString(), u"The account at velvet odds is limited"_s);
+    }
+
+    void bookmakerWindowShowsWhatIsAvailable()
+    {
+        rig::Boxes boxes;
+        ui::TradeWindows windows;
+        windows.setAvailableReader([](const QString &bookmaker) -> std::optional<ui::TradeWindows::Available> {
+            if (bookmaker == u"Alpha Bet"_s)
+                return ui::TradeWindows::Available{30000, u"EUR"_s};
+            return std::nullopt; // no ledger kept there
+        });
+        ui::placeTrades(rig::tradeInput(u"Alpha Bet"_s, u"Omega"_s), windows);
+        ui::BookmakerWindow *alpha = windows.find(u"AlphaBet"_s, ui::Side::A);
+        ui::BookmakerWindow *omega = windows.find(u"Omega"_s, ui::Side::B);
+        QVERIFY(alpha && omega);
+        auto *available = alpha->findChild<QLabel *>(ui::bookmakerwindow::available);
+        QVERIFY(available->isVisibleTo(alpha));
+        QCOMPARE(available->text(), u"Available at Alpha Bet: 300 EUR"_s);
+        const QColor fine = available->palette().color(QPalette::WindowText);
+        QVERIFY(!omega->findChild<QLabel *>(ui::bookmakerwindow::available)->isVisibleTo(omega));
+
+        QLineEdit *total = alpha->findChild<QLineEdit *>(ui::bookmakerwindow::totalTraded);
+        total->end(false);
+        QTest::keyClick(total, Qt::Key_0); // 5000: a stake of some 2470 at Alpha Bet
+        QCOMPARE(available->text(), u"Available at Alpha Bet: 300 EUR - the stake %1 exceeds it"_s.arg(
+                                        alpha->cellText(ui::Cell::Place, ui::Side::A)));
+        QCOMPARE(available->palette().color(QPalette::WindowText), ui::alertColour());
+        QVERIFY(available->palette().color(QPalette::WindowText) != fine);
+        QVERIFY(boxes.errors.isEmpty());
     }
 };
 
