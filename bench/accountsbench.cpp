@@ -100,9 +100,9 @@ int runAccountsBench(int argc, char *argv[], bool quick)
     if (!dir.isValid())
         throw std::runtime_error("cannot make a temporary folder");
     store::LocalDatabase database(dir.filePath(QStringLiteral("local.sqlite")));
-    fillJournal(database, legCount, accountCount);
     journal::Accounts accounts(database);
-    fillAccounts(accounts);
+    fillAccounts(accounts); // the currencies first: an account's currency stays once it has legs
+    fillJournal(database, legCount, accountCount);
 
     std::vector<double> reads;
     std::vector<double> opens;

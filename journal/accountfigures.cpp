@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 
 namespace journal {
 
@@ -36,33 +37,43 @@ using ByDay = std::map<qint32, long long>;
 struct Working
 {
     AccountFigures figures;
-    ByDay balance; // ledger and settled legs
+    bool inBase = false; // in the base currency: its figures there are its own, no day needs a rate
+    ByDay balance;       // ledger and settled legs
     ByDay open;
     ByDay turnover;
     ByDay profit;
     std::int64_t lastTrade = -1;
 };
 
-// The sum in the base currency, or none with the first day that lacks a rate.
+// The sum in the base currency, or none with the first day that lacks a rate. The days at one rate are added up
+// first, so each rate costs one exact division however many days it covers.
 std::optional<Rational> baseSum(const ByDay &days, const RateTable &rates, const QString &currency, qint32 &missingDay)
 {
-    Rational sum = 0;
+    std::map<const Rational *, long long> byRate;
     for (const auto &[day, cents] : days) {
         if (cents == 0)
             continue;
-        const std::optional<Rational> rate = rates.rateOn(currency, day);
+        const Rational *rate = rates.rateAt(currency, day);
         if (!rate) {
             missingDay = std::min(missingDay, day);
             return std::nullopt;
         }
-        sum += inBase(cents, *rate);
+        byRate[rate] += cents;
     }
+    Rational sum = 0;
+    for (const auto &[rate, cents] : byRate)
+        sum += inBase(cents, *rate);
     return sum;
 }
 
 std::optional<BaseFigures> baseOf(const Working &w, const RateTable &rates, qint32 &missingDay)
 {
     const QString &currency = w.figures.account.currency;
+    if (w.inBase) {
+        const AccountFigures &f = w.figures;
+        return BaseFigures{centsOf(f.balanceCents()), centsOf(f.openCents), centsOf(f.availableCents()),
+                           centsOf(f.turnoverCents), centsOf(f.profitCents())};
+    }
     const std::optional<Rational> balance = baseSum(w.balance, rates, currency, missingDay);
     const std::optional<Rational> open = baseSum(w.open, rates, currency, missingDay);
     const std::optional<Rational> turnover = baseSum(w.turnover, rates, currency, missingDay);
@@ -82,18 +93,23 @@ void addLeg(Working &w, const AccountLeg &leg)
     if (leg.state == st::LegState::Open) {
         f.openCents += leg.stakeCents;
         f.turnoverCents += leg.stakeCents;
+        if (w.inBase)
+            return;
         w.open[leg.localDay] += leg.stakeCents;
         w.turnover[leg.localDay] += leg.stakeCents;
         return;
     }
     f.settledCents += leg.resultCents;
-    w.balance[leg.localDay] += leg.resultCents;
-    w.profit[leg.localDay] += leg.resultCents;
     if (leg.state != st::LegState::Void) {
         f.turnoverCents += leg.stakeCents;
         f.settledTurnoverCents += leg.stakeCents;
-        w.turnover[leg.localDay] += leg.stakeCents;
     }
+    if (w.inBase)
+        return;
+    w.balance[leg.localDay] += leg.resultCents;
+    w.profit[leg.localDay] += leg.resultCents;
+    if (leg.state != st::LegState::Void)
+        w.turnover[leg.localDay] += leg.stakeCents;
 }
 
 void addEntry(Working &w, const LedgerEntry &entry)
@@ -115,7 +131,8 @@ void addEntry(Working &w, const LedgerEntry &entry)
         f.adjustmentsCents += cents;
         break;
     }
-    w.balance[static_cast<qint32>(entry.date.toJulianDay())] += signedCents(entry);
+    if (!w.inBase)
+        w.balance[static_cast<qint32>(entry.date.toJulianDay())] += signedCents(entry);
 }
 
 } // namespace
@@ -131,13 +148,21 @@ std::optional<Rational> RateTable::rateOn(const QString &currency, qint32 julian
 {
     if (currency == m_base)
         return Rational(1);
+    const Rational *rate = rateAt(currency, julianDay);
+    return rate ? std::optional<Rational>(*rate) : std::nullopt;
+}
+
+const Rational *RateTable::rateAt(const QString &currency, qint32 julianDay) const
+{
+    if (currency == m_base)
+        return &m_one;
     const auto found = m_rates.find(currency);
     if (found == m_rates.end())
-        return std::nullopt;
+        return nullptr;
     auto after = found->second.upper_bound(julianDay);
     if (after == found->second.begin())
-        return std::nullopt;
-    return std::prev(after)->second;
+        return nullptr;
+    return &std::prev(after)->second;
 }
 
 std::optional<Rational> RateTable::latest(const QString &currency) const
@@ -207,21 +232,28 @@ AccountsOverview overviewOf(const QString &baseCurrency, const std::vector<Accou
         Working &w = working.emplace_back();
         w.figures.account.bookmaker = bookmaker.trimmed();
         w.figures.account.currency = baseCurrency;
+        w.inBase = true;
         return w;
     };
-    for (const Account &account : accounts)
-        rowFor(account.bookmaker).figures.account = account;
+    for (const Account &account : accounts) {
+        Working &w = rowFor(account.bookmaker);
+        w.figures.account = account;
+        w.inBase = account.currency == baseCurrency;
+    }
     for (const LedgerEntry &entry : entries)
         addEntry(rowFor(entry.bookmaker), entry);
-    // Legs at the same bookmaker repeat the same name: the last row found serves the next leg.
-    const QString *lastName = nullptr;
-    Working *last = nullptr;
+    // The legs share one copy of each name: a name already met is known by where its text lies.
+    std::unordered_map<const QChar *, std::size_t> rowOfText;
     for (const AccountLeg &leg : legs) {
-        if (!last || !lastName || lastName->constData() != leg.bookmaker.constData() || *lastName != leg.bookmaker) {
-            last = &rowFor(leg.bookmaker);
-            lastName = &leg.bookmaker;
+        const auto known = rowOfText.find(leg.bookmaker.constData());
+        std::size_t row = 0;
+        if (known != rowOfText.end()) {
+            row = known->second;
+        } else {
+            row = std::size_t(&rowFor(leg.bookmaker) - working.data());
+            rowOfText.emplace(leg.bookmaker.constData(), row);
         }
-        addLeg(*last, leg);
+        addLeg(working[row], leg);
     }
 
     AccountsOverview overview;

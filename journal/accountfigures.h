@@ -34,9 +34,12 @@ public:
     // The same for today's trade: the latest rate of all, none when the currency has none.
     std::optional<Rational> latest(const QString &currency) const;
     const QString &baseCurrency() const { return m_base; }
+    // The same, as the rate kept here (it lives as long as the table); null when there is none.
+    const Rational *rateAt(const QString &currency, qint32 julianDay) const;
 
 private:
     QString m_base;
+    Rational m_one = 1;
     std::map<QString, std::map<qint32, Rational>> m_rates;
 };
 
@@ -83,7 +86,7 @@ struct AccountsOverview
 };
 
 // Every kept account, and an open one in the base currency for each bookmaker seen only in the ledger or legs.
-// The legs come in the journal's order (by trade), which is how each account counts its trades.
+// A trade's legs come together (as the journal writes them), which is how each account counts its trades.
 AccountsOverview overviewOf(const QString &baseCurrency, const std::vector<Account> &accounts,
                             const std::vector<LedgerEntry> &entries, const std::vector<AccountLeg> &legs,
                             const std::vector<Rate> &rates);

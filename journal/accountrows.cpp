@@ -297,14 +297,14 @@ constexpr std::string_view legColumns = "SELECT l.bookmaker, l.state, l.stake, l
 
 std::vector<AccountLeg> readLegs(Database &db)
 {
-    sql::Statement query = db.prepare(std::string(legColumns) + "ORDER BY l.trade_id, l.position");
+    // In the order they were written: a trade's legs are written together, so they come together.
+    sql::Statement query = db.prepare(std::string(legColumns) + "ORDER BY l.id");
     return legsOf(query);
 }
 
 std::vector<AccountLeg> readLegsAt(Database &db, const QString &bookmaker)
 {
-    sql::Statement query =
-        db.prepare(std::string(legColumns) + "AND l.bookmaker = ?1 COLLATE NOCASE ORDER BY l.trade_id, l.position");
+    sql::Statement query = db.prepare(std::string(legColumns) + "AND l.bookmaker = ?1 COLLATE NOCASE ORDER BY l.id");
     query.bind(1, bookmaker.trimmed());
     return legsOf(query);
 }

@@ -41,7 +41,7 @@ std::vector<Rate> readRates(Database &db); // by currency and date
 void writeRate(Database &db, const Rate &rate);
 void deleteRate(Database &db, const QString &currency, const QDate &date);
 
-// The legs of every trade not deleted, by trade and position.
+// The legs of every trade not deleted, in the order they were written: each trade's legs together.
 std::vector<AccountLeg> readLegs(Database &db);
 // The same, of one bookmaker only (its name without case).
 std::vector<AccountLeg> readLegsAt(Database &db, const QString &bookmaker);

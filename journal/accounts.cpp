@@ -2,6 +2,7 @@
 
 #include "calc/settlement.h"
 #include "journal/accountrows.h"
+#include "journal/journalrows.h"
 #include "store/localdb.h"
 
 #include <QDateTime>
@@ -9,7 +10,7 @@
 namespace journal {
 
 namespace sql = store::sql;
-namespace rows = accountrows;
+namespace arows = accountrows;
 
 namespace {
 
@@ -184,7 +185,10 @@ bool sameBookmaker(const QString &a, const QString &b)
     return true;
 }
 
-Accounts::Accounts(LocalDatabase &database, Clock clock) : m_database(database), m_clock(std::move(clock)) {}
+Accounts::Accounts(LocalDatabase &database, Clock clock) : m_database(database), m_clock(std::move(clock))
+{
+    journal::rows::mapForReading(m_database.db()); // the figures read every leg of the journal
+}
 
 template <typename Work> auto Accounts::writing(const QString &action, Work &&work)
 {
@@ -209,26 +213,26 @@ QString Accounts::filePath() const
 
 QString Accounts::baseCurrency()
 {
-    return rows::baseCurrency(m_database.db());
+    return arows::baseCurrency(m_database.db());
 }
 
 void Accounts::setBaseCurrency(const QString &currency)
 {
     const QString code = checkedCurrency(currency);
     writing(QStringLiteral("Changing the base currency"), [&](sql::Database &db) {
-        rows::writeBaseCurrency(db, code);
+        arows::writeBaseCurrency(db, code);
         return 0;
     });
 }
 
 std::vector<Account> Accounts::accounts()
 {
-    return rows::readAccounts(m_database.db());
+    return arows::readAccounts(m_database.db());
 }
 
 Account Accounts::account(const QString &bookmaker)
 {
-    if (std::optional<Account> kept = rows::readAccount(m_database.db(), bookmaker.trimmed()))
+    if (std::optional<Account> kept = arows::readAccount(m_database.db(), bookmaker.trimmed()))
         return *kept;
     Account fresh;
     fresh.bookmaker = bookmaker.trimmed();
@@ -240,9 +244,9 @@ void Accounts::saveAccount(const Account &given)
 {
     const Account account = checkedAccount(given);
     writing(QStringLiteral("Saving the account at %1").arg(account.bookmaker), [&](sql::Database &db) {
-        const std::optional<Account> kept = rows::readAccount(db, account.bookmaker);
-        const QString currency = kept ? kept->currency : rows::baseCurrency(db);
-        if (account.currency != currency && rows::hasMoney(db, account.bookmaker)) {
+        const std::optional<Account> kept = arows::readAccount(db, account.bookmaker);
+        const QString currency = kept ? kept->currency : arows::baseCurrency(db);
+        if (account.currency != currency && arows::hasMoney(db, account.bookmaker)) {
             throw InputFailure(Field::Currency,
                                QStringLiteral("The account at %1 keeps its currency %2: its ledger and trades are in "
                                               "it. Delete its entries first to change it.")
@@ -251,7 +255,7 @@ void Accounts::saveAccount(const Account &given)
         Account written = account;
         if (kept)
             written.bookmaker = kept->bookmaker; // the name as first written, as the ledger refers to it
-        rows::writeAccount(db, written);
+        arows::writeAccount(db, written);
         return 0;
     });
 }
@@ -260,8 +264,8 @@ std::int64_t Accounts::addEntry(const LedgerEntry &given)
 {
     const LedgerEntry entry = checkedEntry(given);
     return writing(QStringLiteral("Adding a ledger entry at %1").arg(entry.bookmaker), [&](sql::Database &db) {
-        rows::ensureAccount(db, entry.bookmaker);
-        return rows::insertEntry(db, entry);
+        arows::ensureAccount(db, entry.bookmaker);
+        return arows::insertEntry(db, entry);
     });
 }
 
@@ -269,8 +273,8 @@ void Accounts::editEntry(const LedgerEntry &given)
 {
     const LedgerEntry entry = checkedEntry(given);
     writing(QStringLiteral("Changing ledger entry %1").arg(entry.id), [&](sql::Database &db) {
-        rows::ensureAccount(db, entry.bookmaker);
-        if (!rows::updateEntry(db, entry))
+        arows::ensureAccount(db, entry.bookmaker);
+        if (!arows::updateEntry(db, entry))
             throw store::Failure(QStringLiteral("Ledger entry %1 is no longer there").arg(entry.id));
         return 0;
     });
@@ -280,9 +284,9 @@ void Accounts::deleteEntry(std::int64_t id)
 {
     writing(QStringLiteral("Deleting ledger entry %1").arg(id), [&](sql::Database &db) {
         // Only the latest deletion can be undone: the one before it goes for good now.
-        rows::dropDeleted(db);
+        arows::dropDeleted(db);
         const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTimeUtc();
-        if (!rows::markDeleted(db, id, std::int64_t{now.toMSecsSinceEpoch()}))
+        if (!arows::markDeleted(db, id, std::int64_t{now.toMSecsSinceEpoch()}))
             throw store::Failure(QStringLiteral("Ledger entry %1 is no longer there").arg(id));
         return 0;
     });
@@ -290,30 +294,30 @@ void Accounts::deleteEntry(std::int64_t id)
 
 bool Accounts::canUndoDelete()
 {
-    return rows::hasDeleted(m_database.db());
+    return arows::hasDeleted(m_database.db());
 }
 
 std::int64_t Accounts::undoDelete()
 {
     return writing(QStringLiteral("Bringing back the ledger entry deleted last"),
-                   [&](sql::Database &db) -> std::int64_t { return rows::restoreDeleted(db).value_or(0); });
+                   [&](sql::Database &db) -> std::int64_t { return arows::restoreDeleted(db).value_or(0); });
 }
 
 std::vector<LedgerEntry> Accounts::entries()
 {
-    return rows::readEntries(m_database.db());
+    return arows::readEntries(m_database.db());
 }
 
 std::vector<Rate> Accounts::rates()
 {
-    return rows::readRates(m_database.db());
+    return arows::readRates(m_database.db());
 }
 
 void Accounts::setRate(const Rate &given)
 {
     const Rate rate = checkedRate(given, baseCurrency());
     writing(QStringLiteral("Keeping the rate of %1").arg(rate.currency), [&](sql::Database &db) {
-        rows::writeRate(db, rate);
+        arows::writeRate(db, rate);
         return 0;
     });
 }
@@ -322,7 +326,7 @@ void Accounts::removeRate(const QString &currency, const QDate &date)
 {
     const QString code = checkedCurrency(currency);
     writing(QStringLiteral("Removing the rate of %1").arg(code), [&](sql::Database &db) {
-        rows::deleteRate(db, code, date);
+        arows::deleteRate(db, code, date);
         return 0;
     });
 }
@@ -332,8 +336,8 @@ AccountsOverview Accounts::overview()
     try {
         sql::Database &db = m_database.db();
         sql::Transaction reading(db); // one snapshot of the ledger and the journal
-        AccountsOverview result = overviewOf(rows::baseCurrency(db), rows::readAccounts(db), rows::readEntries(db),
-                                             rows::readLegs(db), rows::readRates(db));
+        AccountsOverview result = overviewOf(arows::baseCurrency(db), arows::readAccounts(db), arows::readEntries(db),
+                                             arows::readLegs(db), arows::readRates(db));
         reading.commit();
         return result;
     } catch (const store::Failure &failure) {
@@ -347,14 +351,14 @@ AccountsOverview Accounts::overviewAt(const QString &bookmaker)
         sql::Database &db = m_database.db();
         sql::Transaction reading(db);
         std::vector<Account> kept;
-        if (std::optional<Account> account = rows::readAccount(db, bookmaker.trimmed()))
+        if (std::optional<Account> account = arows::readAccount(db, bookmaker.trimmed()))
             kept.push_back(*account);
-        std::vector<LedgerEntry> entries = rows::readEntries(db);
+        std::vector<LedgerEntry> entries = arows::readEntries(db);
         std::erase_if(entries, [&](const LedgerEntry &entry) { return !sameBookmaker(entry.bookmaker, bookmaker); });
-        std::vector<AccountLeg> legs = rows::readLegsAt(db, bookmaker);
+        std::vector<AccountLeg> legs = arows::readLegsAt(db, bookmaker);
         // SQLite's NOCASE and ours agree on ASCII; a name that differs beyond it is another bookmaker.
         std::erase_if(legs, [&](const AccountLeg &leg) { return !sameBookmaker(leg.bookmaker, bookmaker); });
-        AccountsOverview result = overviewOf(rows::baseCurrency(db), kept, entries, legs, rows::readRates(db));
+        AccountsOverview result = overviewOf(arows::baseCurrency(db), kept, entries, legs, arows::readRates(db));
         reading.commit();
         return result;
     } catch (const store::Failure &failure) {
