@@ -101,14 +101,17 @@ void actOnLedger(journal::Accounts &accounts, std::int64_t k, bool adding)
     case 2:
         accounts.undoDelete();
         break;
-    case 3: {
+    case 3: { // one action, one transaction: the account or a rate
+        if (k % 8 == 3) {
+            accounts.setRate(
+                {QStringLiteral("USD"), QDate(2026, 1, 1).addDays(k % 30), QStringLiteral("1.%1").arg(k % 90 + 10)});
+            break;
+        }
         journal::Account account = accounts.account(entryFor(k).bookmaker);
         account.state = k % 3 == 0 ? journal::AccountState::Limited : journal::AccountState::Open;
         account.note = QStringLiteral("round %1").arg(k);
         account.largestStake = QStringLiteral("%1").arg(50 + k % 200);
         accounts.saveAccount(account);
-        accounts.setRate(
-            {QStringLiteral("USD"), QDate(2026, 1, 1).addDays(k % 30), QStringLiteral("1.%1").arg(k % 90 + 10)});
         break;
     }
     }
