@@ -134,8 +134,16 @@ AccountsWindow::AccountsWindow(journal::Accounts &accounts, QWidget *parent)
         table({tr("Bookmaker"), tr("Currency"), tr("State"), tr("Balance"), tr("Stakes open"), tr("Available"),
                tr("Turnover"), tr("Profit"), tr("ROI %"), tr("Trades"), tr("Largest stake"), tr("Note")},
               names::list, tr("Accounts and their figures; the last row holds the totals in the base currency"), this);
-    m_list->horizontalHeader()->setSectionResizeMode(BookmakerColumn, QHeaderView::Stretch);
-    m_list->horizontalHeader()->setSectionResizeMode(NoteColumn, QHeaderView::Stretch);
+    // Room for a bookmaker's name and the figures; the note takes what is left.
+    QHeaderView *columns = m_list->horizontalHeader();
+    columns->setMinimumSectionSize(40);
+    columns->resizeSection(BookmakerColumn, 150);
+    for (const int column : {CurrencyColumn, StateColumn, RoiColumn, TradesColumn})
+        columns->resizeSection(column, 64);
+    for (const int column : {BalanceColumn, OpenColumn, AvailableColumn, TurnoverColumn, ProfitColumn})
+        columns->resizeSection(column, 84);
+    columns->resizeSection(LargestStakeColumn, 92);
+    columns->setSectionResizeMode(NoteColumn, QHeaderView::Stretch);
     m_missingRates = new QLabel(this);
     m_missingRates->setObjectName(names::missingRates);
     m_missingRates->setTextFormat(Qt::PlainText);
@@ -155,7 +163,7 @@ AccountsWindow::AccountsWindow(journal::Accounts &accounts, QWidget *parent)
     top->addWidget(listArea);
     top->addWidget(currencyBox);
     top->setStretchFactor(0, 1);
-    top->setSizes({1020, 360});
+    top->setSizes({1110, 290});
 
     auto *bottom = new QSplitter(this);
     bottom->addWidget(setupAccountEditor());

@@ -46,13 +46,14 @@ CurrencyPreferences::CurrencyPreferences(journal::Accounts &accounts, QWidget *p
     m_rates->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_rates->setSelectionMode(QAbstractItemView::SingleSelection);
     m_rates->setTabKeyNavigation(false);
-    m_rates->horizontalHeader()->setStretchLastSection(true);
+    m_rates->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch); // three short columns in a narrow area
 
     m_rateCurrency = new QLineEdit(this);
     m_rateCurrency->setObjectName(names::rateCurrency);
     m_rateCurrency->setAccessibleName(tr("Currency of the rate"));
     m_rateCurrency->setPlaceholderText(tr("USD"));
     m_rateCurrency->setMaxLength(8);
+    m_rateCurrency->setMinimumWidth(m_rateCurrency->fontMetrics().horizontalAdvance(QStringLiteral("USDX")) + 16);
     m_rateDate = new QDateEdit(QDate::currentDate(), this);
     m_rateDate->setObjectName(names::rateDate);
     m_rateDate->setAccessibleName(tr("Date of the rate"));
@@ -62,18 +63,22 @@ CurrencyPreferences::CurrencyPreferences(journal::Accounts &accounts, QWidget *p
     m_rateValue->setObjectName(names::rateValue);
     m_rateValue->setAccessibleName(tr("Rate: units of the currency per unit of the base currency"));
     m_rateValue->setPlaceholderText(tr("1.08"));
+    m_rateValue->setMinimumWidth(m_rateValue->fontMetrics().horizontalAdvance(QStringLiteral("1.234567")) + 16);
     auto *addButton = new QPushButton(tr("&Add rate"), this);
     addButton->setObjectName(names::addRate);
     addButton->setAccessibleName(tr("Add the rate, or replace the currency's rate of that date"));
     m_removeRate = new QPushButton(tr("&Remove rate"), this);
     m_removeRate->setObjectName(names::removeRate);
     m_removeRate->setAccessibleName(tr("Remove the selected rate"));
+    // The fields on one row, the buttons below them: the area is narrow beside the accounts.
     auto *rateRow = new QHBoxLayout;
     rateRow->addWidget(m_rateCurrency);
     rateRow->addWidget(m_rateDate);
     rateRow->addWidget(m_rateValue, 1);
-    rateRow->addWidget(addButton);
-    rateRow->addWidget(m_removeRate);
+    auto *rateButtons = new QHBoxLayout;
+    rateButtons->addWidget(addButton);
+    rateButtons->addWidget(m_removeRate);
+    rateButtons->addStretch(1);
 
     m_message = new QLabel(this);
     m_message->setObjectName(names::message);
@@ -85,6 +90,7 @@ CurrencyPreferences::CurrencyPreferences(journal::Accounts &accounts, QWidget *p
     layout->addLayout(baseRow);
     layout->addWidget(m_rates, 1);
     layout->addLayout(rateRow);
+    layout->addLayout(rateButtons);
     layout->addWidget(m_message);
 
     connect(saveBase, &QPushButton::clicked, this, [this] { guarded([this] { saveBaseCurrency(); }); });
