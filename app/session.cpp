@@ -169,7 +169,10 @@ void Session::openAccounts()
         form->activateWindow();
     };
     m_mainWindow->setAccountsOpener(open);
-    m_mainWindow->planner().setAccounts([accounts = m_accounts.get()] { return accounts->overview(); }, open);
+    // Only the line's bookmakers: the planner opens without reading every leg of the journal.
+    m_mainWindow->planner().setAccounts(
+        [accounts = m_accounts.get()](const QStringList &bookmakers) { return accounts->overviewAt(bookmakers); },
+        open);
     // A bookmaker window asks at each recalculation: one account's figures, read on their own.
     m_tradeWindows->setAvailableReader(
         [accounts = m_accounts.get()](const QString &bookmaker) -> std::optional<ui::TradeWindows::Available> {

@@ -367,4 +367,19 @@ AccountsOverview Accounts::overviewAt(const QString &bookmaker)
     }
 }
 
+AccountsOverview Accounts::overviewAt(const QStringList &bookmakers)
+{
+    AccountsOverview merged;
+    merged.baseCurrency = baseCurrency();
+    merged.rates = rates();
+    for (const QString &bookmaker : bookmakers) {
+        if (merged.find(bookmaker))
+            continue; // two outcomes at one bookmaker
+        AccountsOverview one = overviewAt(bookmaker);
+        for (AccountFigures &figures : one.accounts)
+            merged.accounts.push_back(std::move(figures));
+    }
+    return merged;
+}
+
 } // namespace journal

@@ -14,6 +14,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -152,8 +153,9 @@ public:
 
     // Every account's figures, from one snapshot of the ledger, the journal and the rates.
     AccountsOverview overview();
-    // The same for one bookmaker alone: its figures, its rates, the base currency.
+    // The same for some bookmakers alone: their figures, the rates, the base currency (no totals).
     AccountsOverview overviewAt(const QString &bookmaker);
+    AccountsOverview overviewAt(const QStringList &bookmakers);
 
     QString filePath() const;
 

@@ -696,7 +696,10 @@ void PlannerWindow::readAccounts()
 {
     m_accounts.clear();
     if (m_readAccounts) {
-        const journal::AccountsOverview overview = m_readAccounts();
+        QStringList bookmakers;
+        for (const PlannerLeg &leg : m_line.legs)
+            bookmakers << leg.bookmaker;
+        const journal::AccountsOverview overview = m_readAccounts(bookmakers);
         for (const PlannerLeg &leg : m_line.legs)
             m_accounts.push_back(journal::planningAccountOf(overview, leg.bookmaker));
     }

@@ -110,8 +110,9 @@ public:
     void linesRefreshed(const store::LineSnapshot &lines, const QDateTime &at);
     // "Record trade" is enabled only with a recorder and a plan.
     void setRecorder(Recorder recorder);
-    // The accounts, read at each opening and after each recording; and the "Accounts..." button's action.
-    using AccountsReader = std::function<journal::AccountsOverview()>;
+    // The accounts of the line's bookmakers, read at each opening and after each recording; and the
+    // "Accounts..." button's action.
+    using AccountsReader = std::function<journal::AccountsOverview(const QStringList &bookmakers)>;
     void setAccounts(AccountsReader reader, std::function<void()> opener);
     // Reads the accounts again (they changed) and plans anew.
     void accountsChanged();

@@ -601,6 +601,19 @@ private slots:
         }
         QVERIFY(overview.totals);
         QCOMPARE(exact(overview.totals->balance), exact(totalBalance));
+
+        // What the planner and the bookmaker windows read, a few bookmakers only, is the same.
+        const journal::AccountsOverview some = f.accounts.overviewAt(QStringList{u"velvet odds"_s, u"Brisk Bet"_s});
+        QCOMPARE(some.accounts.size(), std::size_t(2));
+        for (const journal::AccountFigures &account : some.accounts) {
+            const journal::AccountFigures *all = overview.find(account.account.bookmaker);
+            QVERIFY(all);
+            QCOMPARE(account.balanceCents(), all->balanceCents());
+            QCOMPARE(account.openCents, all->openCents);
+            QCOMPARE(account.turnoverCents, all->turnoverCents);
+            QCOMPARE(account.trades, all->trades);
+            QCOMPARE(exact(account.base->balance), exact(all->base->balance));
+        }
     }
 };
 

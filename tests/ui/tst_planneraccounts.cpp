@@ -42,7 +42,7 @@ struct Planner
         // Whole stakes, as the worked figures are.
         for (const QString &bookmaker : {u"Velvet Odds"_s, u"Brisk Bet"_s, u"Harbour Sports"_s})
             terms.save(bookmaker, {u"0"_s, u"1"_s});
-        window.setAccounts([this] { return accounts.overview(); }, {});
+        window.setAccounts([this](const QStringList &bookmakers) { return accounts.overviewAt(bookmakers); }, {});
         window.setRecorder([this](const calc::planner::Plan &plan, const PlannerLine &planned) {
             journal.record(ui::tradeFromPlan(plan, planned));
         });
