@@ -4,6 +4,7 @@
 #include "journal/accounts.h"
 #include "journal/csvexport.h"
 #include "store/text.h"
+#include "ui/accessiblenames.h"
 #include "ui/currencypreferences.h"
 #include "ui/guard.h"
 #include "ui/messagebox.h"
@@ -184,6 +185,8 @@ AccountsWindow::AccountsWindow(journal::Accounts &accounts, QWidget *parent)
     layout->addWidget(vertical, 1);
     layout->addWidget(m_notice);
 
+    a11y::presentAsWindow(*this);
+    a11y::nameEditorParts(*this); // the date fields' and combo boxes' inner parts read as the field
     connect(m_list, &QTableWidget::currentCellChanged, this, [this](int row) {
         guarded([this, row] {
             if (row >= 0 && row < static_cast<int>(m_overview.accounts.size()))

@@ -284,6 +284,21 @@ private slots:
         QCOMPARE(f.rows()[0].section(u" | "_s, 3, 3), u"157.75"_s);
     }
 
+    // A control Tab reaches without a name of its own would be read by its class alone.
+    void everyTabStopHasAName()
+    {
+        Fixture f;
+        int stops = 0;
+        for (QWidget *widget : f.window.findChildren<QWidget *>()) {
+            if (!(widget->focusPolicy() & Qt::TabFocus) || !widget->isVisibleTo(&f.window))
+                continue;
+            ++stops;
+            QVERIFY2(!widget->accessibleName().isEmpty(),
+                     qPrintable(widget->objectName() + u' ' + QString::fromLatin1(widget->metaObject()->className())));
+        }
+        QVERIFY(stops >= 20);
+    }
+
     void ctrlBInTheMainWindowOpensTheAccounts()
     {
         rig::Windows windows;
