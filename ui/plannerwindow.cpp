@@ -533,10 +533,16 @@ void PlannerWindow::showPlan()
     m_verdict->setText(fromStd(calc::planner::Verdict(plan, profitLabel())));
     m_message->setText(m_termsProblem);
     if (plan.held) {
-        const bool available = capOf(plan.held->leg).fromAccount;
-        m_held->setText(fromStd(calc::planner::HeldText(*plan.held, toStd(legName(plan.held->leg)),
-                                                        available ? calc::planner::CapWording::Available
-                                                                  : calc::planner::CapWording::Cap)));
+        const std::size_t leg = plan.held->leg;
+        const bool fromAccount = capOf(leg).fromAccount;
+        if (fromAccount && heldByLargestStake(leg)) {
+            m_held->setText(QStringLiteral("Held to the largest stake of %1 at %2")
+                                .arg(fromStd(plan.held->capText()), legName(leg)));
+        } else {
+            m_held->setText(fromStd(calc::planner::HeldText(*plan.held, toStd(legName(leg)),
+                                                            fromAccount ? calc::planner::CapWording::Available
+                                                                        : calc::planner::CapWording::Cap)));
+        }
     } else {
         m_held->clear();
     }
@@ -746,6 +752,18 @@ PlannerWindow::LegCap PlannerWindow::capOf(std::size_t leg) const
         return {toStd(typed), false}; // the planner names the field
     }
     return {accountText, true};
+}
+
+// Whether the account's cap on the leg is its largest stake rather than the money it has available.
+bool PlannerWindow::heldByLargestStake(std::size_t leg) const
+{
+    if (leg >= m_accounts.size() || !m_accounts[leg].cap || m_accounts[leg].account.largestStake.isEmpty())
+        return false;
+    const journal::PlanningAccount &a = m_accounts[leg];
+    const calc::exact::Rational largest = calc::exact::ParseDecimal(toStd(a.account.largestStake));
+    if (largest != *a.cap)
+        return false;
+    return !a.available || largest * 100 < calc::exact::Rational(static_cast<long>(*a.available));
 }
 
 QString PlannerWindow::accountProblem() const

@@ -161,6 +161,7 @@ private:
     };
     LegCap capOf(std::size_t leg) const;
     QString accountProblem() const; // a leg that cannot be planned at its account, empty when none
+    bool heldByLargestStake(std::size_t leg) const;
     void readAccounts();
     void showAccounts();
 

@@ -135,7 +135,17 @@ private slots:
             << QStringList{u"3.40"_s, u"3.30"_s, u"3.60"_s} << u"300"_s
             << QStringList{u"Velvet Odds largest 10"_s, u"Brisk Bet largest 10"_s, u"Harbour Sports largest 10"_s}
             << QString() << QStringList{u"10.00"_s, u"10.00"_s, u"9.00"_s} << u"Worst case: 3.40 (11.72 %)"_s
-            << u"Held to the 10.00 available at Brisk Bet"_s;
+            << u"Held to the largest stake of 10.00 at Brisk Bet"_s;
+        QTest::newRow("more available than the largest stake")
+            << QStringList{u"2.10"_s, u"2.05"_s} << u"100"_s
+            << QStringList{u"Velvet Odds deposit 80"_s, u"Velvet Odds largest 30"_s} << QString()
+            << QStringList{u"30.00"_s, u"31.00"_s} << u"Worst case: 2.00 (3.28 %)"_s
+            << u"Held to the largest stake of 30.00 at Velvet Odds"_s;
+        QTest::newRow("less available than the largest stake")
+            << QStringList{u"2.10"_s, u"2.05"_s} << u"100"_s
+            << QStringList{u"Velvet Odds deposit 30"_s, u"Velvet Odds largest 45"_s} << QString()
+            << QStringList{u"30.00"_s, u"31.00"_s} << u"Worst case: 2.00 (3.28 %)"_s
+            << u"Held to the 30.00 available at Velvet Odds"_s;
     }
 
     void legsAreHeldToTheirAccounts()
