@@ -123,11 +123,22 @@ int runAccountsBench(int argc, char *argv[], bool quick)
         watch.waitForPaint();
         opens.push_back(double(open.nsecsElapsed()) / 1e6);
     }
+    // What a bookmaker window reads at each recalculation, and the planner at its opening: one account.
+    std::vector<double> ones;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer one;
+        one.start();
+        const journal::AccountsOverview overview = accounts.overviewAt(QStringLiteral("Bookmaker %1").arg(round));
+        ones.push_back(double(one.nsecsElapsed()) / 1e6);
+        if (overview.accounts.size() != 1)
+            throw std::runtime_error("one account was not found");
+    }
     const double opened = median(opens);
     printRow(QStringLiteral("Accounts window open and paint, 50 accounts, 100,000 legs"), opened,
              QStringLiteral("<= 200 ms"), opened <= 200);
     printRow(QStringLiteral("Accounts figures read, 50 accounts, 100,000 legs"), median(reads), QStringLiteral("-"),
              true);
+    printRow(QStringLiteral("One account's figures read, 100,000 legs"), median(ones), QStringLiteral("-"), true);
     return opened <= 200 ? 0 : 1;
 }
 

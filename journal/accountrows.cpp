@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace journal::accountrows {
 
 namespace sql = store::sql;
@@ -261,11 +263,10 @@ void deleteRate(Database &db, const QString &currency, const QDate &date)
 
 namespace {
 
-std::vector<AccountLeg> legsOf(sql::Statement &query)
+std::vector<AccountLeg> legsOf(sql::Statement &query, LocalCalendar &calendar)
 {
     std::vector<AccountLeg> legs;
     QHash<QByteArray, QString> names; // one copy of each bookmaker's name
-    LocalCalendar calendar;
     std::int64_t lastTrade = -1;
     qint32 lastDay = 0;
     while (query.step()) {
@@ -289,24 +290,29 @@ std::vector<AccountLeg> legsOf(sql::Statement &query)
     return legs;
 }
 
+// The legs lead (CROSS JOIN keeps SQLite from walking the trades first): one bookmaker's are found by its index.
 constexpr std::string_view legColumns = "SELECT l.bookmaker, l.state, l.stake, l.result, l.trade_id, t.recorded_at "
-                                        "FROM journal_leg l JOIN journal_trade t ON t.id = l.trade_id "
+                                        "FROM journal_leg l CROSS JOIN journal_trade t ON t.id = l.trade_id "
                                         "WHERE t.deleted_at IS NULL ";
 
 } // namespace
 
-std::vector<AccountLeg> readLegs(Database &db)
+std::vector<AccountLeg> readLegs(Database &db, LocalCalendar &calendar)
 {
     // In the order they were written: a trade's legs are written together, so they come together.
     sql::Statement query = db.prepare(std::string(legColumns) + "ORDER BY l.id");
-    return legsOf(query);
+    return legsOf(query, calendar);
 }
 
-std::vector<AccountLeg> readLegsAt(Database &db, const QString &bookmaker)
+std::vector<AccountLeg> readLegsAt(Database &db, const QString &bookmaker, LocalCalendar &calendar)
 {
-    sql::Statement query = db.prepare(std::string(legColumns) + "AND l.bookmaker = ?1 COLLATE NOCASE ORDER BY l.id");
+    // Through the index on the name, ordered here: with ORDER BY, SQLite would rather walk the whole table in order.
+    sql::Statement query = db.prepare(std::string(legColumns) + "AND l.bookmaker = ?1 COLLATE NOCASE");
     query.bind(1, bookmaker.trimmed());
-    return legsOf(query);
+    std::vector<AccountLeg> legs = legsOf(query, calendar);
+    std::stable_sort(legs.begin(), legs.end(),
+                     [](const AccountLeg &a, const AccountLeg &b) { return a.tradeId < b.tradeId; });
+    return legs;
 }
 
 } // namespace journal::accountrows

@@ -5,6 +5,7 @@
 
 #include "journal/accountfigures.h"
 #include "journal/accounts.h"
+#include "journal/localcalendar.h"
 
 #include <cstdint>
 #include <optional>
@@ -42,8 +43,9 @@ void writeRate(Database &db, const Rate &rate);
 void deleteRate(Database &db, const QString &currency, const QDate &date);
 
 // The legs of every trade not deleted, in the order they were written: each trade's legs together.
-std::vector<AccountLeg> readLegs(Database &db);
+// The calendar keeps each day's offset from UTC between reads: working one out reads the system's time zone.
+std::vector<AccountLeg> readLegs(Database &db, LocalCalendar &calendar);
 // The same, of one bookmaker only (its name without case).
-std::vector<AccountLeg> readLegsAt(Database &db, const QString &bookmaker);
+std::vector<AccountLeg> readLegsAt(Database &db, const QString &bookmaker, LocalCalendar &calendar);
 
 } // namespace journal::accountrows

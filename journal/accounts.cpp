@@ -3,6 +3,7 @@
 #include "calc/settlement.h"
 #include "journal/accountrows.h"
 #include "journal/journalrows.h"
+#include "journal/localcalendar.h"
 #include "store/localdb.h"
 
 #include <QDateTime>
@@ -185,7 +186,8 @@ bool sameBookmaker(const QString &a, const QString &b)
     return true;
 }
 
-Accounts::Accounts(LocalDatabase &database, Clock clock) : m_database(database), m_clock(std::move(clock))
+Accounts::Accounts(LocalDatabase &database, Clock clock)
+    : m_database(database), m_clock(std::move(clock)), m_calendar(std::make_unique<LocalCalendar>())
 {
     journal::rows::mapForReading(m_database.db()); // the figures read every leg of the journal
 }
@@ -205,6 +207,8 @@ template <typename Work> auto Accounts::writing(const QString &action, Work &&wo
         throw store::toldFailure(failure, action, m_database.filePath());
     }
 }
+
+Accounts::~Accounts() = default;
 
 QString Accounts::filePath() const
 {
@@ -337,7 +341,7 @@ AccountsOverview Accounts::overview()
         sql::Database &db = m_database.db();
         sql::Transaction reading(db); // one snapshot of the ledger and the journal
         AccountsOverview result = overviewOf(arows::baseCurrency(db), arows::readAccounts(db), arows::readEntries(db),
-                                             arows::readLegs(db), arows::readRates(db));
+                                             arows::readLegs(db, *m_calendar), arows::readRates(db));
         reading.commit();
         return result;
     } catch (const store::Failure &failure) {
@@ -355,7 +359,7 @@ AccountsOverview Accounts::overviewAt(const QString &bookmaker)
             kept.push_back(*account);
         std::vector<LedgerEntry> entries = arows::readEntries(db);
         std::erase_if(entries, [&](const LedgerEntry &entry) { return !sameBookmaker(entry.bookmaker, bookmaker); });
-        std::vector<AccountLeg> legs = arows::readLegsAt(db, bookmaker);
+        std::vector<AccountLeg> legs = arows::readLegsAt(db, bookmaker, *m_calendar);
         // SQLite's NOCASE and ours agree on ASCII; a name that differs beyond it is another bookmaker.
         std::erase_if(legs, [&](const AccountLeg &leg) { return !sameBookmaker(leg.bookmaker, bookmaker); });
         AccountsOverview result = overviewOf(arows::baseCurrency(db), kept, entries, legs, arows::readRates(db));

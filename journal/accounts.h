@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -29,6 +30,7 @@ namespace journal {
 
 using calc::exact::Rational;
 struct AccountsOverview;
+class LocalCalendar;
 using store::LocalDatabase;
 
 enum class AccountState
@@ -126,6 +128,7 @@ public:
     using Clock = std::function<QDateTime()>;
     // The database must outlive the accounts. Without a clock, the system's.
     explicit Accounts(LocalDatabase &database, Clock clock = {});
+    ~Accounts();
 
     QString baseCurrency();
     void setBaseCurrency(const QString &currency);
@@ -164,6 +167,7 @@ private:
 
     LocalDatabase &m_database;
     Clock m_clock;
+    std::unique_ptr<LocalCalendar> m_calendar; // each day's offset from UTC, kept from read to read
 };
 
 } // namespace journal

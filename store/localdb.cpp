@@ -84,9 +84,10 @@ CREATE TABLE journal_leg (
 
 // Version 4: the bookmaker accounts. Each bookmaker's terms move into its account (bookmaker_terms goes), which
 // adds its currency, its state and the largest stake it accepts; the ledger keeps the money moved in and out,
-// and the rates turn each currency into the base currency. Amounts and rates are exact decimal texts, dates are
-// ISO texts (yyyy-MM-dd). A deleted ledger entry keeps its row (deleted_at set) until the next deletion, so the
-// latest one can be undone.
+// and the rates turn each currency into the base currency; the journal's legs are indexed by bookmaker, since one
+// account's figures are read at every recalculation of a bookmaker window. Amounts and rates are exact decimal texts,
+// dates are ISO texts (yyyy-MM-dd). A deleted ledger entry keeps its row (deleted_at set) until the next deletion, so
+// the latest one can be undone.
 constexpr std::string_view migration4 = R"(
 CREATE TABLE base_currency (
     id INTEGER PRIMARY KEY CHECK (id = 1),
@@ -115,6 +116,7 @@ CREATE TABLE account_entry (
     deleted_at INTEGER
 ) STRICT;
 CREATE INDEX account_entry_deleted ON account_entry (deleted_at) WHERE deleted_at IS NOT NULL;
+CREATE INDEX journal_leg_bookmaker ON journal_leg (bookmaker COLLATE NOCASE);
 CREATE TABLE currency_rate (
     currency TEXT NOT NULL CHECK (currency GLOB '[A-Z][A-Z][A-Z]'),
     rated_on TEXT NOT NULL,
