@@ -221,7 +221,26 @@ QWidget *AccountsWindow::setupAccountEditor()
     save->setAccessibleName(tr("Save the account's currency, state, note and terms"));
     m_accountMessage = messageLabel(names::accountMessage, box);
 
+    // Any bookmaker, also one without an account yet: shown as a new one, kept once saved.
+    m_find = field(names::find, tr("Bookmaker to show, or to open an account at"), box);
+    m_find->setPlaceholderText(tr("Another bookmaker"));
+    auto *show = new QPushButton(tr("S&how"), box);
+    show->setObjectName(names::show);
+    show->setAccessibleName(tr("Show the account at the bookmaker typed"));
+    auto *findRow = new QHBoxLayout;
+    findRow->addWidget(m_find, 1);
+    findRow->addWidget(show);
+    const auto showTyped = [this] {
+        guarded([this] {
+            if (!m_find->text().trimmed().isEmpty())
+                selectAccount(m_find->text());
+        });
+    };
+    connect(show, &QPushButton::clicked, this, showTyped);
+    connect(m_find, &QLineEdit::returnPressed, this, showTyped);
+
     auto *form = new QFormLayout(box);
+    form->addRow(findRow);
     form->addRow(tr("Bookmaker:"), m_bookmaker);
     form->addRow(tr("&Currency:"), m_currency);
     form->addRow(tr("S&tate:"), m_state);

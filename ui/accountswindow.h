@@ -29,6 +29,8 @@ inline constexpr QLatin1StringView window{"accountsWindow"};
 inline constexpr QLatin1StringView list{"accountsList"};
 inline constexpr QLatin1StringView missingRates{"accountsMissingRates"};
 inline constexpr QLatin1StringView bookmaker{"accountBookmaker"};
+inline constexpr QLatin1StringView find{"accountFind"};
+inline constexpr QLatin1StringView show{"accountShow"};
 inline constexpr QLatin1StringView currency{"accountCurrency"};
 inline constexpr QLatin1StringView state{"accountState"};
 inline constexpr QLatin1StringView note{"accountNote"};
@@ -119,6 +121,7 @@ private:
     QTableWidget *m_list = nullptr;
     QLabel *m_missingRates = nullptr;
     QLabel *m_bookmaker = nullptr;
+    QLineEdit *m_find = nullptr;
     QLineEdit *m_currency = nullptr;
     QComboBox *m_state = nullptr;
     QLineEdit *m_note = nullptr;

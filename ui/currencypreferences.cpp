@@ -64,7 +64,7 @@ CurrencyPreferences::CurrencyPreferences(journal::Accounts &accounts, QWidget *p
     m_rateValue->setAccessibleName(tr("Rate: units of the currency per unit of the base currency"));
     m_rateValue->setPlaceholderText(tr("1.08"));
     m_rateValue->setMinimumWidth(m_rateValue->fontMetrics().horizontalAdvance(QStringLiteral("1.234567")) + 16);
-    auto *addButton = new QPushButton(tr("&Add rate"), this);
+    auto *addButton = new QPushButton(tr("Add rat&e"), this);
     addButton->setObjectName(names::addRate);
     addButton->setAccessibleName(tr("Add the rate, or replace the currency's rate of that date"));
     m_removeRate = new QPushButton(tr("&Remove rate"), this);

@@ -129,7 +129,10 @@ private slots:
     void totalsTurnEachCurrencyAtItsRate()
     {
         Fixture f;
-        f.window.selectAccount(u"Harbour Sports"_s);
+        f.type(names::find, u"Harbour Sports"_s); // no account yet: a new one
+        f.click(names::show);
+        QCOMPARE(f.label(names::bookmaker), u"Harbour Sports"_s);
+        QCOMPARE(f.window.ledger()->rowCount(), 0);
         f.type(names::currency, u"usd"_s);
         f.click(names::saveAccount);
         f.type(names::entryAmount, u"50"_s);
