@@ -4,13 +4,18 @@
 #include "calc/planner.h"
 #include "feed/httpclient.h"
 #include "feed/refreshcycle.h"
+#include "journal/accountfigures.h"
+#include "journal/accounts.h"
 #include "journal/journal.h"
 #include "store/localdb.h"
 #include "store/store.h"
+#include "ui/accountswindow.h"
 #include "ui/bookmakerwindow.h"
+#include "ui/currencypreferences.h"
 #include "ui/guard.h"
 #include "ui/journalrecorder.h"
 #include "ui/journalwindow.h"
+#include "ui/linefilter.h"
 #include "ui/linemovednotice.h"
 #include "ui/linewatch.h"
 #include "ui/mainwindow.h"
@@ -65,8 +70,10 @@ Session::Session(const AppConfig &config, const QString &memberName, feed::HttpC
         m_mainWindow->lineWatch().setSettings(userSettings());
         if (openLocalDatabase())
             openHistory();
-        if (m_localDatabase)
+        if (m_localDatabase) {
             openJournal();
+            openAccounts();
+        }
     }
 }
 
@@ -135,6 +142,75 @@ void Session::openJournal()
         form->raise();
         form->activateWindow();
     });
+}
+
+namespace {
+
+// Which bookmakers' lines the list leaves out (closed accounts) or marks (limited ones).
+std::shared_ptr<const ui::AccountMarks> accountMarksOf(journal::Accounts &accounts)
+{
+    auto marks = std::make_shared<ui::AccountMarks>();
+    for (const journal::Account &account : accounts.accounts()) {
+        if (account.state == journal::AccountState::Closed)
+            marks->closed.push_back(ui::AccountMarks::key(account.bookmaker));
+        else if (account.state == journal::AccountState::Limited)
+            marks->limited.push_back(ui::AccountMarks::key(account.bookmaker));
+    }
+    return marks;
+}
+
+} // namespace
+
+void Session::openAccounts()
+{
+    m_accounts = std::make_unique<journal::Accounts>(*m_localDatabase);
+    m_accountsWindow = std::make_unique<ui::AccountsWindow>(*m_accounts);
+    m_accountsWindow->setAttribute(Qt::WA_QuitOnClose, false);
+    m_accountsWindow->rememberPlacement(userSettings());
+    const auto open = [form = m_accountsWindow.get()] {
+        form->show();
+        form->raise();
+        form->activateWindow();
+    };
+    m_mainWindow->setAccountsOpener(open);
+    // Only the line's bookmakers: the planner opens without reading every leg of the journal.
+    m_mainWindow->planner().setAccounts(
+        [accounts = m_accounts.get()](const QStringList &bookmakers) { return accounts->overviewAt(bookmakers); },
+        open);
+    // A bookmaker window asks at each recalculation: one account's figures, read on their own.
+    m_tradeWindows->setAvailableReader(
+        [accounts = m_accounts.get()](const QString &bookmaker) -> std::optional<ui::TradeWindows::Available> {
+            try {
+                const journal::AccountsOverview overview = accounts->overviewAt(bookmaker);
+                const journal::AccountFigures *figures = overview.find(bookmaker);
+                if (!figures || figures->entries == 0)
+                    return std::nullopt;
+                return ui::TradeWindows::Available{figures->availableCents(), figures->account.currency};
+            } catch (const std::exception &) {
+                return std::nullopt; // the window trades on; the accounts window tells what is wrong
+            }
+        });
+    m_mainWindow->lineWatch().setCurrenciesOpener([open, form = m_accountsWindow.get()] {
+        open();
+        form->currencies()->setFocus();
+    });
+    try {
+        m_mainWindow->lineWatch().filter().setAccountMarks(accountMarksOf(*m_accounts));
+    } catch (const std::exception &e) {
+        ui::ErrorHandler::report(QStringLiteral("The accounts cannot be read, so lines at closed accounts are "
+                                                "listed: ") +
+                                 QString::fromUtf8(e.what()));
+    }
+    QObject::connect(m_accountsWindow.get(), &ui::AccountsWindow::accountsChanged, m_mainWindow.get(),
+                     [main = m_mainWindow.get(), accounts = m_accounts.get(), windows = m_tradeWindows.get()] {
+                         ui::guarded([&] {
+                             main->lineWatch().filter().setAccountMarks(accountMarksOf(*accounts));
+                             if (ui::PlannerWindow *planner = main->planner().window())
+                                 planner->accountsChanged();
+                             for (ui::BookmakerWindow *window : windows->windows())
+                                 window->showAvailable();
+                         });
+                     });
 }
 
 Session::~Session()

@@ -25,10 +25,12 @@ class RefreshCycle;
 } // namespace feed
 
 namespace journal {
+class Accounts;
 class Journal;
 } // namespace journal
 
 namespace ui {
+class AccountsWindow;
 class JournalWindow;
 class MainWindow;
 class OptionsWindow;
@@ -54,12 +56,14 @@ public:
     ui::MainWindow &mainWindow() { return *m_mainWindow; }
     ui::OptionsWindow &optionsWindow() { return *m_optionsWindow; }
     ui::TradeWindows &tradeWindows() { return *m_tradeWindows; }
-    ui::JournalWindow *journalWindow() { return m_journalWindow.get(); } // null when the local database failed
+    ui::JournalWindow *journalWindow() { return m_journalWindow.get(); }    // null when the local database failed
+    ui::AccountsWindow *accountsWindow() { return m_accountsWindow.get(); } // null as the journal's
 
 private:
     bool openLocalDatabase(); // false: it failed or cannot be written, and the user is told so
     void openHistory();
     void openJournal();
+    void openAccounts();
 
     std::unique_ptr<store::Store> m_store;
     std::unique_ptr<feed::RefreshCycle> m_cycle;
@@ -69,6 +73,8 @@ private:
     std::unique_ptr<store::LocalDatabase> m_localDatabase;
     std::unique_ptr<journal::Journal> m_journal;
     std::unique_ptr<ui::JournalWindow> m_journalWindow;
+    std::unique_ptr<journal::Accounts> m_accounts;
+    std::unique_ptr<ui::AccountsWindow> m_accountsWindow;
 };
 
 } // namespace app

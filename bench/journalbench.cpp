@@ -23,46 +23,7 @@
 
 namespace bench {
 
-namespace {
-
-void row(const QString &benchmark, const QString &ours, const QString &goal, bool pass)
-{
-    const QStringList fields{benchmark,           ours, QStringLiteral("-"),
-                             QStringLiteral("-"), goal, pass ? QStringLiteral("pass") : QStringLiteral("FAIL")};
-    std::printf("%s\n", qPrintable(fields.join(u'\t')));
-    std::fflush(stdout);
-}
-
-void infoRow(const QString &benchmark, const QString &ours)
-{
-    const QStringList fields{
-        benchmark, ours, QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("info")};
-    std::printf("%s\n", qPrintable(fields.join(u'\t')));
-    std::fflush(stdout);
-}
-
-void note(const QString &text)
-{
-    std::printf("#note\t%s\n", qPrintable(text));
-    std::fflush(stdout);
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-QString ms(double value)
-{
-    return QStringLiteral("%1 ms").arg(value, 0, 'f', 1);
-}
-
-// Trades of two and three legs (one in three) until `legs` legs, over two years, at twenty bookmakers; a third
-// settled, one leg in fifty void. Written in one transaction straight into the journal's tables, as recording
-// them one by one would, only faster.
-void fillJournal(store::LocalDatabase &database, int legs)
+void fillJournal(store::LocalDatabase &database, int legs, int bookmakers)
 {
     store::sql::Database &db = database.db();
     store::sql::Transaction transaction(db, store::sql::Transaction::Kind::Immediate);
@@ -105,7 +66,7 @@ void fillJournal(store::LocalDatabase &database, int legs)
             leg.reset();
             leg.bind(1, std::int64_t{id});
             leg.bind(2, position);
-            leg.bind(3, QStringLiteral("Bookmaker %1").arg((id * 7 + position * 3) % 20));
+            leg.bind(3, QStringLiteral("Bookmaker %1").arg((id * 7 + position * 3) % bookmakers));
             leg.bind(4, position == 0   ? QStringLiteral("Home")
                         : position == 1 ? QStringLiteral("Away")
                                         : QStringLiteral("Draw"));
@@ -127,6 +88,42 @@ void fillJournal(store::LocalDatabase &database, int legs)
         }
     }
     transaction.commit();
+}
+
+namespace {
+
+void row(const QString &benchmark, const QString &ours, const QString &goal, bool pass)
+{
+    const QStringList fields{benchmark,           ours, QStringLiteral("-"),
+                             QStringLiteral("-"), goal, pass ? QStringLiteral("pass") : QStringLiteral("FAIL")};
+    std::printf("%s\n", qPrintable(fields.join(u'\t')));
+    std::fflush(stdout);
+}
+
+void infoRow(const QString &benchmark, const QString &ours)
+{
+    const QStringList fields{
+        benchmark, ours, QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("info")};
+    std::printf("%s\n", qPrintable(fields.join(u'\t')));
+    std::fflush(stdout);
+}
+
+void note(const QString &text)
+{
+    std::printf("#note\t%s\n", qPrintable(text));
+    std::fflush(stdout);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+QString ms(double value)
+{
+    return QStringLiteral("%1 ms").arg(value, 0, 'f', 1);
 }
 
 // Processes events until the view's rows have been painted once more.

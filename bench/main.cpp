@@ -5,12 +5,14 @@
 //   velmora-bench memory [--quick]             peak resident size with 10,000 and 100,000 lines listed
 //   velmora-bench stall [--quick]              longest window stall during a refresh at 10,000 to 380,000 lines
 //   velmora-bench filter [--quick] [--lines N]  longest window stall while a filter word is typed, 380,000 lines
+//   velmora-bench accounts [--quick]           the accounts window over 50 accounts and 100,000 legs
 //   velmora-bench soak [--quick]               resident growth over 1,000 refreshes with marks and the journal
 //   velmora-bench placetrades PLATFORM [--quick] Place Trades to its windows painted, first time and again
 //   velmora-bench table < rows                 the rows of the others as one table
 //
 // Rows are tab-separated: benchmark, ours, floor, ratio, goal, result. Lines starting "#note" are footnotes.
 
+#include "bench/accountsbench.h"
 #include "bench/benchdb.h"
 #include "bench/child.h"
 #include "bench/feedbody.h"
@@ -486,6 +488,8 @@ int main(int argc, char *argv[])
             return printTable();
         if (command == "journal")
             return bench::runJournalBench(argc, argv, quick);
+        if (command == "accounts")
+            return bench::runAccountsBench(argc, argv, quick);
         if (command == "soak")
             return bench::runSoak(argc, argv, quick);
         if (command == "filter") {

@@ -1,5 +1,7 @@
 #include "journal/csvexport.h"
 
+#include "calc/settlement.h"
+#include "journal/accountfigures.h"
 #include "journal/journal.h"
 
 #include <QLocale>
@@ -86,6 +88,31 @@ QByteArray journalCsv(const std::vector<const JournalTrade *> &trades)
                         {stateText(leg.state), Cell::Text},
                         {leg.result, Cell::Amount}});
         }
+    }
+    return out;
+}
+
+QStringList ledgerHeader()
+{
+    return {QStringLiteral("Entry"), QStringLiteral("Date"),   QStringLiteral("Bookmaker"), QStringLiteral("Currency"),
+            QStringLiteral("Kind"),  QStringLiteral("Amount"), QStringLiteral("Note")};
+}
+
+QByteArray ledgerCsv(const std::vector<LedgerEntry> &entries,
+                     const std::function<QString(const QString &bookmaker)> &currencyOf)
+{
+    std::vector<std::pair<QString, Cell>> header;
+    for (const QString &name : ledgerHeader())
+        header.emplace_back(name, Cell::Text);
+    QByteArray out = row(header);
+    for (const LedgerEntry &entry : entries) {
+        out += row({{QString::number(entry.id), Cell::Amount},
+                    {entry.date.toString(Qt::ISODate), Cell::Text},
+                    {entry.bookmaker, Cell::Text},
+                    {currencyOf(entry.bookmaker), Cell::Text},
+                    {kindText(entry.kind), Cell::Text},
+                    {QString::fromStdString(calc::settlement::FormatCents(signedCents(entry))), Cell::Amount},
+                    {entry.note, Cell::Text}});
     }
     return out;
 }

@@ -9,11 +9,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace journal {
 
 struct JournalTrade;
+struct LedgerEntry;
 
 namespace csv {
 
@@ -30,6 +32,12 @@ QByteArray row(const std::vector<std::pair<QString, Cell>> &fields);
 
 QStringList journalHeader();
 QByteArray journalCsv(const std::vector<const JournalTrade *> &trades);
+
+// The accounts' ledger: one row per entry, its amount signed as it moves the balance (withdrawals and fees
+// negative), in the currency `currencyOf` gives for its bookmaker.
+QStringList ledgerHeader();
+QByteArray ledgerCsv(const std::vector<LedgerEntry> &entries,
+                     const std::function<QString(const QString &bookmaker)> &currencyOf);
 
 } // namespace csv
 } // namespace journal

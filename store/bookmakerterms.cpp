@@ -27,7 +27,8 @@ calc::exact::Rational decimal(const QString &what, const QString &text)
 
 std::optional<BookmakerTerms> BookmakerTermsStore::find(const QString &bookmaker)
 {
-    sql::Statement query = m_database.db().prepare("SELECT commission, step FROM bookmaker_terms WHERE bookmaker = ?1");
+    sql::Statement query = m_database.db().prepare(
+        "SELECT commission, step FROM account WHERE bookmaker = ?1 AND commission IS NOT NULL AND step IS NOT NULL");
     query.bind(1, trimmedName(bookmaker));
     if (!query.step())
         return std::nullopt;
@@ -49,8 +50,10 @@ void BookmakerTermsStore::save(const QString &bookmaker, const BookmakerTerms &t
     if (m_database.cannotWrite())
         throw *m_database.cannotWrite();
     try {
+        // A bookmaker without an account yet gets one in the base currency.
         sql::Statement upsert = m_database.db().prepare(
-            "INSERT INTO bookmaker_terms (bookmaker, commission, step) VALUES (?1, ?2, ?3) "
+            "INSERT INTO account (bookmaker, currency, commission, step) "
+            "VALUES (?1, (SELECT currency FROM base_currency), ?2, ?3) "
             "ON CONFLICT (bookmaker) DO UPDATE SET commission = excluded.commission, step = excluded.step");
         upsert.bind(1, name);
         upsert.bind(2, terms.commission.trimmed());

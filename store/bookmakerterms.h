@@ -1,8 +1,8 @@
 #pragma once
 
 // Each bookmaker's terms as the stake planner last used them: the commission on net winnings (percent) and the
-// stake step. Kept in the program's own database; bookmaker names compare without regard to case, as the
-// store compares them.
+// stake step. Kept in the bookmaker's account in the program's own database; bookmaker names compare without
+// regard to case, as the store compares them.
 
 #include <QString>
 

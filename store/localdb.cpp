@@ -83,10 +83,54 @@ CREATE TABLE journal_leg (
 );
 )";
 
+// Version 4: the bookmaker accounts. Each bookmaker's terms move into its account (bookmaker_terms goes), which
+// adds its currency, its state and the largest stake it accepts; the ledger keeps the money moved in and out,
+// and the rates turn each currency into the base currency; the journal's legs are indexed by bookmaker, since one
+// account's figures are read at every recalculation of a bookmaker window. Amounts and rates are exact decimal texts,
+// dates are ISO texts (yyyy-MM-dd). A deleted ledger entry keeps its row (deleted_at set) until the next deletion, so
+// the latest one can be undone.
+constexpr std::string_view migration4 = R"(
+CREATE TABLE base_currency (
+    id INTEGER PRIMARY KEY CHECK (id = 1),
+    currency TEXT NOT NULL CHECK (currency GLOB '[A-Z][A-Z][A-Z]')
+) STRICT;
+INSERT INTO base_currency (id, currency) VALUES (1, 'EUR');
+CREATE TABLE account (
+    bookmaker TEXT NOT NULL PRIMARY KEY COLLATE NOCASE,
+    currency TEXT NOT NULL CHECK (currency GLOB '[A-Z][A-Z][A-Z]'),
+    state TEXT NOT NULL DEFAULT 'open' CHECK (state IN ('open', 'limited', 'closed')),
+    note TEXT NOT NULL DEFAULT '',
+    largest_stake TEXT,
+    commission TEXT,
+    step TEXT
+) STRICT;
+INSERT INTO account (bookmaker, currency, commission, step)
+    SELECT bookmaker, (SELECT currency FROM base_currency), commission, step FROM bookmaker_terms;
+DROP TABLE bookmaker_terms;
+CREATE TABLE account_entry (
+    id INTEGER PRIMARY KEY,
+    bookmaker TEXT NOT NULL COLLATE NOCASE REFERENCES account (bookmaker) ON UPDATE CASCADE,
+    kind TEXT NOT NULL CHECK (kind IN ('deposit', 'withdrawal', 'fee', 'adjustment')),
+    entry_date TEXT NOT NULL,
+    amount TEXT NOT NULL,
+    note TEXT NOT NULL DEFAULT '',
+    deleted_at INTEGER
+) STRICT;
+CREATE INDEX account_entry_deleted ON account_entry (deleted_at) WHERE deleted_at IS NOT NULL;
+CREATE INDEX journal_leg_bookmaker ON journal_leg (bookmaker COLLATE NOCASE);
+CREATE TABLE currency_rate (
+    currency TEXT NOT NULL CHECK (currency GLOB '[A-Z][A-Z][A-Z]'),
+    rated_on TEXT NOT NULL,
+    rate TEXT NOT NULL,
+    PRIMARY KEY (currency, rated_on)
+) STRICT;
+)";
+
 constexpr std::array migrations{
     Migration{1, migration1},
     Migration{2, migration2},
     Migration{3, migration3},
+    Migration{4, migration4},
 };
 static_assert(migrations.size() == LocalDatabase::latestVersion);
 

@@ -2,7 +2,8 @@
 //
 //   journalcrashdriver run DB FIRST [COUNT]
 //       Opens the journal in DB and carries out the actions FIRST, FIRST+1, ... (COUNT of them, for ever without
-//       COUNT): recording, settling, voiding, editing, deleting and undoing in a fixed sequence. Prints "ready"
+//       COUNT): recording, settling, voiding, editing, deleting and undoing trades, and adding, changing, deleting
+//       and bringing back ledger entries, saving accounts and rates, in a fixed sequence. Prints "ready"
 //       once open, "start N" before and "done N" after action N, each line flushed.
 //   journalcrashdriver check DB REFERENCE DONE
 //       Checks DB after a kill: PRAGMA integrity_check "ok", no broken foreign key, and every row exactly as the
@@ -11,6 +12,7 @@
 //       only ever moves forward, so it is reused from kill to kill). Prints the number of actions DB holds and
 //       exits 0, or prints what is wrong and exits 1.
 
+#include "journal/accounts.h"
 #include "journal/journal.h"
 #include "store/localdb.h"
 #include "store/sqlite.h"
@@ -19,6 +21,8 @@
 #include <QFile>
 #include <QStringList>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <exception>
 
@@ -26,8 +30,9 @@ namespace {
 
 const qint64 base = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
 
-// Action n acts on trade k = n / 4, whose number is k + 1: a deleted trade keeps its row until the next
-// deletion, and no trade is ever the newest when it goes for good, so numbers never shift.
+// Six actions per round k = n / 6: four on trade k, two on the accounts' ledger. Trade k's number is k + 1: a deleted
+// trade keeps its row until the next deletion, and no trade is ever the newest when it goes for good, so numbers never
+// shift.
 std::int64_t tradeNumber(std::int64_t k)
 {
     return k + 1;
@@ -51,11 +56,76 @@ journal::RecordedTrade tradeFor(std::int64_t k)
     return trade;
 }
 
-void act(journal::Journal &journal, std::int64_t n)
+journal::LedgerEntry entryFor(std::int64_t k)
 {
-    const std::int64_t k = n / 4;
+    static const QStringList bookmakers{QStringLiteral("Velvet Odds"), QStringLiteral("copperline"),
+                                        QStringLiteral("Wildmere")};
+    static const std::array kinds{journal::EntryKind::Deposit, journal::EntryKind::Withdrawal, journal::EntryKind::Fee,
+                                  journal::EntryKind::Adjustment};
+    journal::LedgerEntry entry;
+    entry.bookmaker = bookmakers[k % 3];
+    entry.kind = kinds[std::size_t(k % 4)];
+    entry.date = QDate(2026, 1, 1).addDays(k % 365);
+    entry.amount =
+        QStringLiteral("%1%2.%3")
+            .arg(entry.kind == journal::EntryKind::Adjustment && k % 8 == 3 ? QStringLiteral("-") : QString())
+            .arg(1 + k % 500)
+            .arg(k % 100, 2, 10, QLatin1Char('0'));
+    entry.note = k % 5 == 0 ? QStringLiteral("=SUM(A1) \"note\", ") + QString::number(k) : QString();
+    return entry;
+}
+
+// The ledger's side of round k: an entry added, then changed, deleted, brought back, or the account saved.
+void actOnLedger(journal::Accounts &accounts, std::int64_t k, bool adding)
+{
+    if (adding) {
+        accounts.addEntry(entryFor(k));
+        return;
+    }
+    const std::vector<journal::LedgerEntry> entries = accounts.entries();
+    const auto newest =
+        std::max_element(entries.begin(), entries.end(), [](const auto &a, const auto &b) { return a.id < b.id; });
+    switch (k % 4) {
+    case 0:
+        if (newest != entries.end()) {
+            journal::LedgerEntry changed = *newest;
+            changed.amount = QStringLiteral("%1.25").arg(10 + k % 70);
+            changed.note = QStringLiteral("changed in round %1").arg(k);
+            accounts.editEntry(changed);
+        }
+        break;
+    case 1:
+        if (newest != entries.end())
+            accounts.deleteEntry(newest->id);
+        break;
+    case 2:
+        accounts.undoDelete();
+        break;
+    case 3: { // one action, one transaction: the account or a rate
+        if (k % 8 == 3) {
+            accounts.setRate(
+                {QStringLiteral("USD"), QDate(2026, 1, 1).addDays(k % 30), QStringLiteral("1.%1").arg(k % 90 + 10)});
+            break;
+        }
+        journal::Account account = accounts.account(entryFor(k).bookmaker);
+        account.state = k % 3 == 0 ? journal::AccountState::Limited : journal::AccountState::Open;
+        account.note = QStringLiteral("round %1").arg(k);
+        account.largestStake = QStringLiteral("%1").arg(50 + k % 200);
+        accounts.saveAccount(account);
+        break;
+    }
+    }
+}
+
+void act(journal::Journal &journal, journal::Accounts &accounts, std::int64_t n)
+{
+    const std::int64_t k = n / 6;
     const std::int64_t id = tradeNumber(k);
-    switch (n % 4) {
+    if (n % 6 >= 4) {
+        actOnLedger(accounts, k, n % 6 == 4);
+        return;
+    }
+    switch (n % 6) {
     case 0:
         if (journal.record(tradeFor(k)) != id)
             throw store::Failure(QStringLiteral("trade %1 was not given number %2").arg(k).arg(id));
@@ -83,10 +153,21 @@ void act(journal::Journal &journal, std::int64_t n)
     }
 }
 
-std::unique_ptr<journal::Journal> openJournal(store::LocalDatabase &database, std::int64_t *step)
+// The journal and the accounts over one database, on the driver's clock.
+struct Books
 {
-    return std::make_unique<journal::Journal>(
-        database, [step] { return QDateTime::fromMSecsSinceEpoch(base + *step * 1000, Qt::UTC); });
+    Books(store::LocalDatabase &database, std::int64_t *step)
+        : journal(database, [step] { return QDateTime::fromMSecsSinceEpoch(base + *step * 1000, Qt::UTC); }),
+          accounts(database, [step] { return QDateTime::fromMSecsSinceEpoch(base + *step * 1000, Qt::UTC); })
+    {
+    }
+    journal::Journal journal;
+    journal::Accounts accounts;
+};
+
+std::unique_ptr<Books> openJournal(store::LocalDatabase &database, std::int64_t *step)
+{
+    return std::make_unique<Books>(database, step);
 }
 
 void say(const char *what, std::int64_t n)
@@ -98,7 +179,9 @@ void say(const char *what, std::int64_t n)
 QString dump(store::sql::Database &db)
 {
     QString out;
-    for (const char *sql : {"SELECT * FROM journal_trade ORDER BY id", "SELECT * FROM journal_leg ORDER BY id"}) {
+    for (const char *sql : {"SELECT * FROM journal_trade ORDER BY id", "SELECT * FROM journal_leg ORDER BY id",
+                            "SELECT * FROM account ORDER BY bookmaker", "SELECT * FROM account_entry ORDER BY id",
+                            "SELECT * FROM currency_rate ORDER BY currency, rated_on"}) {
         store::sql::Statement query = db.prepare(sql);
         while (query.step()) {
             for (int c = 0; c < query.columnCount(); ++c)
@@ -128,7 +211,7 @@ int run(const QString &path, std::int64_t first, std::int64_t count)
     std::fflush(stdout);
     for (; count < 0 || step < first + count; ++step) {
         say("start", step);
-        act(*journal, step);
+        act(journal->journal, journal->accounts, step);
         say("done", step);
     }
     return 0;
@@ -147,7 +230,7 @@ void advanceReference(store::LocalDatabase &reference, std::int64_t &steps, std:
     std::int64_t step = steps;
     const auto journal = openJournal(reference, &step);
     for (; step < to; ++step)
-        act(*journal, step);
+        act(journal->journal, journal->accounts, step);
     steps = to;
     reference.db().execute("DELETE FROM crashtest_progress");
     store::sql::Statement save = reference.db().prepare("INSERT INTO crashtest_progress VALUES (?1)");

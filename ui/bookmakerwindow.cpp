@@ -15,6 +15,7 @@
 
 #include "calc/numbers.h"
 #include "calc/odds.h"
+#include "calc/settlement.h"
 #include "calc/trade.h"
 
 #include <QAction>
@@ -328,6 +329,9 @@ QLayout *BookmakerWindow::setupStatusLine(QWidget *panel)
     setTextColour(status, Ink::Muted);
     statusLine->addWidget(status);
     statusLine->addStretch(1);
+    m_available = makeLabel(panel, bookmakerwindow::available, QString());
+    m_available->hide(); // until the account keeps a ledger
+    statusLine->addWidget(m_available);
     QLabel *totalCaption = makeLabel(panel, bookmakerwindow::totalCaption, tr("Total Traded:"));
     setTextColour(totalCaption, Ink::Figure);
     statusLine->addWidget(totalCaption);
@@ -582,6 +586,8 @@ void BookmakerWindow::setCellText(Cell cell, Side side, const QString &text)
     written.texts[static_cast<std::size_t>(cell)] = text;
     showText(written.cells[static_cast<std::size_t>(cell)], text, cell == Cell::Player);
     updateAccessibleNames();
+    if (cell == Cell::Place && side == m_side)
+        showAvailable(); // the stake to compare with the account's money
 }
 
 QString BookmakerWindow::bookmaker(Side side) const
@@ -744,6 +750,34 @@ void BookmakerWindow::recalculate()
                                show);
     }
     emit recalculated();
+}
+
+void BookmakerWindow::showAvailable()
+{
+    if (!m_available)
+        return; // the panel is still being built
+    const TradeWindows::AvailableReader &read = m_windows.availableReader();
+    const std::optional<TradeWindows::Available> available =
+        read && !ownBookmaker().trimmed().isEmpty() ? read(ownBookmaker()) : std::nullopt;
+    if (!available) {
+        m_available->hide();
+        return;
+    }
+    const QString amount = fromUtf8(calc::settlement::FormatCents(available->cents));
+    QString text = tr("Available at %1: %2 %3").arg(store::shownText(ownBookmaker()), amount, available->currency);
+    bool exceeds = false;
+    try {
+        const QString stake = cellText(Cell::Place, m_side).trimmed();
+        exceeds = !stake.isEmpty() && calc::settlement::ParseCents(utf8(stake)) > available->cents;
+        if (exceeds)
+            text += tr(" - the stake %1 exceeds it").arg(stake);
+    } catch (const std::exception &) {
+        // A stake that is not an amount yet (being typed) is compared with nothing.
+    }
+    m_available->setText(text);
+    m_available->setAccessibleName(text);
+    setTextColour(m_available, exceeds ? Ink::Alert : Ink::Figure);
+    m_available->show();
 }
 
 void BookmakerWindow::onMaxChosen(Side profitSide)

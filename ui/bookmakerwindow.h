@@ -80,6 +80,7 @@ inline constexpr QLatin1StringView site{"bookmakerSite"};
 inline constexpr QLatin1StringView tradePanel{"tradePanel"};
 inline constexpr QLatin1StringView browserStatus{"browserStatus"};
 inline constexpr QLatin1StringView totalCaption{"totalCaption"};
+inline constexpr QLatin1StringView available{"availableAtAccount"};
 inline constexpr QLatin1StringView totalTraded{"totalTraded"};
 inline constexpr QLatin1StringView recordTradeAction{"recordTradeAction"};
 
@@ -212,6 +213,11 @@ private:
     QButtonGroup *m_maxBoxes = nullptr;
     int m_suspensions = 0;
     QMetaObject::Connection m_changeHandling;
+    QLabel *m_available = nullptr;
+
+public:
+    // The account's available balance beside the stake, in red with a note when the stake exceeds it.
+    void showAvailable();
 };
 
 // Keeps a window's change handling suspended for its own lifetime, also when the work in between fails.
@@ -263,6 +269,16 @@ public:
     // What a window's "Record trade in journal" calls, with the window asked.
     using TradeRecorder = std::function<void(BookmakerWindow &window)>;
     void setTradeRecorder(TradeRecorder recorder) { m_recordTrade = std::move(recorder); }
+    // What a window shows of its bookmaker's account: the money available there, in cents, and its currency;
+    // none when the account keeps no ledger (or there are no accounts).
+    struct Available
+    {
+        long long cents = 0;
+        QString currency;
+    };
+    using AvailableReader = std::function<std::optional<Available>(const QString &bookmaker)>;
+    void setAvailableReader(AvailableReader reader) { m_readAvailable = std::move(reader); }
+    const AvailableReader &availableReader() const { return m_readAvailable; }
     // Asks first where the window's line moved or went.
     void recordTrade(BookmakerWindow &window);
     // A refresh listed these lines at `at`: each window's notice says what they say about its line.
@@ -287,6 +303,7 @@ private:
     std::unique_ptr<QSettings> m_settings;
     KeepClear m_keepClear;
     TradeRecorder m_recordTrade;
+    AvailableReader m_readAvailable;
     std::vector<Recording> m_recordings;
 };
 

@@ -1,7 +1,9 @@
 #include "ui/linefilter.h"
 
+#include "calc/split.h"
 #include "store/lines.h"
 #include "ui/linemarks.h"
+#include "ui/style.h"
 
 #include <QDateTime>
 #include <QGuiApplication>
@@ -208,6 +210,42 @@ void LineFilter::setFilterText(const QString &text)
     pickRows(narrowing ? m_shown : m_order);
 }
 
+QString AccountMarks::key(const QString &bookmaker)
+{
+    QString folded = bookmaker.trimmed();
+    for (QChar &c : folded) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    return folded;
+}
+
+bool AccountMarks::isClosed(const QString &bookmaker) const
+{
+    return !closed.empty() && std::find(closed.begin(), closed.end(), key(bookmaker)) != closed.end();
+}
+
+bool AccountMarks::isLimited(const QString &bookmaker) const
+{
+    return !limited.empty() && std::find(limited.begin(), limited.end(), key(bookmaker)) != limited.end();
+}
+
+void LineFilter::setAccountMarks(std::shared_ptr<const AccountMarks> marks)
+{
+    m_accountMarks = std::move(marks);
+    pickRows(m_order);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void LineFilter::setHideLimited(bool hide)
+{
+    if (hide == m_hideLimited)
+        return;
+    m_hideLimited = hide;
+    pickRows(hide ? m_shown : m_order);
+}
+
 void LineFilter::setHideBelow(double figure)
 {
     if (figure == m_hideBelow)
@@ -275,6 +313,33 @@ QModelIndex LineFilter::mapFromSource(const QModelIndex &sourceIndex) const
     return row < 0 ? QModelIndex() : index(row, sourceIndex.column());
 }
 
+namespace {
+
+// Amber, made readable on the grid's base colour in light and dark palettes; the word says it without colour.
+QColor limitedColour()
+{
+    return readableOn(QColor(0x9a, 0x4d, 0x00), QGuiApplication::palette().color(QPalette::Active, QPalette::Base));
+}
+
+// The bookmakers a line needs a stake at: A, B, and on a three-way line the draw's.
+std::vector<QString> bookmakersOf(const store::LineSnapshot &lines, std::size_t row)
+{
+    std::vector<QString> names{lines.text(row, store::Column::BookmakerA), lines.text(row, store::Column::BookmakerB)};
+    if (lines.text(row, store::Column::OddsD) !=
+        QLatin1StringView(calc::TwoWayDrawOdds.data(), qsizetype(calc::TwoWayDrawOdds.size())))
+        names.push_back(lines.text(row, store::Column::Draw));
+    return names;
+}
+
+bool isBookmakerColumn(int column, const store::LineSnapshot &lines, std::size_t row)
+{
+    if (column == int(store::Column::BookmakerA) || column == int(store::Column::BookmakerB))
+        return true;
+    return column == int(store::Column::Draw) && bookmakersOf(lines, row).size() == 3;
+}
+
+} // namespace
+
 QVariant LineFilter::data(const QModelIndex &index, int role) const
 {
     if ((role == Qt::ForegroundRole || role == Qt::BackgroundRole) && index.column() == int(Column::Arbitrage)) {
@@ -288,6 +353,21 @@ QVariant LineFilter::data(const QModelIndex &index, int role) const
         const QColor colour = markColour(
             mark->change, fresh ? freshColour() : QGuiApplication::palette().color(QPalette::Active, QPalette::Base));
         return colour.isValid() ? QVariant(colour) : QVariant();
+    }
+    if (m_accountMarks && !m_accountMarks->limited.empty() &&
+        (role == Qt::DisplayRole || role == Qt::ForegroundRole || role == Qt::ToolTipRole)) {
+        const auto lines = m_lines.snapshot();
+        const std::size_t row = std::size_t(mapToSource(index).row());
+        if (lines && row < lines->size() && isBookmakerColumn(index.column(), *lines, row)) {
+            const QString name = lines->text(row, store::Column(index.column()));
+            if (m_accountMarks->isLimited(name)) {
+                if (role == Qt::ForegroundRole)
+                    return limitedColour();
+                if (role == Qt::ToolTipRole)
+                    return tr("The account at %1 is limited").arg(name);
+                return tr("%1 (limited)").arg(QAbstractProxyModel::data(index, role).toString());
+            }
+        }
     }
     return QAbstractProxyModel::data(index, role);
 }
@@ -374,6 +454,15 @@ void LineFilter::sortRows()
     });
 }
 
+bool LineFilter::ruledOutByAccounts(const store::LineSnapshot &lines, std::size_t row) const
+{
+    for (const QString &name : bookmakersOf(lines, row)) {
+        if (m_accountMarks->isClosed(name) || (m_hideLimited && m_accountMarks->isLimited(name)))
+            return true;
+    }
+    return false;
+}
+
 std::vector<int> LineFilter::matchingRows(const std::vector<int> &from)
 {
     const auto lines = m_lines.snapshot();
@@ -394,6 +483,8 @@ std::vector<int> LineFilter::matchingRows(const std::vector<int> &from)
                 continue;
         }
         if (!containing.empty() && !m_texts->rowContains(std::size_t(row), containing))
+            continue;
+        if (m_accountMarks && ruledOutByAccounts(*lines, std::size_t(row)))
             continue;
         shown.push_back(row);
     }

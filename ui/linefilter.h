@@ -49,6 +49,18 @@ private:
     std::vector<std::array<std::uint32_t, Searched>> m_rows; // each row's texts, as indexes into m_starts
 };
 
+// The bookmakers whose accounts rule lines out (closed) or mark them (limited), by name with ASCII letters in
+// lower case, as the store compares names.
+struct AccountMarks
+{
+    std::vector<QString> closed;
+    std::vector<QString> limited;
+
+    static QString key(const QString &bookmaker);
+    bool isClosed(const QString &bookmaker) const;
+    bool isLimited(const QString &bookmaker) const;
+};
+
 class LineFilter final : public QAbstractProxyModel
 {
     Q_OBJECT
@@ -76,6 +88,12 @@ public:
     void setHideBelow(double figure);
     double hideBelow() const { return m_hideBelow; }
 
+    // Lines that need a stake at a closed account are not shown; those at a limited account are marked in their
+    // bookmaker's cell with the word "limited" and a colour, and hidden when `hideLimited`.
+    void setAccountMarks(std::shared_ptr<const AccountMarks> marks);
+    void setHideLimited(bool hide);
+    bool hideLimited() const { return m_hideLimited; }
+
     // The lines of the snapshot, shown or not.
     int listedCount() const;
     // The shown row of a line, by its identity across refreshes; -1 when it is not shown.
@@ -101,6 +119,7 @@ private:
     // line and the selection where they are still shown.
     void pickRows(const std::vector<int> &from);
     std::vector<int> matchingRows(const std::vector<int> &from);
+    bool ruledOutByAccounts(const store::LineSnapshot &lines, std::size_t row) const;
     void setShown(std::vector<int> shown);
 
     store::LineModel &m_lines;
@@ -110,6 +129,8 @@ private:
     QString m_text;
     QByteArray m_folded; // m_text, folded
     double m_hideBelow = 0;
+    std::shared_ptr<const AccountMarks> m_accountMarks;
+    bool m_hideLimited = false;
     int m_sortColumn = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     std::vector<int> m_order;   // every row of the snapshot, in the sort's order

@@ -216,6 +216,7 @@ void LineWatch::setSettings(std::unique_ptr<QSettings> settings)
     const MarkSettings loaded = m_store ? MarkSettings::load(*m_store) : MarkSettings{};
     m_settings = loaded;
     m_filter->setHideBelow(m_settings.hideBelow);
+    m_filter->setHideLimited(m_settings.hideLimited);
     installHistoryStep();
     keepACurrentLine();
     showSummary();
@@ -238,6 +239,7 @@ void LineWatch::applySettings(const MarkSettings &settings)
     if (m_store)
         m_settings.save(*m_store);
     m_filter->setHideBelow(m_settings.hideBelow);
+    m_filter->setHideLimited(m_settings.hideLimited);
     installHistoryStep();
     keepACurrentLine();
     showSummary();
@@ -373,7 +375,7 @@ void LineWatch::showSummary()
 
 void LineWatch::showSettings()
 {
-    MarkSettingsDialog dialog(m_settings, m_window);
+    MarkSettingsDialog dialog(m_settings, m_window, m_openCurrencies);
     if (dialog.exec() == QDialog::Accepted)
         applySettings(dialog.settings());
 }

@@ -108,7 +108,9 @@ public:
     QString summaryText() const;
 
     void showSettings(); // the small settings dialog, modal over the window
-    void refreshNow();   // F5: a request now, as a tick at count 1 makes, never while one runs
+    // What the settings dialog's "Base currency and rates..." opens; without it the dialog has no such button.
+    void setCurrenciesOpener(std::function<void()> opener) { m_openCurrencies = std::move(opener); }
+    void refreshNow(); // F5: a request now, as a tick at count 1 makes, never while one runs
 
 signals:
     void alerted(const QString &text);
@@ -131,6 +133,7 @@ private:
     QPointer<feed::RefreshCycle> m_cycle; // may go before the window that owns both
     std::function<void()> m_runPlaceTrades;
     LineFilter *m_filter = nullptr;
+    std::function<void()> m_openCurrencies;
 
     // The history and its connection, shared with the refresh's step, which runs on the refresh's worker thread
     // while the window thread waits, so the two never use it at once.

@@ -407,6 +407,8 @@ void MainWindow::showGridMenu(const QPoint &at)
         plan->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
         if (m_journalAction)
             menu.addAction(m_journalAction);
+        if (m_accountsAction)
+            menu.addAction(m_accountsAction);
         menu.exec(m_grid->viewport()->mapToGlobal(at));
     });
 }
@@ -599,6 +601,16 @@ void MainWindow::setJournalOpener(std::function<void()> opener)
     action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
     addAction(action);
     m_journalAction = action; // the grid's menu offers it after "Plan stakes..."
+    connect(action, &QAction::triggered, this, [opener = std::move(opener)] { guarded(opener); });
+}
+
+void MainWindow::setAccountsOpener(std::function<void()> opener)
+{
+    auto *action = new QAction(tr("Accounts…"), this);
+    action->setObjectName(mainwindow::accountsAction);
+    action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    addAction(action);
+    m_accountsAction = action;
     connect(action, &QAction::triggered, this, [opener = std::move(opener)] { guarded(opener); });
 }
 

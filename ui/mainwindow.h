@@ -67,6 +67,7 @@ inline constexpr QLatin1StringView grid{"grid"};
 inline constexpr QLatin1StringView gridMenu{"gridMenu"};
 inline constexpr QLatin1StringView planStakesAction{"actionPlanStakes"};
 inline constexpr QLatin1StringView journalAction{"journalAction"};
+inline constexpr QLatin1StringView accountsAction{"accountsAction"};
 inline constexpr QLatin1StringView plannerButton{"plannerButton"};
 // Selection panel: one box per outcome, then the trade amount and Place Trades
 inline constexpr QLatin1StringView selectionPanel{"selectionPanel"};
@@ -134,6 +135,8 @@ public:
     void openPlanner();
     // Opens the trade journal: Ctrl+J and an entry in the grid's context menu. Set once.
     void setJournalOpener(std::function<void()> opener);
+    // Opens the accounts window: Ctrl+B and an entry in the grid's context menu. Set once.
+    void setAccountsOpener(std::function<void()> opener);
 
     // Starts the countdown with its count at 1, so that the first tick requests the lines.
     void startFeed();
@@ -217,6 +220,7 @@ private:
     std::optional<TradeLine> m_line; // what the panel shows
     bool m_amountTyped = false;      // the trade amount is one the user typed, not the default put back
     QAction *m_journalAction = nullptr;
+    QAction *m_accountsAction = nullptr;
 
     // Top bar
     QLabel *m_linesCaption = nullptr;

@@ -1,5 +1,6 @@
 #include "ui/markssettings.h"
 
+#include "ui/guard.h"
 #include "ui/widgets.h"
 
 #include <QCheckBox>
@@ -21,6 +22,7 @@ const QString AlertOnKey = QStringLiteral("lines/alertOnNew");
 const QString AlertAtKey = QStringLiteral("lines/alertAtOrAbove");
 const QString HideBelowKey = QStringLiteral("lines/hideBelow");
 const QString KeepTradeAmountKey = QStringLiteral("tradeAmount/keepAcrossRefreshes");
+const QString HideLimitedKey = QStringLiteral("lines/hideLimitedAccounts");
 
 double percentOr(const QSettings &settings, const QString &key, double fallback)
 {
@@ -52,6 +54,7 @@ MarkSettings MarkSettings::load(QSettings &settings)
     result.alertAtOrAbove = percentOr(settings, AlertAtKey, result.alertAtOrAbove);
     result.hideBelow = percentOr(settings, HideBelowKey, result.hideBelow);
     result.keepTradeAmount = settings.value(KeepTradeAmountKey, false).toBool();
+    result.hideLimited = settings.value(HideLimitedKey, false).toBool();
     return result;
 }
 
@@ -61,10 +64,13 @@ void MarkSettings::save(QSettings &settings) const
     settings.setValue(AlertAtKey, alertAtOrAbove);
     settings.setValue(HideBelowKey, hideBelow);
     settings.setValue(KeepTradeAmountKey, keepTradeAmount);
+    settings.setValue(HideLimitedKey, hideLimited);
     settings.sync();
 }
 
-MarkSettingsDialog::MarkSettingsDialog(const MarkSettings &settings, QWidget *parent) : QDialog(parent)
+MarkSettingsDialog::MarkSettingsDialog(const MarkSettings &settings, QWidget *parent,
+                                       std::function<void()> openCurrencies)
+    : QDialog(parent)
 {
     setObjectName(markssettings::dialog);
     setWindowTitle(tr("Alerts and hidden lines"));
@@ -87,6 +93,10 @@ MarkSettingsDialog::MarkSettingsDialog(const MarkSettings &settings, QWidget *pa
     m_keepTradeAmount->setToolTip(
         keyToolTip(tr("Off: each refresh puts the default amount back"), QKeySequence(Qt::ALT | Qt::Key_K)));
     m_keepTradeAmount->setChecked(settings.keepTradeAmount);
+    m_hideLimited = new QCheckBox(tr("Hide lines at limited accounts"), this);
+    m_hideLimited->setObjectName(markssettings::hideLimited);
+    m_hideLimited->setToolTip(tr("Off: such lines are listed, their bookmaker marked \"limited\""));
+    m_hideLimited->setChecked(settings.hideLimited);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("buttons"));
@@ -105,6 +115,15 @@ MarkSettingsDialog::MarkSettingsDialog(const MarkSettings &settings, QWidget *pa
     layout->addWidget(new QLabel(tr("An alert names the best of the new lines; each line alerts once."), this));
 
     layout->addWidget(m_keepTradeAmount);
+    layout->addWidget(m_hideLimited);
+    if (openCurrencies) {
+        auto *currencies = new QPushButton(tr("Base currency and rates..."), this);
+        currencies->setObjectName(markssettings::currencies);
+        currencies->setAutoDefault(false);
+        currencies->setAccessibleName(tr("Base currency and rates, in the accounts window"));
+        connect(currencies, &QPushButton::clicked, this, [openCurrencies] { guarded(openCurrencies); });
+        layout->addWidget(currencies, 0, Qt::AlignLeft);
+    }
     layout->addWidget(buttons);
 }
 
@@ -115,6 +134,7 @@ MarkSettings MarkSettingsDialog::settings() const
     result.alertAtOrAbove = m_alertAtOrAbove->value();
     result.hideBelow = m_hideBelow->value();
     result.keepTradeAmount = m_keepTradeAmount->isChecked();
+    result.hideLimited = m_hideLimited->isChecked();
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QLatin1StringView>
 
+#include <functional>
 #include <optional>
 
 class QCheckBox;
@@ -20,6 +21,8 @@ inline constexpr QLatin1StringView alertOn{"alertOn"};
 inline constexpr QLatin1StringView alertAtOrAbove{"alertAtOrAbove"};
 inline constexpr QLatin1StringView hideBelow{"hideBelow"};
 inline constexpr QLatin1StringView keepTradeAmount{"keepTradeAmount"};
+inline constexpr QLatin1StringView hideLimited{"hideLimited"};
+inline constexpr QLatin1StringView currencies{"currencies"};
 } // namespace ui::markssettings
 
 namespace ui {
@@ -30,6 +33,7 @@ struct MarkSettings
     double alertAtOrAbove = 1.0;  // percent
     double hideBelow = 0;         // percent; 0 hides none
     bool keepTradeAmount = false; // a typed trade amount survives refreshes
+    bool hideLimited = false;     // lines needing a stake at a limited account are hidden
 
     std::optional<double> alertThreshold() const
     {
@@ -47,7 +51,9 @@ class MarkSettingsDialog final : public QDialog
     Q_DISABLE_COPY_MOVE(MarkSettingsDialog)
 
 public:
-    explicit MarkSettingsDialog(const MarkSettings &settings, QWidget *parent = nullptr);
+    // With `openCurrencies`, a button opens the base currency and rates (they live with the accounts).
+    explicit MarkSettingsDialog(const MarkSettings &settings, QWidget *parent = nullptr,
+                                std::function<void()> openCurrencies = {});
     MarkSettings settings() const;
 
 private:
@@ -55,6 +61,7 @@ private:
     QDoubleSpinBox *m_alertAtOrAbove = nullptr;
     QDoubleSpinBox *m_hideBelow = nullptr;
     QCheckBox *m_keepTradeAmount = nullptr;
+    QCheckBox *m_hideLimited = nullptr;
 };
 
 } // namespace ui

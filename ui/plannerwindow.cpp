@@ -1,5 +1,6 @@
 #include "ui/plannerwindow.h"
 
+#include "calc/settlement.h"
 #include "store/bookmakerterms.h"
 #include "store/localdb.h"
 #include "store/shown.h"
@@ -173,7 +174,7 @@ PlannerWindow::PlannerWindow(store::BookmakerTermsStore *terms, QWidget *parent)
 
     for (std::size_t leg = 0; leg < m_legs.size(); ++leg) {
         const LegControls &c = m_legs[leg];
-        for (QLineEdit *edit : {c.odds, c.lockedStake})
+        for (QLineEdit *edit : {c.odds, c.lockedStake, c.cap})
             connect(edit, &QLineEdit::textChanged, this, [this] { recompute(); });
         connect(c.commission, &QLineEdit::textChanged, this, [this, leg] { termsEdited(leg); });
         connect(c.step, &QComboBox::currentTextChanged, this, [this, leg] { termsEdited(leg); });
@@ -212,8 +213,8 @@ void PlannerWindow::setupTabOrder()
 {
     QList<QWidget *> order;
     for (const LegControls &c : m_legs)
-        order << c.odds << c.commission << c.step << c.lock << c.lockedStake << c.copy;
-    order << m_total << m_mode << m_record;
+        order << c.odds << c.commission << c.step << c.lock << c.lockedStake << c.copy << c.cap;
+    order << m_total << m_mode << m_openAccounts << m_record;
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -222,8 +223,9 @@ void PlannerWindow::setupLegs()
 {
     auto *grid = new QGridLayout;
     static_cast<QVBoxLayout *>(layout())->addLayout(grid);
-    const QStringList headers{tr("Outcome"), tr("Bookmaker"), tr("Odds"), tr("Commission %"), tr("Stake step"),
-                              tr("Lock"),    tr("Stake"),     QString(),  tr("Return"),       tr("Profit")};
+    const QStringList headers{tr("Outcome"),    tr("Bookmaker"), tr("Odds"),  tr("Commission %"),
+                              tr("Stake step"), tr("Lock"),      tr("Stake"), QString(),
+                              tr("Return"),     tr("Profit"),    tr("Cap"),   tr("Account")};
     for (int column = 0; column < headers.size(); ++column) {
         QLabel *header = plainLabel(this, QStringLiteral("header%1").arg(column), headers[column]);
         header->setFont(boldFont());
@@ -271,6 +273,10 @@ void PlannerWindow::setupLegs()
         c.profit->setMinimumWidth(64);
         c.profit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         setTextColour(c.profit, Ink::Figure);
+        c.cap = new NumericEdit(NumericEdit::Kind::Amount, this);
+        c.cap->setObjectName(ofOutcome(names::cap, n));
+        c.cap->setFixedWidth(80);
+        c.account = plainLabel(this, ofOutcome(names::account, n));
 
         auto *lockBox = new QHBoxLayout;
         lockBox->addWidget(c.lock);
@@ -285,6 +291,8 @@ void PlannerWindow::setupLegs()
         grid->addWidget(c.copy, row, 7);
         grid->addWidget(c.returned, row, 8, Qt::AlignRight);
         grid->addWidget(c.profit, row, 9, Qt::AlignRight);
+        grid->addWidget(c.cap, row, 10);
+        grid->addWidget(c.account, row, 11);
     }
 }
 
@@ -335,9 +343,18 @@ void PlannerWindow::setupSummary()
     m_message->setAccessibleName(tr("Problem"));
     setTextColour(m_message, Ink::Alert);
     box->addWidget(m_message);
+    m_held = plainLabel(this, names::held);
+    m_held->setAccessibleName(QStringLiteral("Cap that holds the plan back"));
+    box->addWidget(m_held);
 
     auto *buttons = new QHBoxLayout;
     box->addLayout(buttons);
+    m_openAccounts = new QPushButton(QStringLiteral("Accounts..."), this);
+    m_openAccounts->setObjectName(names::openAccounts);
+    m_openAccounts->setAccessibleName(QStringLiteral("Open the accounts window"));
+    m_openAccounts->setAutoDefault(false);
+    m_openAccounts->hide(); // until the session has accounts
+    buttons->addWidget(m_openAccounts);
     buttons->addStretch(1);
     m_record = new QPushButton(tr("Record trade"), this);
     m_record->setObjectName(names::recordTrade);
@@ -371,6 +388,8 @@ void PlannerWindow::nameControls(std::size_t leg)
     c.lock->setAccessibleName(tr("Lock the stake on %1").arg(name));
     c.lockedStake->setAccessibleName(tr("Locked stake on %1").arg(name));
     c.copy->setAccessibleName(tr("Copy the stake on %1").arg(name));
+    c.cap->setAccessibleName(tr("Cap on %1").arg(name));
+    c.account->setAccessibleName(tr("Account at %1").arg(name));
     nameFigures(leg);
     a11y::nameEditorParts(*this);
     c.copy->setToolTip(keyToolTip(
@@ -410,9 +429,9 @@ void PlannerWindow::openFor(const PlannerLine &line)
         for (std::size_t leg = 0; leg < m_legs.size(); ++leg) {
             LegControls &c = m_legs[leg];
             const bool shown = leg < legs;
-            for (QWidget *w :
-                 std::initializer_list<QWidget *>{c.player, c.bookmaker, c.odds, c.commission, c.step, c.lock,
-                                                  c.lockedStake, c.stake, c.copy, c.returned, c.profit})
+            for (QWidget *w : std::initializer_list<QWidget *>{c.player, c.bookmaker, c.odds, c.commission, c.step,
+                                                               c.lock, c.lockedStake, c.stake, c.copy, c.returned,
+                                                               c.profit, c.cap, c.account})
                 w->setVisible(shown);
             if (!shown)
                 continue;
@@ -428,6 +447,7 @@ void PlannerWindow::openFor(const PlannerLine &line)
             c.commission->setText(kept ? kept->commission : defaultCommission);
             c.step->setCurrentText(kept ? kept->step : defaultStep);
             c.lock->setChecked(false);
+            c.cap->clear();
             c.lockedStake->clear();
             c.lockedStake->setEnabled(false);
             nameControls(leg);
@@ -442,6 +462,7 @@ void PlannerWindow::openFor(const PlannerLine &line)
         }
         m_mode->setCurrentIndex(0);
         m_notice->follow(shownLineOf(line));
+        readAccounts();
         m_filling = false;
     });
     m_filling = false;
@@ -484,6 +505,9 @@ PlanInput PlannerWindow::readInput() const
         const LegControls &c = m_legs[leg];
         input.legs.push_back(
             {toStd(legName(leg)), toStd(c.odds->text()), toStd(c.commission->text()), toStd(c.step->currentText())});
+        if (leg < m_accounts.size() && m_accounts[leg].rate)
+            input.legs.back().rate = calc::exact::FormatExact(*m_accounts[leg].rate, 10);
+        input.legs.back().cap = capOf(leg).text;
         if (c.lock->isChecked()) {
             input.lockedLeg = int(leg);
             input.lockedStake = toStd(c.lockedStake->text());
@@ -502,6 +526,15 @@ void PlannerWindow::recompute()
     if (m_filling)
         return;
     guarded([&] {
+        // A leg the accounts rule out is told at once, and nothing is planned.
+        if (const QString problem = accountProblem(); !problem.isEmpty()) {
+            ++m_asked;
+            m_answered = m_asked;
+            m_plan.reset();
+            showFailure(problem);
+            updateActions();
+            return;
+        }
         m_worker->plan(++m_asked, readInput());
         updateActions();
     });
@@ -539,6 +572,18 @@ void PlannerWindow::showPlan()
     m_worst->setText(tr("Worst case: %1 (%2 %)").arg(fromStd(plan.worstText()), fromStd(plan.worstShareText())));
     m_verdict->setText(verdictText(plan, profitLabel()));
     m_message->setText(m_termsProblem);
+    if (plan.held) {
+        const std::size_t leg = plan.held->leg;
+        const QString cap = fromStd(plan.held->capText());
+        if (!capOf(leg).fromAccount)
+            m_held->setText(tr("Held to the %1 cap on %2").arg(cap, legName(leg)));
+        else if (heldByLargestStake(leg))
+            m_held->setText(tr("Held to the largest stake of %1 at %2").arg(cap, legName(leg)));
+        else
+            m_held->setText(tr("Held to the %1 available at %2").arg(cap, legName(leg)));
+    } else {
+        m_held->clear();
+    }
     for (std::size_t leg = 0; leg < m_legs.size(); ++leg)
         nameFigures(leg);
     nameSummary(staked, worst);
@@ -585,6 +630,7 @@ void PlannerWindow::showFailure(const QString &message)
     m_staked->clear();
     m_worst->clear();
     m_verdict->clear();
+    m_held->clear();
     m_message->setText(message);
     for (std::size_t leg = 0; leg < m_legs.size(); ++leg)
         nameFigures(leg);
@@ -668,6 +714,9 @@ void PlannerWindow::recordTrade()
                 return;
         }
         m_recorder(*m_plan, m_line);
+        // The stakes recorded are held at their accounts now.
+        if (m_readAccounts)
+            accountsChanged();
     });
 }
 
@@ -701,6 +750,106 @@ void PlannerWindow::takeNewOdds()
     recompute();
 }
 
+void PlannerWindow::setAccounts(AccountsReader reader, std::function<void()> opener)
+{
+    m_readAccounts = std::move(reader);
+    m_openAccounts->setVisible(bool(opener));
+    if (opener)
+        connect(m_openAccounts, &QPushButton::clicked, this, [opener] { guarded(opener); });
+}
+
+void PlannerWindow::accountsChanged()
+{
+    guarded([&] { readAccounts(); });
+    recompute();
+}
+
+void PlannerWindow::readAccounts()
+{
+    m_accounts.clear();
+    if (m_readAccounts) {
+        QStringList bookmakers;
+        for (const PlannerLeg &leg : m_line.legs)
+            bookmakers << leg.bookmaker;
+        const journal::AccountsOverview overview = m_readAccounts(bookmakers);
+        for (const PlannerLeg &leg : m_line.legs)
+            m_accounts.push_back(journal::planningAccountOf(overview, leg.bookmaker));
+    }
+    showAccounts();
+}
+
+// Beside each leg: its account's currency, what it has available, its largest stake and its state.
+void PlannerWindow::showAccounts()
+{
+    for (std::size_t leg = 0; leg < m_legs.size(); ++leg) {
+        QLabel *label = m_legs[leg].account;
+        if (leg >= m_accounts.size()) {
+            label->clear();
+            continue;
+        }
+        const journal::PlanningAccount &a = m_accounts[leg];
+        QStringList parts{a.account.currency};
+        if (a.available)
+            parts << QStringLiteral("%1 available").arg(fromStd(calc::settlement::FormatCents(*a.available)));
+        if (!a.account.largestStake.isEmpty())
+            parts << QStringLiteral("at most %1").arg(a.account.largestStake);
+        if (a.account.state != journal::AccountState::Open)
+            parts << journal::stateText(a.account.state);
+        label->setText(parts.join(QStringLiteral(", ")));
+        setTextColour(label, a.account.state == journal::AccountState::Open ? Ink::Figure : Ink::Alert);
+    }
+}
+
+PlannerWindow::LegCap PlannerWindow::capOf(std::size_t leg) const
+{
+    const QString typed = leg < m_legs.size() ? m_legs[leg].cap->text().trimmed() : QString();
+    const bool locked = leg < m_legs.size() && m_legs[leg].lock->isChecked();
+    const std::optional<calc::exact::Rational> account =
+        leg < m_accounts.size() && !locked ? m_accounts[leg].cap : std::nullopt;
+    if (!account)
+        return {toStd(typed), false};
+    const std::string accountText = calc::exact::FormatExact(*account, 10);
+    if (typed.isEmpty())
+        return {accountText, true};
+    try {
+        if (calc::exact::ParseDecimal(toStd(typed)) <= *account)
+            return {toStd(typed), false};
+    } catch (const std::exception &) {
+        return {toStd(typed), false}; // the planner names the field
+    }
+    return {accountText, true};
+}
+
+// Whether the account's cap on the leg is its largest stake rather than the money it has available.
+bool PlannerWindow::heldByLargestStake(std::size_t leg) const
+{
+    if (leg >= m_accounts.size() || !m_accounts[leg].cap || m_accounts[leg].account.largestStake.isEmpty())
+        return false;
+    const journal::PlanningAccount &a = m_accounts[leg];
+    const calc::exact::Rational largest = calc::exact::ParseDecimal(toStd(a.account.largestStake));
+    if (largest != *a.cap)
+        return false;
+    return !a.available || largest * 100 < calc::exact::Rational(static_cast<long>(*a.available));
+}
+
+QString PlannerWindow::accountProblem() const
+{
+    for (std::size_t leg = 0; leg < m_accounts.size() && leg < m_legs.size(); ++leg) {
+        const journal::PlanningAccount &a = m_accounts[leg];
+        const QString name = legName(leg);
+        if (a.account.state == journal::AccountState::Closed)
+            return QStringLiteral("The account at %1 is closed: a leg there cannot be planned").arg(name);
+        if (!a.rate)
+            return QStringLiteral("No rate for %1, the currency of %2: add one under the base currency and rates")
+                .arg(a.account.currency, name);
+        if (m_legs[leg].lock->isChecked())
+            continue;
+        if (a.cap && *a.cap <= 0)
+            return QStringLiteral("Nothing is available at %1: its balance is held by open stakes or spent").arg(name);
+    }
+    return {};
+}
+
 // ---- PlannerLauncher -----------------------------------------------------------------------------------------
 
 PlannerLauncher::PlannerLauncher() = default;
@@ -726,6 +875,8 @@ void PlannerLauncher::open(const PlannerLine &line)
 
         if (m_recorder)
             m_window->setRecorder(m_recorder);
+        if (m_readAccounts)
+            m_window->setAccounts(m_readAccounts, m_openAccounts);
     }
     m_window->openFor(line);
     if (!m_window->isVisible()) {
@@ -743,6 +894,14 @@ void PlannerLauncher::linesRefreshed(const store::LineSnapshot &lines, const QDa
 {
     if (m_window)
         m_window->linesRefreshed(lines, at);
+}
+
+void PlannerLauncher::setAccounts(PlannerWindow::AccountsReader reader, std::function<void()> opener)
+{
+    m_readAccounts = std::move(reader);
+    m_openAccounts = std::move(opener);
+    if (m_window)
+        m_window->setAccounts(m_readAccounts, m_openAccounts);
 }
 
 void PlannerLauncher::setRecorder(PlannerWindow::Recorder recorder)

@@ -6,9 +6,12 @@
 // the newest input's answer is the one shown. A bad field gets one line in the window, never a box.
 //
 // Each bookmaker's commission and step are remembered in the program's own database (BookmakerTermsStore);
-// without a store the window still plans, remembering nothing.
+// without a store the window still plans, remembering nothing. With the accounts, each leg is staked in its
+// account's currency and held to what the account can take (its available balance, its largest stake); the user
+// may type a cap per leg as well, and the window says which cap holds the plan back.
 
 #include "calc/planner.h"
+#include "journal/accountfigures.h"
 
 #include <QLatin1StringView>
 #include <QString>
@@ -57,6 +60,10 @@ inline constexpr QLatin1StringView stake{"stake"};
 inline constexpr QLatin1StringView copyStake{"copyStake"};
 inline constexpr QLatin1StringView returned{"return"};
 inline constexpr QLatin1StringView profit{"profit"};
+inline constexpr QLatin1StringView cap{"cap"};
+inline constexpr QLatin1StringView account{"account"};
+inline constexpr QLatin1StringView held{"held"};
+inline constexpr QLatin1StringView openAccounts{"openAccounts"};
 inline QString ofOutcome(QLatin1StringView name, std::size_t outcome)
 {
     return QString(name) + QString::number(outcome);
@@ -105,6 +112,12 @@ public:
     void linesRefreshed(const store::LineSnapshot &lines, const QDateTime &at);
     // "Record trade" is enabled only with a recorder and a plan.
     void setRecorder(Recorder recorder);
+    // The accounts of the line's bookmakers, read at each opening and after each recording; and the
+    // "Accounts..." button's action.
+    using AccountsReader = std::function<journal::AccountsOverview(const QStringList &bookmakers)>;
+    void setAccounts(AccountsReader reader, std::function<void()> opener);
+    // Reads the accounts again (they changed) and plans anew.
+    void accountsChanged();
 
     // The plan shown, which answers the newest input unless isPlanning().
     const std::optional<calc::planner::Plan> &plan() const { return m_plan; }
@@ -139,7 +152,20 @@ private:
         QPushButton *copy = nullptr;
         QLabel *returned = nullptr;
         QLabel *profit = nullptr;
+        QLineEdit *cap = nullptr;
+        QLabel *account = nullptr;
     };
+    // The cap a leg is planned with, in its own currency, and whether it is the account's.
+    struct LegCap
+    {
+        std::string text; // empty: none
+        bool fromAccount = false;
+    };
+    LegCap capOf(std::size_t leg) const;
+    QString accountProblem() const; // a leg that cannot be planned at its account, empty when none
+    bool heldByLargestStake(std::size_t leg) const;
+    void readAccounts();
+    void showAccounts();
 
     void setupLegs();
     void setupSummary();
@@ -159,6 +185,8 @@ private:
 
     store::BookmakerTermsStore *m_terms = nullptr;
     Recorder m_recorder;
+    AccountsReader m_readAccounts;
+    std::vector<journal::PlanningAccount> m_accounts; // one per leg of the line, when the accounts are known
     PlannerLine m_line;
     std::optional<calc::planner::Plan> m_plan;
     bool m_filling = false; // openFor() writes many fields: plan once at the end
@@ -175,6 +203,8 @@ private:
     QLabel *m_verdict = nullptr;
     QLabel *m_message = nullptr;
     QPushButton *m_record = nullptr;
+    QLabel *m_held = nullptr;
+    QPushButton *m_openAccounts = nullptr;
     std::unique_ptr<PlanWorker> m_worker; // last: its thread may deliver while the rest is built
 };
 
@@ -191,6 +221,7 @@ public:
 
     void open(const PlannerLine &line);
     void setRecorder(PlannerWindow::Recorder recorder);
+    void setAccounts(PlannerWindow::AccountsReader reader, std::function<void()> opener);
     // Every refresh's list, for the window's notice; nothing while the window is not made yet.
     void linesRefreshed(const store::LineSnapshot &lines, const QDateTime &at);
     // The program's own database, when the program has it open already: one connection on the window thread.
@@ -200,6 +231,8 @@ public:
 
 private:
     PlannerWindow::Recorder m_recorder;
+    PlannerWindow::AccountsReader m_readAccounts;
+    std::function<void()> m_openAccounts;
     store::LocalDatabase *m_sharedDatabase = nullptr;
     std::unique_ptr<store::LocalDatabase> m_database;
     std::unique_ptr<store::BookmakerTermsStore> m_terms;

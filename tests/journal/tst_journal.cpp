@@ -198,9 +198,10 @@ private slots:
                        "INSERT INTO line_history (identity, first_seen, figure) VALUES (42, 1700000000000, 1.25)");
         }
         LocalDatabase local(path);
-        QCOMPARE(local.db().userVersion(), 3);
+        QCOMPARE(local.db().userVersion(), LocalDatabase::latestVersion);
+        // The terms live in the bookmaker's account since.
         store::sql::Statement kept = local.db().prepare(
-            "SELECT (SELECT group_concat(bookmaker || ' ' || commission || ' ' || step) FROM bookmaker_terms) || ' / ' "
+            "SELECT (SELECT group_concat(bookmaker || ' ' || commission || ' ' || step) FROM account) || ' / ' "
             "|| "
             "(SELECT group_concat(identity || ' ' || first_seen || ' ' || figure) FROM line_history)");
         QVERIFY(kept.step());

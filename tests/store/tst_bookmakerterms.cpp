@@ -52,7 +52,7 @@ private slots:
         QCOMPARE(terms.find(QStringLiteral("velvet ODDS")),
                  (BookmakerTerms{QStringLiteral("2"), QStringLiteral("10")}));
         QCOMPARE(terms.find(QStringLiteral("Velvet")), std::nullopt);
-        store::sql::Statement count = local.db().prepare("SELECT count(*) FROM bookmaker_terms");
+        store::sql::Statement count = local.db().prepare("SELECT count(*) FROM account"); // the terms live in accounts
         QVERIFY(count.step());
         QCOMPARE(count.int64(0), 1);
     }
