@@ -197,9 +197,10 @@ void Session::openAccounts()
     try {
         m_mainWindow->lineWatch().filter().setAccountMarks(accountMarksOf(*m_accounts));
     } catch (const std::exception &e) {
-        ui::ErrorHandler::report(QStringLiteral("The accounts cannot be read, so lines at closed accounts are "
-                                                "listed: ") +
-                                 QString::fromUtf8(e.what()));
+        ui::ErrorHandler::report(
+            QCoreApplication::translate("app::Session", "The accounts cannot be read, so lines at closed accounts are "
+                                                        "listed: ") +
+            QString::fromUtf8(e.what()));
     }
     QObject::connect(m_accountsWindow.get(), &ui::AccountsWindow::accountsChanged, m_mainWindow.get(),
                      [main = m_mainWindow.get(), accounts = m_accounts.get(), windows = m_tradeWindows.get()] {

@@ -6,6 +6,7 @@
 #include "journal/localcalendar.h"
 #include "store/localdb.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 namespace journal {
@@ -20,7 +21,8 @@ Rational parsed(Field field, const QString &what, const QString &text)
     try {
         return calc::exact::ParseDecimal(text.toStdString());
     } catch (const std::exception &) {
-        throw InputFailure(field, QStringLiteral("%1: '%2' is not a number").arg(what, text));
+        throw InputFailure(
+            field, QCoreApplication::translate("journal::Accounts", "%1: '%2' is not a number").arg(what, text));
     }
 }
 
@@ -28,7 +30,8 @@ QString checkedName(const QString &bookmaker)
 {
     const QString name = bookmaker.trimmed();
     if (name.isEmpty())
-        throw InputFailure(Field::Bookmaker, QStringLiteral("An account needs its bookmaker's name"));
+        throw InputFailure(Field::Bookmaker,
+                           QCoreApplication::translate("journal::Accounts", "An account needs its bookmaker's name"));
     return name;
 }
 
@@ -43,14 +46,17 @@ Account checkedAccount(const Account &given)
     account.commission = given.commission.trimmed();
     account.step = given.step.trimmed();
     if (!account.largestStake.isEmpty())
-        checkedPositive(Field::LargestStake, QStringLiteral("Largest stake"), account.largestStake);
+        checkedPositive(Field::LargestStake, QCoreApplication::translate("journal::Accounts", "Largest stake"),
+                        account.largestStake);
     if (!account.commission.isEmpty()) {
-        const Rational commission = parsed(Field::Commission, QStringLiteral("Commission"), account.commission);
+        const Rational commission = parsed(
+            Field::Commission, QCoreApplication::translate("journal::Accounts", "Commission"), account.commission);
         if (commission < 0 || commission > 100)
-            throw InputFailure(Field::Commission, QStringLiteral("Commission must be from 0 to 100 %"));
+            throw InputFailure(Field::Commission,
+                               QCoreApplication::translate("journal::Accounts", "Commission must be from 0 to 100 %"));
     }
     if (!account.step.isEmpty())
-        checkedPositive(Field::Step, QStringLiteral("Stake step"), account.step);
+        checkedPositive(Field::Step, QCoreApplication::translate("journal::Accounts", "Stake step"), account.step);
     return account;
 }
 
@@ -59,7 +65,8 @@ LedgerEntry checkedEntry(const LedgerEntry &given)
     LedgerEntry entry = given;
     entry.bookmaker = checkedName(given.bookmaker);
     if (!entry.date.isValid())
-        throw InputFailure(Field::Date, QStringLiteral("A ledger entry needs its date"));
+        throw InputFailure(Field::Date,
+                           QCoreApplication::translate("journal::Accounts", "A ledger entry needs its date"));
     entry.amount = given.amount.trimmed();
     checkedAmount(entry.amount, entry.kind);
     entry.note = given.note.trimmed();
@@ -71,11 +78,13 @@ Rate checkedRate(const Rate &given, const QString &base)
     Rate rate = given;
     rate.currency = checkedCurrency(given.currency);
     if (rate.currency == base)
-        throw InputFailure(Field::Currency, QStringLiteral("%1 is the base currency: its rate is always 1").arg(base));
+        throw InputFailure(Field::Currency, QCoreApplication::translate("journal::Accounts",
+                                                                        "%1 is the base currency: its rate is always 1")
+                                                .arg(base));
     if (!rate.date.isValid())
-        throw InputFailure(Field::Date, QStringLiteral("A rate needs its date"));
+        throw InputFailure(Field::Date, QCoreApplication::translate("journal::Accounts", "A rate needs its date"));
     rate.rate = given.rate.trimmed();
-    checkedPositive(Field::Rate, QStringLiteral("Rate"), rate.rate);
+    checkedPositive(Field::Rate, QCoreApplication::translate("journal::Accounts", "Rate"), rate.rate);
     return rate;
 }
 
@@ -135,7 +144,9 @@ QString checkedCurrency(const QString &text)
                               });
     if (!threeLetters)
         throw InputFailure(Field::Currency,
-                           QStringLiteral("Currency: '%1' is not a code of three letters (EUR, USD, GBP)").arg(text));
+                           QCoreApplication::translate("journal::Accounts",
+                                                       "Currency: '%1' is not a code of three letters (EUR, USD, GBP)")
+                               .arg(text));
     return code.toUpper();
 }
 
@@ -143,26 +154,30 @@ Rational checkedPositive(Field field, const QString &what, const QString &text)
 {
     const Rational value = parsed(field, what, text.trimmed());
     if (value <= 0)
-        throw InputFailure(field, QStringLiteral("%1 must be above 0").arg(what));
+        throw InputFailure(field, QCoreApplication::translate("journal::Accounts", "%1 must be above 0").arg(what));
     return value;
 }
 
 Rational checkedAmount(const QString &text, EntryKind kind)
 {
     const QString trimmed = text.trimmed();
-    const Rational amount = parsed(Field::Amount, QStringLiteral("Amount"), trimmed);
+    const Rational amount = parsed(Field::Amount, QCoreApplication::translate("journal::Accounts", "Amount"), trimmed);
     if (calc::exact::RoundHalfEven(amount, 2) != amount)
-        throw InputFailure(Field::Amount, QStringLiteral("Amount: '%1' is not in whole cents").arg(trimmed));
-    if (amount == 0)
-        throw InputFailure(Field::Amount, QStringLiteral("Amount must not be 0"));
-    if (amount < 0 && kind != EntryKind::Adjustment)
         throw InputFailure(
             Field::Amount,
-            QStringLiteral("Amount of a %1 must be above 0; an adjustment may take money out").arg(kindText(kind)));
+            QCoreApplication::translate("journal::Accounts", "Amount: '%1' is not in whole cents").arg(trimmed));
+    if (amount == 0)
+        throw InputFailure(Field::Amount, QCoreApplication::translate("journal::Accounts", "Amount must not be 0"));
+    if (amount < 0 && kind != EntryKind::Adjustment)
+        throw InputFailure(Field::Amount,
+                           QCoreApplication::translate(
+                               "journal::Accounts", "Amount of a %1 must be above 0; an adjustment may take money out")
+                               .arg(kindText(kind)));
     try {
         calc::settlement::ParseCents(trimmed.toStdString());
     } catch (const std::exception &) {
-        throw InputFailure(Field::Amount, QStringLiteral("Amount: '%1' is too large").arg(trimmed));
+        throw InputFailure(Field::Amount,
+                           QCoreApplication::translate("journal::Accounts", "Amount: '%1' is too large").arg(trimmed));
     }
     return amount;
 }
@@ -223,7 +238,7 @@ QString Accounts::baseCurrency()
 void Accounts::setBaseCurrency(const QString &currency)
 {
     const QString code = checkedCurrency(currency);
-    writing(QStringLiteral("Changing the base currency"), [&](sql::Database &db) {
+    writing(QCoreApplication::translate("journal::Accounts", "Changing the base currency"), [&](sql::Database &db) {
         arows::writeBaseCurrency(db, code);
         return 0;
     });
@@ -247,53 +262,62 @@ Account Accounts::account(const QString &bookmaker)
 void Accounts::saveAccount(const Account &given)
 {
     const Account account = checkedAccount(given);
-    writing(QStringLiteral("Saving the account at %1").arg(account.bookmaker), [&](sql::Database &db) {
-        const std::optional<Account> kept = arows::readAccount(db, account.bookmaker);
-        const QString currency = kept ? kept->currency : arows::baseCurrency(db);
-        if (account.currency != currency && arows::hasMoney(db, account.bookmaker)) {
-            throw InputFailure(Field::Currency,
-                               QStringLiteral("The account at %1 keeps its currency %2: its ledger and trades are in "
-                                              "it. Delete its entries first to change it.")
-                                   .arg(account.bookmaker, currency));
-        }
-        Account written = account;
-        if (kept)
-            written.bookmaker = kept->bookmaker; // the name as first written, as the ledger refers to it
-        arows::writeAccount(db, written);
-        return 0;
-    });
+    writing(QCoreApplication::translate("journal::Accounts", "Saving the account at %1").arg(account.bookmaker),
+            [&](sql::Database &db) {
+                const std::optional<Account> kept = arows::readAccount(db, account.bookmaker);
+                const QString currency = kept ? kept->currency : arows::baseCurrency(db);
+                if (account.currency != currency && arows::hasMoney(db, account.bookmaker)) {
+                    throw InputFailure(Field::Currency,
+                                       QCoreApplication::translate(
+                                           "journal::Accounts",
+                                           "The account at %1 keeps its currency %2: its ledger and trades are in "
+                                           "it. Delete its entries first to change it.")
+                                           .arg(account.bookmaker, currency));
+                }
+                Account written = account;
+                if (kept)
+                    written.bookmaker = kept->bookmaker; // the name as first written, as the ledger refers to it
+                arows::writeAccount(db, written);
+                return 0;
+            });
 }
 
 std::int64_t Accounts::addEntry(const LedgerEntry &given)
 {
     const LedgerEntry entry = checkedEntry(given);
-    return writing(QStringLiteral("Adding a ledger entry at %1").arg(entry.bookmaker), [&](sql::Database &db) {
-        arows::ensureAccount(db, entry.bookmaker);
-        return arows::insertEntry(db, entry);
-    });
+    return writing(QCoreApplication::translate("journal::Accounts", "Adding a ledger entry at %1").arg(entry.bookmaker),
+                   [&](sql::Database &db) {
+                       arows::ensureAccount(db, entry.bookmaker);
+                       return arows::insertEntry(db, entry);
+                   });
 }
 
 void Accounts::editEntry(const LedgerEntry &given)
 {
     const LedgerEntry entry = checkedEntry(given);
-    writing(QStringLiteral("Changing ledger entry %1").arg(entry.id), [&](sql::Database &db) {
-        arows::ensureAccount(db, entry.bookmaker);
-        if (!arows::updateEntry(db, entry))
-            throw store::Failure(QStringLiteral("Ledger entry %1 is no longer there").arg(entry.id));
-        return 0;
-    });
+    writing(QCoreApplication::translate("journal::Accounts", "Changing ledger entry %1").arg(entry.id),
+            [&](sql::Database &db) {
+                arows::ensureAccount(db, entry.bookmaker);
+                if (!arows::updateEntry(db, entry))
+                    throw store::Failure(
+                        QCoreApplication::translate("journal::Accounts", "Ledger entry %1 is no longer there")
+                            .arg(entry.id));
+                return 0;
+            });
 }
 
 void Accounts::deleteEntry(std::int64_t id)
 {
-    writing(QStringLiteral("Deleting ledger entry %1").arg(id), [&](sql::Database &db) {
-        // Only the latest deletion can be undone: the one before it goes for good now.
-        arows::dropDeleted(db);
-        const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTimeUtc();
-        if (!arows::markDeleted(db, id, std::int64_t{now.toMSecsSinceEpoch()}))
-            throw store::Failure(QStringLiteral("Ledger entry %1 is no longer there").arg(id));
-        return 0;
-    });
+    writing(QCoreApplication::translate("journal::Accounts", "Deleting ledger entry %1").arg(id),
+            [&](sql::Database &db) {
+                // Only the latest deletion can be undone: the one before it goes for good now.
+                arows::dropDeleted(db);
+                const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTimeUtc();
+                if (!arows::markDeleted(db, id, std::int64_t{now.toMSecsSinceEpoch()}))
+                    throw store::Failure(
+                        QCoreApplication::translate("journal::Accounts", "Ledger entry %1 is no longer there").arg(id));
+                return 0;
+            });
 }
 
 bool Accounts::canUndoDelete()
@@ -303,7 +327,7 @@ bool Accounts::canUndoDelete()
 
 std::int64_t Accounts::undoDelete()
 {
-    return writing(QStringLiteral("Bringing back the ledger entry deleted last"),
+    return writing(QCoreApplication::translate("journal::Accounts", "Bringing back the ledger entry deleted last"),
                    [&](sql::Database &db) -> std::int64_t { return arows::restoreDeleted(db).value_or(0); });
 }
 
@@ -320,19 +344,21 @@ std::vector<Rate> Accounts::rates()
 void Accounts::setRate(const Rate &given)
 {
     const Rate rate = checkedRate(given, baseCurrency());
-    writing(QStringLiteral("Keeping the rate of %1").arg(rate.currency), [&](sql::Database &db) {
-        arows::writeRate(db, rate);
-        return 0;
-    });
+    writing(QCoreApplication::translate("journal::Accounts", "Keeping the rate of %1").arg(rate.currency),
+            [&](sql::Database &db) {
+                arows::writeRate(db, rate);
+                return 0;
+            });
 }
 
 void Accounts::removeRate(const QString &currency, const QDate &date)
 {
     const QString code = checkedCurrency(currency);
-    writing(QStringLiteral("Removing the rate of %1").arg(code), [&](sql::Database &db) {
-        arows::deleteRate(db, code, date);
-        return 0;
-    });
+    writing(QCoreApplication::translate("journal::Accounts", "Removing the rate of %1").arg(code),
+            [&](sql::Database &db) {
+                arows::deleteRate(db, code, date);
+                return 0;
+            });
 }
 
 AccountsOverview Accounts::overview()
@@ -345,7 +371,8 @@ AccountsOverview Accounts::overview()
         reading.commit();
         return result;
     } catch (const store::Failure &failure) {
-        throw store::toldFailure(failure, QStringLiteral("Reading the accounts"), m_database.filePath());
+        throw store::toldFailure(failure, QCoreApplication::translate("journal::Accounts", "Reading the accounts"),
+                                 m_database.filePath());
     }
 }
 
@@ -366,8 +393,9 @@ AccountsOverview Accounts::overviewAt(const QString &bookmaker)
         reading.commit();
         return result;
     } catch (const store::Failure &failure) {
-        throw store::toldFailure(failure, QStringLiteral("Reading the account at %1").arg(bookmaker),
-                                 m_database.filePath());
+        throw store::toldFailure(
+            failure, QCoreApplication::translate("journal::Accounts", "Reading the account at %1").arg(bookmaker),
+            m_database.filePath());
     }
 }
 

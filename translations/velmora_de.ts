@@ -122,6 +122,10 @@ Diese Datei wurde soeben angelegt, mit den mitgelieferten Buchmachern und Einste
         <source>The line history cannot be kept, so the lines are marked for this run only: %1</source>
         <translation>Der Linienverlauf kann nicht gespeichert werden, daher werden die Linien nur für diese Sitzung markiert: %1</translation>
     </message>
+    <message>
+        <source>The accounts cannot be read, so lines at closed accounts are listed: </source>
+        <translation>Die Konten können nicht gelesen werden, daher werden Linien bei geschlossenen Konten gelistet: </translation>
+    </message>
 </context>
 <context>
     <name>app::SingleInstance</name>
@@ -213,6 +217,125 @@ Diese Datei wurde soeben angelegt, mit den mitgelieferten Buchmachern und Einste
     <message>
         <source>Failed at %1, next try in %2</source>
         <translation>Fehlgeschlagen um %1, nächster Versuch in %2</translation>
+    </message>
+</context>
+<context>
+    <name>journal::Accounts</name>
+    <message>
+        <source>%1: &apos;%2&apos; is not a number</source>
+        <translation>%1: „%2“ ist keine Zahl</translation>
+    </message>
+    <message>
+        <source>An account needs its bookmaker&apos;s name</source>
+        <translation>Ein Konto braucht den Namen seines Buchmachers</translation>
+    </message>
+    <message>
+        <source>Largest stake</source>
+        <translation>Höchsteinsatz</translation>
+    </message>
+    <message>
+        <source>Commission</source>
+        <translation>Provision</translation>
+    </message>
+    <message>
+        <source>Commission must be from 0 to 100 %</source>
+        <translation>Die Provision muss zwischen 0 und 100 % liegen</translation>
+    </message>
+    <message>
+        <source>Stake step</source>
+        <translation>Einsatzschritt</translation>
+    </message>
+    <message>
+        <source>A ledger entry needs its date</source>
+        <translation>Eine Buchung braucht ihr Datum</translation>
+    </message>
+    <message>
+        <source>%1 is the base currency: its rate is always 1</source>
+        <translation>%1 ist die Basiswährung: ihr Kurs ist immer 1</translation>
+    </message>
+    <message>
+        <source>A rate needs its date</source>
+        <translation>Ein Kurs braucht sein Datum</translation>
+    </message>
+    <message>
+        <source>Rate</source>
+        <translation>Kurs</translation>
+    </message>
+    <message>
+        <source>Currency: &apos;%1&apos; is not a code of three letters (EUR, USD, GBP)</source>
+        <translation>Währung: „%1“ ist kein Code aus drei Buchstaben (EUR, USD, GBP)</translation>
+    </message>
+    <message>
+        <source>%1 must be above 0</source>
+        <translation>%1 muss über 0 liegen</translation>
+    </message>
+    <message>
+        <source>Amount</source>
+        <translation>Betrag</translation>
+    </message>
+    <message>
+        <source>Amount: &apos;%1&apos; is not in whole cents</source>
+        <translation>Betrag: „%1“ ist nicht in ganzen Cent</translation>
+    </message>
+    <message>
+        <source>Amount must not be 0</source>
+        <translation>Der Betrag darf nicht 0 sein</translation>
+    </message>
+    <message>
+        <source>Amount of a %1 must be above 0; an adjustment may take money out</source>
+        <translation>Der Betrag einer %1 muss über 0 liegen; eine Korrektur darf Geld abziehen</translation>
+    </message>
+    <message>
+        <source>Amount: &apos;%1&apos; is too large</source>
+        <translation>Betrag: „%1“ ist zu groß</translation>
+    </message>
+    <message>
+        <source>Changing the base currency</source>
+        <translation>Ändern der Basiswährung</translation>
+    </message>
+    <message>
+        <source>Saving the account at %1</source>
+        <translation>Speichern des Kontos bei %1</translation>
+    </message>
+    <message>
+        <source>The account at %1 keeps its currency %2: its ledger and trades are in it. Delete its entries first to change it.</source>
+        <translation>Das Konto bei %1 behält seine Währung %2: seine Buchungen und Wetten lauten darauf. Löschen Sie zuerst seine Buchungen, um sie zu ändern.</translation>
+    </message>
+    <message>
+        <source>Adding a ledger entry at %1</source>
+        <translation>Anlegen einer Buchung bei %1</translation>
+    </message>
+    <message>
+        <source>Changing ledger entry %1</source>
+        <translation>Ändern der Buchung %1</translation>
+    </message>
+    <message>
+        <source>Ledger entry %1 is no longer there</source>
+        <translation>Buchung %1 ist nicht mehr vorhanden</translation>
+    </message>
+    <message>
+        <source>Deleting ledger entry %1</source>
+        <translation>Löschen der Buchung %1</translation>
+    </message>
+    <message>
+        <source>Bringing back the ledger entry deleted last</source>
+        <translation>Wiederherstellen der zuletzt gelöschten Buchung</translation>
+    </message>
+    <message>
+        <source>Keeping the rate of %1</source>
+        <translation>Speichern des Kurses von %1</translation>
+    </message>
+    <message>
+        <source>Removing the rate of %1</source>
+        <translation>Entfernen des Kurses von %1</translation>
+    </message>
+    <message>
+        <source>Reading the accounts</source>
+        <translation>Lesen der Konten</translation>
+    </message>
+    <message>
+        <source>Reading the account at %1</source>
+        <translation>Lesen des Kontos bei %1</translation>
     </message>
 </context>
 <context>
@@ -675,6 +798,309 @@ Diese Datei wurde soeben angelegt, mit den mitgelieferten Buchmachern und Einste
     </message>
 </context>
 <context>
+    <name>ui::AccountsWindow</name>
+    <message>
+        <source>open</source>
+        <translation>offen</translation>
+    </message>
+    <message>
+        <source>limited</source>
+        <translation>begrenzt</translation>
+    </message>
+    <message>
+        <source>closed</source>
+        <translation>geschlossen</translation>
+    </message>
+    <message>
+        <source>Deposit</source>
+        <translation>Einzahlung</translation>
+    </message>
+    <message>
+        <source>Withdrawal</source>
+        <translation>Abhebung</translation>
+    </message>
+    <message>
+        <source>Fee</source>
+        <translation>Gebühr</translation>
+    </message>
+    <message>
+        <source>Adjustment</source>
+        <translation>Korrektur</translation>
+    </message>
+    <message>
+        <source>Accounts - Velmora</source>
+        <translation>Konten - Velmora</translation>
+    </message>
+    <message>
+        <source>Bookmaker</source>
+        <translation>Buchmacher</translation>
+    </message>
+    <message>
+        <source>Currency</source>
+        <translation>Währung</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Balance</source>
+        <translation>Saldo</translation>
+    </message>
+    <message>
+        <source>Stakes open</source>
+        <translation>Offene Einsätze</translation>
+    </message>
+    <message>
+        <source>Available</source>
+        <translation>Verfügbar</translation>
+    </message>
+    <message>
+        <source>Turnover</source>
+        <translation>Umsatz</translation>
+    </message>
+    <message>
+        <source>Profit</source>
+        <translation>Gewinn</translation>
+    </message>
+    <message>
+        <source>ROI %</source>
+        <translation>ROI %</translation>
+    </message>
+    <message>
+        <source>Trades</source>
+        <translation>Wetten</translation>
+    </message>
+    <message>
+        <source>Largest stake</source>
+        <translation>Höchsteinsatz</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <translation>Notiz</translation>
+    </message>
+    <message>
+        <source>Accounts and their figures; the last row holds the totals in the base currency</source>
+        <translation>Konten und ihre Zahlen; die letzte Zeile enthält die Summen in der Basiswährung</translation>
+    </message>
+    <message>
+        <source>Base currency and rates</source>
+        <translation>Basiswährung und Kurse</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>Konto</translation>
+    </message>
+    <message>
+        <source>Currency of the account, a code of three letters</source>
+        <translation>Währung des Kontos, ein Code aus drei Buchstaben</translation>
+    </message>
+    <message>
+        <source>State of the account</source>
+        <translation>Status des Kontos</translation>
+    </message>
+    <message>
+        <source>Note on the account</source>
+        <translation>Notiz zum Konto</translation>
+    </message>
+    <message>
+        <source>Largest stake the bookmaker accepts; empty for any</source>
+        <translation>Höchsteinsatz, den der Buchmacher annimmt; leer für unbegrenzt</translation>
+    </message>
+    <message>
+        <source>Stake step at the bookmaker</source>
+        <translation>Einsatzschritt beim Buchmacher</translation>
+    </message>
+    <message>
+        <source>Commission on net winnings, percent</source>
+        <translation>Provision auf Nettogewinne, in Prozent</translation>
+    </message>
+    <message>
+        <source>&amp;Save account</source>
+        <translation>Konto &amp;speichern</translation>
+    </message>
+    <message>
+        <source>Save the account&apos;s currency, state, note and terms</source>
+        <translation>Währung, Status, Notiz und Konditionen des Kontos speichern</translation>
+    </message>
+    <message>
+        <source>Bookmaker to show, or to open an account at</source>
+        <translation>Buchmacher, dessen Konto gezeigt oder bei dem ein Konto eröffnet werden soll</translation>
+    </message>
+    <message>
+        <source>Another bookmaker</source>
+        <translation>Anderer Buchmacher</translation>
+    </message>
+    <message>
+        <source>S&amp;how</source>
+        <translation>&amp;Zeigen</translation>
+    </message>
+    <message>
+        <source>Show the account at the bookmaker typed</source>
+        <translation>Das Konto beim eingegebenen Buchmacher zeigen</translation>
+    </message>
+    <message>
+        <source>Bookmaker:</source>
+        <translation>Buchmacher:</translation>
+    </message>
+    <message>
+        <source>&amp;Currency:</source>
+        <translation>Währ&amp;ung:</translation>
+    </message>
+    <message>
+        <source>S&amp;tate:</source>
+        <translation>S&amp;tatus:</translation>
+    </message>
+    <message>
+        <source>&amp;Note:</source>
+        <translation>&amp;Notiz:</translation>
+    </message>
+    <message>
+        <source>&amp;Largest stake:</source>
+        <translation>&amp;Höchsteinsatz:</translation>
+    </message>
+    <message>
+        <source>Stake ste&amp;p:</source>
+        <translation>E&amp;insatzschritt:</translation>
+    </message>
+    <message>
+        <source>Co&amp;mmission %:</source>
+        <translation>&amp;Provision %:</translation>
+    </message>
+    <message>
+        <source>Ledger</source>
+        <translation>Buchungen</translation>
+    </message>
+    <message>
+        <source>Entry</source>
+        <translation>Buchung</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation>Art</translation>
+    </message>
+    <message>
+        <source>Amount</source>
+        <translation>Betrag</translation>
+    </message>
+    <message>
+        <source>Ledger of the selected account</source>
+        <translation>Buchungen des gewählten Kontos</translation>
+    </message>
+    <message>
+        <source>Date of the entry</source>
+        <translation>Datum der Buchung</translation>
+    </message>
+    <message>
+        <source>Kind of entry</source>
+        <translation>Art der Buchung</translation>
+    </message>
+    <message>
+        <source>Amount of the entry</source>
+        <translation>Betrag der Buchung</translation>
+    </message>
+    <message>
+        <source>Note on the entry</source>
+        <translation>Notiz zur Buchung</translation>
+    </message>
+    <message>
+        <source>&amp;Add entry</source>
+        <translation>Buchung &amp;anlegen</translation>
+    </message>
+    <message>
+        <source>Add the entry to the account&apos;s ledger</source>
+        <translation>Die Buchung dem Konto hinzufügen</translation>
+    </message>
+    <message>
+        <source>Sa&amp;ve entry</source>
+        <translation>Buchung spei&amp;chern</translation>
+    </message>
+    <message>
+        <source>Save the changes to the selected entry</source>
+        <translation>Die Änderungen an der gewählten Buchung speichern</translation>
+    </message>
+    <message>
+        <source>&amp;Delete entry</source>
+        <translation>Buchung &amp;löschen</translation>
+    </message>
+    <message>
+        <source>Delete the selected entry</source>
+        <translation>Die gewählte Buchung löschen</translation>
+    </message>
+    <message>
+        <source>&amp;Undo delete</source>
+        <translation>&amp;Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Bring back the entry deleted last</source>
+        <translation>Die zuletzt gelöschte Buchung wiederherstellen</translation>
+    </message>
+    <message>
+        <source>E&amp;xport ledger...</source>
+        <translation>Buchungen e&amp;xportieren...</translation>
+    </message>
+    <message>
+        <source>Export every account&apos;s ledger to a CSV file</source>
+        <translation>Die Buchungen aller Konten in eine CSV-Datei exportieren</translation>
+    </message>
+    <message>
+        <source>no rate</source>
+        <translation>kein Kurs</translation>
+    </message>
+    <message>
+        <source>Total in %1</source>
+        <translation>Summe in %1</translation>
+    </message>
+    <message>
+        <source>The totals need a rate for %1: add it under Base currency and rates.</source>
+        <translation>Die Summen brauchen einen Kurs für %1: tragen Sie ihn unter „Basiswährung und Kurse“ ein.</translation>
+    </message>
+    <message>
+        <source>Saved the account at %1.</source>
+        <translation>Konto bei %1 gespeichert.</translation>
+    </message>
+    <message>
+        <source>Added entry %1 to the ledger of %2.</source>
+        <translation>Buchung %1 für das Konto bei %2 angelegt.</translation>
+    </message>
+    <message>
+        <source>Saved entry %1.</source>
+        <translation>Buchung %1 gespeichert.</translation>
+    </message>
+    <message>
+        <source>Delete ledger entry %1 (%2 of %3 on %4)? Undo delete brings it back until the next deletion.</source>
+        <translation>Buchung %1 löschen (%2 über %3 am %4)? „Wiederherstellen“ holt sie bis zum nächsten Löschen zurück.</translation>
+    </message>
+    <message>
+        <source>Deleted entry %1.</source>
+        <translation>Buchung %1 gelöscht.</translation>
+    </message>
+    <message>
+        <source>Brought back entry %1.</source>
+        <translation>Buchung %1 wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>Export the ledger</source>
+        <translation>Buchungen exportieren</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV-Dateien (*.csv)</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>Exported %1 entries to %2.</source>
+        <translation>%1 Buchungen nach %2 exportiert.</translation>
+    </message>
+</context>
+<context>
     <name>ui::BookmakerWindow</name>
     <message>
         <source>Record trade in journal</source>
@@ -826,6 +1252,14 @@ Show its window</source>
         <translation>%1
 Sein Fenster zeigen</translation>
     </message>
+    <message>
+        <source>Available at %1: %2 %3</source>
+        <translation>Verfügbar bei %1: %2 %3</translation>
+    </message>
+    <message>
+        <source> - the stake %1 exceeds it</source>
+        <translation> - der Einsatz %1 liegt darüber</translation>
+    </message>
 </context>
 <context>
     <name>ui::Browser</name>
@@ -844,6 +1278,77 @@ Sein Fenster zeigen</translation>
     <message>
         <source>Not a web address, so not opened: %1</source>
         <translation>Keine Webadresse, daher nicht geöffnet: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ui::CurrencyPreferences</name>
+    <message>
+        <source>Base currency, a code of three letters</source>
+        <translation>Basiswährung, ein Code aus drei Buchstaben</translation>
+    </message>
+    <message>
+        <source>Set &amp;base</source>
+        <translation>Als &amp;Basis festlegen</translation>
+    </message>
+    <message>
+        <source>Set the base currency</source>
+        <translation>Die Basiswährung festlegen</translation>
+    </message>
+    <message>
+        <source>Base currency:</source>
+        <translation>Basiswährung:</translation>
+    </message>
+    <message>
+        <source>Rates: units of each currency per unit of the base currency, by date</source>
+        <translation>Kurse: Einheiten jeder Währung je Einheit der Basiswährung, nach Datum</translation>
+    </message>
+    <message>
+        <source>Currency</source>
+        <translation>Währung</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Rate</source>
+        <translation>Kurs</translation>
+    </message>
+    <message>
+        <source>Currency of the rate</source>
+        <translation>Währung des Kurses</translation>
+    </message>
+    <message>
+        <source>USD</source>
+        <translation>USD</translation>
+    </message>
+    <message>
+        <source>Date of the rate</source>
+        <translation>Datum des Kurses</translation>
+    </message>
+    <message>
+        <source>Rate: units of the currency per unit of the base currency</source>
+        <translation>Kurs: Einheiten der Währung je Einheit der Basiswährung</translation>
+    </message>
+    <message>
+        <source>1.08</source>
+        <translation>1.08</translation>
+    </message>
+    <message>
+        <source>Add rat&amp;e</source>
+        <translation>Kurs &amp;eintragen</translation>
+    </message>
+    <message>
+        <source>Add the rate, or replace the currency&apos;s rate of that date</source>
+        <translation>Den Kurs eintragen oder den Kurs der Währung zu diesem Datum ersetzen</translation>
+    </message>
+    <message>
+        <source>&amp;Remove rate</source>
+        <translation>Kurs entfe&amp;rnen</translation>
+    </message>
+    <message>
+        <source>Remove the selected rate</source>
+        <translation>Den gewählten Kurs entfernen</translation>
     </message>
 </context>
 <context>
@@ -1235,6 +1740,17 @@ Undo delete brings it back until the next deletion.</source>
     </message>
 </context>
 <context>
+    <name>ui::LineFilter</name>
+    <message>
+        <source>The account at %1 is limited</source>
+        <translation>Das Konto bei %1 ist begrenzt</translation>
+    </message>
+    <message>
+        <source>%1 (limited)</source>
+        <translation>%1 (begrenzt)</translation>
+    </message>
+</context>
+<context>
     <name>ui::LineMarks</name>
     <message>
         <source>just now</source>
@@ -1547,6 +2063,10 @@ platzieren</translation>
         <source>Odds: %1 (%2)</source>
         <translation>Quote: %1 (%2)</translation>
     </message>
+    <message>
+        <source>Accounts…</source>
+        <translation>Konten …</translation>
+    </message>
 </context>
 <context>
     <name>ui::MarkSettingsDialog</name>
@@ -1597,6 +2117,22 @@ platzieren</translation>
     <message>
         <source>Close without changing them</source>
         <translation>Schließen, ohne sie zu ändern</translation>
+    </message>
+    <message>
+        <source>Hide lines at limited accounts</source>
+        <translation>Linien bei begrenzten Konten ausblenden</translation>
+    </message>
+    <message>
+        <source>Off: such lines are listed, their bookmaker marked &quot;limited&quot;</source>
+        <translation>Aus: solche Linien werden gelistet, ihr Buchmacher als „begrenzt“ markiert</translation>
+    </message>
+    <message>
+        <source>Base currency and rates...</source>
+        <translation>Basiswährung und Kurse...</translation>
+    </message>
+    <message>
+        <source>Base currency and rates, in the accounts window</source>
+        <translation>Basiswährung und Kurse, im Kontenfenster</translation>
     </message>
 </context>
 <context>
@@ -1935,6 +2471,66 @@ platzieren</translation>
     <message>
         <source>Profit if %1 wins</source>
         <translation>Gewinn bei Sieg von %1</translation>
+    </message>
+    <message>
+        <source>Cap</source>
+        <translation>Obergrenze</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>Konto</translation>
+    </message>
+    <message>
+        <source>Cap that holds the plan back</source>
+        <translation>Obergrenze, die den Plan beschränkt</translation>
+    </message>
+    <message>
+        <source>Accounts...</source>
+        <translation>Konten...</translation>
+    </message>
+    <message>
+        <source>Open the accounts window</source>
+        <translation>Das Kontenfenster öffnen</translation>
+    </message>
+    <message>
+        <source>Cap on %1</source>
+        <translation>Obergrenze bei %1</translation>
+    </message>
+    <message>
+        <source>Account at %1</source>
+        <translation>Konto bei %1</translation>
+    </message>
+    <message>
+        <source>Held to the %1 cap on %2</source>
+        <translation>Auf die Obergrenze von %1 bei %2 begrenzt</translation>
+    </message>
+    <message>
+        <source>Held to the largest stake of %1 at %2</source>
+        <translation>Auf den Höchsteinsatz von %1 bei %2 begrenzt</translation>
+    </message>
+    <message>
+        <source>Held to the %1 available at %2</source>
+        <translation>Auf die bei %2 verfügbaren %1 begrenzt</translation>
+    </message>
+    <message>
+        <source>%1 available</source>
+        <translation>%1 verfügbar</translation>
+    </message>
+    <message>
+        <source>at most %1</source>
+        <translation>höchstens %1</translation>
+    </message>
+    <message>
+        <source>The account at %1 is closed: a leg there cannot be planned</source>
+        <translation>Das Konto bei %1 ist geschlossen: dort kann keine Teilwette geplant werden</translation>
+    </message>
+    <message>
+        <source>No rate for %1, the currency of %2: add one under the base currency and rates</source>
+        <translation>Kein Kurs für %1, die Währung von %2: tragen Sie einen unter „Basiswährung und Kurse“ ein</translation>
+    </message>
+    <message>
+        <source>Nothing is available at %1: its balance is held by open stakes or spent</source>
+        <translation>Bei %1 ist nichts verfügbar: das Guthaben ist durch offene Einsätze gebunden oder verbraucht</translation>
     </message>
 </context>
 <context>

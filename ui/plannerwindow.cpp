@@ -344,14 +344,14 @@ void PlannerWindow::setupSummary()
     setTextColour(m_message, Ink::Alert);
     box->addWidget(m_message);
     m_held = plainLabel(this, names::held);
-    m_held->setAccessibleName(QStringLiteral("Cap that holds the plan back"));
+    m_held->setAccessibleName(tr("Cap that holds the plan back"));
     box->addWidget(m_held);
 
     auto *buttons = new QHBoxLayout;
     box->addLayout(buttons);
-    m_openAccounts = new QPushButton(QStringLiteral("Accounts..."), this);
+    m_openAccounts = new QPushButton(tr("Accounts..."), this);
     m_openAccounts->setObjectName(names::openAccounts);
-    m_openAccounts->setAccessibleName(QStringLiteral("Open the accounts window"));
+    m_openAccounts->setAccessibleName(tr("Open the accounts window"));
     m_openAccounts->setAutoDefault(false);
     m_openAccounts->hide(); // until the session has accounts
     buttons->addWidget(m_openAccounts);
@@ -790,9 +790,9 @@ void PlannerWindow::showAccounts()
         const journal::PlanningAccount &a = m_accounts[leg];
         QStringList parts{a.account.currency};
         if (a.available)
-            parts << QStringLiteral("%1 available").arg(fromStd(calc::settlement::FormatCents(*a.available)));
+            parts << tr("%1 available").arg(fromStd(calc::settlement::FormatCents(*a.available)));
         if (!a.account.largestStake.isEmpty())
-            parts << QStringLiteral("at most %1").arg(a.account.largestStake);
+            parts << tr("at most %1").arg(a.account.largestStake);
         if (a.account.state != journal::AccountState::Open)
             parts << journal::stateText(a.account.state);
         label->setText(parts.join(QStringLiteral(", ")));
@@ -838,14 +838,14 @@ QString PlannerWindow::accountProblem() const
         const journal::PlanningAccount &a = m_accounts[leg];
         const QString name = legName(leg);
         if (a.account.state == journal::AccountState::Closed)
-            return QStringLiteral("The account at %1 is closed: a leg there cannot be planned").arg(name);
+            return tr("The account at %1 is closed: a leg there cannot be planned").arg(name);
         if (!a.rate)
-            return QStringLiteral("No rate for %1, the currency of %2: add one under the base currency and rates")
+            return tr("No rate for %1, the currency of %2: add one under the base currency and rates")
                 .arg(a.account.currency, name);
         if (m_legs[leg].lock->isChecked())
             continue;
         if (a.cap && *a.cap <= 0)
-            return QStringLiteral("Nothing is available at %1: its balance is held by open stakes or spent").arg(name);
+            return tr("Nothing is available at %1: its balance is held by open stakes or spent").arg(name);
     }
     return {};
 }
