@@ -102,6 +102,24 @@ struct OutcomeNames
     QString oddsCaption, bookmakerCaption;
 };
 
+// Qt's table tells a screen reader of every new current cell as a focus change, also while the focus is
+// elsewhere: a refresh making the chosen line current again would move the reader to the list while the user
+// types a stake. Only the list that has the focus tells.
+class LineGrid final : public QTableView
+{
+public:
+    using QTableView::QTableView;
+
+protected:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override
+    {
+        if (hasFocus())
+            QTableView::currentChanged(current, previous);
+        else
+            QAbstractItemView::currentChanged(current, previous); // QTableView adds only the announcement
+    }
+};
+
 // The figure the split yields for one field.
 using Figures = std::array<QString, 6>;
 QString figure(const Figures &figures, calc::SplitField field)
@@ -222,7 +240,7 @@ void MainWindow::setupTopBar(QFrame *bar)
 
 void MainWindow::setupGrid(QFrame *area)
 {
-    m_grid = new QTableView(area);
+    m_grid = new LineGrid(area);
     m_grid->setObjectName(mainwindow::grid);
     m_grid->setModel(m_lines);
     applyGridLook(m_grid);
@@ -485,11 +503,13 @@ void MainWindow::updateLineNames()
            a11y::withFigure(QStringLiteral("Profit if ") + teamB + QStringLiteral(" wins"), m_outcomeB.profit->text()));
     rename(m_outcomeDraw.profit, a11y::withFigure(QStringLiteral("Profit on a draw"), m_outcomeDraw.profit->text()));
     // A stake field says its own figure; what the trade makes if that outcome wins comes after it. Not in the
-    // name: the name would change, and be read again, with every figure typed.
+    // name: the name would change, and be read again, with every figure typed. Without a split, the note on
+    // the panel says why, which the user would otherwise not hear.
+    const QString why = !m_line && m_panelNote->isVisibleTo(this) ? m_panelNote->text() : QString();
     for (const OutcomeBox *outcome : {&m_outcomeA, &m_outcomeB, &m_outcomeDraw}) {
-        const QString profit = outcome->profit->accessibleName();
-        if (outcome->stake->accessibleDescription() != profit)
-            outcome->stake->setAccessibleDescription(profit);
+        const QString description = why.isEmpty() ? outcome->profit->accessibleName() : why;
+        if (outcome->stake->accessibleDescription() != description)
+            outcome->stake->setAccessibleDescription(description);
     }
     // The boxes group each outcome's figures: a screen reader says the group's name on entering it.
     rename(m_outcomeA.box, teamA + QStringLiteral(" at ") + bookmakerA);
@@ -791,8 +811,8 @@ void MainWindow::showLine(std::optional<TradeLine> line, const QString &why)
         m_outcomeB.odds->setText(CaptionOddsB);
     }
     showDraw(m_line ? m_line->draw : std::nullopt);
+    showPanelNote(why); // before the names: without a split, the stakes say why
     updateLineNames();
-    showPanelNote(why);
 }
 
 void MainWindow::showOutcome(const OutcomeBox &box, const TradeOutcome &outcome)
