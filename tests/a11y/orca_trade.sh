@@ -56,7 +56,9 @@ if [[ ${1:-} != --inside ]]; then
     fi
 
     unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
-    dbus-run-session -- xvfb-run -a -s '-screen 0 1600x1000x24' \
+    # xvfb-run takes the first free display from the number given: a number of its own makes it unlikely that
+    # another test starting at the same moment takes the same one.
+    dbus-run-session -- xvfb-run -a -n $((200 + RANDOM % 500)) -s '-screen 0 1600x1000x24' \
         "$0" --inside "$program" "http://127.0.0.1:$port/" "$work"
     exit $?
 fi
@@ -72,16 +74,28 @@ mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LC_ALL=C.UTF-8
 
 pids=()
+failures=0
 stop_all() {
-    local pid
+    local pid tries alive
     for pid in "${pids[@]}"; do
         kill "$pid" 2>/dev/null
     done
+    # Orca does not always end on SIGTERM.
+    for ((tries = 0; tries < 30; ++tries)); do
+        alive=0
+        for pid in "${pids[@]}"; do
+            kill -0 "$pid" 2>/dev/null && alive=1
+        done
+        ((alive)) || break
+        sleep 0.1
+    done
     for pid in "${pids[@]}"; do
+        kill -KILL "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
     done
 }
-trap 'stop_all; said_since 0 >"$speech"' EXIT
+# What Orca said is kept; its whole log too when something failed.
+trap 'stop_all; said_since 0 >"$speech"; ((failures == 0)) || cat "$log" "$work/orca.out" >"${speech%.speech}.log"' EXIT
 
 if command -v openbox >/dev/null; then
     openbox >"$work/openbox.log" 2>&1 &
@@ -100,10 +114,9 @@ def line_by_line(file, mode="r", *args, **kwargs):
 builtins.open = line_by_line
 sys.argv[0] = shutil.which("orca")
 runpy.run_path(sys.argv[0], run_name="__main__")
-' --replace -u "$work/orca-prefs" -d speech --debug-file "$log" >"$work/orca.out" 2>&1 &
+' --replace -u "$work/orca-prefs" -d speech -d braille --debug-file "$log" >"$work/orca.out" 2>&1 &
 pids+=($!)
 
-failures=0
 fail() {
     echo "FAIL: $*"
     failures=$((failures + 1))
@@ -163,10 +176,10 @@ give_up() {
 }
 
 for ((tries = 0; tries < 100; ++tries)); do
-    grep -q 'Screen reader on' "$log" 2>/dev/null && break
+    grep -q 'Startup complete' "$log" 2>/dev/null && break
     sleep 0.2
 done
-grep -q 'Screen reader on' "$log" 2>/dev/null || {
+grep -q 'Startup complete' "$log" 2>/dev/null || {
     cat "$work/orca.out"
     give_up "Orca did not start"
 }
@@ -174,8 +187,15 @@ grep -q 'Screen reader on' "$log" 2>/dev/null || {
 "$program" "$base_url" "$work/main.mdb" >"$work/program.log" 2>&1 &
 pids+=($!)
 
-# Log in.
+# Log in, once the program has joined the accessibility bus (slow on a busy machine).
 login=$(window_named '^Member Login$' 30) || give_up "no login window appeared: $(cat "$work/program.log")"
+joined=$((SECONDS + 45))
+until grep -qi 'children-changed:add .*application | velmora' "$log" || ((SECONDS > joined)); do
+    sleep 0.3
+done
+grep -qi 'children-changed:add .*application | velmora' "$log" ||
+    give_up "the program never appeared on the accessibility bus: $(cat "$work/program.log")"
+echo "on the bus after ${SECONDS}s"
 bring_forward "$login"
 wait_said 0 '^User ?name' 15 >/dev/null || fail "the login window did not say its user name field"
 xdotool type --delay 20 "$USER_NAME"
@@ -196,7 +216,7 @@ done
 ((in_list)) || give_up "Tab did not reach the list of lines: $(said_since 0 | tr '\n' '|')"
 
 # Moving to a line reads it whole, each figure with its column's name. Down to the first line with a split
-# (half a percent or more).
+# (half a percent or more; a figure shown as 0.5 may be just under it).
 line=
 for ((moves = 0; moves < 30; ++moves)); do
     from=$(mark)
@@ -207,7 +227,7 @@ for ((moves = 0; moves < 30; ++moves)); do
     fi
     line=$(said_since "$from")
     arbitrage=$(sed -n 's/^Arbitrage: \([0-9.]*\)\.$/\1/p' <<<"$line" | head -n 1)
-    [[ -n $arbitrage ]] && awk -v a="$arbitrage" 'BEGIN { exit !(a >= 0.5) }' && break
+    [[ -n $arbitrage ]] && awk -v a="$arbitrage" 'BEGIN { exit !(a > 0.5) }' && break
 done
 for column in Arbitrage Sport Date 'Bookmaker A' 'Player A' 'Odds A' 'Bookmaker B' 'Player B' 'Odds B'; do
     grep -qE "^$column: [^ ]" <<<"$line" || fail "the line was read without \"$column: ...\": $(tr '\n' '|' <<<"$line")"
