@@ -445,7 +445,8 @@ void MainWindow::showGridMenuAtCurrentLine()
 
 void MainWindow::openGridMenu(const QPoint &globalPosition)
 {
-    // A child of the window, so a screen reader finds the menu in the program's own tree and says its entries.
+    // A child of the window, so that it opens over it. Qt leaves popups out of the accessibility tree, but a
+    // screen reader follows the focus into the menu and says each entry.
     QMenu menu(this);
     menu.setObjectName(mainwindow::gridMenu);
     menu.setAccessibleName(QStringLiteral("Line"));
