@@ -8,6 +8,8 @@ VELMORA_PACKAGES=(
     sqlite3 libsqlite3-dev libgmp-dev
     xvfb xauth xdotool x11-apps imagemagick fonts-dejavu-core openbox
     dbus dbus-x11 at-spi2-core python3-pyatspi
+    # Debian's screen reader: a test listens to what it says while a trade is done by keyboard
+    orca
     clang libclang-rt-14-dev clang-format
     locales
     librsvg2-bin desktop-file-utils appstream

@@ -2067,6 +2067,10 @@ platzieren</translation>
         <source>Accounts…</source>
         <translation>Konten …</translation>
     </message>
+    <message>
+        <source>Line</source>
+        <translation>Linie</translation>
+    </message>
 </context>
 <context>
     <name>ui::MarkSettingsDialog</name>

@@ -43,6 +43,10 @@ void tellKey(QWidget *widget, const QString &text)
         widget->setToolTip(tip + u"<br>" + text.toHtmlEscaped());
     else
         widget->setToolTip(plainToolTip(tip.isEmpty() ? text : tip + QChar(10) + text));
+    // A screen reader says the tooltip as it stands, markup and all, where the control has no description.
+    QTextDocument plain;
+    plain.setHtml(widget->toolTip());
+    widget->setAccessibleDescription(plain.toPlainText());
 }
 
 } // namespace

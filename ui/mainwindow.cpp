@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QFrame>
 #include <QGridLayout>
@@ -39,6 +40,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 namespace ui {
@@ -98,6 +100,24 @@ struct OutcomeNames
 {
     QLatin1StringView box, odds, bookmaker, stake, profit;
     QString oddsCaption, bookmakerCaption;
+};
+
+// Qt's table tells a screen reader of every new current cell as a focus change, also while the focus is
+// elsewhere: a refresh making the chosen line current again would move the reader to the list while the user
+// types a stake. Only the list that has the focus tells.
+class LineGrid final : public QTableView
+{
+public:
+    using QTableView::QTableView;
+
+protected:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override
+    {
+        if (hasFocus())
+            QTableView::currentChanged(current, previous);
+        else
+            QAbstractItemView::currentChanged(current, previous); // QTableView adds only the announcement
+    }
 };
 
 // The figure the split yields for one field.
@@ -220,11 +240,13 @@ void MainWindow::setupTopBar(QFrame *bar)
 
 void MainWindow::setupGrid(QFrame *area)
 {
-    m_grid = new QTableView(area);
+    m_grid = new LineGrid(area);
     m_grid->setObjectName(mainwindow::grid);
     m_grid->setModel(m_lines);
     applyGridLook(m_grid);
     m_grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // The arrow keys move inside the list; Tab goes on to the trade amount, the stakes and Place Trades.
+    m_grid->setTabKeyNavigation(false);
 
     // The wheel does not scroll the list: neither over the rows nor over its scroll bars.
     for (QWidget *target : {m_grid->viewport(), static_cast<QWidget *>(m_grid->verticalScrollBar()),
@@ -391,6 +413,10 @@ void MainWindow::setupPlanner(QWidget *area)
 
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this, &MainWindow::showGridMenu);
+    // The menu by keyboard: the Menu key (taken in the event filter) and Shift+F10 open it at the current line.
+    m_grid->installEventFilter(this);
+    auto *menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), m_grid, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(menuKey, &QShortcut::activated, this, &MainWindow::showGridMenuAtCurrentLine);
 }
 
 // The grid's menu: the planner for the line under the pointer, then the journal once the session has one.
@@ -400,17 +426,39 @@ void MainWindow::showGridMenu(const QPoint &at)
         const QModelIndex index = m_grid->indexAt(at);
         if (index.isValid())
             m_grid->setCurrentIndex(index);
-        QMenu menu(this);
-        menu.setObjectName(mainwindow::gridMenu);
-        QAction *plan = menu.addAction(tr("Plan stakes..."), this, &MainWindow::openPlanner);
-        plan->setObjectName(mainwindow::planStakesAction);
-        plan->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-        if (m_journalAction)
-            menu.addAction(m_journalAction);
-        if (m_accountsAction)
-            menu.addAction(m_accountsAction);
-        menu.exec(m_grid->viewport()->mapToGlobal(at));
+        openGridMenu(m_grid->viewport()->mapToGlobal(at));
     });
+}
+
+// By keyboard the menu is the current line's, under that line's first cell (the list's corner without one).
+void MainWindow::showGridMenuAtCurrentLine()
+{
+    guarded([&] {
+        const QModelIndex current = m_grid->currentIndex();
+        QPoint at;
+        if (current.isValid()) {
+            const QRect cell = m_grid->visualRect(current.siblingAtColumn(m_grid->horizontalHeader()->logicalIndex(0)));
+            at = QPoint(std::max(0, cell.left()), cell.bottom());
+        }
+        openGridMenu(m_grid->viewport()->mapToGlobal(at));
+    });
+}
+
+void MainWindow::openGridMenu(const QPoint &globalPosition)
+{
+    // A child of the window, so that it opens over it. Qt leaves popups out of the accessibility tree, but a
+    // screen reader follows the focus into the menu and says each entry.
+    QMenu menu(this);
+    menu.setObjectName(mainwindow::gridMenu);
+    menu.setAccessibleName(tr("Line"));
+    QAction *plan = menu.addAction(tr("Plan stakes..."), this, &MainWindow::openPlanner);
+    plan->setObjectName(mainwindow::planStakesAction);
+    plan->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    if (m_journalAction)
+        menu.addAction(m_journalAction);
+    if (m_accountsAction)
+        menu.addAction(m_accountsAction);
+    menu.exec(globalPosition);
 }
 
 // What a screen reader says for each control, and the order Tab visits them: as laid out.
@@ -427,16 +475,16 @@ void MainWindow::nameControls()
     for (QLabel *link : {m_outcomeA.bookmaker, m_outcomeB.bookmaker})
         link->setAccessibleDescription(tr("Opens the bookmaker's site in the browser"));
 
-    // The top bar left to right, the list, the strip under it, then the outcome boxes left to right and the
-    // trade amount beside them.
-    QList<QWidget *> order{m_optionsButton, m_exitButton, m_grid};
+    // The top bar left to right, the list, then what a trade takes: the amount first, since the stakes follow
+    // from it, each stake, and Place Trades; last the strip under the list (filter, settings, planner).
+    QList<QWidget *> order{m_optionsButton,  m_exitButton,        m_grid,       m_tradeAmount, m_outcomeA.stake,
+                           m_outcomeB.stake, m_outcomeDraw.stake, m_placeTrades};
     const QList<QWidget *> strip = m_watch->bar()->findChildren<QWidget *>();
     for (QWidget *control : strip) {
         if (control->focusPolicy() & Qt::TabFocus)
             order << control;
     }
-    order << m_plannerButton << m_outcomeA.stake << m_outcomeB.stake << m_outcomeDraw.stake << m_tradeAmount
-          << m_placeTrades;
+    order << m_plannerButton;
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
     updateLineNames();
@@ -456,6 +504,15 @@ void MainWindow::updateLineNames()
     rename(m_outcomeA.profit, a11y::withFigure(tr("Profit if %1 wins").arg(teamA), m_outcomeA.profit->text()));
     rename(m_outcomeB.profit, a11y::withFigure(tr("Profit if %1 wins").arg(teamB), m_outcomeB.profit->text()));
     rename(m_outcomeDraw.profit, a11y::withFigure(tr("Profit on a draw"), m_outcomeDraw.profit->text()));
+    // A stake field says its own figure; what the trade makes if that outcome wins comes after it. Not in the
+    // name: the name would change, and be read again, with every figure typed. Without a split, the note on
+    // the panel says why, which the user would otherwise not hear.
+    const QString why = !m_line && m_panelNote->isVisibleTo(this) ? m_panelNote->text() : QString();
+    for (const OutcomeBox *outcome : {&m_outcomeA, &m_outcomeB, &m_outcomeDraw}) {
+        const QString description = why.isEmpty() ? outcome->profit->accessibleName() : why;
+        if (outcome->stake->accessibleDescription() != description)
+            outcome->stake->setAccessibleDescription(description);
+    }
     // The boxes group each outcome's figures: a screen reader says the group's name on entering it.
     rename(m_outcomeA.box, tr("%1 at %2").arg(teamA, bookmakerA));
     rename(m_outcomeB.box, tr("%1 at %2").arg(teamB, bookmakerB));
@@ -771,8 +828,8 @@ void MainWindow::showLine(std::optional<TradeLine> line, const QString &why)
         m_outcomeB.odds->setText(tr(CaptionOddsB));
     }
     showDraw(m_line ? m_line->draw : std::nullopt);
+    showPanelNote(why); // before the names: without a split, the stakes say why
     updateLineNames();
-    showPanelNote(why);
 }
 
 void MainWindow::showOutcome(const OutcomeBox &box, const TradeOutcome &outcome)
@@ -862,6 +919,13 @@ void MainWindow::onPlaceTradesClicked()
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // A click asks through the list's viewport; the Menu key asks the list itself, at the middle of its current
+    // cell as Qt reckons it, which is not always that line's row.
+    if (watched == m_grid && event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard) {
+        showGridMenuAtCurrentLine();
+        return true;
+    }
     if (event->type() == QEvent::Wheel && (watched == m_grid->viewport() || watched == m_grid->verticalScrollBar() ||
                                            watched == m_grid->horizontalScrollBar()))
         return true;

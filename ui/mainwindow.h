@@ -202,6 +202,8 @@ private:
     void updateLineNames();
     void showPanelNote(const QString &note);
     void showGridMenu(const QPoint &at);
+    void showGridMenuAtCurrentLine();
+    void openGridMenu(const QPoint &globalPosition);
     void openLines(const std::shared_ptr<const store::LineSnapshot> &lines, const std::any &historyOutcome);
     void closeLines();
     QString currentText(store::Column column) const;

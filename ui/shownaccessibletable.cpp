@@ -46,8 +46,13 @@ public:
         if (isHeader())
             return itemText(model->headerData(m_column, Qt::Horizontal, Qt::AccessibleTextRole),
                             model->headerData(m_column, Qt::Horizontal, Qt::DisplayRole));
+        // A screen reader reads a whole line when the user moves to it, cell by cell, saying no column names
+        // then: each cell carries its own, as "Odds A: 2.1".
         const QModelIndex index = model->index(m_row, m_column);
-        return itemText(index.data(Qt::AccessibleTextRole), index.data(Qt::DisplayRole));
+        const QString value = itemText(index.data(Qt::AccessibleTextRole), index.data(Qt::DisplayRole));
+        const QString column = itemText(model->headerData(m_column, Qt::Horizontal, Qt::AccessibleTextRole),
+                                        model->headerData(m_column, Qt::Horizontal, Qt::DisplayRole));
+        return column.isEmpty() ? value : column + QStringLiteral(": ") + value;
     }
     void setText(QAccessible::Text, const QString &) override {}
 
@@ -70,8 +75,12 @@ public:
         QAccessible::State st;
         if (!isValid())
             return st;
+        // The line the user is on reads whole, also the columns scrolled out of sight beside it: a screen reader
+        // reads only the cells it is told are showing.
         const QRect shown = m_view->viewport()->rect().translated(m_view->viewport()->mapToGlobal(QPoint(0, 0)));
-        if (!rect().intersects(shown))
+        const QRect cell = rect();
+        const bool lineInSight = cell.top() < shown.bottom() && cell.bottom() > shown.top();
+        if (!cell.intersects(shown) && !(isCurrentLine() && lineInSight))
             st.invisible = true;
         if (isHeader())
             return st;
@@ -113,6 +122,10 @@ public:
     QAccessibleInterface *table() const override { return QAccessible::queryAccessibleInterface(m_view.data()); }
 
 private:
+    bool isCurrentLine() const
+    {
+        return !isHeader() && m_view->selectionModel() && m_view->selectionModel()->currentIndex().row() == m_row;
+    }
     ShownColumnsTable *face() const
     {
         return dynamic_cast<ShownColumnsTable *>(QAccessible::queryAccessibleInterface(m_view.data()));

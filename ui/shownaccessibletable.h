@@ -1,7 +1,9 @@
 #pragma once
 
 // The accessible face of a table view that a screen reader should read as the user sees it: only the
-// columns the view shows. Qt's own face lists every column of the model, hidden ones included.
+// columns the view shows. Qt's own face lists every column of the model, hidden ones included. Each cell's
+// name carries its column's ("Sport: Soccer"), and the current line's cells all read as showing, so that
+// moving to a line says the whole line with its column names.
 //
 // Children keep the positions Qt's views announce in their focus and selection events (one row of column
 // headers, then each row, every row and column of the model counted, one leading place per row for the row

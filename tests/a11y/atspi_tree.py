@@ -95,7 +95,7 @@ def check_grid(grid):
     if table.nRows != 2:
         fail("the list has %d rows for a screen reader, not 2" % table.nRows)
     first = [table.getAccessibleAt(0, c).name for c in range(table.nColumns)]
-    if first[3:5] != ["Alpha Bet", "Team A"]:
+    if first[3:5] != ["Bookmaker A: Alpha Bet", "Player A: Team A"]:
         fail("the first line reads %r" % first)
     out = []
     walk(grid, 0, out)

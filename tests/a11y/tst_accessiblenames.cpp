@@ -5,15 +5,25 @@
 
 #include "store/lines.h"
 #include "ui/browser.h"
+#include "ui/linewatch.h"
+#include "ui/shownaccessibletable.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <algorithm>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTreeView>
@@ -86,6 +96,13 @@ private slots:
     void plannerFigureNamesFollowThePlan();
     void journalFigureNamesFollowTheTotals();
     void listShowsOnlyItsShownColumns();
+    void tabLeavesTheListForTheTrade();
+    void movingToALineSaysItWholeWithColumnNames_data();
+    void movingToALineSaysItWholeWithColumnNames();
+    void stakesSayTheirProfitAndFollowTheFigures_data();
+    void stakesSayTheirProfitAndFollowTheFigures();
+    void listMenuOpensByKeyboardAtTheCurrentLine_data();
+    void listMenuOpensByKeyboardAtTheCurrentLine();
     void windowsReadAsWindowsAndPanelsAsGroups_data();
     void windowsReadAsWindowsAndPanelsAsGroups();
 
@@ -269,8 +286,11 @@ void TestAccessibleNames::tabFollowsTheLayout_data()
     namespace options = ui::optionswindow;
     namespace journal = ui::journalwindow;
     QTest::newRow("login") << u"login"_s << QStringList{login::userName, login::password, login::login, login::cancel};
-    QTest::newRow("main") << "main" << QStringList{mw::optionsButton, mw::exitButton, mw::grid,        mw::stakeA,
-                                                   mw::stakeB,        mw::stakeDraw,  mw::tradeAmount, mw::placeTrades};
+    // From the list to what a trade takes: the amount, each stake, Place Trades; the strip under the list last.
+    QTest::newRow("main") << "main" << QStringList{mw::optionsButton, mw::exitButton,  mw::grid,
+                                                   mw::tradeAmount,   mw::stakeA,      mw::stakeB,
+                                                   mw::stakeDraw,     mw::placeTrades, ui::linewatch::lineFilter,
+                                                   mw::plannerButton};
     QTest::newRow("options: the moves sit between the lists")
         << "options" << QStringList{options::refreshRate,   options::defaultAmount, options::arbitrageLevel,
                                     options::inclusionList, options::exclude,       options::include,
@@ -494,12 +514,13 @@ void TestAccessibleNames::listShowsOnlyItsShownColumns()
     QCOMPARE(table->columnCount(), shownColumns.size());
     QCOMPARE(table->rowCount(), 2);
 
-    // Through the table: every cell is a shown column's, under that column's header.
+    // Through the table: every cell is a shown column's, under that column's header, and says its column's name.
     for (int row = 0; row < table->rowCount(); ++row) {
         for (int column = 0; column < table->columnCount(); ++column) {
             QAccessibleInterface *cell = table->cellAt(row, column);
             QVERIFY(cell);
-            QCOMPARE(cell->text(QAccessible::Name), grid->model()->index(row, shownColumns[column]).data().toString());
+            QCOMPARE(cell->text(QAccessible::Name),
+                     shownTitles[column] + u": " + grid->model()->index(row, shownColumns[column]).data().toString());
             QAccessibleTableCellInterface *cellFace = cell->tableCellInterface();
             QVERIFY(cellFace);
             QCOMPARE(cellFace->columnIndex(), column);
@@ -534,7 +555,7 @@ void TestAccessibleNames::listShowsOnlyItsShownColumns()
     grid->setCurrentIndex(grid->model()->index(1, player));
     QAccessibleEvent focus(grid, QAccessible::Focus);
     focus.setChild((1 + 1) * (grid->model()->columnCount() + 1) + player + 1);
-    QCOMPARE(focus.accessibleInterface()->text(QAccessible::Name), QStringLiteral("Home"));
+    QCOMPARE(focus.accessibleInterface()->text(QAccessible::Name), QStringLiteral("Player A: Home"));
 
     // A new snapshot with fewer lines: the table shrinks with it.
     QVERIFY(table->cellAt(1, 0));
@@ -544,7 +565,213 @@ void TestAccessibleNames::listShowsOnlyItsShownColumns()
     QTRY_COMPARE(w.listed(), 1);
     QCOMPARE(table->rowCount(), 1);
     QVERIFY(!table->cellAt(1, 0));
-    QCOMPARE(table->cellAt(0, 3)->text(QAccessible::Name), QStringLiteral("Alpha Bet"));
+    QCOMPARE(table->cellAt(0, 3)->text(QAccessible::Name), QStringLiteral("Bookmaker A: Alpha Bet"));
+}
+
+// The keys themselves, not the focus chain: the list must not keep Tab for moving between its cells.
+void TestAccessibleNames::tabLeavesTheListForTheTrade()
+{
+    rig::Windows &w = m_all->windows;
+    ui::MainWindow *main = w.main.get();
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QTableView *grid = w.grid();
+    grid->setFocus(Qt::TabFocusReason);
+    w.select(0);
+
+    // The arrows move inside the list, from line to line and from cell to cell.
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(grid->currentIndex().row(), 1);
+    QTest::keyClick(grid, Qt::Key_Right);
+    QCOMPARE(grid->currentIndex().row(), 1);
+    QVERIFY(grid->currentIndex().column() != 0);
+    QVERIFY(grid->hasFocus());
+
+    // Tab goes on to the trade, in the order a trade is made.
+    const QStringList trade{mw::tradeAmount, mw::stakeA, mw::stakeB, mw::stakeDraw, mw::placeTrades};
+    for (const QString &next : trade) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), next);
+    }
+    // And back: Shift+Tab from the trade amount returns to the list, on the line it left.
+    for (qsizetype i = trade.size() - 1; i > 0; --i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString(mw::tradeAmount));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), grid);
+    QCOMPARE(grid->currentIndex().row(), 1);
+
+    // No control keeps the focus: Tab goes all the way round the window and comes back to the list.
+    QStringList visited;
+    do {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    } while (QApplication::focusWidget() != grid && visited.size() < 40);
+    QCOMPARE(visited.last(), QString(mw::grid));
+    QVERIFY2(visited.contains(QString(mw::optionsButton)), qPrintable(visited.join(u", ")));
+}
+
+void TestAccessibleNames::movingToALineSaysItWholeWithColumnNames_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("line");
+
+    const QStringList first{
+        u"Arbitrage: 1.5"_s,   u"Sport: Soccer"_s, u"Date: 01/02"_s,        u"Bookmaker A: Alpha Bet"_s,
+        u"Player A: Team A"_s, u"Odds A: 2.1"_s,   u"Bookmaker B: Omega"_s, u"Player B: Team B"_s,
+        u"Odds B: 2.05"_s,     u"Draw: Draw"_s,    u"Odds D: NA"_s};
+    const QStringList second{u"Arbitrage: 2.5"_s,
+                             u"Sport: Soccer"_s,
+                             u"Date: 01/02"_s,
+                             u"Bookmaker A: Zeta"_s,
+                             u"Player A: Home"_s,
+                             u"Odds A: 3.2"_s,
+                             u"Bookmaker B: O'Brien Sports"_s,
+                             u"Player B: Away"_s,
+                             u"Odds B: 3.6"_s,
+                             u"Draw: Draw"_s,
+                             u"Odds D: 3.4"_s};
+    QTest::newRow("down to the three-way line") << 0 << int(Qt::Key_Down) << second;
+    QTest::newRow("up to the two-way line") << 1 << int(Qt::Key_Up) << first;
+}
+
+// A screen reader reads the line the focus lands on cell by cell, and only the cells it is told are showing.
+void TestAccessibleNames::movingToALineSaysItWholeWithColumnNames()
+{
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(QStringList, line);
+
+    rig::Windows &w = m_all->windows;
+    ui::MainWindow *main = w.main.get();
+    // Narrow, so that the odds at the end of the line are scrolled out of sight.
+    main->resize(500, main->height());
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QTableView *grid = w.grid();
+    grid->setFocus(Qt::TabFocusReason);
+    w.select(from);
+    grid->horizontalScrollBar()->setValue(0);
+
+    QTest::keyClick(grid, Qt::Key(key));
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(grid);
+    QAccessibleTableInterface *table = face->tableInterface();
+    const int to = grid->currentIndex().row();
+    QCOMPARE(to, 1 - from);
+    // The focus lands on the new line's cell under the same column; it names that column.
+    auto *shown = static_cast<ui::a11y::ShownColumnsTable *>(face);
+    QCOMPARE(shown->cellInterface(to, grid->currentIndex().column())->text(QAccessible::Name), line.first());
+
+    QStringList said, hiddenElsewhere;
+    for (int column = 0; column < table->columnCount(); ++column) {
+        QAccessibleInterface *cell = table->cellAt(to, column);
+        QVERIFY(!cell->state().invisible);
+        said << cell->text(QAccessible::Name);
+        if (table->cellAt(from, column)->state().invisible)
+            hiddenElsewhere << said.last();
+    }
+    QCOMPARE(said, line);
+    // The other line's cells out of sight still say so.
+    QVERIFY2(!hiddenElsewhere.isEmpty(), "the window is wide enough to show every column");
+}
+
+void TestAccessibleNames::stakesSayTheirProfitAndFollowTheFigures_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QStringList>("descriptions"); // of the stakes on A, B and the draw
+
+    QTest::newRow("two-way line at 500") << 0 << u"500"_s
+                                         << QStringList{u"Profit if Team A wins: 18.68"_s,
+                                                        u"Profit if Team B wins: 18.67"_s, u"Profit on a draw: "_s};
+    QTest::newRow("two-way line at 1000")
+        << 0 << u"1000"_s
+        << QStringList{u"Profit if Team A wins: 37.36"_s, u"Profit if Team B wins: 37.34"_s, u"Profit on a draw: "_s};
+    QTest::newRow("three-way line at 500")
+        << 1 << u"500"_s
+        << QStringList{u"Profit if Home wins: "_s, u"Profit if Away wins: "_s, u"Profit on a draw: "_s};
+}
+
+// Each stake says its bookmaker and what the trade makes if that outcome wins, after a new amount too.
+void TestAccessibleNames::stakesSayTheirProfitAndFollowTheFigures()
+{
+    QFETCH(int, row);
+    QFETCH(QString, amount);
+    QFETCH(QStringList, descriptions);
+
+    rig::Windows &w = m_all->windows;
+    w.select(row);
+    const QStringList stakes{mw::stakeA, mw::stakeB, mw::stakeDraw};
+    const QStringList profits{mw::profitA, mw::profitB, mw::profitDraw};
+    w.mainChild<QLineEdit>(mw::tradeAmount)->setText(amount);
+    for (qsizetype i = 0; i < stakes.size(); ++i) {
+        QWidget *stake = w.main->findChild<QWidget *>(stakes[i]);
+        QVERIFY(stake);
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(stake);
+        // A description ending in a space is completed by the profit the panel shows.
+        const QString expected =
+            descriptions[i].endsWith(u' ') ? descriptions[i] + w.text(profits[i]) : descriptions[i];
+        QCOMPARE(face->text(QAccessible::Description), expected);
+        QVERIFY2(face->text(QAccessible::Name).startsWith(u"Stake on "), qPrintable(face->text(QAccessible::Name)));
+        QCOMPARE(face->text(QAccessible::Description), accessibleName(w.main->findChild<QWidget *>(profits[i])));
+    }
+}
+
+void TestAccessibleNames::listMenuOpensByKeyboardAtTheCurrentLine_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("menuKey"); // else Shift+F10
+    QTest::newRow("Menu key, first line") << 0 << true;
+    QTest::newRow("Menu key, second line") << 1 << true;
+    QTest::newRow("Shift+F10, second line") << 1 << false;
+}
+
+void TestAccessibleNames::listMenuOpensByKeyboardAtTheCurrentLine()
+{
+    QFETCH(int, row);
+    QFETCH(bool, menuKey);
+
+    rig::Windows &w = m_all->windows;
+    ui::MainWindow *main = w.main.get();
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QTableView *grid = w.grid();
+    grid->setFocus(Qt::TabFocusReason);
+    w.select(row);
+    // The lines fill the list's top; its middle, where Qt puts a menu asked for by keyboard, is below them.
+    const QRect line = grid->visualRect(grid->currentIndex());
+    const QRect lineOnScreen(grid->viewport()->mapToGlobal(line.topLeft()), line.size());
+
+    QPointer<QMenu> shown;
+    QPoint at;
+    QStringList entries;
+    QTimer::singleShot(0, [&] {
+        shown = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!shown)
+            return;
+        at = shown->pos();
+        for (QAction *action : shown->actions())
+            entries << action->text();
+        shown->close();
+    });
+    if (menuKey) {
+        // What the platform sends for the Menu key: a keyboard context menu event for the focused list.
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, grid->rect().center(),
+                                grid->mapToGlobal(grid->rect().center()));
+        QApplication::sendEvent(grid, &event);
+    } else {
+        QTest::keyClick(grid, Qt::Key_F10, Qt::ShiftModifier);
+    }
+    QVERIFY2(!entries.isEmpty(), "no menu opened");
+    QCOMPARE(entries.first(), QStringLiteral("Plan stakes..."));
+    QCOMPARE(shown ? shown->parentWidget() : main, main); // closed by now, or a child of the window
+    QCOMPARE(grid->currentIndex().row(), row);
+    QVERIFY2(at.y() >= lineOnScreen.top() && at.y() <= lineOnScreen.bottom() + 2,
+             qPrintable(QStringLiteral("menu at %1, line from %2 to %3")
+                            .arg(at.y())
+                            .arg(lineOnScreen.top())
+                            .arg(lineOnScreen.bottom())));
 }
 
 void TestAccessibleNames::windowsReadAsWindowsAndPanelsAsGroups_data()
