@@ -20,6 +20,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+#ifdef DARK_DESKTOP
 // qt6ct's own dark scheme, as the package ships it.
 const QString DarkScheme = u"/usr/share/qt6ct/colors/darker.conf"_s;
 
@@ -42,6 +43,7 @@ QColor schemeWindow(const QString &path)
         }
     return {};
 }
+#endif
 
 } // namespace
 
