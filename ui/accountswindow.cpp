@@ -9,6 +9,7 @@
 #include "ui/guard.h"
 #include "ui/messagebox.h"
 #include "ui/style.h"
+#include "ui/widgets.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -188,6 +189,7 @@ AccountsWindow::AccountsWindow(journal::Accounts &accounts, QWidget *parent)
 
     a11y::presentAsWindow(*this);
     a11y::nameEditorParts(*this); // the date fields' and combo boxes' inner parts read as the field
+    nameLetterKeysInToolTips(*this);
     connect(m_list, &QTableWidget::currentCellChanged, this, [this](int row) {
         guarded([this, row] {
             if (row >= 0 && row < static_cast<int>(m_overview.accounts.size()))

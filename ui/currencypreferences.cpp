@@ -2,6 +2,7 @@
 
 #include "journal/accounts.h"
 #include "ui/guard.h"
+#include "ui/widgets.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -97,6 +98,7 @@ CurrencyPreferences::CurrencyPreferences(journal::Accounts &accounts, QWidget *p
     connect(m_base, &QLineEdit::returnPressed, this, [this] { guarded([this] { saveBaseCurrency(); }); });
     connect(addButton, &QPushButton::clicked, this, [this] { guarded([this] { addRate(); }); });
     connect(m_removeRate, &QPushButton::clicked, this, [this] { guarded([this] { removeSelectedRate(); }); });
+    nameLetterKeysInToolTips(*this);
     reload();
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui/style.h"
 
+#include <QAbstractButton>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
@@ -33,6 +34,20 @@ QString keyToolTip(const QString &text, const QKeySequence &key)
     // A screen reader reads the tooltip as the control's description, markup and all: a text Qt shows as plain
     // text stays as it is.
     return Qt::mightBeRichText(tip) ? plainToolTip(tip) : tip;
+}
+
+void nameLetterKeysInToolTips(QWidget &window)
+{
+    const QList<QAbstractButton *> buttons = window.findChildren<QAbstractButton *>();
+    for (QAbstractButton *button : buttons) {
+        const QKeySequence key = QKeySequence::mnemonic(button->text());
+        if (key.isEmpty() || !button->toolTip().isEmpty())
+            continue;
+        QString what = button->accessibleName();
+        if (what.isEmpty())
+            what = QString(button->text()).remove(u'&');
+        button->setToolTip(keyToolTip(what, key));
+    }
 }
 
 } // namespace ui

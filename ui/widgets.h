@@ -23,4 +23,9 @@ QPushButton *makeButton(QWidget *parent, QAnyStringView objectName, const QStrin
 // The text is shown as plain text.
 QString keyToolTip(const QString &text, const QKeySequence &key);
 
+// Gives every button of the window that has a letter key (an "&" in its text) and no tooltip yet the tooltip that
+// names it: its accessible name and the key, "Add the entry to the account's ledger (Alt+A)". Read from the text as
+// shown, so that the tooltip names the letter of the language the window speaks.
+void nameLetterKeysInToolTips(QWidget &window);
+
 } // namespace ui

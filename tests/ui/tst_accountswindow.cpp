@@ -15,6 +15,7 @@
 #include "ui/mainwindow.h"
 #include "ui/messagebox.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -25,6 +26,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 namespace names = ui::accountswindow;
@@ -300,6 +302,25 @@ private slots:
                      qPrintable(widget->objectName() + u' ' + QString::fromLatin1(widget->metaObject()->className())));
         }
         QVERIFY(stops >= 20);
+    }
+
+    // Every button is reached by its letter key, and its tooltip names that key.
+    void everyButtonsKeyIsInItsToolTip()
+    {
+        Fixture f;
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        int buttons = 0;
+        for (QAbstractButton *button : f.window.findChildren<QAbstractButton *>()) {
+            if (!button->isVisibleTo(&f.window) || qobject_cast<QToolButton *>(button))
+                continue;
+            ++buttons;
+            const QKeySequence key = QKeySequence::mnemonic(button->text());
+            QVERIFY2(!key.isEmpty(), qPrintable(button->text()));
+            QVERIFY2(button->toolTip().endsWith(u" ("_s + key.toString(QKeySequence::NativeText) + u')'),
+                     qPrintable(button->toolTip()));
+        }
+        QVERIFY(buttons >= 9);
     }
 
     void ctrlBInTheMainWindowOpensTheAccounts()
