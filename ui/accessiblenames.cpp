@@ -6,13 +6,17 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QWidget>
+#include <QWindow>
 
 namespace ui::a11y {
 
@@ -120,12 +124,56 @@ QAccessibleInterface *windowFace(const QString &, QObject *object)
     return nullptr;
 }
 
+// Qt leaves popups out of the application's children, so a screen reader walking the tree never finds an open
+// menu (the grid's context menu), only hears its entries as the focus moves. This face lists a popup as a
+// child of the application while it is shown.
+class ApplicationFace final : public QAccessibleApplication
+{
+public:
+    int childCount() const override { return int(roots().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QAccessibleInterface *> all = roots();
+        return index >= 0 && index < all.size() ? all.at(index) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child ? int(roots().indexOf(const_cast<QAccessibleInterface *>(child))) : -1;
+    }
+
+private:
+    static QList<QAccessibleInterface *> roots()
+    {
+        QList<QAccessibleInterface *> all;
+        const QWindowList windows = QGuiApplication::topLevelWindows();
+        for (QWindow *window : windows) {
+            if (window->type() == Qt::Desktop || (window->type() == Qt::Popup && !window->isVisible()))
+                continue;
+            if (QAccessibleInterface *root = window->accessibleRoot(); root && root->object())
+                all.append(root);
+        }
+        return all;
+    }
+};
+
+QAccessibleInterface *applicationFace(const QString &, QObject *object)
+{
+    return object && object == QCoreApplication::instance() ? new ApplicationFace : nullptr;
+}
+
 } // namespace
 
 void presentAsWindow(QWidget &window)
 {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(&windowFace);
+        QAccessible::installFactory(&applicationFace);
+        // The application's face may be made already (a screen reader asks for it at once): made again, ours.
+        if (QAccessibleInterface *existing = QAccessible::queryAccessibleInterface(QCoreApplication::instance());
+            existing && !dynamic_cast<ApplicationFace *>(existing)) {
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(existing));
+            QAccessible::queryAccessibleInterface(QCoreApplication::instance());
+        }
         return true;
     }();
     Q_UNUSED(factoryInstalled);

@@ -746,6 +746,7 @@ void TestAccessibleNames::listMenuOpensByKeyboardAtTheCurrentLine()
     QPointer<QMenu> shown;
     QPoint at;
     QStringList entries;
+    bool menuInTree = false;
     QTimer::singleShot(0, [&] {
         shown = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         if (!shown)
@@ -753,6 +754,14 @@ void TestAccessibleNames::listMenuOpensByKeyboardAtTheCurrentLine()
         at = shown->pos();
         for (QAction *action : shown->actions())
             entries << action->text();
+        // A screen reader walking the tree from the application finds the open menu among its children.
+        QAccessibleInterface *application = QAccessible::queryAccessibleInterface(QCoreApplication::instance());
+        for (int i = 0; application && i < application->childCount(); ++i) {
+            if (QAccessibleInterface *child = application->child(i); child && child->object() == shown) {
+                menuInTree = child->role() == QAccessible::PopupMenu && application->indexOfChild(child) == i;
+                break;
+            }
+        }
         shown->close();
     });
     if (menuKey) {
@@ -765,6 +774,7 @@ void TestAccessibleNames::listMenuOpensByKeyboardAtTheCurrentLine()
     }
     QVERIFY2(!entries.isEmpty(), "no menu opened");
     QCOMPARE(entries.first(), QStringLiteral("Plan stakes..."));
+    QVERIFY(menuInTree);
     QCOMPARE(shown ? shown->parentWidget() : main, main); // closed by now, or a child of the window
     QCOMPARE(grid->currentIndex().row(), row);
     QVERIFY2(at.y() >= lineOnScreen.top() && at.y() <= lineOnScreen.bottom() + 2,
