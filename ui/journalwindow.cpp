@@ -8,6 +8,7 @@
 #include "ui/guard.h"
 #include "ui/journalmodel.h"
 #include "ui/messagebox.h"
+#include "ui/style.h"
 #include "ui/tradeline.h"
 #include "ui/widgets.h"
 
@@ -182,7 +183,8 @@ void JournalWindow::showReadOnly()
                                "deleting and recording are off until the file can be written.")
                                 .arg(reason));
     m_readOnlyNote->show();
-    const QString tip = tr("Off: %1").arg(reason);
+    // The reason names the file, whose path may hold anything: shown as plain text.
+    const QString tip = plainToolTip(tr("Off: %1").arg(reason));
     m_settleButton->setToolTip(tip);
     for (QAction *action : {m_voidLeg, m_editLeg, m_delete, m_undo})
         action->setToolTip(tip);
