@@ -40,6 +40,7 @@ struct Working
     bool inBase = false; // in the base currency: its figures there are its own, no day needs a rate
     ByDay balance;       // ledger and settled legs
     ByDay open;
+    ByDay planned;
     ByDay turnover;
     ByDay profit;
     std::int64_t lastTrade = -1;
@@ -71,16 +72,17 @@ std::optional<BaseFigures> baseOf(const Working &w, const RateTable &rates, qint
     const QString &currency = w.figures.account.currency;
     if (w.inBase) {
         const AccountFigures &f = w.figures;
-        return BaseFigures{centsOf(f.balanceCents()), centsOf(f.openCents), centsOf(f.availableCents()),
-                           centsOf(f.turnoverCents), centsOf(f.profitCents())};
+        return BaseFigures{centsOf(f.balanceCents()),   centsOf(f.openCents),     centsOf(f.plannedCents),
+                           centsOf(f.availableCents()), centsOf(f.turnoverCents), centsOf(f.profitCents())};
     }
     const std::optional<Rational> balance = baseSum(w.balance, rates, currency, missingDay);
     const std::optional<Rational> open = baseSum(w.open, rates, currency, missingDay);
+    const std::optional<Rational> planned = baseSum(w.planned, rates, currency, missingDay);
     const std::optional<Rational> turnover = baseSum(w.turnover, rates, currency, missingDay);
     const std::optional<Rational> profit = baseSum(w.profit, rates, currency, missingDay);
-    if (!balance || !open || !turnover || !profit)
+    if (!balance || !open || !planned || !turnover || !profit)
         return std::nullopt;
-    return BaseFigures{*balance, *open, *balance - *open, *turnover, *profit};
+    return BaseFigures{*balance, *open, *planned, *balance - *open - *planned, *turnover, *profit};
 }
 
 void addLeg(Working &w, const AccountLeg &leg)
@@ -89,6 +91,12 @@ void addLeg(Working &w, const AccountLeg &leg)
     if (leg.tradeId != w.lastTrade) { // a trade's legs come together
         ++f.trades;
         w.lastTrade = leg.tradeId;
+    }
+    if (leg.state == st::LegState::Open && leg.planned) {
+        f.plannedCents += leg.stakeCents;
+        if (!w.inBase)
+            w.planned[leg.localDay] += leg.stakeCents;
+        return;
     }
     if (leg.state == st::LegState::Open) {
         f.openCents += leg.stakeCents;

@@ -17,6 +17,7 @@ struct AccountLeg
 {
     QString bookmaker;
     calc::settlement::LegState state = calc::settlement::LegState::Open;
+    bool planned = false; // recorded from a plan and not yet placed: its stake is kept for it, not yet staked
     long long stakeCents = 0;
     long long resultCents = 0; // settled or void legs: what the leg made
     std::int64_t tradeId = 0;
@@ -47,6 +48,7 @@ struct BaseFigures
 {
     Rational balance;
     Rational open;
+    Rational planned;
     Rational available;
     Rational turnover;
     Rational profit;
@@ -60,7 +62,8 @@ struct AccountFigures
     long long feesCents = 0;
     long long adjustmentsCents = 0;
     long long settledCents = 0;         // profit and loss of the settled and void legs
-    long long openCents = 0;            // stakes of the open legs
+    long long openCents = 0;            // stakes of the open legs that were placed
+    long long plannedCents = 0;         // stakes of the open legs still to place: kept for them
     long long turnoverCents = 0;        // stakes of the legs that are not void
     long long settledTurnoverCents = 0; // stakes of the won and lost legs: what the profit was made on
     int trades = 0;
@@ -69,7 +72,7 @@ struct AccountFigures
 
     long long ledgerCents() const { return depositsCents - withdrawalsCents - feesCents + adjustmentsCents; }
     long long balanceCents() const { return ledgerCents() + settledCents; }
-    long long availableCents() const { return balanceCents() - openCents; }
+    long long availableCents() const { return balanceCents() - openCents - plannedCents; }
     long long profitCents() const { return settledCents; }
     std::optional<Rational> roiPercent() const; // profit on the settled stakes; none before any
 };

@@ -281,6 +281,7 @@ std::vector<AccountLeg> legsOf(sql::Statement &query, LocalCalendar &calendar)
         leg.stakeCents = st::ParseCents(query.utf8(2));
         leg.resultCents = query.isNull(3) ? 0 : st::ParseCents(query.utf8(3));
         leg.tradeId = query.int64(4);
+        leg.planned = query.utf8(6) == "planned";
         if (leg.tradeId != lastTrade) {
             lastTrade = leg.tradeId;
             lastDay = static_cast<qint32>(calendar.dateOf(query.int64(5)).toJulianDay());
@@ -291,7 +292,8 @@ std::vector<AccountLeg> legsOf(sql::Statement &query, LocalCalendar &calendar)
 }
 
 // The legs lead (CROSS JOIN keeps SQLite from walking the trades first): one bookmaker's are found by its index.
-constexpr std::string_view legColumns = "SELECT l.bookmaker, l.state, l.stake, l.result, l.trade_id, t.recorded_at "
+constexpr std::string_view legColumns = "SELECT l.bookmaker, l.state, l.stake, l.result, l.trade_id, t.recorded_at, "
+                                        "l.placement "
                                         "FROM journal_leg l CROSS JOIN journal_trade t ON t.id = l.trade_id "
                                         "WHERE t.deleted_at IS NULL ";
 

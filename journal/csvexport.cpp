@@ -55,13 +55,14 @@ QByteArray row(const std::vector<std::pair<QString, Cell>> &fields)
 
 QStringList journalHeader()
 {
-    return {QStringLiteral("Trade"),           QStringLiteral("Recorded"),
-            QStringLiteral("Sport"),           QStringLiteral("Event date"),
-            QStringLiteral("Players"),         QStringLiteral("Trade state"),
-            QStringLiteral("Winning outcome"), QStringLiteral("Bookmaker"),
-            QStringLiteral("Outcome"),         QStringLiteral("Odds"),
-            QStringLiteral("Commission %"),    QStringLiteral("Stake"),
-            QStringLiteral("Leg state"),       QStringLiteral("Profit")};
+    return {QStringLiteral("Trade"), QStringLiteral("Recorded"), QStringLiteral("Sport"), QStringLiteral("Event date"),
+            QStringLiteral("Players"), QStringLiteral("Trade state"), QStringLiteral("Winning outcome"),
+            QStringLiteral("Bookmaker"), QStringLiteral("Outcome"), QStringLiteral("Odds"),
+            QStringLiteral("Commission %"), QStringLiteral("Stake"), QStringLiteral("Leg state"),
+            QStringLiteral("Profit"),
+            // Added later, so that files read by position keep their columns.
+            QStringLiteral("Placement"), QStringLiteral("Planned odds"), QStringLiteral("Planned stake"),
+            QStringLiteral("Placed at")};
 }
 
 QByteArray journalCsv(const std::vector<const JournalTrade *> &trades)
@@ -73,20 +74,27 @@ QByteArray journalCsv(const std::vector<const JournalTrade *> &trades)
     for (const JournalTrade *trade : trades) {
         const QString when = trade->when.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         for (const JournalLeg &leg : trade->legs) {
-            out += row({{QString::number(trade->id), Cell::Amount},
-                        {when, Cell::Text},
-                        {trade->sport, Cell::Text},
-                        {trade->eventDate, Cell::Text},
-                        {trade->players, Cell::Text},
-                        {stateText(trade->state), Cell::Text},
-                        {trade->winningOutcome, Cell::Text},
-                        {leg.bookmaker, Cell::Text},
-                        {leg.outcome, Cell::Text},
-                        {leg.odds, Cell::Amount},
-                        {leg.commission, Cell::Amount},
-                        {leg.stake, Cell::Amount},
-                        {stateText(leg.state), Cell::Text},
-                        {leg.result, Cell::Amount}});
+            out += row(
+                {{QString::number(trade->id), Cell::Amount},
+                 {when, Cell::Text},
+                 {trade->sport, Cell::Text},
+                 {trade->eventDate, Cell::Text},
+                 {trade->players, Cell::Text},
+                 {stateText(trade->state), Cell::Text},
+                 {trade->winningOutcome, Cell::Text},
+                 {leg.bookmaker, Cell::Text},
+                 {leg.outcome, Cell::Text},
+                 {leg.odds, Cell::Amount},
+                 {leg.commission, Cell::Amount},
+                 {leg.stake, Cell::Amount},
+                 {stateText(leg.state), Cell::Text},
+                 {leg.result, Cell::Amount},
+                 {placementText(leg.placement), Cell::Text},
+                 {leg.plannedOdds, Cell::Amount},
+                 {leg.plannedStake, Cell::Amount},
+                 {leg.placedAt.isValid() ? leg.placedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                         : QString(),
+                  Cell::Text}});
         }
     }
     return out;

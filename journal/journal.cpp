@@ -67,6 +67,37 @@ QStringList JournalTrade::outcomes() const
     return names;
 }
 
+Placement JournalTrade::placement() const
+{
+    bool placed = false;
+    bool toPlace = false;
+    for (const JournalLeg &leg : legs) {
+        placed = placed || leg.placement == LegPlacement::Placed;
+        toPlace = toPlace || leg.toPlace();
+    }
+    if (!placed)
+        return Placement::Planned;
+    return toPlace ? Placement::PartlyPlaced : Placement::Placed;
+}
+
+QString placementText(LegPlacement placement)
+{
+    return QString::fromLatin1(rows::placementKey(placement));
+}
+
+QString placementText(Placement placement)
+{
+    switch (placement) {
+    case Placement::Planned:
+        return QStringLiteral("planned");
+    case Placement::PartlyPlaced:
+        return QStringLiteral("partly placed");
+    case Placement::Placed:
+        break;
+    }
+    return QStringLiteral("placed");
+}
+
 QString stateText(TradeState state)
 {
     return QString::fromLatin1(rows::stateKey(state));
@@ -131,6 +162,10 @@ JournalTotals totalsOf(const std::vector<const JournalTrade *> &trades)
                 sharedRows[leg.bookmaker.constData()] = {leg.bookmaker.size(), rowOfLeg};
             }
             JournalTotals::Bookmaker &bookmaker = totals.bookmakers[rowOfLeg];
+            if (leg.toPlace()) {
+                totals.plannedStakeCents += leg.stakeCents; // not placed: no money has moved yet
+                continue;
+            }
             if (leg.state == LegState::Open)
                 totals.openStakeCents += leg.stakeCents;
             if (leg.state != LegState::Void) {
@@ -280,7 +315,124 @@ void Journal::settle(std::int64_t tradeId, const QString &winningOutcome)
             throw Failure(QCoreApplication::translate("journal::Journal", "'%1' is not an outcome of trade %2")
                               .arg(winningOutcome)
                               .arg(tradeId));
+        rows::placeAsPlanned(db, tradeId);
         rewriteFigures(tradeId, winningOutcome);
+        transaction.commit();
+    });
+}
+
+std::int64_t Journal::openTradeOfLeg(std::int64_t legId)
+{
+    const std::optional<rows::LegRow> leg = rows::readLeg(m_database.db(), legId);
+    if (!leg)
+        throw Failure(QCoreApplication::translate("journal::Journal", "That leg is no longer in the journal"));
+    if (leg->tradeState == TradeState::Settled)
+        throw Failure(QCoreApplication::translate("journal::Journal", "Trade %1 is settled: its legs stay as they are")
+                          .arg(leg->tradeId));
+    if (leg->state == LegState::Void && leg->placement != LegPlacement::Rejected)
+        throw Failure(QCoreApplication::translate("journal::Journal", "That leg is void"));
+    return leg->tradeId;
+}
+
+void Journal::markPlaced(std::int64_t legId, const QString &odds, const QString &stake, const QDateTime &when)
+{
+    const QString oddsText = odds.trimmed();
+    const QString stakeText = stake.trimmed();
+    const auto parsed = [](const QString &text) -> std::optional<calc::exact::Rational> {
+        try {
+            return calc::exact::ParseDecimal(utf8(text));
+        } catch (const calc::Failure &) {
+            return std::nullopt;
+        }
+    };
+    const std::optional<calc::exact::Rational> oddsValue = parsed(oddsText);
+    if (!oddsValue)
+        throw Failure(
+            QCoreApplication::translate("journal::Journal", "The accepted odds '%1' are not a number").arg(oddsText));
+    if (*oddsValue <= 1)
+        throw Failure(QCoreApplication::translate("journal::Journal", "The accepted odds must be above 1"));
+    const std::optional<calc::exact::Rational> stakeValue = parsed(stakeText);
+    if (!stakeValue)
+        throw Failure(
+            QCoreApplication::translate("journal::Journal", "The accepted stake '%1' is not a number").arg(stakeText));
+    if (*stakeValue <= 0)
+        throw Failure(QCoreApplication::translate("journal::Journal", "The accepted stake must be above 0"));
+    if (calc::exact::RoundHalfEven(*stakeValue, 2) != *stakeValue)
+        throw Failure(QCoreApplication::translate("journal::Journal", "The accepted stake must be in whole cents"));
+    const QDateTime at = when.isValid() ? when : now();
+    writing(QCoreApplication::translate("journal::Journal", "Marking a leg placed"), [&] {
+        sql::Database &db = m_database.db();
+        sql::Transaction transaction(db, sql::Transaction::Kind::Immediate);
+        const std::int64_t tradeId = openTradeOfLeg(legId);
+        rows::writePlacement(
+            db, legId,
+            rows::Placing{LegPlacement::Placed, std::int64_t{at.toMSecsSinceEpoch()}, utf8(oddsText), utf8(stakeText)});
+        rewriteFigures(tradeId, std::nullopt);
+        transaction.commit();
+    });
+}
+
+void Journal::markRejected(std::int64_t legId, const QDateTime &when)
+{
+    const QDateTime at = when.isValid() ? when : now();
+    writing(QCoreApplication::translate("journal::Journal", "Marking a leg rejected"), [&] {
+        sql::Database &db = m_database.db();
+        sql::Transaction transaction(db, sql::Transaction::Kind::Immediate);
+        const std::int64_t tradeId = openTradeOfLeg(legId);
+        rows::writePlacement(db, legId,
+                             rows::Placing{LegPlacement::Rejected, std::int64_t{at.toMSecsSinceEpoch()}, {}, {}});
+        rewriteFigures(tradeId, std::nullopt);
+        transaction.commit();
+    });
+}
+
+void Journal::reviseLegs(std::int64_t tradeId, const std::vector<RevisedLeg> &revised)
+{
+    std::vector<st::Leg> terms;
+    for (std::size_t i = 0; i < revised.size(); ++i) {
+        const RevisedLeg &leg = revised[i];
+        const int number = static_cast<int>(i) + 1;
+        if (leg.legId == 0 && leg.bookmaker.trimmed().isEmpty())
+            throw Failure(
+                QCoreApplication::translate("journal::Journal", "Leg %1: the bookmaker is missing").arg(number));
+        terms.push_back(
+            calcLeg(leg.legId == 0 ? leg.outcome : QStringLiteral("-"), leg.odds, leg.commission, leg.stake));
+        checkLeg(terms.back(), number);
+    }
+    writing(QCoreApplication::translate("journal::Journal", "Re-planning trade %1").arg(tradeId), [&] {
+        sql::Database &db = m_database.db();
+        sql::Transaction transaction(db, sql::Transaction::Kind::Immediate);
+        const std::optional<JournalTrade> stored = [&]() -> std::optional<JournalTrade> {
+            std::vector<JournalTrade> found = rows::readOneWithin(db, tradeId);
+            if (found.empty())
+                return std::nullopt;
+            return std::move(found.front());
+        }();
+        if (!stored)
+            throw Failure(
+                QCoreApplication::translate("journal::Journal", "Trade %1 is no longer in the journal").arg(tradeId));
+        if (stored->state == TradeState::Settled)
+            throw Failure(
+                QCoreApplication::translate("journal::Journal", "Trade %1 is settled: its legs stay as they are")
+                    .arg(tradeId));
+        for (std::size_t i = 0; i < revised.size(); ++i) {
+            const RevisedLeg &leg = revised[i];
+            if (leg.legId == 0) {
+                rows::insertPlannedLeg(db, tradeId, leg.bookmaker.trimmed(), terms[i]);
+                continue;
+            }
+            const auto found = std::find_if(stored->legs.begin(), stored->legs.end(),
+                                            [&](const JournalLeg &l) { return l.id == leg.legId; });
+            if (found == stored->legs.end())
+                throw Failure(QCoreApplication::translate("journal::Journal", "That leg is no longer in the journal"));
+            if (!found->toPlace())
+                throw Failure(QCoreApplication::translate("journal::Journal",
+                                                          "The leg at %1 is no longer to place: only planned legs "
+                                                          "can be re-planned")
+                                  .arg(found->bookmaker));
+            rows::writePlan(db, leg.legId, terms[i]);
+        }
+        rewriteFigures(tradeId, std::nullopt);
         transaction.commit();
     });
 }

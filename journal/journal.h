@@ -59,18 +59,43 @@ enum class TradeState
     Void     // every leg is void
 };
 
+// Whether a leg's bet was actually taken. A leg recorded from a plan starts planned; the bookmaker then takes it
+// (placed, at the odds and stake it accepted) or rejects it (the leg is void: its stake never left the account).
+enum class LegPlacement
+{
+    Planned,
+    Placed,
+    Rejected
+};
+
+// Where an open trade stands: no leg taken yet, some taken and some still to place, or none left to place.
+enum class Placement
+{
+    Planned,
+    PartlyPlaced,
+    Placed
+};
+
 struct JournalLeg
 {
     std::int64_t id = 0;
     QString bookmaker;
     QString outcome;
-    QString odds;
+    QString odds; // as placed, or as planned while planned: the figures use these
     QString commission;
     QString stake;
     LegState state = LegState::Open;
     QString result; // the leg's profit once settled or void; empty while open
     long long stakeCents = 0;
     long long resultCents = 0;
+    LegPlacement placement = LegPlacement::Placed;
+    // The plan the leg was recorded (or re-planned) with; empty for legs recorded before plans were kept.
+    QString plannedOdds;
+    QString plannedStake;
+    QDateTime placedAt; // UTC, when marked placed or rejected; invalid otherwise
+
+    // Whether its stake is still to be placed: planned, and neither void nor settled.
+    bool toPlace() const { return placement == LegPlacement::Planned && state == LegState::Open; }
 };
 
 struct JournalTrade
@@ -92,10 +117,13 @@ struct JournalTrade
 
     // The outcomes the legs back, in the legs' order: the choices for settling.
     QStringList outcomes() const;
+    Placement placement() const;
 };
 
-QString stateText(TradeState state); // "open", "settled", "void"
-QString stateText(LegState state);   // "open", "won", "lost", "void"
+QString stateText(TradeState state);           // "open", "settled", "void"
+QString stateText(LegState state);             // "open", "won", "lost", "void"
+QString placementText(LegPlacement placement); // "planned", "placed", "rejected"
+QString placementText(Placement placement);    // "planned", "partly placed", "placed"
 
 // Which trades a view shows; an empty field lets every trade through.
 struct JournalFilter
@@ -123,8 +151,9 @@ struct JournalTotals
         long long turnoverCents = 0;
         int trades = 0;
     };
-    long long realisedCents = 0;  // settled and void trades
-    long long openStakeCents = 0; // stakes of the open legs
+    long long realisedCents = 0;     // settled and void trades
+    long long openStakeCents = 0;    // stakes of the open legs that were placed
+    long long plannedStakeCents = 0; // stakes of the legs still to place
     int trades = 0;
     int legs = 0;
     std::vector<Bookmaker> bookmakers; // by name, without case
@@ -147,7 +176,26 @@ public:
     std::int64_t record(const RecordedTrade &trade);
     // The odds, commission and stake actually placed; the trade's figures are worked out again.
     void editLeg(std::int64_t legId, const QString &odds, const QString &commission, const QString &stake);
+    // Legs still planned when their trade settles are taken as placed as planned (with no time of placing).
     void settle(std::int64_t tradeId, const QString &winningOutcome);
+    // The odds and stake the bookmaker accepted (a stake above 0, in whole cents) and when; an invalid time is the
+    // journal's clock. A placed leg may be marked again to correct it, a rejected one once the bet is taken after
+    // all; the trade must still be open.
+    void markPlaced(std::int64_t legId, const QString &odds, const QString &stake, const QDateTime &when = {});
+    void markRejected(std::int64_t legId, const QDateTime &when = {});
+    // A new plan for the legs still to place: each planned leg given gets its new odds, commission and stake as its
+    // plan; a leg with no id is added to the trade as planned (a rejected leg's outcome placed again). Placed,
+    // rejected and void legs cannot be revised.
+    struct RevisedLeg
+    {
+        std::int64_t legId = 0; // 0: a new leg
+        QString bookmaker;      // for a new leg
+        QString outcome;        // for a new leg
+        QString odds;
+        QString commission;
+        QString stake;
+    };
+    void reviseLegs(std::int64_t tradeId, const std::vector<RevisedLeg> &legs);
     // The leg's stake comes back; once every leg is void, so is the trade.
     void voidLeg(std::int64_t legId);
     // Deleted trades can be brought back until the next deletion.
@@ -172,6 +220,7 @@ private:
     template <typename Work> auto writing(const QString &action, Work &&work);
     QDateTime now() const;
     void rewriteFigures(std::int64_t tradeId, const std::optional<QString> &winningOutcome);
+    std::int64_t openTradeOfLeg(std::int64_t legId); // throws when the leg is gone or its trade no longer open
 
     LocalDatabase &m_database;
     Clock m_clock;

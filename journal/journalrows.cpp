@@ -41,7 +41,29 @@ LegState legStateFrom(std::string_view key)
     return LegState::Open;
 }
 
+LegPlacement placementFrom(std::string_view key)
+{
+    if (key == "planned")
+        return LegPlacement::Planned;
+    if (key == "rejected")
+        return LegPlacement::Rejected;
+    return LegPlacement::Placed;
+}
+
 } // namespace
+
+const char *placementKey(LegPlacement placement)
+{
+    switch (placement) {
+    case LegPlacement::Planned:
+        return "planned";
+    case LegPlacement::Placed:
+        return "placed";
+    case LegPlacement::Rejected:
+        return "rejected";
+    }
+    return "placed";
+}
 
 const char *stateKey(TradeState state)
 {
@@ -90,9 +112,9 @@ std::int64_t insertTrade(Database &db, const RecordedTrade &trade, std::int64_t 
     insertTrade.bind(6, expectedProfit);
     insertTrade.run();
     const std::int64_t id = db.lastInsertRowId();
-    sql::Statement insertLeg =
-        db.prepare("INSERT INTO journal_leg (trade_id, position, bookmaker, outcome, odds, commission, stake, state) "
-                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'open')");
+    sql::Statement insertLeg = db.prepare(
+        "INSERT INTO journal_leg (trade_id, position, bookmaker, outcome, odds, commission, stake, state, "
+        "placement, planned_odds, planned_stake) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'open', 'planned', ?5, ?7)");
     for (std::size_t i = 0; i < legs.size(); ++i) {
         insertLeg.reset();
         insertLeg.bind(1, id);
@@ -137,6 +159,70 @@ void writeLegTerms(Database &db, std::int64_t legId, const st::Leg &terms)
     update.bindUtf8(2, terms.odds);
     update.bindUtf8(3, terms.commission);
     update.bindUtf8(4, terms.stake);
+    update.run();
+}
+
+std::optional<LegRow> readLeg(Database &db, std::int64_t legId)
+{
+    sql::Statement query =
+        db.prepare("SELECT l.trade_id, t.state, l.state, l.placement FROM journal_leg l "
+                   "JOIN journal_trade t ON t.id = l.trade_id WHERE l.id = ?1 AND t.deleted_at IS NULL");
+    query.bind(1, legId);
+    if (!query.step())
+        return std::nullopt;
+    LegRow row{query.int64(0), tradeStateFrom(query.utf8(1)), legStateFrom(query.utf8(2)),
+               placementFrom(query.utf8(3))};
+    query.reset();
+    return row;
+}
+
+void writePlacement(Database &db, std::int64_t legId, const Placing &placing)
+{
+    sql::Statement update = db.prepare(
+        placing.placement == LegPlacement::Rejected
+            ? "UPDATE journal_leg SET placement = 'rejected', state = 'void', placed_at = ?2 WHERE id = ?1"
+            : "UPDATE journal_leg SET placement = 'placed', state = 'open', placed_at = ?2, odds = ?3, stake = ?4 "
+              "WHERE id = ?1");
+    update.bind(1, legId);
+    update.bind(2, placing.atMsecs);
+    if (placing.placement != LegPlacement::Rejected) {
+        update.bindUtf8(3, placing.odds);
+        update.bindUtf8(4, placing.stake);
+    }
+    update.run();
+}
+
+void writePlan(Database &db, std::int64_t legId, const st::Leg &terms)
+{
+    sql::Statement update = db.prepare("UPDATE journal_leg SET odds = ?2, commission = ?3, stake = ?4, "
+                                       "planned_odds = ?2, planned_stake = ?4 WHERE id = ?1");
+    update.bind(1, legId);
+    update.bindUtf8(2, terms.odds);
+    update.bindUtf8(3, terms.commission);
+    update.bindUtf8(4, terms.stake);
+    update.run();
+}
+
+void insertPlannedLeg(Database &db, std::int64_t tradeId, const QString &bookmaker, const st::Leg &terms)
+{
+    sql::Statement insert = db.prepare(
+        "INSERT INTO journal_leg (trade_id, position, bookmaker, outcome, odds, commission, stake, state, placement, "
+        "planned_odds, planned_stake) VALUES (?1, (SELECT coalesce(max(position), -1) + 1 FROM journal_leg WHERE "
+        "trade_id = ?1), ?2, ?3, ?4, ?5, ?6, 'open', 'planned', ?4, ?6)");
+    insert.bind(1, tradeId);
+    insert.bind(2, bookmaker);
+    insert.bindUtf8(3, terms.outcome);
+    insert.bindUtf8(4, terms.odds);
+    insert.bindUtf8(5, terms.commission);
+    insert.bindUtf8(6, terms.stake);
+    insert.run();
+}
+
+void placeAsPlanned(Database &db, std::int64_t tradeId)
+{
+    sql::Statement update =
+        db.prepare("UPDATE journal_leg SET placement = 'placed' WHERE trade_id = ?1 AND placement = 'planned'");
+    update.bind(1, tradeId);
     update.run();
 }
 
@@ -318,9 +404,11 @@ std::vector<LoadedLeg> readLegs(sql::Database &db, const RowRange &rows, std::si
     legs.reserve(expected); // a leg is large: growing the vector would move every one read so far
     SharedTexts shared;
     sql::Statement query = db.prepare(
-        rows.oneTrade ? "SELECT trade_id, position, id, bookmaker, outcome, odds, commission, stake, state, result "
+        rows.oneTrade ? "SELECT trade_id, position, id, bookmaker, outcome, odds, commission, stake, state, result, "
+                        "placement, planned_odds, planned_stake, placed_at "
                         "FROM journal_leg WHERE trade_id = ?1 AND ?1 = ?2"
-                      : "SELECT trade_id, position, id, bookmaker, outcome, odds, commission, stake, state, result "
+                      : "SELECT trade_id, position, id, bookmaker, outcome, odds, commission, stake, state, result, "
+                        "placement, planned_odds, planned_stake, placed_at "
                         "FROM journal_leg WHERE id BETWEEN ?1 AND ?2");
     query.bind(1, rows.first);
     query.bind(2, rows.last);
@@ -341,6 +429,13 @@ std::vector<LoadedLeg> readLegs(sql::Database &db, const RowRange &rows, std::si
             leg.result = query.text(9);
             leg.resultCents = st::ParseCents(query.utf8(9));
         }
+        leg.placement = placementFrom(query.utf8(10));
+        if (!query.isNull(11)) {
+            leg.plannedOdds = shared(query.utf8(11));
+            leg.plannedStake = shared(query.utf8(12));
+        }
+        if (!query.isNull(13))
+            leg.placedAt = QDateTime::fromMSecsSinceEpoch(query.int64(13), Qt::UTC);
     }
     return legs;
 }
@@ -509,6 +604,11 @@ std::vector<JournalTrade> readAll(Database &db)
 std::vector<JournalTrade> readOne(Database &db, std::int64_t tradeId)
 {
     sql::Transaction transaction(db); // the trade and its legs as of one moment
+    return readOneWithin(db, tradeId);
+}
+
+std::vector<JournalTrade> readOneWithin(Database &db, std::int64_t tradeId)
+{
     const RowRange one{tradeId, tradeId, true};
     std::vector<JournalTrade> trades = readTrades(db, one, 1);
     std::vector<std::vector<LoadedLeg>> legs;

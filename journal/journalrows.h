@@ -25,6 +25,7 @@ using store::sql::Database;
 // The states as the tables keep them: "open", "settled", "void"; "open", "won", "lost", "void".
 const char *stateKey(TradeState state);
 const char *stateKey(LegState state);
+const char *placementKey(LegPlacement placement); // "planned", "placed", "rejected"
 
 // Reading the whole journal reads every row: through a memory map, SQLite reads them in place instead of copying
 // each page into its cache first.
@@ -43,6 +44,32 @@ bool hasOutcome(Database &db, std::int64_t tradeId, const QString &outcome);
 
 void writeLegTerms(Database &db, std::int64_t legId, const calc::settlement::Leg &terms); // odds, commission, stake
 void markLegVoid(Database &db, std::int64_t legId);
+
+// A leg of a trade not deleted, as the placement actions check it.
+struct LegRow
+{
+    std::int64_t tradeId = 0;
+    TradeState tradeState = TradeState::Open;
+    LegState state = LegState::Open;
+    LegPlacement placement = LegPlacement::Placed;
+};
+std::optional<LegRow> readLeg(Database &db, std::int64_t legId);
+
+struct Placing
+{
+    LegPlacement placement = LegPlacement::Placed; // Placed or Rejected
+    std::int64_t atMsecs = 0;
+    std::string odds; // Placed: as accepted
+    std::string stake;
+};
+// Placed: the accepted terms become the leg's, and the leg is open again if it was rejected. Rejected: void.
+void writePlacement(Database &db, std::int64_t legId, const Placing &placing);
+// A planned leg's new plan: its terms and its planned odds and stake.
+void writePlan(Database &db, std::int64_t legId, const calc::settlement::Leg &terms);
+// A planned leg after the trade's last.
+void insertPlannedLeg(Database &db, std::int64_t tradeId, const QString &bookmaker, const calc::settlement::Leg &terms);
+// Every leg of the trade still planned is taken as placed as planned.
+void placeAsPlanned(Database &db, std::int64_t tradeId);
 
 // A trade's legs as its figures are worked out from them, in position order, and the winner it was settled on.
 struct StoredFigures
@@ -78,6 +105,7 @@ bool hasDeleted(Database &db);
 std::optional<std::int64_t> restoreDeleted(Database &db); // the trade brought back
 
 std::vector<JournalTrade> readAll(Database &db); // every trade not deleted, by number, with its legs
-std::vector<JournalTrade> readOne(Database &db, std::int64_t tradeId); // empty: no such trade, or deleted
+std::vector<JournalTrade> readOne(Database &db, std::int64_t tradeId);       // empty: no such trade, or deleted
+std::vector<JournalTrade> readOneWithin(Database &db, std::int64_t tradeId); // the same, in a transaction begun
 
 } // namespace journal::rows

@@ -126,11 +126,21 @@ CREATE TABLE currency_rate (
 ) STRICT;
 )";
 
+// Version 5: what was actually placed. A leg recorded from a plan starts planned, keeping the planned odds and
+// stake; marking it placed writes the odds and stake the bookmaker accepted into odds and stake (which the figures
+// use) and the time; a rejected leg is void, its stake never left the account. Legs recorded before this version
+// were placed when recorded: they stay placed, with no plan to compare them with.
+constexpr std::string_view migration5 = R"(
+ALTER TABLE journal_leg ADD COLUMN placement TEXT NOT NULL DEFAULT 'placed'
+    CHECK (placement IN ('planned', 'placed', 'rejected'));
+ALTER TABLE journal_leg ADD COLUMN planned_odds TEXT;
+ALTER TABLE journal_leg ADD COLUMN planned_stake TEXT;
+ALTER TABLE journal_leg ADD COLUMN placed_at INTEGER;
+)";
+
 constexpr std::array migrations{
-    Migration{1, migration1},
-    Migration{2, migration2},
-    Migration{3, migration3},
-    Migration{4, migration4},
+    Migration{1, migration1}, Migration{2, migration2}, Migration{3, migration3},
+    Migration{4, migration4}, Migration{5, migration5},
 };
 static_assert(migrations.size() == LocalDatabase::latestVersion);
 

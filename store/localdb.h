@@ -19,7 +19,7 @@ class LocalDatabase final
 
 public:
     // The schema this build writes. A file at an older version is brought up to it on open, in one transaction.
-    static constexpr int latestVersion = 4;
+    static constexpr int latestVersion = 5;
 
     // <data folder>/local.sqlite, the folder created when missing; throws Failure when it cannot be.
     static QString defaultPath();

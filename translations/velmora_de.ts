@@ -400,6 +400,50 @@ Diese Datei wurde soeben angelegt, mit den mitgelieferten Buchmachern und Einste
         <source>Backing up the journal</source>
         <translation>Sichern des Journals</translation>
     </message>
+    <message>
+        <source>Trade %1 is settled: its legs stay as they are</source>
+        <translation>Wette %1 ist abgerechnet: ihre Teilwetten bleiben, wie sie sind</translation>
+    </message>
+    <message>
+        <source>That leg is void</source>
+        <translation>Diese Teilwette ist storniert</translation>
+    </message>
+    <message>
+        <source>The accepted odds &apos;%1&apos; are not a number</source>
+        <translation>Die angenommene Quote „%1“ ist keine Zahl</translation>
+    </message>
+    <message>
+        <source>The accepted odds must be above 1</source>
+        <translation>Die angenommene Quote muss über 1 liegen</translation>
+    </message>
+    <message>
+        <source>The accepted stake &apos;%1&apos; is not a number</source>
+        <translation>Der angenommene Einsatz „%1“ ist keine Zahl</translation>
+    </message>
+    <message>
+        <source>The accepted stake must be above 0</source>
+        <translation>Der angenommene Einsatz muss über 0 liegen</translation>
+    </message>
+    <message>
+        <source>The accepted stake must be in whole cents</source>
+        <translation>Der angenommene Einsatz muss in ganzen Cent sein</translation>
+    </message>
+    <message>
+        <source>Marking a leg placed</source>
+        <translation>Markieren einer Teilwette als platziert</translation>
+    </message>
+    <message>
+        <source>Marking a leg rejected</source>
+        <translation>Markieren einer Teilwette als abgelehnt</translation>
+    </message>
+    <message>
+        <source>Re-planning trade %1</source>
+        <translation>Neuplanen der Wette %1</translation>
+    </message>
+    <message>
+        <source>The leg at %1 is no longer to place: only planned legs can be re-planned</source>
+        <translation>Die Teilwette bei %1 ist nicht mehr zu platzieren: nur geplante Teilwetten lassen sich neu planen</translation>
+    </message>
 </context>
 <context>
     <name>store::LineModel</name>

@@ -7,6 +7,7 @@
 #include "app/logindialog.h"
 #include "journal/journal.h"
 #include "store/localdb.h"
+#include "tests/support/placed.h"
 #include "tests/support/windowrig.h"
 #include "ui/bookmakerwindow.h"
 #include "ui/journalwindow.h"
@@ -59,7 +60,7 @@ struct AllWindows
                        QStringLiteral("246.99")},
                       {QStringLiteral("Omega"), QStringLiteral("Team B"), QStringLiteral("2.05"), QString(),
                        QStringLiteral("253.01")}};
-        journal->record(trade);
+        testsupport::placedAsPlanned(*journal, journal->record(trade));
         journalWindow = std::make_unique<ui::JournalWindow>(*journal);
         journalWindow->show();
     }

@@ -102,6 +102,7 @@ std::vector<AccountLeg> legsFrom(const QString &bookmaker, const QString &text)
                     : state == u"lost"_s ? st::LegState::Lost
                     : state == u"void"_s ? st::LegState::Void
                                          : st::LegState::Open;
+        leg.planned = state == u"planned"_s;
         leg.stakeCents = st::ParseCents(words[2].toStdString());
         leg.resultCents = words.size() > 3 ? st::ParseCents(words[3].toStdString()) : 0;
         leg.localDay = static_cast<qint32>(firstDay.toJulianDay());
@@ -140,6 +141,8 @@ private slots:
         QTest::newRow("an adjustment either way")
             << u"deposit 50, adjustment -0.01, adjustment 3"_s << u""_s << u"52.99 0 52.99 0 0 - 0"_s;
         QTest::newRow("an open leg holds its stake") << u"deposit 100"_s << u"1 open 40"_s << u"100 40 60 40 0 - 1"_s;
+        QTest::newRow("a leg still to place keeps its stake but is no stake yet")
+            << u"deposit 100"_s << u"1 planned 40, 2 open 10"_s << u"100 10 50 10 0 - 2"_s;
         QTest::newRow("a won leg adds its profit")
             << u"deposit 100"_s << u"1 won 40 44"_s << u"144 0 144 40 44 110 1"_s;
         QTest::newRow("a lost leg takes its stake")
@@ -533,7 +536,17 @@ private slots:
                     recorded.stake = amount(100, 20000);
                     trade.legs.push_back(recorded);
                 }
-                openTrades.push_back(f.journal.record(trade));
+                const std::int64_t id = f.journal.record(trade);
+                // Most legs are taken as planned, some at another stake, a few rejected, some left to place.
+                const journal::JournalTrade recorded = *f.journal.trade(id);
+                for (const journal::JournalLeg &leg : recorded.legs) {
+                    const std::uint32_t placing = random() % 10;
+                    if (placing < 6)
+                        f.journal.markPlaced(leg.id, leg.odds, placing == 0 ? amount(100, 20000) : leg.stake);
+                    else if (placing < 7)
+                        f.journal.markRejected(leg.id);
+                }
+                openTrades.push_back(id);
             }
             while (openTrades.size() > 20) { // settle, void or delete the oldest open trades
                 const std::int64_t id = openTrades.front();
@@ -572,12 +585,15 @@ private slots:
         QVERIFY(legs);
         std::map<QString, long long> settledCents;
         std::map<QString, long long> openCents;
+        std::map<QString, long long> plannedCents;
         std::map<QString, Rational> settledBase;
         for (qsizetype i = 1; i < legs->size(); ++i) {
             const QStringList &row = legs->at(i);
             const QString &name = row[7];
             const QDate day = QDateTime::fromString(row[1], u"yyyy-MM-dd HH:mm:ss"_s).date();
-            if (row[12] == u"open"_s) {
+            if (row[12] == u"open"_s && row[14] == u"planned"_s) {
+                plannedCents[name] += st::ParseCents(row[11].toStdString());
+            } else if (row[12] == u"open"_s) {
                 openCents[name] += st::ParseCents(row[11].toStdString());
             } else {
                 settledCents[name] += st::ParseCents(row[13].toStdString());
@@ -594,6 +610,9 @@ private slots:
                      cents(account.balanceCents()));
             QCOMPARE(cents(account.balanceCents()), cents(ledgerCents[name] + settledCents[name]));
             QCOMPARE(cents(account.openCents), cents(openCents[name]));
+            QCOMPARE(cents(account.plannedCents), cents(plannedCents[name]));
+            QCOMPARE(cents(account.availableCents()),
+                     cents(ledgerCents[name] + settledCents[name] - openCents[name] - plannedCents[name]));
             QVERIFY(account.base);
             QCOMPARE(exact(account.base->balance), exact(ledgerBase[name] + settledBase[name]));
             totalBalance += ledgerBase[name] + settledBase[name];
@@ -610,6 +629,7 @@ private slots:
             QVERIFY(all);
             QCOMPARE(account.balanceCents(), all->balanceCents());
             QCOMPARE(account.openCents, all->openCents);
+            QCOMPARE(account.plannedCents, all->plannedCents);
             QCOMPARE(account.turnoverCents, all->turnoverCents);
             QCOMPARE(account.trades, all->trades);
             QCOMPARE(exact(account.base->balance), exact(all->base->balance));

@@ -82,8 +82,10 @@ QStringList described(const JournalTrade &trade)
                           .arg(trade.sport, trade.eventDate, trade.players, journal::stateText(trade.state),
                                trade.winningOutcome, trade.expectedProfit, trade.realisedProfit)};
     for (const auto &leg : trade.legs)
-        lines << u"  %1 %2 %3 %4 %5 %6 %7 %8"_s.arg(leg.id).arg(leg.bookmaker, leg.outcome, leg.odds, leg.commission,
-                                                                leg.stake, journal::stateText(leg.state), leg.result);
+        lines << u"  %1 %2 %3 %4 %5 %6 %7 %8 %9"_s.arg(leg.id).arg(leg.bookmaker, leg.outcome, leg.odds, leg.commission,
+                                                                   leg.stake, journal::stateText(leg.state), leg.result,
+                                                                   journal::placementText(leg.placement)) +
+                     u" %1 %2 %3"_s.arg(leg.plannedOdds, leg.plannedStake).arg(leg.placedAt.toMSecsSinceEpoch());
     return lines;
 }
 
@@ -133,6 +135,9 @@ enum class Action
     EditLeg,
     Delete,
     Undo,
+    MarkPlaced,
+    MarkRejected,
+    Revise,
 };
 
 // Runs one action of the journal on trade 1 (open, two legs) or on trade 2 (the one deleted last).
@@ -157,6 +162,15 @@ void perform(Journal &journal, Action action)
         break;
     case Action::Undo:
         journal.undoDelete();
+        break;
+    case Action::MarkPlaced:
+        journal.markPlaced(leg, u"1.95"_s, u"50"_s);
+        break;
+    case Action::MarkRejected:
+        journal.markRejected(leg);
+        break;
+    case Action::Revise:
+        journal.reviseLegs(1, {{leg, {}, {}, u"2.05"_s, u"5"_s, u"52"_s}});
         break;
     }
 }
@@ -404,6 +418,158 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(Failure, f.journal.deleteTrade(first));
     }
 
+    // A trade recorded from a plan is placed leg by leg: each leg keeps its plan beside the odds and stake the
+    // bookmaker took, a rejected leg is void, and a new plan for the rest replaces the legs still to place.
+    void legsArePlacedRejectedAndReplannedLegByLeg()
+    {
+        Fixture f;
+        const std::int64_t id =
+            f.journal.record(threeWay()); // Hull 3.00 x 33.33, Draw 3.50 x 28.57, Leeds 3.20 x 31.25
+        JournalTrade trade = *f.journal.trade(id);
+        QCOMPARE(trade.placement(), journal::Placement::Planned);
+        for (const journal::JournalLeg &leg : trade.legs) {
+            QCOMPARE(leg.placement, journal::LegPlacement::Planned);
+            QCOMPARE(leg.plannedOdds + u' ' + leg.plannedStake, leg.odds + u' ' + leg.stake);
+        }
+        const QDateTime taken = start.addSecs(95);
+        f.journal.markPlaced(trade.legs[0].id, u" 2.90 "_s, u"30"_s, taken); // taken at worse odds, a smaller stake
+        f.clock = start.addSecs(140);
+        f.journal.markRejected(trade.legs[1].id);
+        trade = *f.journal.trade(id);
+        QCOMPARE(trade.placement(), journal::Placement::PartlyPlaced);
+        QCOMPARE(described(trade).mid(1),
+                 (QStringList{u"  %1 Velvet Odds Hull 2.90 0 30 open  placed 3.00 33.33 %2"_s.arg(trade.legs[0].id)
+                                  .arg(taken.toMSecsSinceEpoch()),
+                              u"  %1 Wildmere Draw 3.50 0 28.57 void 0 rejected 3.50 28.57 %2"_s.arg(trade.legs[1].id)
+                                  .arg(f.clock.toMSecsSinceEpoch()),
+                              u"  %1 copperline Leeds 3.20 0 31.25 open  planned 3.20 31.25 %2"_s.arg(trade.legs[2].id)
+                                  .arg(QDateTime().toMSecsSinceEpoch())}));
+        // 30 * 2.90 = 87 if Hull wins, 100 with Leeds; a draw loses both stakes: -61.25.
+        QCOMPARE(trade.expectedProfit, u"-61.25"_s);
+        QCOMPARE(trade.recordedProfit, u"6.84"_s); // the plan's, as recorded
+
+        // The re-plan: a new stake on Leeds, the draw again at another bookmaker.
+        f.journal.reviseLegs(id, {{trade.legs[2].id, {}, {}, u"3.25"_s, u"0"_s, u"27"_s},
+                                  {0, u"Brisk Bet"_s, u"Draw"_s, u"3.40"_s, u"0"_s, u"25.60"_s}});
+        trade = *f.journal.trade(id);
+        QCOMPARE(trade.legs.size(), std::size_t{4});
+        QCOMPARE(trade.legs[2].plannedOdds + u' ' + trade.legs[2].stake, u"3.25 27"_s);
+        QCOMPARE(trade.legs[3].bookmaker + u' ' + trade.legs[3].outcome + u' ' +
+                     journal::placementText(trade.legs[3].placement),
+                 u"Brisk Bet Draw planned"_s);
+        QCOMPARE(trade.placement(), journal::Placement::PartlyPlaced);
+        // Hull 87 - 82.60 = 4.40; Draw 87.04 - 82.60 = 4.44; Leeds 87.75 - 82.60 = 5.15.
+        QCOMPARE(trade.expectedProfit, u"4.4"_s);
+        f.journal.markPlaced(trade.legs[2].id, u"3.25"_s, u"27"_s);
+        f.journal.markPlaced(trade.legs[3].id, u"3.40"_s, u"25.60"_s);
+        QCOMPARE(f.journal.trade(id)->placement(), journal::Placement::Placed);
+        f.journal.settle(id, u"Draw"_s);
+        trade = *f.journal.trade(id);
+        QCOMPARE(trade.realisedProfit, u"4.44"_s);
+        QCOMPARE(legStates(trade), (QStringList{u"lost -30"_s, u"void 0"_s, u"lost -27"_s, u"won 61.44"_s}));
+    }
+
+    // Legs still planned when their trade settles were placed as planned: the trader settles what was bet.
+    void settlingTakesTheLegsStillPlannedAsPlaced()
+    {
+        Fixture f;
+        const std::int64_t id = f.journal.record(twoWay());
+        f.journal.markPlaced(f.journal.trade(id)->legs[0].id, u"2.10"_s, u"48.78"_s);
+        f.journal.settle(id, u"Nadal"_s);
+        const JournalTrade trade = *f.journal.trade(id);
+        QCOMPARE(trade.legs[1].placement, journal::LegPlacement::Placed);
+        QVERIFY(!trade.legs[1].placedAt.isValid()); // no time of placing was told
+        QCOMPARE(trade.realisedProfit, u"2.44"_s);
+    }
+
+    void badPlacementsAreRefusedAndChangeNothing_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("odds");
+        QTest::addColumn<QString>("stake");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("odds not a number")
+            << u"place"_s << u"2,10"_s << u"10"_s << u"The accepted odds '2,10' are not a number"_s;
+        QTest::newRow("no odds") << u"place"_s << u""_s << u"10"_s << u"The accepted odds '' are not a number"_s;
+        QTest::newRow("odds of 1") << u"place"_s << u"1"_s << u"10"_s << u"The accepted odds must be above 1"_s;
+        QTest::newRow("stake not a number")
+            << u"place"_s << u"2.10"_s << u"ten"_s << u"The accepted stake 'ten' is not a number"_s;
+        QTest::newRow("stake of 0") << u"place"_s << u"2.10"_s << u"0"_s << u"The accepted stake must be above 0"_s;
+        QTest::newRow("negative stake") << u"place"_s << u"2.10"_s << u"-5"_s
+                                        << u"The accepted stake must be above 0"_s;
+        QTest::newRow("part of a cent") << u"place"_s << u"2.10"_s << u"10.005"_s
+                                        << u"The accepted stake must be in whole cents"_s;
+        QTest::newRow("a settled trade") << u"place settled"_s << u"2.10"_s << u"10"_s
+                                         << u"Trade 1 is settled: its legs stay as they are"_s;
+        QTest::newRow("rejecting in a settled trade")
+            << u"reject settled"_s << QString() << QString() << u"Trade 1 is settled: its legs stay as they are"_s;
+        QTest::newRow("a voided leg") << u"place void"_s << u"2.10"_s << u"10"_s << u"That leg is void"_s;
+        QTest::newRow("re-planning a placed leg")
+            << u"revise placed"_s << u"2.10"_s << u"10"_s
+            << u"The leg at Velvet Odds is no longer to place: only planned legs can be re-planned"_s;
+        QTest::newRow("re-planning at bad odds")
+            << u"revise"_s << u"0.5"_s << u"10"_s << u"Leg 1: The odds '0.5' must be above 1"_s;
+        QTest::newRow("a leg no longer there")
+            << u"place gone"_s << u"2.10"_s << u"10"_s << u"That leg is no longer in the journal"_s;
+    }
+
+    void badPlacementsAreRefusedAndChangeNothing()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, odds);
+        QFETCH(QString, stake);
+        QFETCH(QString, told);
+        Fixture f;
+        const std::int64_t id = f.journal.record(twoWay());
+        f.journal.record(twoWay(u"Hull v Leeds"_s));
+        std::int64_t leg = f.journal.trade(id)->legs[0].id;
+        if (what.endsWith(u"settled"_s))
+            f.journal.settle(id, u"Nadal"_s);
+        if (what.endsWith(u"void"_s))
+            f.journal.voidLeg(leg);
+        if (what.endsWith(u"placed"_s))
+            f.journal.markPlaced(leg, u"2.10"_s, u"48.78"_s);
+        if (what.endsWith(u"gone"_s))
+            f.journal.deleteTrade(id);
+        const QStringList before = everything(f.journal);
+        try {
+            if (what.startsWith(u"place"_s))
+                f.journal.markPlaced(leg, odds, stake);
+            else if (what.startsWith(u"reject"_s))
+                f.journal.markRejected(leg);
+            else
+                f.journal.reviseLegs(id, {{leg, {}, {}, odds, u"0"_s, stake}});
+            QFAIL("the journal took it");
+        } catch (const Failure &failure) {
+            QVERIFY2(failure.message().contains(told), qPrintable(failure.message()));
+        }
+        QCOMPARE(everything(f.journal), before);
+    }
+
+    // Legs recorded before plans were kept were placed when recorded: they stay placed, with no plan to compare.
+    void legsRecordedBeforePlansWereKeptStayPlaced()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"local.sqlite"_s);
+        LocalDatabase::createAtVersion(path, 4);
+        {
+            store::sql::Database db(path, store::sql::Database::OpenMode::ReadWrite);
+            db.execute("INSERT INTO journal_trade (id, recorded_at, sport, event_date, players, state, "
+                       "recorded_profit, expected_profit) VALUES (1, 1700000000000, 'Tennis', '31/3', 'A v B', "
+                       "'open', '1', '1');"
+                       "INSERT INTO journal_leg (trade_id, position, bookmaker, outcome, odds, commission, stake, "
+                       "state) VALUES (1, 0, 'Velvet Odds', 'A', '2.10', '0', '40', 'open')");
+        }
+        LocalDatabase local(path);
+        Journal journal(local);
+        const JournalTrade trade = *journal.trade(1);
+        QCOMPARE(trade.placement(), journal::Placement::Placed);
+        QCOMPARE(trade.legs[0].placement, journal::LegPlacement::Placed);
+        QVERIFY(trade.legs[0].plannedOdds.isEmpty());
+        std::vector<const JournalTrade *> all{&trade};
+        QCOMPARE(journal::totalsOf(all).openStakeCents, 4000LL);
+    }
+
     void filtersPickTradesByDayBookmakerAndState_data()
     {
         QTest::addColumn<JournalFilter>("filter");
@@ -449,6 +615,7 @@ private slots:
         const std::int64_t c = f.journal.record(twoWay(u"c"_s, u"50"_s)); // settled in April: Federer wins
         f.journal.settle(a, u"Nadal"_s);
         f.journal.voidLeg(f.journal.trade(b)->legs[1].id);
+        f.journal.markPlaced(f.journal.trade(b)->legs[0].id, u"3.00"_s, u"33.33"_s); // Leeds is still to place
         f.journal.settle(c, u"Federer"_s);
 
         const std::vector<JournalTrade> trades = f.journal.trades();
@@ -458,13 +625,14 @@ private slots:
         const journal::JournalTotals totals = journal::totalsOf(all);
         // a: 53.66 - 51.22 = 2.44; c: 50 * 0.95 - 48.78 = -1.28.
         QCOMPARE(totals.realisedCents, 244LL - 128LL);
-        QCOMPARE(totals.openStakeCents, 3333LL + 3125LL); // b's legs but the void one
+        QCOMPARE(totals.openStakeCents, 3333LL);    // b's placed leg
+        QCOMPARE(totals.plannedStakeCents, 3125LL); // b's leg still to place: not staked, so no turnover either
         QCOMPARE(totals.trades, 3);
         QCOMPARE(totals.legs, 7);
         QStringList bookmakers;
         for (const auto &row : totals.bookmakers)
             bookmakers << u"%1 %2 %3"_s.arg(row.name).arg(row.turnoverCents).arg(row.netCents);
-        QCOMPARE(bookmakers, (QStringList{u"Copperline 13247 -372"_s, // 51.22 + 31.25 + 50; -51.22 + 47.5
+        QCOMPARE(bookmakers, (QStringList{u"Copperline 10122 -372"_s, // 51.22 + 50; -51.22 + 47.5
                                           u"Velvet Odds 13089 488"_s, // 48.78 + 33.33 + 48.78; 53.66 - 48.78
                                           u"Wildmere 0 0"_s}));       // its only leg is void
         QCOMPARE(totals.months.size(), std::size_t{2});
@@ -549,6 +717,9 @@ private slots:
             {Action::EditLeg, u"Changing a leg"_s},
             {Action::Delete, u"Deleting trade 1"_s},
             {Action::Undo, u"Bringing back the trade deleted last"_s},
+            {Action::MarkPlaced, u"Marking a leg placed"_s},
+            {Action::MarkRejected, u"Marking a leg rejected"_s},
+            {Action::Revise, u"Re-planning trade 1"_s},
         };
         for (const auto &[obstacle, cause] : obstacles) {
             for (const auto &[action, told] : actions)

@@ -9,6 +9,7 @@
 #include "journal/journal.h"
 #include "store/localdb.h"
 #include "tests/journal/csvreader.h"
+#include "tests/support/placed.h"
 #include "tests/support/windowrig.h"
 #include "ui/accountswindow.h"
 #include "ui/currencypreferences.h"
@@ -47,7 +48,7 @@ struct Fixture
         journal.settle(settled, u"Home"_s); // Velvet Odds +44, Brisk Bet -41
         trade.legs[0].stake = u"10"_s;
         trade.legs[1].stake = u"10.5"_s;
-        journal.record(trade); // open
+        testsupport::placedAsPlanned(journal, journal.record(trade)); // open
         accounts.addEntry({0, u"Velvet Odds"_s, journal::EntryKind::Deposit, QDate(2026, 3, 1), u"100"_s, {}});
         accounts.addEntry({0, u"Brisk Bet"_s, journal::EntryKind::Deposit, QDate(2026, 3, 1), u"200"_s, {}});
         window.setFileChooser([this](QWidget *, const QString &, const QString &, const QString &) { return csvPath; });

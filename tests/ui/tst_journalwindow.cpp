@@ -9,6 +9,7 @@
 #include "store/sqlite.h"
 #include "tests/journal/csvreader.h"
 #include "tests/journal/smallfilesystem.h"
+#include "tests/support/placed.h"
 #include "tests/support/threewayline.h"
 #include "ui/bookmakerwindow.h"
 #include "ui/guard.h"
@@ -88,12 +89,15 @@ private slots:
         m_database = std::make_unique<store::LocalDatabase>(m_dir->filePath(u"local.sqlite"_s));
         m_journal = std::make_unique<journal::Journal>(*m_database);
         // Three trades: March and April, Velvet Odds in two of them.
-        m_journal->record(trade(u"Nadal v Federer"_s, u"Velvet Odds"_s, u"Copperline"_s,
-                                QDateTime(QDate(2026, 3, 30), QTime(12, 0), Qt::UTC)));
-        m_journal->record(trade(u"Hull v Leeds"_s, u"Wildmere"_s, u"velvet odds"_s,
-                                QDateTime(QDate(2026, 4, 2), QTime(9, 0), Qt::UTC)));
-        m_journal->record(trade(u"Ajax v PSV"_s, u"Wildmere"_s, u"Copperline"_s,
-                                QDateTime(QDate(2026, 4, 20), QTime(9, 0), Qt::UTC)));
+        testsupport::placedAsPlanned(*m_journal,
+                                     m_journal->record(trade(u"Nadal v Federer"_s, u"Velvet Odds"_s, u"Copperline"_s,
+                                                             QDateTime(QDate(2026, 3, 30), QTime(12, 0), Qt::UTC))));
+        testsupport::placedAsPlanned(*m_journal,
+                                     m_journal->record(trade(u"Hull v Leeds"_s, u"Wildmere"_s, u"velvet odds"_s,
+                                                             QDateTime(QDate(2026, 4, 2), QTime(9, 0), Qt::UTC))));
+        testsupport::placedAsPlanned(*m_journal,
+                                     m_journal->record(trade(u"Ajax v PSV"_s, u"Wildmere"_s, u"Copperline"_s,
+                                                             QDateTime(QDate(2026, 4, 20), QTime(9, 0), Qt::UTC))));
         m_form = std::make_unique<ui::JournalWindow>(*m_journal);
         m_form->setFileChooser(
             [this](QWidget *, const QString &, const QString &, const QString &) { return m_chosenFile; });
@@ -531,11 +535,12 @@ private slots:
         QCOMPARE(stake.data().toString(), u"50.00"_s);
         QCOMPARE(stake.data(Qt::EditRole).toString(), u"50"_s); // the editor starts from the stored text
         QCOMPARE(m_form->model()->index(1, JournalModel::Stake, row).data().toString(), u"53.50"_s);
-        QCOMPARE(label(names::openStakes), u"403.50"_s);
+        QCOMPARE(label(names::openStakes), u"300.00"_s); // the new trade is still to place: no stake yet
         const auto *bookmakers = m_form->findChild<QTableWidget *>(names::bookmakerTotals);
         const QList<QTableWidgetItem *> velvet = bookmakers->findItems(u"Velvet Odds"_s, Qt::MatchExactly);
         QCOMPARE(velvet.size(), 1);
-        QCOMPARE(bookmakers->item(velvet[0]->row(), 1)->text(), u"150.00"_s); // 48.78 + 51.22 + 50
+        // 48.78 + 51.22: the new trade is still to place
+        QCOMPARE(bookmakers->item(velvet[0]->row(), 1)->text(), u"100.00"_s);
 
         m_chosenFile = m_dir->filePath(u"out.csv"_s);
         m_form->findChild<QToolButton *>(names::exportCsv)->click();

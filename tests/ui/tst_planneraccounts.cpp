@@ -218,7 +218,7 @@ private slots:
         p.window.recordTrade();
         QVERIFY(p.settle());
         const journal::AccountsOverview overview = p.accounts.overview();
-        QCOMPARE(overview.find(u"Velvet Odds"_s)->openCents, 4900);
+        QCOMPARE(overview.find(u"Velvet Odds"_s)->plannedCents, 4900); // kept for the legs, not yet staked
         QCOMPARE(p.text(names::ofOutcome(names::account, 1)), u"EUR, 31 available"_s);
         QCOMPARE(p.stakes(2), (QStringList{u"31.00"_s, u"32.00"_s}));
         QCOMPARE(p.text(names::held), u"Held to the 31.00 available at Velvet Odds"_s);
