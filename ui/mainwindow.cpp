@@ -776,7 +776,7 @@ void MainWindow::showSplitOfCurrentLine()
             line = splitOf(lines->line(std::size_t(row)));
             line->identity = lines->identity(std::size_t(row));
         } catch (const calc::Failure &failure) {
-            showLine(std::nullopt, tr("No split: %1").arg(fromUtf8(failure.what())));
+            showLine(std::nullopt, tr("No split: %1").arg(failureText(failure)));
             throw;
         }
         showLine(std::move(line), QString());
