@@ -278,9 +278,13 @@ void PlannerWindow::setupLegs()
         c.cap->setFixedWidth(80);
         c.account = plainLabel(this, ofOutcome(names::account, n));
 
+        // The box keeps to its mark, which draws the focus: stretched over the column, it would show the focus
+        // only on a small part of itself.
+        c.lock->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         auto *lockBox = new QHBoxLayout;
         lockBox->addWidget(c.lock);
         lockBox->addWidget(c.lockedStake);
+        lockBox->addStretch(1);
         grid->addWidget(c.player, row, 0);
         grid->addWidget(c.bookmaker, row, 1);
         grid->addWidget(c.odds, row, 2);
