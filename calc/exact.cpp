@@ -8,7 +8,7 @@ namespace {
 
 [[noreturn]] void notANumber(std::string_view text)
 {
-    throw Failure("'" + std::string(text) + "' is not a valid number");
+    throw Failure(Failure::Kind::NotADecimal, text);
 }
 
 mpz_class powerOfTen(int exponent)

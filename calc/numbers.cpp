@@ -10,10 +10,6 @@ namespace calc {
 
 namespace {
 
-constexpr const char *invalidOperation = "Invalid floating point operation";
-constexpr const char *divisionByZero = "Floating point division by zero";
-constexpr const char *overflow = "Floating point overflow";
-
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -21,17 +17,17 @@ bool isDigit(char c)
 
 [[noreturn]] void notAFloat(std::string_view text)
 {
-    throw Failure("'" + std::string(text) + "' is not a valid floating point value");
+    throw Failure(Failure::Kind::NotAFloat, text);
 }
 
 // An infinity or NaN never reaches the screen: it becomes the failure the user would have seen.
 Number checked(Number result)
 {
     if (std::isnan(result)) {
-        throw Failure(invalidOperation);
+        throw Failure(Failure::Kind::InvalidOperation);
     }
     if (std::isinf(result)) {
-        throw Failure(overflow);
+        throw Failure(Failure::Kind::Overflow);
     }
     return result;
 }
@@ -43,7 +39,33 @@ locale_t cLocale()
     return locale;
 }
 
+std::string failureText(Failure::Kind kind, std::string_view text)
+{
+    switch (kind) {
+    case Failure::Kind::NotAFloat:
+        return "'" + std::string(text) + "' is not a valid floating point value";
+    case Failure::Kind::NotAnInteger:
+        return "'" + std::string(text) + "' is not a valid integer value";
+    case Failure::Kind::NotADecimal:
+        return "'" + std::string(text) + "' is not a valid number";
+    case Failure::Kind::DivisionByZero:
+        return "Floating point division by zero";
+    case Failure::Kind::InvalidOperation:
+        return "Invalid floating point operation";
+    case Failure::Kind::Overflow:
+        return "Floating point overflow";
+    case Failure::Kind::Other:
+        break;
+    }
+    return std::string(text);
+}
+
 } // namespace
+
+Failure::Failure(Kind kind, std::string_view text)
+    : std::runtime_error(failureText(kind, text)), m_kind(kind), m_text(text)
+{
+}
 
 std::string Trim(std::string_view text)
 {
@@ -125,7 +147,7 @@ std::string FormatNumber(Number value)
         return "0"; // negative zero too
     }
     if (!std::isfinite(value)) {
-        throw Failure(invalidOperation);
+        throw Failure(Failure::Kind::InvalidOperation);
     }
 
     // glibc prints the exact binary value rounded to 15 significant digits, ties to even.
@@ -195,7 +217,7 @@ std::int64_t RoundToInt64(Number value)
     const Number rounded = std::nearbyint(value);
     constexpr Number limit = 9223372036854775808.0L; // 2^63
     if (!(rounded >= -limit && rounded < limit)) {
-        throw Failure(invalidOperation);
+        throw Failure(Failure::Kind::InvalidOperation);
     }
     return static_cast<std::int64_t>(rounded);
 }
@@ -224,7 +246,7 @@ Number Multiply(Number a, Number b)
 Number Divide(Number a, Number b)
 {
     if (b == 0) {
-        throw Failure(a == 0 || std::isnan(a) ? invalidOperation : divisionByZero);
+        throw Failure(a == 0 || std::isnan(a) ? Failure::Kind::InvalidOperation : Failure::Kind::DivisionByZero);
     }
     return checked(a / b);
 }
@@ -251,7 +273,7 @@ std::int32_t ParseInteger(std::string_view text)
         }
     }
     if (i == first || i != text.size() || magnitude > (negative ? limit : limit - 1)) {
-        throw Failure("'" + std::string(text) + "' is not a valid integer value");
+        throw Failure(Failure::Kind::NotAnInteger, text);
     }
     return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
 }

@@ -17,11 +17,31 @@ static_assert(std::numeric_limits<long double>::digits == 64, "the trade arithme
 
 using Number = long double;
 
-// Every failure of the arithmetic, carrying the exact text the user is shown.
+// Every failure of the arithmetic, carrying the exact text the user is shown (in English) and, for a window that
+// words it in the user's language, its kind and the text that would not convert.
 class Failure final : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    enum class Kind
+    {
+        Other,            // only what() says what
+        NotAFloat,        // "'%s' is not a valid floating point value"
+        NotAnInteger,     // "'%s' is not a valid integer value"
+        NotADecimal,      // "'%s' is not a valid number" (calc/exact.h)
+        DivisionByZero,   // "Floating point division by zero"
+        InvalidOperation, // "Invalid floating point operation"
+        Overflow          // "Floating point overflow"
+    };
+
+    using std::runtime_error::runtime_error; // Kind::Other
+    explicit Failure(Kind kind, std::string_view text = {});
+
+    Kind kind() const { return m_kind; }
+    const std::string &text() const { return m_text; } // the text that is not a number, as given
+
+private:
+    Kind m_kind = Kind::Other;
+    std::string m_text;
 };
 
 // Removes every character with a code of 32 or less from both ends.

@@ -33,10 +33,125 @@ struct Terms
     int target = 0;
 };
 
+using Reason = PlanError::Reason;
+using Field = PlanError::Field;
+
+// Where a refusal points: a field, on an outcome when it is one of an outcome's.
+struct FieldOf
+{
+    Field field = Field::None;
+    int leg = -1;
+    std::string label;
+};
+
+FieldOf notOnAnOutcome(Field field)
+{
+    return {field, -1, {}};
+}
+
+std::string figureOf(const PlanError &error, std::size_t index)
+{
+    return index < error.figures.size() ? error.figures[index] : std::string();
+}
+
+// The field as the English messages name it.
+std::string fieldText(Field field, const std::string &label)
+{
+    switch (field) {
+    case Field::Odds:
+        return "Odds on " + label;
+    case Field::Commission:
+        return "Commission on " + label;
+    case Field::Step:
+        return "Stake step on " + label;
+    case Field::Rate:
+        return "Rate on " + label;
+    case Field::Cap:
+        return "Cap on " + label;
+    case Field::LockedStake:
+        return "Locked stake on " + label;
+    case Field::Total:
+        return "Total";
+    case Field::LockedOutcome:
+        return "The locked outcome";
+    case Field::ProfitOutcome:
+        return "The outcome taking the profit";
+    case Field::None:
+        break;
+    }
+    return {};
+}
+
+std::string badInputText(const PlanError &error)
+{
+    const std::string field = fieldText(error.field, error.label);
+    switch (error.reason) {
+    case Reason::NotANumber:
+        return field + ": '" + figureOf(error, 0) + "' is not a valid number";
+    case Reason::TooManyDecimals:
+        return field + ": at most " + figureOf(error, 0) + " decimals";
+    case Reason::TooLarge:
+        return field + " must be at most " + figureOf(error, 0);
+    case Reason::NotAboveZero:
+        return (error.field == Field::Total ? std::string("The total") : field) + " must be above 0";
+    case Reason::NotAboveOne:
+        return field + " must be above 1";
+    case Reason::NotAPercentage:
+        return field + " must be from 0 to 100 %";
+    case Reason::Missing:
+        return error.field == Field::Total ? std::string("Enter the total to stake")
+                                           : "Enter the locked stake on " + error.label;
+    case Reason::NoSuchOutcome:
+        return field + " must be 1 to " + figureOf(error, 0);
+    case Reason::OutcomeCount:
+        return "A plan needs two or three outcomes";
+    default:
+        return error.message;
+    }
+}
+
+// The English wording of a refusal, which velmora-plan prints: built from its parts alone.
+std::string englishText(const PlanError &error)
+{
+    switch (error.reason) {
+    case Reason::CapBelowStep:
+        return "The cap " + figureOf(error, 0) + " on " + error.label + " is below its stake step (" +
+               figureOf(error, 1) + ")";
+    case Reason::OthersCannotBreakEven:
+        return "No plan lets every other outcome break even at these odds";
+    case Reason::TotalBelowStakes:
+        return "The total " + figureOf(error, 0) + " is below the smallest stakes (" + figureOf(error, 1) + ")";
+    case Reason::NotWithinCaps:
+        return "No plan within the caps lets every other outcome break even";
+    case Reason::NotWithinTotal:
+        return "No plan within the total lets every other outcome break even";
+    case Reason::NotWithLockedStake:
+        return "No plan with this locked stake lets every other outcome break even";
+    case Reason::NotWithLockedStakes:
+        return "No plan with these locked stakes lets every other outcome break even";
+    case Reason::TooManyStakes:
+        return "Too many stakes to try: choose a larger stake step or a smaller total";
+    default:
+        return badInputText(error);
+    }
+}
+
+PlanError refusal(PlanError::Kind kind, Reason reason, const FieldOf &where = {}, std::vector<std::string> figures = {})
+{
+    PlanError error{kind, reason, where.field, where.leg, where.label, std::move(figures), {}};
+    error.message = englishText(error);
+    return error;
+}
+
 struct BadInput
 {
-    std::string message;
+    PlanError error;
 };
+
+[[noreturn]] void refuse(Reason reason, const FieldOf &where = {}, std::vector<std::string> figures = {})
+{
+    throw BadInput{refusal(PlanError::Kind::BadInput, reason, where, std::move(figures))};
+}
 
 std::string labelOf(const PlanInput &input, std::size_t leg)
 {
@@ -46,43 +161,42 @@ std::string labelOf(const PlanInput &input, std::size_t leg)
 
 // A figure the planner takes: a number of at most six decimals, at most largestFigure either way. The search's
 // scales follow from the decimals, so these two bounds keep every input within its budget of time.
-Rational parseField(const std::string &what, const std::string &text)
+Rational parseField(const FieldOf &where, const std::string &text)
 {
     Rational value;
     try {
         value = ParseDecimal(text);
-    } catch (const Failure &failure) {
-        throw BadInput{what + ": " + failure.what()};
+    } catch (const Failure &) {
+        refuse(Reason::NotANumber, where, {text});
     }
     static const mpz_class million = 1'000'000;
     if (!mpz_divisible_p(million.get_mpz_t(), value.get_den().get_mpz_t()))
-        throw BadInput{what + ": at most " + std::to_string(figureDecimals) + " decimals"};
+        refuse(Reason::TooManyDecimals, where, {std::to_string(figureDecimals)});
     if (abs(value) > largestFigure)
-        throw BadInput{what + " must be at most " + std::to_string(largestFigure)};
+        refuse(Reason::TooLarge, where, {std::to_string(largestFigure)});
     return value;
 }
 
-Rational parsePositive(const std::string &what, const std::string &text)
+Rational parsePositive(const FieldOf &where, const std::string &text)
 {
-    const Rational value = parseField(what, text);
+    const Rational value = parseField(where, text);
     if (value <= 0)
-        throw BadInput{what + " must be above 0"};
+        refuse(Reason::NotAboveZero, where);
     return value;
 }
 
-void readLeg(const LegInput &in, const std::string &label, Terms &terms)
+void readLeg(const LegInput &in, std::size_t leg, const std::string &label, Terms &terms)
 {
-    const Rational odds = parseField("Odds on " + label, in.odds);
+    const auto on = [&](Field field) { return FieldOf{field, int(leg), label}; };
+    const Rational odds = parseField(on(Field::Odds), in.odds);
     if (odds <= 1)
-        throw BadInput{"Odds on " + label + " must be above 1"};
-    const Rational commission = parseField("Commission on " + label, in.commission);
+        refuse(Reason::NotAboveOne, on(Field::Odds));
+    const Rational commission = parseField(on(Field::Commission), in.commission);
     if (commission < 0 || commission > 100)
-        throw BadInput{"Commission on " + label + " must be from 0 to 100 %"};
-    const Rational step = parseField("Stake step on " + label, in.step);
-    if (step <= 0)
-        throw BadInput{"Stake step on " + label + " must be above 0"};
-    terms.rate.push_back(parsePositive("Rate on " + label, in.rate));
-    terms.cap.push_back(in.cap.empty() ? std::nullopt : std::optional(parsePositive("Cap on " + label, in.cap)));
+        refuse(Reason::NotAPercentage, on(Field::Commission));
+    const Rational step = parsePositive(on(Field::Step), in.step);
+    terms.rate.push_back(parsePositive(on(Field::Rate), in.rate));
+    terms.cap.push_back(in.cap.empty() ? std::nullopt : std::optional(parsePositive(on(Field::Cap), in.cap)));
     terms.net.push_back(exact::NetOdds(odds, commission));
     terms.step.push_back(step);
     terms.label.push_back(label);
@@ -92,7 +206,7 @@ void readLeg(const LegInput &in, const std::string &label, Terms &terms)
 void readLocks(const PlanInput &input, Terms &terms)
 {
     if (input.lockedLeg >= 0 && std::size_t(input.lockedLeg) >= terms.legs)
-        throw BadInput{"The locked outcome must be 1 to " + std::to_string(terms.legs)};
+        refuse(Reason::NoSuchOutcome, notOnAnOutcome(Field::LockedOutcome), {std::to_string(terms.legs)});
     for (std::size_t leg = 0; leg < terms.legs; ++leg) {
         const bool byInput = int(leg) == input.lockedLeg;
         const bool locked = byInput || input.legs[leg].locked;
@@ -100,10 +214,11 @@ void readLocks(const PlanInput &input, Terms &terms)
         terms.lockedStake.emplace_back(0);
         if (!locked)
             continue;
+        const FieldOf where{Field::LockedStake, int(leg), terms.label[leg]};
         const std::string &text = byInput ? input.lockedStake : input.legs[leg].lockedStake;
         if (text.empty())
-            throw BadInput{"Enter the locked stake on " + terms.label[leg]};
-        terms.lockedStake.back() = parsePositive("Locked stake on " + terms.label[leg], text);
+            refuse(Reason::Missing, where);
+        terms.lockedStake.back() = parsePositive(where, text);
         terms.cap[leg].reset();
         ++terms.lockedCount;
     }
@@ -114,24 +229,21 @@ Terms readTerms(const PlanInput &input)
     Terms terms;
     terms.legs = input.legs.size();
     if (terms.legs < 2 || terms.legs > maxLegs)
-        throw BadInput{"A plan needs two or three outcomes"};
+        refuse(Reason::OutcomeCount);
     // Read in the order the fields are shown, so the first bad field is the one named.
     for (std::size_t leg = 0; leg < terms.legs; ++leg)
-        readLeg(input.legs[leg], labelOf(input, leg), terms);
+        readLeg(input.legs[leg], leg, labelOf(input, leg), terms);
     terms.mode = input.mode;
     if (input.mode == Mode::AllOnOne) {
         if (input.profitLeg < 0 || std::size_t(input.profitLeg) >= terms.legs)
-            throw BadInput{"The outcome taking the profit must be 1 to " + std::to_string(terms.legs)};
+            refuse(Reason::NoSuchOutcome, notOnAnOutcome(Field::ProfitOutcome), {std::to_string(terms.legs)});
         terms.target = input.profitLeg;
     }
     readLocks(input, terms);
     if (terms.lockedCount == 0) {
         if (input.total.empty())
-            throw BadInput{"Enter the total to stake"};
-        const Rational total = parseField("Total", input.total);
-        if (total <= 0)
-            throw BadInput{"The total must be above 0"};
-        terms.total = total;
+            refuse(Reason::Missing, notOnAnOutcome(Field::Total));
+        terms.total = parsePositive(notOnAnOutcome(Field::Total), input.total);
     }
     return terms;
 }
@@ -629,12 +741,12 @@ namespace {
 
 // Why no plan can be made before searching, if the terms show it: a free leg capped below one step, or (all on
 // one) free other legs whose break-even stakes alone would exceed the total.
-std::optional<std::string> plainlyImpossible(const Terms &terms)
+std::optional<PlanError> plainlyImpossible(const Terms &terms)
 {
     for (std::size_t j = 0; j < terms.legs; ++j) {
         if (!terms.locked[j] && terms.cap[j] && *terms.cap[j] < terms.step[j])
-            return "The cap " + exactText(*terms.cap[j]) + " on " + terms.label[j] + " is below its stake step (" +
-                   exactText(terms.step[j]) + ")";
+            return refusal(PlanError::Kind::NoPlan, Reason::CapBelowStep, {Field::Cap, int(j), terms.label[j]},
+                           {exactText(*terms.cap[j]), exactText(terms.step[j])});
     }
     if (terms.mode == Mode::AllOnOne) {
         Rational share = 0; // the free other legs' 1 / n
@@ -643,22 +755,24 @@ std::optional<std::string> plainlyImpossible(const Terms &terms)
                 share += 1 / terms.net[j];
         }
         if (share >= 1)
-            return "No plan lets every other outcome break even at these odds";
+            return refusal(PlanError::Kind::NoPlan, Reason::OthersCannotBreakEven);
     }
     return std::nullopt;
 }
 
-std::string noPlanFound(const Terms &terms, const Outcome &outcome)
+PlanError noPlanFound(const Terms &terms, const Outcome &outcome)
 {
+    const auto noPlan = [](Reason reason, std::vector<std::string> figures = {}) {
+        return refusal(PlanError::Kind::NoPlan, reason, {}, std::move(figures));
+    };
     const Rational least = smallestStakes(terms);
     if (terms.total && *terms.total < least)
-        return "The total " + exactText(*terms.total) + " is below the smallest stakes (" + exactText(least) + ")";
+        return noPlan(Reason::TotalBelowStakes, {exactText(*terms.total), exactText(least)});
     if (outcome.cappedOut)
-        return "No plan within the caps lets every other outcome break even";
+        return noPlan(Reason::NotWithinCaps);
     if (terms.total)
-        return "No plan within the total lets every other outcome break even";
-    return terms.lockedCount == 1 ? "No plan with this locked stake lets every other outcome break even"
-                                  : "No plan with these locked stakes lets every other outcome break even";
+        return noPlan(Reason::NotWithinTotal);
+    return noPlan(terms.lockedCount == 1 ? Reason::NotWithLockedStake : Reason::NotWithLockedStakes);
 }
 
 } // namespace
@@ -667,14 +781,13 @@ PlanResult MakePlan(const PlanInput &input)
 {
     try {
         const Terms terms = readTerms(input);
-        if (const std::optional<std::string> reason = plainlyImpossible(terms))
-            return PlanError{PlanError::Kind::NoPlan, *reason};
+        if (std::optional<PlanError> impossible = plainlyImpossible(terms))
+            return *std::move(impossible);
         const Outcome outcome = runSearch(terms);
         if (outcome.outOfBudget)
-            return PlanError{PlanError::Kind::NoPlan,
-                             "Too many stakes to try: choose a larger stake step or a smaller total"};
+            return refusal(PlanError::Kind::NoPlan, Reason::TooManyStakes);
         if (!outcome.found)
-            return PlanError{PlanError::Kind::NoPlan, noPlanFound(terms, outcome)};
+            return noPlanFound(terms, outcome);
         Plan plan = planFrom(terms, outcome);
         if (outcome.undecided) {
             Outcome stopped = outcome;
@@ -684,9 +797,11 @@ PlanResult MakePlan(const PlanInput &input)
         }
         return plan;
     } catch (const BadInput &bad) {
-        return PlanError{PlanError::Kind::BadInput, bad.message};
+        return bad.error;
     } catch (const std::exception &failure) {
-        return PlanError{PlanError::Kind::BadInput, failure.what()};
+        PlanError error;
+        error.message = failure.what();
+        return error;
     }
 }
 

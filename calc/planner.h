@@ -110,8 +110,51 @@ struct PlanError
         BadInput, // a field is not a number or out of range; the message names it
         NoPlan    // the input is sound but no plan meets the rules (or the search would be too large)
     };
+    // What is wrong, for a window that words it in its user's language; `message` words it in English.
+    enum class Reason
+    {
+        // Bad input, about `field` (on the outcome `leg` where the field is an outcome's).
+        NotANumber,      // figures: the text as given
+        TooManyDecimals, // figures: the most decimals a figure may have
+        TooLarge,        // figures: the largest figure
+        NotAboveZero,    // a step, rate, cap, locked stake or the total
+        NotAboveOne,     // odds
+        NotAPercentage,  // a commission outside 0 to 100
+        Missing,         // the total, or a locked leg's stake, is not given
+        NoSuchOutcome,   // the locked outcome or the one taking the profit; figures: the number of outcomes
+        OutcomeCount,    // not two or three outcomes
+        Failure,         // anything else; only `message` says what
+
+        // No plan.
+        CapBelowStep,          // on `leg`; figures: the cap, the step
+        OthersCannotBreakEven, // all on one, at these odds
+        TotalBelowStakes,      // figures: the total, the smallest stakes
+        NotWithinCaps,         // all on one: no plan within the caps lets every other outcome break even
+        NotWithinTotal,        // ... within the total
+        NotWithLockedStake,    // ... with the one locked stake
+        NotWithLockedStakes,   // ... with the locked stakes
+        TooManyStakes
+    };
+    enum class Field
+    {
+        None,
+        Odds,
+        Commission,
+        Step,
+        Rate,
+        Cap,
+        LockedStake,
+        Total,
+        LockedOutcome,
+        ProfitOutcome
+    };
     Kind kind = Kind::BadInput;
-    std::string message;
+    Reason reason = Reason::Failure;
+    Field field = Field::None;
+    int leg = -1;                     // the outcome concerned, 0-based; -1: none
+    std::string label;                // that outcome's label, as in the message
+    std::vector<std::string> figures; // as the reason lists them
+    std::string message;              // in English, from the parts above: "Odds on outcome 1 must be above 1"
 };
 
 using PlanResult = std::variant<Plan, PlanError>;

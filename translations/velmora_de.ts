@@ -1420,6 +1420,30 @@ Sein Fenster zeigen</translation>
         <source>You can contact us: %1</source>
         <translation>Sie erreichen uns unter: %1</translation>
     </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid floating point value</source>
+        <translation>„%1“ ist kein gültiger Gleitkommawert</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid integer value</source>
+        <translation>„%1“ ist keine gültige ganze Zahl</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid number</source>
+        <translation>„%1“ ist keine gültige Zahl</translation>
+    </message>
+    <message>
+        <source>Floating point division by zero</source>
+        <translation>Gleitkomma-Division durch null</translation>
+    </message>
+    <message>
+        <source>Invalid floating point operation</source>
+        <translation>Ungültige Gleitkommaoperation</translation>
+    </message>
+    <message>
+        <source>Floating point overflow</source>
+        <translation>Gleitkomma-Überlauf</translation>
+    </message>
 </context>
 <context>
     <name>ui::JournalModel</name>
@@ -2579,6 +2603,99 @@ platzieren</translation>
     <message>
         <source>Nothing is available at %1: its balance is held by open stakes or spent</source>
         <translation>Bei %1 ist nichts verfügbar: das Guthaben ist durch offene Einsätze gebunden oder verbraucht</translation>
+    </message>
+    <message>
+        <source>Rate on %1</source>
+        <translation>Kurs bei %1</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>Gesamteinsatz</translation>
+    </message>
+    <message>
+        <source>The locked outcome</source>
+        <translation>Der feste Ausgang</translation>
+    </message>
+    <message>
+        <source>The outcome taking the profit</source>
+        <translation>Der Ausgang mit dem Gewinn</translation>
+    </message>
+    <message>
+        <source>%1: &apos;%2&apos; is not a valid number</source>
+        <extracomment>%1 names the field (&quot;Odds on Velvet Odds&quot;), %2 is the text typed in it</extracomment>
+        <translation>%1: „%2“ ist keine gültige Zahl</translation>
+    </message>
+    <message>
+        <source>%1: at most %2 decimals</source>
+        <translation>%1: höchstens %2 Nachkommastellen</translation>
+    </message>
+    <message>
+        <source>%1 must be at most %2</source>
+        <translation>%1 darf höchstens %2 sein</translation>
+    </message>
+    <message>
+        <source>The total must be above 0</source>
+        <translation>Der Gesamteinsatz muss über 0 liegen</translation>
+    </message>
+    <message>
+        <source>%1 must be above 0</source>
+        <translation>%1 muss über 0 liegen</translation>
+    </message>
+    <message>
+        <source>%1 must be above 1</source>
+        <translation>%1 muss über 1 liegen</translation>
+    </message>
+    <message>
+        <source>%1 must be from 0 to 100 %</source>
+        <translation>%1 muss zwischen 0 und 100 % liegen</translation>
+    </message>
+    <message>
+        <source>Enter the total to stake</source>
+        <translation>Geben Sie den Gesamteinsatz ein</translation>
+    </message>
+    <message>
+        <source>Enter the locked stake on %1</source>
+        <translation>Geben Sie den festen Einsatz bei %1 ein</translation>
+    </message>
+    <message>
+        <source>%1 must be 1 to %2</source>
+        <translation>%1 muss zwischen 1 und %2 liegen</translation>
+    </message>
+    <message>
+        <source>A plan needs two or three outcomes</source>
+        <translation>Ein Plan braucht zwei oder drei Ausgänge</translation>
+    </message>
+    <message>
+        <source>The cap %1 on %2 is below its stake step (%3)</source>
+        <translation>Die Obergrenze %1 bei %2 liegt unter dem Einsatzschritt (%3)</translation>
+    </message>
+    <message>
+        <source>No plan lets every other outcome break even at these odds</source>
+        <translation>Bei diesen Quoten hält kein Plan alle anderen Ausgänge verlustfrei</translation>
+    </message>
+    <message>
+        <source>The total %1 is below the smallest stakes (%2)</source>
+        <translation>Der Gesamteinsatz %1 liegt unter den kleinsten Einsätzen (%2)</translation>
+    </message>
+    <message>
+        <source>No plan within the caps lets every other outcome break even</source>
+        <translation>Kein Plan innerhalb der Obergrenzen hält alle anderen Ausgänge verlustfrei</translation>
+    </message>
+    <message>
+        <source>No plan within the total lets every other outcome break even</source>
+        <translation>Kein Plan innerhalb des Gesamteinsatzes hält alle anderen Ausgänge verlustfrei</translation>
+    </message>
+    <message>
+        <source>No plan with this locked stake lets every other outcome break even</source>
+        <translation>Kein Plan mit diesem festen Einsatz hält alle anderen Ausgänge verlustfrei</translation>
+    </message>
+    <message>
+        <source>No plan with these locked stakes lets every other outcome break even</source>
+        <translation>Kein Plan mit diesen festen Einsätzen hält alle anderen Ausgänge verlustfrei</translation>
+    </message>
+    <message>
+        <source>Too many stakes to try: choose a larger stake step or a smaller total</source>
+        <translation>Zu viele Einsätze zum Durchprobieren: wählen Sie einen größeren Einsatzschritt oder einen kleineren Gesamteinsatz</translation>
     </message>
 </context>
 <context>

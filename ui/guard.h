@@ -9,6 +9,10 @@
 #include <exception>
 #include <functional>
 
+namespace calc {
+class Failure;
+}
+
 namespace ui {
 
 // The application-wide error handler. Until one is installed, failures still show in a plain error box.
@@ -20,6 +24,9 @@ public:
     static void report(const QString &message);
     static void reportCurrentException(); // call from a catch block
 };
+
+// A failure of the arithmetic in the user's language (what() is its English wording).
+QString failureText(const calc::Failure &failure);
 
 // The message the error box shows: the failure, an empty line, the contact line.
 QString errorReportText(const QString &message, const QString &supportContact);

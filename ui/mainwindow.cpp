@@ -776,7 +776,7 @@ void MainWindow::showSplitOfCurrentLine()
             line = splitOf(lines->line(std::size_t(row)));
             line->identity = lines->identity(std::size_t(row));
         } catch (const calc::Failure &failure) {
-            showLine(std::nullopt, tr("No split: %1").arg(fromUtf8(failure.what())));
+            showLine(std::nullopt, tr("No split: %1").arg(failureText(failure)));
             throw;
         }
         showLine(std::move(line), QString());
@@ -850,6 +850,12 @@ void MainWindow::showDraw(const std::optional<TradeOutcome> &draw)
 
     m_outcomeDraw.stake->setText(draw ? draw->stake : QString());
     m_outcomeDraw.profit->setText(draw ? draw->profit : QStringLiteral("0"));
+    // Without a draw its stake field has nothing to say: Tab passes it by, and so does a screen reader going
+    // from control to control. One that held the focus hands it back to the stake before it.
+    QLineEdit *stake = m_outcomeDraw.stake;
+    stake->setFocusPolicy(draw ? Qt::StrongFocus : Qt::NoFocus);
+    if (!draw && stake->hasFocus())
+        m_outcomeB.stake->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::showPanelNote(const QString &note)

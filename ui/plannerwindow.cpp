@@ -278,9 +278,13 @@ void PlannerWindow::setupLegs()
         c.cap->setFixedWidth(80);
         c.account = plainLabel(this, ofOutcome(names::account, n));
 
+        // The box keeps to its mark, which draws the focus: stretched over the column, it would show the focus
+        // only on a small part of itself.
+        c.lock->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         auto *lockBox = new QHBoxLayout;
         lockBox->addWidget(c.lock);
         lockBox->addWidget(c.lockedStake);
+        lockBox->addStretch(1);
         grid->addWidget(c.player, row, 0);
         grid->addWidget(c.bookmaker, row, 1);
         grid->addWidget(c.odds, row, 2);
@@ -548,7 +552,7 @@ void PlannerWindow::planArrived(quint64 asked, const calc::planner::PlanResult &
         m_answered = asked;
         if (const auto *error = std::get_if<PlanError>(&result)) {
             m_plan.reset();
-            showFailure(fromStd(error->message));
+            showFailure(refusalText(*error));
         } else {
             m_plan = std::get<Plan>(result);
             showPlan();
@@ -618,6 +622,89 @@ QString PlannerWindow::verdictText(const Plan &plan, const QString &profitLabel)
         return tr("No sure profit at these odds: the best plan loses %1").arg(profit);
     }
     return tr("No sure profit at these odds: the best plan breaks even");
+}
+
+// The field a refusal is about, named as the window names its controls.
+QString PlannerWindow::fieldText(const PlanError &error) const
+{
+    using Field = PlanError::Field;
+    const QString leg = error.leg >= 0 ? legName(std::size_t(error.leg)) : QString();
+    switch (error.field) {
+    case Field::Odds:
+        return tr("Odds on %1").arg(leg);
+    case Field::Commission:
+        return tr("Commission on %1").arg(leg);
+    case Field::Step:
+        return tr("Stake step on %1").arg(leg);
+    case Field::Rate:
+        return tr("Rate on %1").arg(leg);
+    case Field::Cap:
+        return tr("Cap on %1").arg(leg);
+    case Field::LockedStake:
+        return tr("Locked stake on %1").arg(leg);
+    case Field::Total:
+        return tr("Total");
+    case Field::LockedOutcome:
+        return tr("The locked outcome");
+    case Field::ProfitOutcome:
+        return tr("The outcome taking the profit");
+    case Field::None:
+        break;
+    }
+    return {};
+}
+
+// Why there is no plan, with the figures calc gives, in the user's language.
+QString PlannerWindow::refusalText(const PlanError &error) const
+{
+    using Reason = PlanError::Reason;
+    const QString field = fieldText(error);
+    const QString leg = error.leg >= 0 ? legName(std::size_t(error.leg)) : QString();
+    const auto figure = [&](std::size_t index) {
+        return index < error.figures.size() ? fromStd(error.figures[index]) : QString();
+    };
+    switch (error.reason) {
+    case Reason::NotANumber:
+        //: %1 names the field ("Odds on Velvet Odds"), %2 is the text typed in it
+        return tr("%1: '%2' is not a valid number").arg(field, figure(0));
+    case Reason::TooManyDecimals:
+        return tr("%1: at most %2 decimals").arg(field, figure(0));
+    case Reason::TooLarge:
+        return tr("%1 must be at most %2").arg(field, figure(0));
+    case Reason::NotAboveZero:
+        return error.field == PlanError::Field::Total ? tr("The total must be above 0")
+                                                      : tr("%1 must be above 0").arg(field);
+    case Reason::NotAboveOne:
+        return tr("%1 must be above 1").arg(field);
+    case Reason::NotAPercentage:
+        return tr("%1 must be from 0 to 100 %").arg(field);
+    case Reason::Missing:
+        return error.field == PlanError::Field::Total ? tr("Enter the total to stake")
+                                                      : tr("Enter the locked stake on %1").arg(leg);
+    case Reason::NoSuchOutcome:
+        return tr("%1 must be 1 to %2").arg(field, figure(0));
+    case Reason::OutcomeCount:
+        return tr("A plan needs two or three outcomes");
+    case Reason::Failure:
+        break;
+    case Reason::CapBelowStep:
+        return tr("The cap %1 on %2 is below its stake step (%3)").arg(figure(0), leg, figure(1));
+    case Reason::OthersCannotBreakEven:
+        return tr("No plan lets every other outcome break even at these odds");
+    case Reason::TotalBelowStakes:
+        return tr("The total %1 is below the smallest stakes (%2)").arg(figure(0), figure(1));
+    case Reason::NotWithinCaps:
+        return tr("No plan within the caps lets every other outcome break even");
+    case Reason::NotWithinTotal:
+        return tr("No plan within the total lets every other outcome break even");
+    case Reason::NotWithLockedStake:
+        return tr("No plan with this locked stake lets every other outcome break even");
+    case Reason::NotWithLockedStakes:
+        return tr("No plan with these locked stakes lets every other outcome break even");
+    case Reason::TooManyStakes:
+        return tr("Too many stakes to try: choose a larger stake step or a smaller total");
+    }
+    return fromStd(error.message);
 }
 
 void PlannerWindow::showFailure(const QString &message)

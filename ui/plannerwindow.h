@@ -175,6 +175,8 @@ private:
     void updateActions();
     void showPlan();
     void showFailure(const QString &message);
+    QString refusalText(const calc::planner::PlanError &error) const;
+    QString fieldText(const calc::planner::PlanError &error) const;
     QString legName(std::size_t leg) const;
     QString profitLabel() const; // the player taking all the profit, for the verdict
     static QString verdictText(const calc::planner::Plan &plan, const QString &profitLabel);

@@ -236,6 +236,8 @@ bookmaker_a=$(sed -n 's/^Bookmaker A: \(.*\)\.$/\1/p' <<<"$line" | head -n 1)
 bookmaker_b=$(sed -n 's/^Bookmaker B: \(.*\)\.$/\1/p' <<<"$line" | head -n 1)
 player_a=$(sed -n 's/^Player A: \(.*\)\.$/\1/p' <<<"$line" | head -n 1)
 player_b=$(sed -n 's/^Player B: \(.*\)\.$/\1/p' <<<"$line" | head -n 1)
+two_way=0
+grep -qE '^Odds D: NA\.?$' <<<"$line" && two_way=1
 
 # Tab leaves the list for the trade amount, then each stake with its bookmaker and its profit.
 press_and_hear '^Trade amount' 10 Tab >/dev/null || give_up "Tab did not leave the list for the trade amount"
@@ -262,7 +264,8 @@ stake_heard A "$bookmaker_a" "$player_a"
 stake_a=$stake
 stake_heard B "$bookmaker_b" "$player_b"
 stake_b=$stake
-press_and_hear '^Stake on the draw' 10 Tab >/dev/null
+# A two-way line has no draw stake to stop at.
+((two_way)) || press_and_hear '^Stake on the draw' 10 Tab >/dev/null
 press_and_hear '^Place trades push button' 10 Tab >/dev/null || give_up "Tab did not reach Place Trades"
 
 # Place Trades opens the two bookmaker windows; Ctrl+R in one records the trade.

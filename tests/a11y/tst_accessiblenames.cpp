@@ -287,10 +287,11 @@ void TestAccessibleNames::tabFollowsTheLayout_data()
     namespace journal = ui::journalwindow;
     QTest::newRow("login") << u"login"_s << QStringList{login::userName, login::password, login::login, login::cancel};
     // From the list to what a trade takes: the amount, each stake, Place Trades; the strip under the list last.
-    QTest::newRow("main") << "main" << QStringList{mw::optionsButton, mw::exitButton,  mw::grid,
-                                                   mw::tradeAmount,   mw::stakeA,      mw::stakeB,
-                                                   mw::stakeDraw,     mw::placeTrades, ui::linewatch::lineFilter,
-                                                   mw::plannerButton};
+    // A two-way line: its draw has no stake to stop at.
+    QTest::newRow("main") << "main"
+                          << QStringList{mw::optionsButton, mw::exitButton, mw::grid,        mw::tradeAmount,
+                                         mw::stakeA,        mw::stakeB,     mw::placeTrades, ui::linewatch::lineFilter,
+                                         mw::plannerButton};
     QTest::newRow("options: the moves sit between the lists")
         << "options" << QStringList{options::refreshRate,   options::defaultAmount, options::arbitrageLevel,
                                     options::inclusionList, options::exclude,       options::include,

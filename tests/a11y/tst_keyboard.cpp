@@ -1,6 +1,6 @@
 // The windows by keyboard alone: each action's key does what its control does, once, and the control's tooltip
 // names it; Tab and Shift+Tab walk out of every list; a control Tab reaches looks different while it has the
-// focus; the journal's settle choices are reached and named by keyboard.
+// focus; the journal's settle choices are reached and named by keyboard; Tab passes a draw stake a line has not.
 
 #include "tests/a11y/windows.h"
 
@@ -139,6 +139,9 @@ private slots:
     void theFocusIsAlwaysVisible();
     void settleChoicesAreReachedAndNamedByKeyboard_data();
     void settleChoicesAreReachedAndNamedByKeyboard();
+    void tabStopsAtTheDrawStakeOnlyWithADraw_data();
+    void tabStopsAtTheDrawStakeOnlyWithADraw();
+    void drawStakeLeftWithTheDrawGivesUpTheFocus();
 
 private:
     QWidget *windowOf(const QString &window);
@@ -518,6 +521,68 @@ void TestKeyboard::settleChoicesAreReachedAndNamedByKeyboard()
     QCOMPARE(m_all->journal->trade(id)->state, journal::TradeState::Settled);
     QCOMPARE(m_all->journal->trade(id)->winningOutcome, winner);
     QVERIFY(m_all->windows.boxes.errors.isEmpty());
+}
+
+// The main window's stake fields as Tab walks them, from the trade amount to Place Trades: a line without a draw
+// has no draw stake to stop at, nor one a screen reader offers to go to; a three-way line chosen after it has.
+void TestKeyboard::tabStopsAtTheDrawStakeOnlyWithADraw_data()
+{
+    QTest::addColumn<QList<int>>("rows"); // chosen one after the other: 0 the two-way line, 1 the three-way line
+    QTest::addColumn<QStringList>("stops");
+
+    const QStringList twoWay{mw::tradeAmount, mw::stakeA, mw::stakeB, mw::placeTrades};
+    const QStringList threeWay{mw::tradeAmount, mw::stakeA, mw::stakeB, mw::stakeDraw, mw::placeTrades};
+    QTest::newRow("two-way line") << QList<int>{0} << twoWay;
+    QTest::newRow("three-way line") << QList<int>{1} << threeWay;
+    QTest::newRow("two-way after three-way") << QList<int>{1, 0} << twoWay;
+    QTest::newRow("three-way after two-way") << QList<int>{0, 1} << threeWay;
+}
+
+void TestKeyboard::tabStopsAtTheDrawStakeOnlyWithADraw()
+{
+    QFETCH(QList<int>, rows);
+    QFETCH(QStringList, stops);
+    rig::Windows &w = m_all->windows;
+    QVERIFY(activate(w.main.get()));
+    for (const int row : rows)
+        w.select(row);
+
+    auto *amount = w.mainChild<QWidget>(mw::tradeAmount);
+    amount->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(amount->hasFocus());
+    QStringList forward{mw::tradeAmount};
+    while (forward.size() < stops.size()) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        forward << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(forward, stops);
+    QStringList back{forward.last()};
+    while (back.size() < stops.size()) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        back.prepend(QApplication::focusWidget()->objectName());
+    }
+    QCOMPARE(back, stops);
+
+    // What a screen reader is told of the field: one to go to, or not.
+    QAccessibleInterface *draw = QAccessible::queryAccessibleInterface(w.mainChild<QWidget>(mw::stakeDraw));
+    QVERIFY(draw);
+    QCOMPARE(bool(draw->state().focusable), stops.contains(QString(mw::stakeDraw)));
+}
+
+// The line changes under a focused draw stake (a refresh, a key in the list): with no draw left to stake, the
+// focus goes back to the stake before it rather than staying in a field that takes nothing.
+void TestKeyboard::drawStakeLeftWithTheDrawGivesUpTheFocus()
+{
+    rig::Windows &w = m_all->windows;
+    QVERIFY(activate(w.main.get()));
+    w.select(1);
+    auto *draw = w.mainChild<QWidget>(mw::stakeDraw);
+    draw->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(draw->hasFocus());
+    w.select(0);
+    QTRY_COMPARE(QApplication::focusWidget(), w.mainChild<QWidget>(mw::stakeB));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString(mw::placeTrades));
 }
 
 QTEST_MAIN(TestKeyboard)

@@ -1,13 +1,16 @@
 // The language the program speaks: the one --language names, else the desktop's, else English; and the windows in
-// German, run under a German desktop: captions, buttons, tooltips and names translated, every figure as in English.
+// German, run under a German desktop: captions, buttons, tooltips and names translated, every figure as in English,
+// the planner's and the main window's reasons for having no plan or split too.
 
 #include "app/commandline.h"
 #include "app/language.h"
 #include "tests/a11y/windows.h"
 #include "ui/markssettings.h"
+#include "ui/plannerwindow.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFile>
@@ -118,6 +121,36 @@ bool speaksNoLanguage(const QString &text)
     return true;
 }
 
+// What the stake planner shows after the edits, in the language in use: a two-way line, Home at Velvet Odds 3.66
+// against Away at Brisk Bet 1.38, 100 to stake in steps of 1. An edit is "control=text"; "lock1=on" locks the
+// first stake, "mode=2" puts all the profit on the second outcome.
+QString plannerSays(const QStringList &edits, const QString &label)
+{
+    namespace names = ui::plannerwindow;
+    ui::PlannerWindow window;
+    ui::PlannerLine line;
+    line.legs = {{u"Home"_s, u"Velvet Odds"_s, u"3.66"_s}, {u"Away"_s, u"Brisk Bet"_s, u"1.38"_s}};
+    line.tradeAmount = u"100"_s;
+    window.openFor(line);
+    QStringList all{u"step1=1"_s, u"step2=1"_s};
+    all << edits;
+    for (const QString &edit : all) {
+        const QString control = edit.section(u'=', 0, 0);
+        const QString text = edit.section(u'=', 1);
+        if (auto *lock = window.findChild<QCheckBox *>(control))
+            lock->setChecked(text == u"on");
+        else if (control == names::mode)
+            window.findChild<QComboBox *>(control)->setCurrentIndex(text.toInt());
+        else if (auto *field = window.findChild<QLineEdit *>(control))
+            field->setText(text);
+        else
+            window.findChild<QComboBox *>(control)->setCurrentText(text);
+    }
+    if (!QTest::qWaitFor([&] { return !window.isPlanning(); }))
+        return u"(no answer)"_s;
+    return window.findChild<QLabel *>(label)->text();
+}
+
 // Every window, filled as a user meets them, the three-way line chosen so the draw has its row.
 struct Run
 {
@@ -172,6 +205,10 @@ private slots:
 
     void everyMessageIsTranslated();
     void windowsSpeakGermanWithTheSameFigures();
+    void plannerRefusesInGermanWithTheSameFigures_data();
+    void plannerRefusesInGermanWithTheSameFigures();
+    void failedSplitIsToldInGerman_data();
+    void failedSplitIsToldInGerman();
 };
 
 void TestLanguage::initTestCase()
@@ -347,6 +384,109 @@ void TestLanguage::windowsSpeakGermanWithTheSameFigures()
             problems << u"%1: \"%2\" is still English"_s.arg(en.where, en.text);
     }
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+}
+
+// A field the planner refuses, a cap that holds the plan back and a plan it cannot make: the same figures, told in
+// German, not in English.
+void TestLanguage::plannerRefusesInGermanWithTheSameFigures_data()
+{
+    QTest::addColumn<QStringList>("edits");
+    QTest::addColumn<QString>("label"); // where it is told: the window's one line, or under the plan
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("german");
+
+    const QString message = ui::plannerwindow::message;
+    QTest::newRow("odds with a comma") << QStringList{u"odds2=1,38"_s} << message
+                                       << u"Odds on Brisk Bet: '1,38' is not a valid number"_s
+                                       << u"Quote bei Brisk Bet: „1,38“ ist keine gültige Zahl"_s;
+    QTest::newRow("odds of 1") << QStringList{u"odds1=1"_s} << message << u"Odds on Velvet Odds must be above 1"_s
+                               << u"Quote bei Velvet Odds muss über 1 liegen"_s;
+    QTest::newRow("seven decimals") << QStringList{u"step1=0.0000001"_s} << message
+                                    << u"Stake step on Velvet Odds: at most 6 decimals"_s
+                                    << u"Einsatzschritt bei Velvet Odds: höchstens 6 Nachkommastellen"_s;
+    QTest::newRow("odds above a billion")
+        << QStringList{u"odds2=1000000001"_s} << message << u"Odds on Brisk Bet must be at most 1000000000"_s
+        << u"Quote bei Brisk Bet darf höchstens 1000000000 sein"_s;
+    QTest::newRow("commission over 100") << QStringList{u"commission1=120"_s} << message
+                                         << u"Commission on Velvet Odds must be from 0 to 100 %"_s
+                                         << u"Provision bei Velvet Odds muss zwischen 0 und 100 % liegen"_s;
+    QTest::newRow("step of 0") << QStringList{u"step2=0"_s} << message << u"Stake step on Brisk Bet must be above 0"_s
+                               << u"Einsatzschritt bei Brisk Bet muss über 0 liegen"_s;
+    QTest::newRow("no total") << QStringList{u"total="_s} << message << u"Enter the total to stake"_s
+                              << u"Geben Sie den Gesamteinsatz ein"_s;
+    QTest::newRow("a total of 0") << QStringList{u"total=0"_s} << message << u"The total must be above 0"_s
+                                  << u"Der Gesamteinsatz muss über 0 liegen"_s;
+    QTest::newRow("a locked stake emptied")
+        << QStringList{u"lock1=on"_s, u"lockedStake1="_s} << message << u"Enter the locked stake on Velvet Odds"_s
+        << u"Geben Sie den festen Einsatz bei Velvet Odds ein"_s;
+    QTest::newRow("a cap of 0") << QStringList{u"cap2=0"_s} << message << u"Cap on Brisk Bet must be above 0"_s
+                                << u"Obergrenze bei Brisk Bet muss über 0 liegen"_s;
+
+    QTest::newRow("a cap that holds the plan back")
+        << QStringList{u"cap1=20"_s} << QString(ui::plannerwindow::held) << u"Held to the 20.00 cap on Velvet Odds"_s
+        << u"Auf die Obergrenze von 20.00 bei Velvet Odds begrenzt"_s;
+
+    QTest::newRow("the total below the stakes")
+        << QStringList{u"total=1"_s} << message << u"The total 1 is below the smallest stakes (2)"_s
+        << u"Der Gesamteinsatz 1 liegt unter den kleinsten Einsätzen (2)"_s;
+    QTest::newRow("a cap below its step")
+        << QStringList{u"cap1=0.5"_s} << message << u"The cap 0.5 on Velvet Odds is below its stake step (1)"_s
+        << u"Die Obergrenze 0.5 bei Velvet Odds liegt unter dem Einsatzschritt (1)"_s;
+    QTest::newRow("all on one, the other cannot break even")
+        << QStringList{u"commission1=100"_s, u"mode=2"_s} << message
+        << u"No plan lets every other outcome break even at these odds"_s
+        << u"Bei diesen Quoten hält kein Plan alle anderen Ausgänge verlustfrei"_s;
+    QTest::newRow("all on one, the caps keep the other from breaking even")
+        << QStringList{u"odds1=1.6"_s, u"odds2=3"_s, u"cap1=1"_s, u"mode=2"_s} << message
+        << u"No plan within the caps lets every other outcome break even"_s
+        << u"Kein Plan innerhalb der Obergrenzen hält alle anderen Ausgänge verlustfrei"_s;
+    QTest::newRow("too many stakes") << QStringList{u"step1=0.01"_s, u"step2=0.01"_s, u"total=1000000"_s} << message
+                                     << u"Too many stakes to try: choose a larger stake step or a smaller total"_s
+                                     << u"Zu viele Einsätze zum Durchprobieren: wählen Sie einen größeren "
+                                        u"Einsatzschritt oder einen kleineren Gesamteinsatz"_s;
+}
+
+void TestLanguage::plannerRefusesInGermanWithTheSameFigures()
+{
+    QFETCH(QStringList, edits);
+    QFETCH(QString, label);
+    QFETCH(QString, english);
+    QFETCH(QString, german);
+
+    const QString inEnglish = plannerSays(edits, label);
+    QVERIFY(app::useLanguage(u"de"_s));
+    const QString inGerman = plannerSays(edits, label);
+    QCOMPARE(inEnglish, english);
+    QCOMPARE(inGerman, german);
+    QCOMPARE(figuresIn(inGerman), figuresIn(inEnglish));
+}
+
+// A line whose split fails: the panel's note and the error box in German, the feed's text as it came.
+void TestLanguage::failedSplitIsToldInGerman_data()
+{
+    QTest::addColumn<QString>("oddsB");
+    QTest::addColumn<QString>("oddsD");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("draw odds N/A") << u"3.6"_s << u"N/A"_s << u"„N/A“ ist kein gültiger Gleitkommawert"_s;
+    QTest::newRow("odds B of zero") << u"0"_s << u"3.4"_s << u"Gleitkomma-Division durch null"_s;
+}
+
+void TestLanguage::failedSplitIsToldInGerman()
+{
+    QFETCH(QString, oddsB);
+    QFETCH(QString, oddsD);
+    QFETCH(QString, failure);
+    QVERIFY(app::useLanguage(u"de"_s));
+    rig::Windows w;
+    rig::Line bad = rig::threeWay();
+    bad.oddsB = oddsB;
+    bad.oddsD = oddsD;
+    w.serve({bad});
+    w.refresh();
+    w.select(0);
+    QVERIFY(!w.boxes.errors.isEmpty());
+    QCOMPARE(w.boxes.errors.last(), failure);
+    QCOMPARE(w.text(mw::panelNote), u"Keine Aufteilung: "_s + failure);
 }
 
 QTEST_MAIN(TestLanguage)

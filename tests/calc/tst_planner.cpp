@@ -828,6 +828,110 @@ private slots:
         QCOMPARE(QString::fromStdString(std::get<PlanError>(result).message), message);
     }
 
+    // A refusal carries what a window needs to word it in its own language: the reason, the field and its
+    // outcome, and the figures its English message shows.
+    void refusalsCarryTheirParts_data()
+    {
+        QTest::addColumn<QString>("odds");
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("caps");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<int>("lockedLeg");
+        QTest::addColumn<QString>("lockedStake");
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<int>("leg");
+        QTest::addColumn<QStringList>("figures");
+        using R = PlanError::Reason;
+        using F = PlanError::Field;
+        const QString none;
+        QTest::newRow("odds not a number") << "2, 2.1x"
+                                           << "1,1" << none << "100" << -1 << none << int(R::NotANumber) << int(F::Odds)
+                                           << 1 << QStringList{u" 2.1x"_s};
+        QTest::newRow("a step of seven decimals")
+            << "2,2.1"
+            << "1,0.0000001" << none << "100" << -1 << none << int(R::TooManyDecimals) << int(F::Step) << 1
+            << QStringList{u"6"_s};
+        QTest::newRow("a total above a billion") << "2,2.1"
+                                                 << "1,1" << none << "1000000001" << -1 << none << int(R::TooLarge)
+                                                 << int(F::Total) << -1 << QStringList{u"1000000000"_s};
+        QTest::newRow("a total of 0") << "2,2.1"
+                                      << "1,1" << none << "0" << -1 << none << int(R::NotAboveZero) << int(F::Total)
+                                      << -1 << QStringList{};
+        QTest::newRow("a cap of 0") << "2,2.1"
+                                    << "1,1"
+                                    << ",0"
+                                    << "100" << -1 << none << int(R::NotAboveZero) << int(F::Cap) << 1 << QStringList{};
+        QTest::newRow("odds of 1") << "1,2.1"
+                                   << "1,1" << none << "100" << -1 << none << int(R::NotAboveOne) << int(F::Odds) << 0
+                                   << QStringList{};
+        QTest::newRow("a locked stake not given")
+            << "2,2.1,3"
+            << "1,1,1" << none << "100" << 2 << none << int(R::Missing) << int(F::LockedStake) << 2 << QStringList{};
+        QTest::newRow("no total") << "2,2.1"
+                                  << "1,1" << none << none << -1 << none << int(R::Missing) << int(F::Total) << -1
+                                  << QStringList{};
+        QTest::newRow("a locked outcome beyond the line") << "2,2.1"
+                                                          << "1,1" << none << "100" << 2 << "5" << int(R::NoSuchOutcome)
+                                                          << int(F::LockedOutcome) << -1 << QStringList{u"2"_s};
+        QTest::newRow("one outcome") << "2"
+                                     << "1" << none << "100" << -1 << none << int(R::OutcomeCount) << int(F::None) << -1
+                                     << QStringList{};
+        QTest::newRow("a cap below its step")
+            << "2,2.1"
+            << "1,2.5"
+            << ",2.25"
+            << "100" << -1 << none << int(R::CapBelowStep) << int(F::Cap) << 1 << QStringList{u"2.25"_s, u"2.5"_s};
+        QTest::newRow("the total below the stakes") << "2,2,3"
+                                                    << "5,5,1" << none << "10" << -1 << none << int(R::TotalBelowStakes)
+                                                    << int(F::None) << -1 << QStringList{u"10"_s, u"11"_s};
+        QTest::newRow("too many stakes") << "2,2,2"
+                                         << "0.0001,0.0001,0.0001" << none << "100000" << -1 << none
+                                         << int(R::TooManyStakes) << int(F::None) << -1 << QStringList{};
+    }
+    void refusalsCarryTheirParts()
+    {
+        QFETCH(QString, odds);
+        QFETCH(QString, steps);
+        QFETCH(QString, caps);
+        QFETCH(QString, total);
+        QFETCH(int, lockedLeg);
+        QFETCH(QString, lockedStake);
+        QFETCH(int, reason);
+        QFETCH(int, field);
+        QFETCH(int, leg);
+        QFETCH(QStringList, figures);
+        static const std::vector<std::string> bookmakers{"Velvet Odds", "Brisk Bet", "Harbour Sports"};
+        const QStringList o = odds.split(u','), s = steps.split(u',');
+        std::vector<Leg> legs;
+        for (qsizetype i = 0; i < o.size(); ++i)
+            legs.push_back({o[i].toStdString(), "0", s[i].toStdString()});
+        PlanInput input =
+            makeInput(legs, total.toStdString(), Mode::SameProfit, 0, lockedLeg, lockedStake.toStdString());
+        setLegLists(input, {}, caps, {});
+        for (std::size_t i = 0; i < input.legs.size(); ++i)
+            input.legs[i].label = bookmakers[i];
+        const PlanResult result = MakePlan(input);
+        QVERIFY(std::holds_alternative<PlanError>(result));
+        const PlanError &error = std::get<PlanError>(result);
+        QCOMPARE(int(error.reason), reason);
+        QCOMPARE(int(error.kind), int(reason < int(PlanError::Reason::CapBelowStep) ? PlanError::Kind::BadInput
+                                                                                    : PlanError::Kind::NoPlan));
+        QCOMPARE(int(error.field), field);
+        QCOMPARE(error.leg, leg);
+        QCOMPARE(QString::fromStdString(error.label),
+                 leg >= 0 ? QString::fromStdString(bookmakers[std::size_t(leg)]) : QString());
+        QStringList carried;
+        for (const std::string &figure : error.figures)
+            carried << QString::fromStdString(figure);
+        QCOMPARE(carried, figures);
+        // The English message shows the same figures, and names the outcome by its label.
+        for (const QString &figure : figures)
+            QVERIFY2(QString::fromStdString(error.message).contains(figure), error.message.c_str());
+        if (leg >= 0)
+            QVERIFY2(error.message.find(error.label) != std::string::npos, error.message.c_str());
+    }
+
     // The line that names the binding cap, in the two wordings.
     void heldTextNamesTheCap()
     {
