@@ -11,6 +11,7 @@
 #include <QOpenGLContext>
 #include <QPluginLoader>
 #include <QPointer>
+#include <QShortcut>
 #include <QSurfaceFormat>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -199,6 +200,11 @@ Browser::Browser(QWidget *parent) : QWidget(parent)
     setTextColour(m_loading, Ink::Muted);
     m_loading->hide();
     layout->addWidget(m_loading, 1);
+    // A bookmaker's page goes stale while the odds move: the key every browser reloads with.
+    auto *reloadKey =
+        new QShortcut(QKeySequence(Qt::Key_F5), this); // not Refresh: some desktops add Ctrl+R, the record key
+    reloadKey->setContext(Qt::WindowShortcut);
+    connect(reloadKey, &QShortcut::activated, this, [this] { reload(); });
 }
 
 Browser::~Browser() = default;
@@ -315,6 +321,19 @@ bool Browser::navigate(const QString &address)
     }
     m_view->widget()->show();
     m_view->load(read.url);
+    return true;
+}
+
+bool Browser::reload()
+{
+    if (m_requested.isEmpty() || !refusal().isEmpty())
+        return false;
+    if (!m_view) {
+        m_waiting = m_requested.last(); // not made yet: it loads the address when it is
+        return true;
+    }
+    showLoading(m_requested.last());
+    m_view->reload();
     return true;
 }
 

@@ -80,6 +80,8 @@ public:
     // Makes the page view now, loading the engine if no view has yet; does nothing once made or tried.
     void makeView();
     QString pageTitle() const;
+    // Loads the page shown again (F5 anywhere in the browser's window); false when no page has been opened.
+    bool reload();
 
     // Why the engine is missing, once a browser has tried to load it; empty while it loads or has loaded.
     static QString engineLoadError();

@@ -23,6 +23,7 @@ public:
 
     QWidget *widget() override { return this; }
     void load(const QUrl &url) override { QWebEngineView::load(url); }
+    void reload() override { QWebEngineView::reload(); }
     QString title() const override { return QWebEngineView::title(); }
 };
 

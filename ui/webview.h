@@ -20,6 +20,7 @@ public:
     virtual ~WebView() = default;
     virtual QWidget *widget() = 0;
     virtual void load(const QUrl &url) = 0;
+    virtual void reload() = 0; // the page shown now, wherever the user has gone on it
     virtual QString title() const = 0;
 };
 
@@ -33,5 +34,5 @@ public:
 
 } // namespace ui
 
-#define VelmoraWebViewFactory_iid "org.velmora.WebViewFactory/1"
+#define VelmoraWebViewFactory_iid "org.velmora.WebViewFactory/2"
 Q_DECLARE_INTERFACE(ui::WebViewFactory, VelmoraWebViewFactory_iid)

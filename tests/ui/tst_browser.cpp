@@ -151,6 +151,13 @@ void TestBrowser::showsAPageFromTheNetwork()
     QCOMPARE(finished.first().first().toBool(), true);
     QCOMPARE(browser.pageTitle(), u"Omega Sports"_s);
     QCOMPARE(server.requestCount("/omega.html"), 1);
+
+    // F5 loads the page again, from the network.
+    browser.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&browser));
+    QTest::keyClick(&browser, Qt::Key_F5);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 60000);
+    QCOMPARE(server.requestCount("/omega.html"), 2);
 }
 
 void TestBrowser::qtStillExportsTheShareContextSetter()
