@@ -384,8 +384,12 @@ void PlannerWindow::setupLegs()
         c.cap->setFixedWidth(80);
         c.account = plainLabel(this, ofOutcome(names::account, n));
 
+        // The box keeps its own width (its focus frame then covers it) when a placed row's "Placed" widens the
+        // column; the stakes stay in line at its right.
+        c.lock->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         auto *lockBox = new QHBoxLayout;
         lockBox->addWidget(c.lock);
+        lockBox->addStretch(1);
         lockBox->addWidget(c.lockedStake);
         grid->addWidget(c.player, row, 0);
         grid->addWidget(c.bookmaker, row, 1);
@@ -544,6 +548,7 @@ void PlannerWindow::nameSummary(const QString &staked, const QString &worst)
     a11y::nameFigure(m_worst, tr("Worst case"), worst);
     a11y::nameFigure(m_verdict, tr("Verdict"), m_verdict->text());
     a11y::nameFigure(m_message, tr("Problem"), m_message->text());
+    a11y::nameFigure(m_replanLine, tr("Re-plan"), m_replanLine->text());
 }
 
 void PlannerWindow::openFor(const PlannerLine &line)
@@ -566,63 +571,60 @@ void PlannerWindow::openForReplan(const journal::JournalTrade &trade)
 // The rows, the total and the mode for the line, nothing locked; the accounts read for its bookmakers.
 void PlannerWindow::fill(const PlannerLine &line)
 {
-    {
-        m_filling = true;
-        m_line = line;
-        const std::size_t legs = std::min(line.legs.size(), m_legs.size());
-        for (std::size_t leg = 0; leg < m_legs.size(); ++leg) {
-            LegControls &c = m_legs[leg];
-            const bool shown = leg < legs;
-            for (QWidget *w : std::initializer_list<QWidget *>{c.player, c.bookmaker, c.odds, c.commission, c.step,
-                                                               c.lock, c.lockedStake, c.stake, c.copy, c.returned,
-                                                               c.profit, c.cap, c.account})
-                w->setVisible(shown);
-            if (!shown)
-                continue;
-            const PlannerLeg &in = line.legs[leg];
-            c.player->setText(store::shownText(shownOutcome(in.player)));
-            c.player->setToolTip(Qt::convertFromPlainText(store::shownText(shownOutcome(in.player))));
-            c.bookmaker->setText(store::shownText(in.bookmaker));
-            c.bookmaker->setToolTip(Qt::convertFromPlainText(store::shownText(in.bookmaker)));
-            c.odds->setText(store::shownText(in.odds.trimmed()));
-            std::optional<store::BookmakerTerms> kept;
-            if (m_terms && !in.bookmaker.trimmed().isEmpty())
-                kept = m_terms->find(in.bookmaker);
-            c.commission->setText(kept ? kept->commission : defaultCommission);
-            c.step->setCurrentText(kept ? kept->step : defaultStep);
-            c.lock->setChecked(false);
-            c.lock->setEnabled(true);
-            c.lock->setText({});
-            c.cap->clear();
-            c.cap->setEnabled(true);
-            c.lockedStake->clear();
-            c.lockedStake->setEnabled(false);
-            for (QLineEdit *edit : {c.odds, c.commission, c.lockedStake})
-                edit->setReadOnly(false);
-            c.step->setEnabled(true);
-            nameControls(leg);
-        }
-        m_total->setText(line.tradeAmount.trimmed());
-        m_total->setEnabled(true);
-        m_mode->clear();
-        m_mode->addItem(tr("Same profit on every outcome"));
-        for (std::size_t leg = 0; leg < legs; ++leg) {
-            const QString player = shownOutcome(line.legs[leg].player.trimmed());
-            m_mode->addItem(tr("All the profit on %1").arg(player.isEmpty() ? tr("outcome %1").arg(leg + 1) : player));
-        }
-        m_mode->setCurrentIndex(0);
-        m_notice->follow(shownLineOf(line));
-        readAccounts();
-        m_record->setVisible(!m_replan);
-        m_recordReplan->setVisible(bool(m_replan));
-        m_replanLine->setVisible(bool(m_replan));
-        m_replanLine->clear();
-        m_replanned->clear();
-        m_replanned->setVisible(bool(m_replan));
-        setWindowTitle(m_replan ? tr("Re-plan trade %1 - Velmora").arg(m_replan->tradeId)
-                                : tr("Stake planner - Velmora"));
-        m_filling = false;
+    m_filling = true;
+    m_line = line;
+    const std::size_t legs = std::min(line.legs.size(), m_legs.size());
+    for (std::size_t leg = 0; leg < m_legs.size(); ++leg) {
+        LegControls &c = m_legs[leg];
+        const bool shown = leg < legs;
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{c.player, c.bookmaker, c.odds, c.commission, c.step, c.lock,
+                                              c.lockedStake, c.stake, c.copy, c.returned, c.profit, c.cap, c.account})
+            w->setVisible(shown);
+        if (!shown)
+            continue;
+        const PlannerLeg &in = line.legs[leg];
+        c.player->setText(store::shownText(shownOutcome(in.player)));
+        c.player->setToolTip(Qt::convertFromPlainText(store::shownText(shownOutcome(in.player))));
+        c.bookmaker->setText(store::shownText(in.bookmaker));
+        c.bookmaker->setToolTip(Qt::convertFromPlainText(store::shownText(in.bookmaker)));
+        c.odds->setText(store::shownText(in.odds.trimmed()));
+        std::optional<store::BookmakerTerms> kept;
+        if (m_terms && !in.bookmaker.trimmed().isEmpty())
+            kept = m_terms->find(in.bookmaker);
+        c.commission->setText(kept ? kept->commission : defaultCommission);
+        c.step->setCurrentText(kept ? kept->step : defaultStep);
+        c.lock->setChecked(false);
+        c.lock->setEnabled(true);
+        c.lock->setText({});
+        c.cap->clear();
+        c.cap->setEnabled(true);
+        c.lockedStake->clear();
+        c.lockedStake->setEnabled(false);
+        for (QLineEdit *edit : {c.odds, c.commission, c.lockedStake})
+            edit->setReadOnly(false);
+        c.step->setEnabled(true);
+        nameControls(leg);
     }
+    m_total->setText(line.tradeAmount.trimmed());
+    m_total->setEnabled(true);
+    m_mode->clear();
+    m_mode->addItem(tr("Same profit on every outcome"));
+    for (std::size_t leg = 0; leg < legs; ++leg) {
+        const QString player = shownOutcome(line.legs[leg].player.trimmed());
+        m_mode->addItem(tr("All the profit on %1").arg(player.isEmpty() ? tr("outcome %1").arg(leg + 1) : player));
+    }
+    m_mode->setCurrentIndex(0);
+    m_notice->follow(shownLineOf(line));
+    readAccounts();
+    m_record->setVisible(!m_replan);
+    m_recordReplan->setVisible(bool(m_replan));
+    m_replanLine->setVisible(bool(m_replan));
+    m_replanLine->clear();
+    m_replanned->clear();
+    m_replanned->setVisible(bool(m_replan));
+    setWindowTitle(m_replan ? tr("Re-plan trade %1 - Velmora").arg(m_replan->tradeId) : tr("Stake planner - Velmora"));
+    m_filling = false;
 }
 
 // The trade's outcomes as rows: a placed leg locked as the bookmaker took it, read-only; the others as planned.
@@ -738,6 +740,7 @@ void PlannerWindow::recompute()
         return;
     guarded([&] {
         m_replanned->clear(); // what was recorded is no longer what the window shows
+        a11y::nameFigure(m_replanned, tr("Re-plan recorded"), {});
         // A trade that cannot be re-planned, or a leg the accounts rule out, is told at once, and nothing is planned.
         const QString problem = m_replan && !m_replan->problem.isEmpty() ? m_replan->problem : accountProblem();
         if (!problem.isEmpty()) {
@@ -1128,7 +1131,9 @@ QString PlannerWindow::accountProblem() const
     for (std::size_t leg = 0; leg < m_accounts.size() && leg < m_legs.size(); ++leg) {
         const journal::PlanningAccount &a = m_accounts[leg];
         const QString name = legName(leg);
-        if (a.account.state == journal::AccountState::Closed)
+        // A bet placed stands at an account closed since; only new stakes need an open one.
+        const bool placed = m_replan && leg < m_replan->legs.size() && m_replan->legs[leg].placed;
+        if (a.account.state == journal::AccountState::Closed && !placed)
             return tr("The account at %1 is closed: a leg there cannot be planned").arg(name);
         if (!a.rate)
             return tr("No rate for %1, the currency of %2: add one under the base currency and rates")

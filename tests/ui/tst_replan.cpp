@@ -193,6 +193,10 @@ private slots:
                          done[qsizetype(leg) - 1].section(u'@', 1));
         }
         QVERIFY(!planner.child<QLineEdit>(names::total)->isEnabled());
+        // "Placed" and the one line widen it, within a laptop's screen still.
+        const QSize size = planner.window.sizeHint();
+        QVERIFY2(size.width() <= 1366 && size.height() <= 768,
+                 qPrintable(u"%1 x %2"_s.arg(size.width()).arg(size.height())));
         QCOMPARE(planner.record()->isEnabled(), done.size() < 3);
         QVERIFY(planner.record()->isVisible());
         QVERIFY(!planner.child<QPushButton>(names::recordTrade)->isVisible());
@@ -284,6 +288,35 @@ private slots:
         planner.window.accountsChanged();
         QCOMPARE(planner.stakes(), (QStringList{u"100.00"_s, u"70.00"_s, u"60.00"_s}));
         QCOMPARE(planner.text(names::held), u"Held to the 60.00 available at Copperline"_s);
+    }
+
+    // A bet placed stands at an account closed since; a leg still to place needs an open one.
+    void aClosedAccountRefusesOnlyNewStakes_data()
+    {
+        QTest::addColumn<QString>("closed");
+        QTest::addColumn<QStringList>("stakes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("closed where the bet was placed")
+            << u"Velvet Odds"_s << QStringList{u"100.00"_s, u"69.45"_s, u"75.76"_s} << QString();
+        QTest::newRow("closed where a stake is still to place")
+            << u"Copperline"_s << QStringList{u"-"_s, u"-"_s, u"-"_s}
+            << u"The account at Copperline is closed: a leg there cannot be planned"_s;
+    }
+    void aClosedAccountRefusesOnlyNewStakes()
+    {
+        QFETCH(QString, closed);
+        QFETCH(QStringList, stakes);
+        QFETCH(QString, message);
+        Replanner planner;
+        const std::int64_t id = planner.recordThreeWay();
+        planner.arrange(id, {u"1=2.50@100"_s});
+        journal::Account account = planner.accounts.account(closed);
+        account.state = journal::AccountState::Closed;
+        planner.accounts.saveAccount(account);
+        planner.open(id);
+        QCOMPARE(planner.stakes(), stakes);
+        QCOMPARE(planner.window.message(), message);
+        QCOMPARE(planner.record()->isEnabled(), message.isEmpty());
     }
 
     // A trade the planner cannot re-plan one leg per outcome is refused in one line, with nothing to record.
