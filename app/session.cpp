@@ -137,6 +137,14 @@ void Session::openJournal()
         [record, main = m_mainWindow.get()](const calc::planner::Plan &plan, const ui::PlannerLine &line) {
             ui::recordTrade(ui::tradeFromPlan(plan, line), record, main->planner().window());
         });
+    // A re-plan is recorded in place of the trade's plan; the journal window shows it at once.
+    m_mainWindow->planner().setReviser(
+        [journal = m_journal.get(),
+         form = m_journalWindow.get()](std::int64_t tradeId, const std::vector<journal::Journal::RevisedLeg> &legs) {
+            journal->reviseLegs(tradeId, legs);
+            form->reload();
+            return journal->trade(tradeId);
+        });
     m_mainWindow->setJournalOpener([form = m_journalWindow.get()] {
         form->show();
         form->raise();
@@ -222,6 +230,22 @@ Session::~Session()
     m_mainWindow.reset();
     m_tradeWindows.reset();
     m_cycle.reset();
+}
+
+void Session::replan(std::int64_t tradeId)
+{
+    ui::guarded([&] {
+        if (!m_journal)
+            return;
+        const std::optional<journal::JournalTrade> trade = m_journal->trade(tradeId);
+        if (!trade) {
+            ui::MessageBox::plain(
+                QCoreApplication::translate("app::Session", "Trade %1 is no longer in the journal.").arg(tradeId),
+                m_journalWindow.get());
+            return;
+        }
+        m_mainWindow->planner().replan(*trade);
+    });
 }
 
 void Session::start()

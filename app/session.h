@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 namespace store {
@@ -50,6 +51,9 @@ public:
     Session &operator=(const Session &) = delete;
 
     void start(); // shows the main window and starts the countdown
+    // Opens the stake planner on the journal's trade to re-plan its legs still to place (what the journal
+    // window's re-plan action asks for); nothing without a journal.
+    void replan(std::int64_t tradeId);
 
     store::Store &store() { return *m_store; }
     feed::RefreshCycle &cycle() { return *m_cycle; }

@@ -126,6 +126,10 @@ Diese Datei wurde soeben angelegt, mit den mitgelieferten Buchmachern und Einste
         <source>The accounts cannot be read, so lines at closed accounts are listed: </source>
         <translation>Die Konten können nicht gelesen werden, daher werden Linien bei geschlossenen Konten gelistet: </translation>
     </message>
+    <message>
+        <source>Trade %1 is no longer in the journal.</source>
+        <translation>Wette %1 ist nicht mehr im Journal.</translation>
+    </message>
 </context>
 <context>
     <name>app::SingleInstance</name>
@@ -2696,6 +2700,86 @@ platzieren</translation>
     <message>
         <source>Too many stakes to try: choose a larger stake step or a smaller total</source>
         <translation>Zu viele Einsätze zum Durchprobieren: wählen Sie einen größeren Einsatzschritt oder einen kleineren Gesamteinsatz</translation>
+    </message>
+    <message>
+        <source>Trade %1 is settled: its legs stay as they are</source>
+        <translation>Wette %1 ist abgerechnet: ihre Teilwetten bleiben, wie sie sind</translation>
+    </message>
+    <message>
+        <source>Trade %1 is void: no leg of it stands to re-plan</source>
+        <translation>Wette %1 ist storniert: keine ihrer Teilwetten lässt sich neu planen</translation>
+    </message>
+    <message>
+        <source>Trade %1 backs %2 outcomes: the planner plans two or three</source>
+        <translation>Wette %1 setzt auf %2 Ausgänge: der Planer plant zwei oder drei</translation>
+    </message>
+    <message>
+        <source>Trade %1 has more than one leg on %2 placed or to place: re-plan it in the journal, leg by leg</source>
+        <translation>Wette %1 hat auf %2 mehr als eine platzierte oder zu platzierende Teilwette: planen Sie sie im Journal Teilwette für Teilwette neu</translation>
+    </message>
+    <message>
+        <source>Re-plan</source>
+        <translation>Neuplanung</translation>
+    </message>
+    <message>
+        <source>Re-plan recorded</source>
+        <translation>Neuplanung erfasst</translation>
+    </message>
+    <message>
+        <source>Record re-plan</source>
+        <translation>Neuplanung erfassen</translation>
+    </message>
+    <message>
+        <source>Record the stakes still to place in the journal, in place of their plan</source>
+        <translation>Die noch zu platzierenden Einsätze an Stelle ihres Plans im Journal erfassen</translation>
+    </message>
+    <message>
+        <source>Re-plan trade %1 - Velmora</source>
+        <translation>Wette %1 neu planen - Velmora</translation>
+    </message>
+    <message>
+        <source>Placed</source>
+        <translation>Platziert</translation>
+    </message>
+    <message>
+        <source>Placed at %1: its stake stays as it is</source>
+        <translation>Bei %1 platziert: der Einsatz bleibt, wie er ist</translation>
+    </message>
+    <message>
+        <source>Placed at %1 at these odds and this stake</source>
+        <translation>Bei %1 zu dieser Quote und diesem Einsatz platziert</translation>
+    </message>
+    <message>
+        <source>Stake placed at %1</source>
+        <translation>Platzierter Einsatz bei %1</translation>
+    </message>
+    <message>
+        <source>%1 at %2</source>
+        <translation>%1 bei %2</translation>
+    </message>
+    <message>
+        <source>Nothing left to place: worst case %1 (planned %2)</source>
+        <translation>Nichts mehr zu platzieren: schlimmster Fall %1 (geplant %2)</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 und %2</translation>
+    </message>
+    <message>
+        <source>%1, %2 and %3</source>
+        <translation>%1, %2 und %3</translation>
+    </message>
+    <message>
+        <source>Place %1: worst case %2 (planned %3)</source>
+        <translation>Zu platzieren: %1; schlimmster Fall %2 (geplant %3)</translation>
+    </message>
+    <message>
+        <source>Trade %1 was not re-planned: %2</source>
+        <translation>Wette %1 wurde nicht neu geplant: %2</translation>
+    </message>
+    <message>
+        <source>Trade %1 re-planned</source>
+        <translation>Wette %1 neu geplant</translation>
     </message>
 </context>
 <context>

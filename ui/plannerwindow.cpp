@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -86,6 +87,110 @@ bool isKeepable(const QString &commission, const QString &step)
     } catch (const std::exception &) {
         return false;
     }
+}
+
+// A figure with its sign, as a re-plan compares two: "+4.79", "-4.124", "0.00".
+QString signedFigure(const QString &figure)
+{
+    const QString text = figure.trimmed();
+    if (text.isEmpty())
+        return noFigure;
+    try {
+        if (calc::exact::ParseDecimal(toStd(text)) > 0)
+            return u'+' + text;
+    } catch (const std::exception &) {
+        // shown as the journal keeps it
+    }
+    return text;
+}
+
+bool sameBookmaker(const QString &a, const QString &b)
+{
+    return QString::compare(a.trimmed(), b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+// One row of a re-plan: the outcome, the leg that stands for it and the figures it starts from.
+struct ReplanRow
+{
+    PlannerLeg shown; // the outcome, the leg's bookmaker, its odds (accepted, or planned)
+    QString commission;
+    QString stake;
+    std::int64_t legId = 0;
+    bool placed = false;
+    long long heldCents = 0;
+};
+
+struct ReplanRows
+{
+    std::vector<ReplanRow> rows;
+    QString problem;
+};
+
+// Per outcome the one leg still standing, placed or to place; where each of its legs was rejected (or voided),
+// the last of them, to be placed again at its bookmaker.
+ReplanRows replanRowsOf(const journal::JournalTrade &trade)
+{
+    using journal::LegPlacement;
+    if (trade.state == journal::TradeState::Settled)
+        return {{}, PlannerWindow::tr("Trade %1 is settled: its legs stay as they are").arg(trade.id)};
+    if (trade.state == journal::TradeState::Void)
+        return {{}, PlannerWindow::tr("Trade %1 is void: no leg of it stands to re-plan").arg(trade.id)};
+    const QStringList outcomes = trade.outcomes();
+    if (outcomes.size() < 2 || outcomes.size() > 3)
+        return {{},
+                PlannerWindow::tr("Trade %1 backs %2 outcomes: the planner plans two or three")
+                    .arg(trade.id)
+                    .arg(outcomes.size())};
+    ReplanRows result;
+    for (const QString &outcome : outcomes) {
+        const journal::JournalLeg *standing = nullptr;
+        const journal::JournalLeg *gone = nullptr;
+        for (const journal::JournalLeg &leg : trade.legs) {
+            if (leg.outcome != outcome)
+                continue;
+            if (leg.state != journal::LegState::Open) {
+                gone = &leg;
+                continue;
+            }
+            if (standing)
+                return {{},
+                        PlannerWindow::tr("Trade %1 has more than one leg on %2 placed or to place: re-plan it in "
+                                          "the journal, leg by leg")
+                            .arg(trade.id)
+                            .arg(shownOutcome(outcome))};
+            standing = &leg;
+        }
+        const journal::JournalLeg &leg = standing ? *standing : *gone;
+        const QString planned = leg.plannedOdds.isEmpty() ? leg.odds : leg.plannedOdds;
+        ReplanRow row;
+        row.placed = standing && leg.placement == LegPlacement::Placed;
+        row.shown = {outcome, leg.bookmaker, standing ? leg.odds : planned};
+        row.commission = leg.commission;
+        row.stake = leg.stake;
+        if (standing && !row.placed) {
+            row.legId = leg.id;
+            row.heldCents = leg.stakeCents;
+        }
+        result.rows.push_back(row);
+    }
+    return result;
+}
+
+// With nothing placed yet a re-plan stakes what the trade was to stake, when every leg is staked in the base
+// currency; otherwise the trader types it.
+QString replanTotal(const std::vector<ReplanRow> &rows, const std::vector<journal::PlanningAccount> &accounts)
+{
+    calc::exact::Rational total;
+    try {
+        for (std::size_t leg = 0; leg < rows.size(); ++leg) {
+            if (leg < accounts.size() && accounts[leg].account.currency != accounts[leg].baseCurrency)
+                return {};
+            total += calc::exact::ParseDecimal(toStd(rows[leg].stake.trimmed()));
+        }
+    } catch (const std::exception &) {
+        return {};
+    }
+    return fromStd(calc::exact::FormatExact(total, 2));
 }
 
 // What the notice follows: the line's outcomes with the odds the window was filled with.
@@ -184,6 +289,7 @@ PlannerWindow::PlannerWindow(store::BookmakerTermsStore *terms, QWidget *parent)
     connect(m_total, &QLineEdit::textChanged, this, [this] { recompute(); });
     connect(m_mode, &QComboBox::currentIndexChanged, this, [this] { recompute(); });
     connect(m_record, &QPushButton::clicked, this, &PlannerWindow::recordTrade);
+    connect(m_recordReplan, &QPushButton::clicked, this, &PlannerWindow::recordReplan);
     connect(m_notice, &LineMovedNotice::newOddsTaken, this, &PlannerWindow::takeNewOdds);
 
     // Answers come back on the window's thread, by a queued call; one for a window already gone is dropped.
@@ -214,7 +320,7 @@ void PlannerWindow::setupTabOrder()
     QList<QWidget *> order;
     for (const LegControls &c : m_legs)
         order << c.odds << c.commission << c.step << c.lock << c.lockedStake << c.copy << c.cap;
-    order << m_total << m_mode << m_openAccounts << m_record;
+    order << m_total << m_mode << m_openAccounts << m_record << m_recordReplan;
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -278,11 +384,12 @@ void PlannerWindow::setupLegs()
         c.cap->setFixedWidth(80);
         c.account = plainLabel(this, ofOutcome(names::account, n));
 
-        // The box keeps to its mark, which draws the focus: stretched over the column, it would show the focus
-        // only on a small part of itself.
+        // The box keeps its own width (its focus frame then covers it) when a placed row's "Placed" widens the
+        // column; the stakes stay in line at its right.
         c.lock->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         auto *lockBox = new QHBoxLayout;
         lockBox->addWidget(c.lock);
+        lockBox->addStretch(1);
         lockBox->addWidget(c.lockedStake);
         lockBox->addStretch(1);
         grid->addWidget(c.player, row, 0);
@@ -350,6 +457,15 @@ void PlannerWindow::setupSummary()
     m_held = plainLabel(this, names::held);
     m_held->setAccessibleName(tr("Cap that holds the plan back"));
     box->addWidget(m_held);
+    m_replanLine = plainLabel(this, names::replan);
+    m_replanLine->setFont(boldFont(10));
+    m_replanLine->setAccessibleName(tr("Re-plan"));
+    m_replanLine->hide(); // while re-planning a trade
+    box->addWidget(m_replanLine);
+    m_replanned = plainLabel(this, names::replanned);
+    m_replanned->setAccessibleName(tr("Re-plan recorded"));
+    m_replanned->hide();
+    box->addWidget(m_replanned);
 
     auto *buttons = new QHBoxLayout;
     box->addLayout(buttons);
@@ -368,6 +484,17 @@ void PlannerWindow::setupSummary()
     m_record->setShortcut(recordKey);
     m_record->setToolTip(keyToolTip(tr("Record the trade in the journal"), recordKey));
     buttons->addWidget(m_record);
+    // In the record button's place while re-planning, with its key: one of the two is shown at a time.
+    m_recordReplan = new QPushButton(tr("Record re-plan"), this);
+    m_recordReplan->setObjectName(names::recordReplan);
+    m_recordReplan->setAccessibleName(tr("Record re-plan"));
+    m_recordReplan->setAutoDefault(false);
+    m_recordReplan->setEnabled(false);
+    m_recordReplan->setShortcut(recordKey);
+    m_recordReplan->setToolTip(
+        keyToolTip(tr("Record the stakes still to place in the journal, in place of their plan"), recordKey));
+    m_recordReplan->hide();
+    buttons->addWidget(m_recordReplan);
 }
 
 QString PlannerWindow::legName(std::size_t leg) const
@@ -422,55 +549,131 @@ void PlannerWindow::nameSummary(const QString &staked, const QString &worst)
     a11y::nameFigure(m_worst, tr("Worst case"), worst);
     a11y::nameFigure(m_verdict, tr("Verdict"), m_verdict->text());
     a11y::nameFigure(m_message, tr("Problem"), m_message->text());
+    a11y::nameFigure(m_replanLine, tr("Re-plan"), m_replanLine->text());
 }
 
 void PlannerWindow::openFor(const PlannerLine &line)
 {
     guarded([&] {
-        m_filling = true;
-        m_line = line;
-        const std::size_t legs = std::min(line.legs.size(), m_legs.size());
-        for (std::size_t leg = 0; leg < m_legs.size(); ++leg) {
-            LegControls &c = m_legs[leg];
-            const bool shown = leg < legs;
-            for (QWidget *w : std::initializer_list<QWidget *>{c.player, c.bookmaker, c.odds, c.commission, c.step,
-                                                               c.lock, c.lockedStake, c.stake, c.copy, c.returned,
-                                                               c.profit, c.cap, c.account})
-                w->setVisible(shown);
-            if (!shown)
-                continue;
-            const PlannerLeg &in = line.legs[leg];
-            c.player->setText(store::shownText(shownOutcome(in.player)));
-            c.player->setToolTip(Qt::convertFromPlainText(store::shownText(shownOutcome(in.player))));
-            c.bookmaker->setText(store::shownText(in.bookmaker));
-            c.bookmaker->setToolTip(Qt::convertFromPlainText(store::shownText(in.bookmaker)));
-            c.odds->setText(store::shownText(in.odds.trimmed()));
-            std::optional<store::BookmakerTerms> kept;
-            if (m_terms && !in.bookmaker.trimmed().isEmpty())
-                kept = m_terms->find(in.bookmaker);
-            c.commission->setText(kept ? kept->commission : defaultCommission);
-            c.step->setCurrentText(kept ? kept->step : defaultStep);
-            c.lock->setChecked(false);
-            c.cap->clear();
-            c.lockedStake->clear();
-            c.lockedStake->setEnabled(false);
-            nameControls(leg);
-        }
-        m_total->setText(line.tradeAmount.trimmed());
-        m_total->setEnabled(true);
-        m_mode->clear();
-        m_mode->addItem(tr("Same profit on every outcome"));
-        for (std::size_t leg = 0; leg < legs; ++leg) {
-            const QString player = shownOutcome(line.legs[leg].player.trimmed());
-            m_mode->addItem(tr("All the profit on %1").arg(player.isEmpty() ? tr("outcome %1").arg(leg + 1) : player));
-        }
-        m_mode->setCurrentIndex(0);
-        m_notice->follow(shownLineOf(line));
-        readAccounts();
-        m_filling = false;
+        m_replan.reset();
+        fill(line);
     });
     m_filling = false;
     recompute();
+}
+
+void PlannerWindow::openForReplan(const journal::JournalTrade &trade)
+{
+    guarded([&] { fillReplan(trade); });
+    m_filling = false;
+    recompute();
+}
+
+// The rows, the total and the mode for the line, nothing locked; the accounts read for its bookmakers.
+void PlannerWindow::fill(const PlannerLine &line)
+{
+    m_filling = true;
+    m_line = line;
+    const std::size_t legs = std::min(line.legs.size(), m_legs.size());
+    for (std::size_t leg = 0; leg < m_legs.size(); ++leg) {
+        LegControls &c = m_legs[leg];
+        const bool shown = leg < legs;
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{c.player, c.bookmaker, c.odds, c.commission, c.step, c.lock,
+                                              c.lockedStake, c.stake, c.copy, c.returned, c.profit, c.cap, c.account})
+            w->setVisible(shown);
+        if (!shown)
+            continue;
+        const PlannerLeg &in = line.legs[leg];
+        c.player->setText(store::shownText(shownOutcome(in.player)));
+        c.player->setToolTip(Qt::convertFromPlainText(store::shownText(shownOutcome(in.player))));
+        c.bookmaker->setText(store::shownText(in.bookmaker));
+        c.bookmaker->setToolTip(Qt::convertFromPlainText(store::shownText(in.bookmaker)));
+        c.odds->setText(store::shownText(in.odds.trimmed()));
+        std::optional<store::BookmakerTerms> kept;
+        if (m_terms && !in.bookmaker.trimmed().isEmpty())
+            kept = m_terms->find(in.bookmaker);
+        c.commission->setText(kept ? kept->commission : defaultCommission);
+        c.step->setCurrentText(kept ? kept->step : defaultStep);
+        c.lock->setChecked(false);
+        c.lock->setEnabled(true);
+        c.lock->setText({});
+        c.cap->clear();
+        c.cap->setEnabled(true);
+        c.lockedStake->clear();
+        c.lockedStake->setEnabled(false);
+        for (QLineEdit *edit : {c.odds, c.commission, c.lockedStake})
+            edit->setReadOnly(false);
+        c.step->setEnabled(true);
+        nameControls(leg);
+    }
+    m_total->setText(line.tradeAmount.trimmed());
+    m_total->setEnabled(true);
+    m_mode->clear();
+    m_mode->addItem(tr("Same profit on every outcome"));
+    for (std::size_t leg = 0; leg < legs; ++leg) {
+        const QString player = shownOutcome(line.legs[leg].player.trimmed());
+        m_mode->addItem(tr("All the profit on %1").arg(player.isEmpty() ? tr("outcome %1").arg(leg + 1) : player));
+    }
+    m_mode->setCurrentIndex(0);
+    m_notice->follow(shownLineOf(line));
+    readAccounts();
+    m_record->setVisible(!m_replan);
+    m_recordReplan->setVisible(bool(m_replan));
+    m_replanLine->setVisible(bool(m_replan));
+    m_replanLine->clear();
+    m_replanned->clear();
+    m_replanned->setVisible(bool(m_replan));
+    setWindowTitle(m_replan ? tr("Re-plan trade %1 - Velmora").arg(m_replan->tradeId) : tr("Stake planner - Velmora"));
+    m_filling = false;
+}
+
+// The trade's outcomes as rows: a placed leg locked as the bookmaker took it, read-only; the others as planned.
+void PlannerWindow::fillReplan(const journal::JournalTrade &trade)
+{
+    const ReplanRows found = replanRowsOf(trade);
+    Replan replan{trade.id, trade.recordedProfit, {}, found.problem};
+    PlannerLine line{{}, {}, trade.sport, trade.eventDate, std::nullopt};
+    for (const ReplanRow &row : found.rows) {
+        line.legs.push_back(row.shown);
+        replan.legs.push_back({row.legId, row.placed, row.heldCents});
+    }
+    m_replan = std::move(replan);
+    fill(line);
+    m_filling = true;
+    bool anyPlaced = false;
+    for (std::size_t leg = 0; leg < found.rows.size() && leg < m_legs.size(); ++leg) {
+        const ReplanRow &row = found.rows[leg];
+        LegControls &c = m_legs[leg];
+        const QString commission = row.commission.trimmed().isEmpty() ? defaultCommission : row.commission.trimmed();
+        if (!row.placed) {
+            // The bookmaker's remembered terms, or else the commission the leg was planned with.
+            if (!m_terms || !m_terms->find(row.shown.bookmaker))
+                c.commission->setText(commission);
+            continue;
+        }
+        anyPlaced = true;
+        c.commission->setText(commission);
+        {
+            const QSignalBlocker block(c.lock);
+            c.lock->setChecked(true);
+        }
+        c.lock->setEnabled(false);
+        c.lock->setText(tr("Placed"));
+        c.lockedStake->setText(row.stake.trimmed());
+        c.lockedStake->setEnabled(true);
+        for (QLineEdit *edit : {c.odds, c.commission, c.lockedStake})
+            edit->setReadOnly(true);
+        c.step->setEnabled(false);
+        c.cap->setEnabled(false);
+        const QString name = legName(leg);
+        c.lock->setAccessibleName(tr("Placed at %1: its stake stays as it is").arg(name));
+        c.lock->setToolTip(plainToolTip(tr("Placed at %1 at these odds and this stake").arg(store::shownText(name))));
+        c.lockedStake->setAccessibleName(tr("Stake placed at %1").arg(name));
+    }
+    m_total->setEnabled(!anyPlaced); // placed stakes leave the total open
+    m_total->setText(anyPlaced ? QString() : replanTotal(found.rows, m_accounts));
+    m_filling = false;
 }
 
 void PlannerWindow::setRecorder(Recorder recorder)
@@ -479,10 +682,17 @@ void PlannerWindow::setRecorder(Recorder recorder)
     updateActions();
 }
 
+void PlannerWindow::setReviser(Reviser reviser)
+{
+    m_reviser = std::move(reviser);
+    updateActions();
+}
+
 void PlannerWindow::updateActions()
 {
     const bool current = m_plan && !isPlanning();
-    m_record->setEnabled(m_recorder && current);
+    m_record->setEnabled(m_recorder && current && !m_replan);
+    m_recordReplan->setEnabled(m_reviser && current && anyToPlace());
     for (const LegControls &c : m_legs)
         c.copy->setEnabled(current);
 }
@@ -513,8 +723,8 @@ PlanInput PlannerWindow::readInput() const
             input.legs.back().rate = calc::exact::FormatExact(*m_accounts[leg].rate, 10);
         input.legs.back().cap = capOf(leg).text;
         if (c.lock->isChecked()) {
-            input.lockedLeg = int(leg);
-            input.lockedStake = toStd(c.lockedStake->text());
+            input.legs.back().locked = true;
+            input.legs.back().lockedStake = toStd(c.lockedStake->text());
         }
     }
     input.total = toStd(m_total->text());
@@ -530,8 +740,11 @@ void PlannerWindow::recompute()
     if (m_filling)
         return;
     guarded([&] {
-        // A leg the accounts rule out is told at once, and nothing is planned.
-        if (const QString problem = accountProblem(); !problem.isEmpty()) {
+        m_replanned->clear(); // what was recorded is no longer what the window shows
+        a11y::nameFigure(m_replanned, tr("Re-plan recorded"), {});
+        // A trade that cannot be re-planned, or a leg the accounts rule out, is told at once, and nothing is planned.
+        const QString problem = m_replan && !m_replan->problem.isEmpty() ? m_replan->problem : accountProblem();
+        if (!problem.isEmpty()) {
             ++m_asked;
             m_answered = m_asked;
             m_plan.reset();
@@ -588,9 +801,36 @@ void PlannerWindow::showPlan()
     } else {
         m_held->clear();
     }
+    m_replanLine->setText(m_replan ? replanText(plan) : QString());
     for (std::size_t leg = 0; leg < m_legs.size(); ++leg)
         nameFigures(leg);
     nameSummary(staked, worst);
+}
+
+// The re-plan in one line: what is left to place and where, the worst case now and as the trade was recorded.
+QString PlannerWindow::replanText(const Plan &plan) const
+{
+    QStringList places;
+    for (std::size_t leg = 0; leg < plan.stakes.size() && leg < m_replan->legs.size(); ++leg) {
+        if (!m_replan->legs[leg].placed)
+            places << tr("%1 at %2").arg(fromStd(plan.stakeText(leg)), store::shownText(legName(leg)));
+    }
+    const QString worst = signedFigure(fromStd(plan.worstText()));
+    const QString planned = signedFigure(m_replan->plannedWorst);
+    if (places.isEmpty())
+        return tr("Nothing left to place: worst case %1 (planned %2)").arg(worst, planned);
+    QString listed = places.first();
+    if (places.size() == 2)
+        listed = tr("%1 and %2").arg(places[0], places[1]);
+    else if (places.size() == 3)
+        listed = tr("%1, %2 and %3").arg(places[0], places[1], places[2]);
+    return tr("Place %1: worst case %2 (planned %3)").arg(listed, worst, planned);
+}
+
+bool PlannerWindow::anyToPlace() const
+{
+    return m_replan &&
+           std::any_of(m_replan->legs.begin(), m_replan->legs.end(), [](const ReplanLeg &leg) { return !leg.placed; });
 }
 
 QString PlannerWindow::profitLabel() const
@@ -718,6 +958,7 @@ void PlannerWindow::showFailure(const QString &message)
     m_worst->clear();
     m_verdict->clear();
     m_held->clear();
+    m_replanLine->clear();
     m_message->setText(message);
     for (std::size_t leg = 0; leg < m_legs.size(); ++leg)
         nameFigures(leg);
@@ -729,14 +970,6 @@ void PlannerWindow::lockToggled(std::size_t leg, bool locked)
     guarded([&] {
         LegControls &c = m_legs[leg];
         if (locked) {
-            // One locked leg at a time.
-            for (std::size_t other = 0; other < m_legs.size(); ++other) {
-                if (other != leg && m_legs[other].lock->isChecked()) {
-                    const QSignalBlocker block(m_legs[other].lock);
-                    m_legs[other].lock->setChecked(false);
-                    m_legs[other].lockedStake->setEnabled(false);
-                }
-            }
             // Start from the stake planned so far, the usual first guess.
             if (c.lockedStake->text().isEmpty() && m_plan && leg < m_plan->stakes.size()) {
                 const QSignalBlocker block(c.lockedStake);
@@ -789,7 +1022,7 @@ void PlannerWindow::copyStake(std::size_t leg)
 void PlannerWindow::recordTrade()
 {
     guarded([&] {
-        if (!m_recorder || !m_plan || isPlanning())
+        if (!m_recorder || !m_plan || isPlanning() || m_replan)
             return;
         // Odds that moved since, or a line no longer listed: recorded only when the trader says so.
         if (!m_notice->confirmRecording(this))
@@ -804,6 +1037,39 @@ void PlannerWindow::recordTrade()
         // The stakes recorded are held at their accounts now.
         if (m_readAccounts)
             accountsChanged();
+    });
+}
+
+// The legs still to place get the plan's stakes at the odds and commission shown, in place of their plan; an
+// outcome whose legs were rejected gets a new leg. The window then shows the trade as the journal keeps it.
+void PlannerWindow::recordReplan()
+{
+    guarded([&] {
+        if (!m_reviser || !m_plan || isPlanning() || !anyToPlace())
+            return;
+        std::vector<journal::Journal::RevisedLeg> revised;
+        for (std::size_t leg = 0; leg < m_replan->legs.size() && leg < m_line.legs.size(); ++leg) {
+            if (m_replan->legs[leg].placed)
+                continue;
+            const LegControls &c = m_legs[leg];
+            revised.push_back({m_replan->legs[leg].legId, m_line.legs[leg].bookmaker, m_line.legs[leg].player,
+                               c.odds->text().trimmed(), c.commission->text().trimmed(),
+                               fromStd(m_plan->stakeText(leg))});
+        }
+        const std::int64_t tradeId = m_replan->tradeId;
+        std::optional<journal::JournalTrade> now;
+        try {
+            now = m_reviser(tradeId, revised);
+        } catch (const store::Failure &failure) {
+            m_message->setText(tr("Trade %1 was not re-planned: %2").arg(tradeId).arg(failure.message()));
+            a11y::nameFigure(m_message, tr("Problem"), m_message->text());
+            return;
+        }
+        // A new leg has its number now: the next recording revises it rather than adding another.
+        if (now)
+            openForReplan(*now);
+        m_replanned->setText(tr("Trade %1 re-planned").arg(tradeId));
+        a11y::nameFigure(m_replanned, tr("Re-plan recorded"), m_replanned->text());
     });
 }
 
@@ -861,8 +1127,33 @@ void PlannerWindow::readAccounts()
         const journal::AccountsOverview overview = m_readAccounts(bookmakers);
         for (const PlannerLeg &leg : m_line.legs)
             m_accounts.push_back(journal::planningAccountOf(overview, leg.bookmaker));
+        if (m_replan)
+            releaseHeldStakes();
     }
     showAccounts();
+}
+
+// A re-plan replaces the trade's own stakes still to place: what their accounts keep for them is free for it.
+void PlannerWindow::releaseHeldStakes()
+{
+    for (std::size_t leg = 0; leg < m_accounts.size() && leg < m_line.legs.size(); ++leg) {
+        long long released = 0;
+        for (std::size_t other = 0; other < m_replan->legs.size() && other < m_line.legs.size(); ++other) {
+            if (sameBookmaker(m_line.legs[other].bookmaker, m_line.legs[leg].bookmaker))
+                released += m_replan->legs[other].heldCents;
+        }
+        journal::PlanningAccount &a = m_accounts[leg];
+        if (released == 0 || !a.available)
+            continue;
+        *a.available += released;
+        calc::exact::Rational cap = calc::exact::Rational(static_cast<long>(std::max(*a.available, 0LL))) / 100;
+        if (!a.account.largestStake.trimmed().isEmpty()) {
+            const calc::exact::Rational largest = calc::exact::ParseDecimal(toStd(a.account.largestStake.trimmed()));
+            if (largest < cap)
+                cap = largest;
+        }
+        a.cap = cap;
+    }
 }
 
 // Beside each leg: its account's currency, what it has available, its largest stake and its state.
@@ -924,7 +1215,9 @@ QString PlannerWindow::accountProblem() const
     for (std::size_t leg = 0; leg < m_accounts.size() && leg < m_legs.size(); ++leg) {
         const journal::PlanningAccount &a = m_accounts[leg];
         const QString name = legName(leg);
-        if (a.account.state == journal::AccountState::Closed)
+        // A bet placed stands at an account closed since; only new stakes need an open one.
+        const bool placed = m_replan && leg < m_replan->legs.size() && m_replan->legs[leg].placed;
+        if (a.account.state == journal::AccountState::Closed && !placed)
             return tr("The account at %1 is closed: a leg there cannot be planned").arg(name);
         if (!a.rate)
             return tr("No rate for %1, the currency of %2: add one under the base currency and rates")
@@ -943,7 +1236,7 @@ PlannerLauncher::PlannerLauncher() = default;
 
 PlannerLauncher::~PlannerLauncher() = default;
 
-void PlannerLauncher::open(const PlannerLine &line)
+PlannerWindow &PlannerLauncher::made()
 {
     if (!m_window) {
         try {
@@ -962,10 +1255,28 @@ void PlannerLauncher::open(const PlannerLine &line)
 
         if (m_recorder)
             m_window->setRecorder(m_recorder);
+        if (m_reviser)
+            m_window->setReviser(m_reviser);
         if (m_readAccounts)
             m_window->setAccounts(m_readAccounts, m_openAccounts);
     }
-    m_window->openFor(line);
+    return *m_window;
+}
+
+void PlannerLauncher::open(const PlannerLine &line)
+{
+    made().openFor(line);
+    present();
+}
+
+void PlannerLauncher::replan(const journal::JournalTrade &trade)
+{
+    made().openForReplan(trade);
+    present();
+}
+
+void PlannerLauncher::present()
+{
     if (!m_window->isVisible()) {
         m_window->adjustSize(); // two or three rows
         centreOnScreen(m_window.get());
@@ -996,6 +1307,13 @@ void PlannerLauncher::setRecorder(PlannerWindow::Recorder recorder)
     m_recorder = recorder;
     if (m_window)
         m_window->setRecorder(std::move(recorder));
+}
+
+void PlannerLauncher::setReviser(PlannerWindow::Reviser reviser)
+{
+    m_reviser = reviser;
+    if (m_window)
+        m_window->setReviser(std::move(reviser));
 }
 
 } // namespace ui

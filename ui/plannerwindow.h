@@ -1,9 +1,11 @@
 #pragma once
 
 // The stake planner window: stakes a trader can place for one line, in whole stake steps per bookmaker, with
-// each bookmaker's commission, one leg optionally locked, the same profit everywhere or all of it on one
-// outcome. It recomputes as the user types, on a thread of its own so that typing never waits for the search;
-// the newest input's answer is the one shown. A bad field gets one line in the window, never a box.
+// each bookmaker's commission, any legs locked, the same profit everywhere or all of it on one outcome. It also
+// re-plans a recorded trade: the legs placed are locked as the bookmakers took them, and the legs still to place
+// (or placed again where a bookmaker rejected one) get the best stakes left, recorded in place of their plan. It
+// recomputes as the user types, on a thread of its own so that typing never waits for the search; the newest input's
+// answer is the one shown. A bad field gets one line in the window, never a box.
 //
 // Each bookmaker's commission and step are remembered in the program's own database (BookmakerTermsStore);
 // without a store the window still plans, remembering nothing. With the accounts, each leg is staked in its
@@ -12,6 +14,7 @@
 
 #include "calc/planner.h"
 #include "journal/accountfigures.h"
+#include "journal/journal.h"
 
 #include <QLatin1StringView>
 #include <QString>
@@ -48,6 +51,10 @@ inline constexpr QLatin1StringView worst{"worst"};
 inline constexpr QLatin1StringView verdict{"verdict"};
 inline constexpr QLatin1StringView message{"message"};
 inline constexpr QLatin1StringView recordTrade{"recordTrade"};
+// A re-plan's one line ("Place 72.12 at Copperline: ..."), its record button and what recording it did.
+inline constexpr QLatin1StringView replan{"replan"};
+inline constexpr QLatin1StringView recordReplan{"recordReplan"};
+inline constexpr QLatin1StringView replanned{"replanned"};
 // One per outcome, numbered 1 to 3 after the name: ofOutcome(odds, 1) is "odds1".
 inline constexpr QLatin1StringView player{"player"};
 inline constexpr QLatin1StringView bookmaker{"bookmaker"};
@@ -107,11 +114,22 @@ public:
     // Fills the window from the line (odds, the bookmakers' remembered terms, the trade amount as the total,
     // nothing locked) and plans at once.
     void openFor(const PlannerLine &line);
+    // Re-plans an open trade of the journal, one row per outcome: a leg placed is locked at its accepted odds and
+    // stake; a leg still to place, or an outcome whose legs were all rejected, is planned afresh at its bookmaker
+    // with its planned odds to edit. A trade that cannot be re-planned so (not open, or an outcome with more than
+    // one leg standing) is refused in the window's one line.
+    void openForReplan(const journal::JournalTrade &trade);
     // A refresh listed these lines at `at`: the window says when its line's odds moved or the line went, and
     // keeps its figures until the user takes the new odds (ui/linemovednotice.h).
     void linesRefreshed(const store::LineSnapshot &lines, const QDateTime &at);
     // "Record trade" is enabled only with a recorder and a plan.
     void setRecorder(Recorder recorder);
+    // Records a re-plan of the trade's legs still to place (Journal::reviseLegs; a leg with no id is new) and hands
+    // back the trade as the journal now keeps it; throws store::Failure when the journal refuses.
+    using Reviser = std::function<std::optional<journal::JournalTrade>(
+        std::int64_t tradeId, const std::vector<journal::Journal::RevisedLeg> &legs)>;
+    // "Record re-plan" is enabled only with a reviser, a plan and a leg left to place.
+    void setReviser(Reviser reviser);
     // The accounts of the line's bookmakers, read at each opening and after each recording; and the
     // "Accounts..." button's action.
     using AccountsReader = std::function<journal::AccountsOverview(const QStringList &bookmakers)>;
@@ -133,6 +151,7 @@ public:
     void termsEdited(std::size_t leg);
     void copyStake(std::size_t leg);
     void recordTrade();
+    void recordReplan();
     void takeNewOdds(); // after "Use the new odds": the odds listed now replace the ones shown
 
 protected:
@@ -161,6 +180,26 @@ private:
         std::string text; // empty: none
         bool fromAccount = false;
     };
+    // The trade being re-planned: per row, the leg it stands for.
+    struct ReplanLeg
+    {
+        std::int64_t legId = 0;  // the leg still to place; 0: a new one (every leg of its outcome was rejected)
+        bool placed = false;     // locked at the stake the bookmaker took
+        long long heldCents = 0; // the planned stake its account holds for it, given back to the re-plan
+    };
+    struct Replan
+    {
+        std::int64_t tradeId = 0;
+        QString plannedWorst; // the worst case the trade was recorded with
+        std::vector<ReplanLeg> legs;
+        QString problem; // why it cannot be re-planned, empty when it can
+    };
+    bool anyToPlace() const;
+    QString replanText(const calc::planner::Plan &plan) const;
+    void fill(const PlannerLine &line);
+    void fillReplan(const journal::JournalTrade &trade);
+    void releaseHeldStakes();
+
     LegCap capOf(std::size_t leg) const;
     QString accountProblem() const; // a leg that cannot be planned at its account, empty when none
     bool heldByLargestStake(std::size_t leg) const;
@@ -187,6 +226,8 @@ private:
 
     store::BookmakerTermsStore *m_terms = nullptr;
     Recorder m_recorder;
+    Reviser m_reviser;
+    std::optional<Replan> m_replan;
     AccountsReader m_readAccounts;
     std::vector<journal::PlanningAccount> m_accounts; // one per leg of the line, when the accounts are known
     PlannerLine m_line;
@@ -205,6 +246,9 @@ private:
     QLabel *m_verdict = nullptr;
     QLabel *m_message = nullptr;
     QPushButton *m_record = nullptr;
+    QLabel *m_replanLine = nullptr;
+    QLabel *m_replanned = nullptr;
+    QPushButton *m_recordReplan = nullptr;
     QLabel *m_held = nullptr;
     QPushButton *m_openAccounts = nullptr;
     std::unique_ptr<PlanWorker> m_worker; // last: its thread may deliver while the rest is built
@@ -222,7 +266,10 @@ public:
     ~PlannerLauncher();
 
     void open(const PlannerLine &line);
+    // The window, made at need, re-planning the trade.
+    void replan(const journal::JournalTrade &trade);
     void setRecorder(PlannerWindow::Recorder recorder);
+    void setReviser(PlannerWindow::Reviser reviser);
     void setAccounts(PlannerWindow::AccountsReader reader, std::function<void()> opener);
     // Every refresh's list, for the window's notice; nothing while the window is not made yet.
     void linesRefreshed(const store::LineSnapshot &lines, const QDateTime &at);
@@ -232,7 +279,11 @@ public:
     PlannerWindow *window() const { return m_window.get(); }
 
 private:
+    PlannerWindow &made(); // the window, made at its first use
+    void present();
+
     PlannerWindow::Recorder m_recorder;
+    PlannerWindow::Reviser m_reviser;
     PlannerWindow::AccountsReader m_readAccounts;
     std::function<void()> m_openAccounts;
     store::LocalDatabase *m_sharedDatabase = nullptr;

@@ -52,6 +52,15 @@ QWidget *windowOf(const AllWindows &all, const QString &window)
         return all.journalWindow.get();
     if (window == u"planner")
         return all.plannerWindow();
+    if (window == u"re-plan") {
+        // The planner re-planning the journal's trade again, its first leg placed and its second still to place.
+        const std::int64_t id = all.journal->record(AllWindows::firstLineTrade());
+        all.journal->markPlaced(all.journal->trade(id)->legs[0].id, u"2.1"_s, u"246.99"_s);
+        all.plannerWindow()->openForReplan(*all.journal->trade(id));
+        if (!QTest::qWaitFor([&all] { return !all.plannerWindow()->isPlanning(); }))
+            qWarning("the planner gave no answer");
+        return all.plannerWindow();
+    }
     return all.bookmakerWindow(window == u"bookmaker A" ? ui::Side::A : ui::Side::B);
 }
 
@@ -229,6 +238,12 @@ void TestAccessibleNames::controlsAreNamedForWhatTheyDo_data()
     row("planner", "total", QStringLiteral("Total to stake"));
     row("planner", "mode", QStringLiteral("Where the profit goes"));
     row("planner", "recordTrade", QStringLiteral("Record trade"));
+    // A re-plan names what was placed as placed, and reads its one line with its figures.
+    row("re-plan", "lock1", QStringLiteral("Placed at Alpha Bet: its stake stays as it is"));
+    row("re-plan", "lockedStake1", QStringLiteral("Stake placed at Alpha Bet"));
+    row("re-plan", "odds2", QStringLiteral("Odds on Omega"));
+    row("re-plan", "recordReplan", QStringLiteral("Record re-plan"));
+    row("re-plan", "replan", QStringLiteral("Re-plan: Place 253.01 at Omega: worst case +18.67 (planned +18.67)"));
 }
 
 void TestAccessibleNames::controlsAreNamedForWhatTheyDo()
@@ -254,7 +269,8 @@ void TestAccessibleNames::controlsAreNamedForWhatTheyDo()
 void TestAccessibleNames::everyTabStopHasAName_data()
 {
     QTest::addColumn<QString>("window");
-    for (const char *window : {"login", "main", "options", "bookmaker A", "bookmaker B", "journal", "planner"})
+    for (const char *window :
+         {"login", "main", "options", "bookmaker A", "bookmaker B", "journal", "planner", "re-plan"})
         QTest::newRow(window) << QString::fromLatin1(window);
 }
 

@@ -199,6 +199,21 @@ QWidget *TestKeyboard::windowOf(const QString &window)
         return m_all->journalWindow.get();
     if (window == u"planner")
         return m_all->plannerWindow();
+    if (window == u"re-plan") {
+        // The planner on a three-way trade whose first leg was placed: the others are to re-plan.
+        recordThreeWayTrade();
+        const journal::JournalTrade trade = m_all->journal->trades().back();
+        m_all->journal->markPlaced(trade.legs[0].id, trade.legs[0].odds, trade.legs[0].stake);
+        ui::PlannerWindow *planner = m_all->plannerWindow();
+        planner->setReviser([this](std::int64_t id, const std::vector<journal::Journal::RevisedLeg> &) {
+            ++m_recorded;
+            return m_all->journal->trade(id);
+        });
+        planner->openForReplan(*m_all->journal->trade(trade.id));
+        if (!QTest::qWaitFor([planner] { return !planner->isPlanning(); }))
+            qWarning("the planner gave no answer");
+        return planner;
+    }
     if (window == u"marks") {
         if (!m_marks)
             m_marks = std::make_unique<ui::MarkSettingsDialog>(ui::MarkSettings{});
@@ -284,6 +299,8 @@ void TestKeyboard::eachKeyDoesWhatItsControlDoes_data()
     focused("planner", u"total"_s, "Alt+T");
     focused("planner", u"mode"_s, "Alt+P");
     row("planner", {}, "Esc", Effect::Hidden, {});
+    pressed("re-plan", ui::plannerwindow::recordReplan, "Ctrl+R");
+    pressed("re-plan", u"copyStake2"_s, "Ctrl+2");
 
     pressed("journal", journalNames::voidLeg, "Alt+V");
     pressed("journal", journalNames::editLeg, "F2");
@@ -407,7 +424,8 @@ void TestKeyboard::tabAndShiftTabLeaveEveryList()
 void TestKeyboard::theFocusIsAlwaysVisible_data()
 {
     QTest::addColumn<QString>("window");
-    for (const char *window : {"login", "options", "bookmaker A", "bookmaker B", "journal", "planner", "marks"})
+    for (const char *window :
+         {"login", "options", "bookmaker A", "bookmaker B", "journal", "planner", "re-plan", "marks"})
         QTest::newRow(window) << QString::fromLatin1(window);
 }
 
@@ -419,13 +437,13 @@ void TestKeyboard::theFocusIsAlwaysVisible()
     QWidget *top = windowOf(window);
     QVERIFY(top);
     QVERIFY(activate(top));
-    // The notice of a line gone from the list takes Tab too.
+    // The notice of a line gone from the list takes Tab too; a re-plan follows no listed line and has none.
     const store::LineSnapshot none;
     if (window == u"planner")
         m_all->plannerWindow()->linesRefreshed(none, QDateTime::currentDateTime());
     else if (auto *bookmaker = qobject_cast<ui::BookmakerWindow *>(top))
         bookmaker->lineNotice().linesRefreshed(none, QDateTime::currentDateTime());
-    if (auto *notice = top->findChild<QWidget *>(ui::linemovednotice::noticeText))
+    if (auto *notice = top->findChild<QWidget *>(ui::linemovednotice::noticeText); notice && window != u"re-plan")
         QVERIFY(notice->isVisibleTo(top));
     // As after the user's first Tab: the style draws the focus for the keyboard.
     top->setAttribute(Qt::WA_KeyboardFocusChange);

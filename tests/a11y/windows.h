@@ -52,6 +52,16 @@ struct AllWindows
         journalDatabase =
             std::make_unique<store::LocalDatabase>(journalFolder.filePath(QStringLiteral("local.sqlite")));
         journal = std::make_unique<journal::Journal>(*journalDatabase);
+        testsupport::placedAsPlanned(*journal, journal->record(firstLineTrade()));
+        journalWindow = std::make_unique<ui::JournalWindow>(*journal);
+        journalWindow->show();
+    }
+
+    ui::PlannerWindow *plannerWindow() const { return windows.main->planner().window(); }
+
+    // The trade of the first line, as the journal holds it recorded.
+    static journal::RecordedTrade firstLineTrade()
+    {
         journal::RecordedTrade trade;
         trade.sport = QStringLiteral("Soccer");
         trade.eventDate = QStringLiteral("01/02");
@@ -60,12 +70,8 @@ struct AllWindows
                        QStringLiteral("246.99")},
                       {QStringLiteral("Omega"), QStringLiteral("Team B"), QStringLiteral("2.05"), QString(),
                        QStringLiteral("253.01")}};
-        testsupport::placedAsPlanned(*journal, journal->record(trade));
-        journalWindow = std::make_unique<ui::JournalWindow>(*journal);
-        journalWindow->show();
+        return trade;
     }
-
-    ui::PlannerWindow *plannerWindow() const { return windows.main->planner().window(); }
 
     ui::BookmakerWindow *bookmakerWindow(ui::Side side) const
     {

@@ -14,6 +14,7 @@
 #include "ui/journalwindow.h"
 #include "ui/mainwindow.h"
 #include "ui/messagebox.h"
+#include "ui/plannerwindow.h"
 
 #include <QDir>
 #include <QLabel>
@@ -46,6 +47,7 @@ private slots:
     void cleanup();
     void fromLoginToListedLinesAndALostServer();
     void readOnlyDataFolderKeepsTheJournalReadable();
+    void replanIsRecordedAndTheJournalShowsIt();
 
 private:
     QList<ShownMessage> m_shown;
@@ -178,6 +180,62 @@ void TestSession::readOnlyDataFolderKeepsTheJournalReadable()
     }
     QStandardPaths::setTestModeEnabled(false);
     qputenv("HOME", home);
+}
+
+// A trade with two legs placed, re-planned from the session as the journal window asks: the planner opens on it,
+// and recording the re-plan writes the draw's new stake to the journal and into the journal window's list.
+void TestSession::replanIsRecordedAndTheJournalShowsIt()
+{
+    QTemporaryDir home;
+    const QByteArray homeBefore = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path())); // the data folder and the settings land in it
+    QStandardPaths::setTestModeEnabled(true);
+    std::int64_t id = 0;
+    {
+        store::LocalDatabase database(store::LocalDatabase::defaultPath());
+        journal::Journal journal(database);
+        journal::RecordedTrade trade;
+        trade.players = u"Home v Away"_s;
+        trade.legs = {{u"Velvet Odds"_s, u"Home"_s, u"2.50"_s, u"0"_s, u"100.00"_s},
+                      {u"Brisk Bet"_s, u"Away"_s, u"3.60"_s, u"0"_s, u"69.45"_s},
+                      {u"Copperline"_s, u"Draw"_s, u"3.30"_s, u"0"_s, u"75.76"_s}};
+        trade.worstCaseProfit = u"4.79"_s;
+        id = journal.record(trade);
+        const journal::JournalTrade recorded = *journal.trade(id);
+        journal.markPlaced(recorded.legs[0].id, u"2.45"_s, u"100"_s);
+        journal.markPlaced(recorded.legs[1].id, u"3.40"_s, u"70"_s);
+    }
+
+    testsupport::TestDatabase database;
+    app::AppConfig config;
+    config.serverBaseUrl = u"http://127.0.0.1:1/"_s;
+    config.databasePath = database.path();
+    config.userDataFolders = true;
+    feed::HttpClient http;
+    {
+        app::Session session(config, u"demo"_s, http);
+        ui::JournalWindow *journal = session.journalWindow();
+        QVERIFY(journal);
+        journal->show();
+        session.replan(id);
+        ui::PlannerWindow *planner = session.mainWindow().planner().window();
+        QVERIFY(planner);
+        QVERIFY(planner->isVisible());
+        QVERIFY(QTest::qWaitFor([planner] { return !planner->isPlanning(); }));
+        QCOMPARE(planner->findChild<QLabel *>(ui::plannerwindow::replan)->text(),
+                 u"Place 72.12 at Copperline: worst case -4.124 (planned +4.79)"_s);
+        auto *record = planner->findChild<QPushButton *>(ui::plannerwindow::recordReplan);
+        QVERIFY(record->isEnabled());
+        record->click();
+        QCOMPARE(planner->findChild<QLabel *>(ui::plannerwindow::replanned)->text(), u"Trade %1 re-planned"_s.arg(id));
+        QCOMPARE(journal->model()->allTrades().size(), std::size_t(1));
+        const journal::JournalTrade &shown = journal->model()->allTrades().front();
+        QCOMPARE(shown.legs[2].stake, u"72.12"_s);
+        QCOMPARE(shown.legs[2].placement, journal::LegPlacement::Planned);
+        QVERIFY2(m_shown.isEmpty(), qPrintable(m_shown.isEmpty() ? QString() : m_shown.first().text));
+    }
+    QStandardPaths::setTestModeEnabled(false);
+    qputenv("HOME", homeBefore);
 }
 
 QTEST_MAIN(TestSession)

@@ -354,8 +354,9 @@ private slots:
         QCOMPARE(planner.stakes()[1], shown);
     }
 
-    // One leg locked at a time; a lock starts from the planned stake and frees the total.
-    void oneLegLockedAtATime()
+    // Legs lock together, each at its own stake; a lock starts from the planned stake and frees the total, which
+    // comes back once no leg is locked.
+    void legsLockTogether()
     {
         Planner planner;
         planner.open(line({u"2.10"_s, u"1.95"_s}, u"100"_s));
@@ -365,11 +366,15 @@ private slots:
         lock1->click();
         QCOMPARE(planner.child<QLineEdit>(QStringLiteral("lockedStake1"))->text(), planned[0]);
         QVERIFY(!planner.child<QLineEdit>(QStringLiteral("total"))->isEnabled());
+        planner.type(QStringLiteral("lockedStake1"), QStringLiteral("47.27"));
         lock2->click();
-        QVERIFY(!lock1->isChecked());
-        QVERIFY(!planner.child<QLineEdit>(QStringLiteral("lockedStake1"))->isEnabled());
+        QVERIFY(lock1->isChecked());
+        QVERIFY(planner.child<QLineEdit>(QStringLiteral("lockedStake1"))->isEnabled());
         planner.type(QStringLiteral("lockedStake2"), QStringLiteral("53.85"));
-        QCOMPARE(planner.stakes()[1], QStringLiteral("53.85"));
+        QCOMPARE(planner.stakes(), (QStringList{u"47.27"_s, u"53.85"_s}));
+        QCOMPARE(planner.text(QStringLiteral("worst")), u"Worst case: -1.853 (-1.83 %)"_s);
+        lock1->click();
+        QVERIFY(!planner.child<QLineEdit>(QStringLiteral("total"))->isEnabled());
         lock2->click();
         QVERIFY(planner.child<QLineEdit>(QStringLiteral("total"))->isEnabled());
         QCOMPARE(planner.stakes(), planned);
