@@ -89,19 +89,30 @@ bool isKeepable(const QString &commission, const QString &step)
     }
 }
 
-// A figure with its sign, as a re-plan compares two: "+4.79", "-4.124", "0.00".
-QString signedFigure(const QString &figure)
+// Money with its sign, to the cent, as a re-plan compares two: "+4.79", "−4.12", "0.00". Every stake is in whole
+// cents, so an outcome's profit misses whole cents only by its winning return, which the bookmaker pays rounded to
+// the cent: rounded so, the figure is what the trader will be paid.
+QString signedMoney(const calc::exact::Rational &value)
 {
-    const QString text = figure.trimmed();
+    const calc::exact::Rational cents = calc::exact::RoundHalfEven(value, 2);
+    const QString text = fromStd(calc::exact::FormatRounded(cents < 0 ? calc::exact::Rational(-cents) : cents, 2));
+    const qsizetype point = text.indexOf(u'.');
+    const QString twoPlaces = point < 0 ? text + QStringLiteral(".00") : text.leftJustified(point + 3, u'0');
+    if (cents > 0)
+        return u'+' + twoPlaces;
+    return cents < 0 ? u'\u2212' + twoPlaces : twoPlaces;
+}
+
+QString signedMoney(const QString &stored)
+{
+    const QString text = stored.trimmed();
     if (text.isEmpty())
         return noFigure;
     try {
-        if (calc::exact::ParseDecimal(toStd(text)) > 0)
-            return u'+' + text;
+        return signedMoney(calc::exact::ParseDecimal(toStd(text)));
     } catch (const std::exception &) {
-        // shown as the journal keeps it
+        return text; // shown as the journal keeps it
     }
-    return text;
 }
 
 bool sameBookmaker(const QString &a, const QString &b)
@@ -815,8 +826,8 @@ QString PlannerWindow::replanText(const Plan &plan) const
         if (!m_replan->legs[leg].placed)
             places << tr("%1 at %2").arg(fromStd(plan.stakeText(leg)), store::shownText(legName(leg)));
     }
-    const QString worst = signedFigure(fromStd(plan.worstText()));
-    const QString planned = signedFigure(m_replan->plannedWorst);
+    const QString worst = signedMoney(plan.worst);
+    const QString planned = signedMoney(m_replan->plannedWorst);
     if (places.isEmpty())
         return tr("Nothing left to place: worst case %1 (planned %2)").arg(worst, planned);
     QString listed = places.first();

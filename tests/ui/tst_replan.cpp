@@ -147,7 +147,7 @@ private slots:
         QTest::newRow("two placed, a loss left")
             << QStringList{u"1=2.45@100"_s, u"2=3.40@70"_s} << QStringList{}
             << QStringList{u"100.00"_s, u"70.00"_s, u"72.12"_s} << u"Worst case: -4.124 (-1.70 %)"_s
-            << u"Place 72.12 at Copperline: worst case -4.124 (planned +4.79)"_s;
+            << u"Place 72.12 at Copperline: worst case −4.12 (planned +4.79)"_s;
         QTest::newRow("two placed, the second at 3.60")
             << QStringList{u"1=2.45@100"_s, u"2=3.60@70"_s} << QStringList{}
             << QStringList{u"100.00"_s, u"70.00"_s, u"74.24"_s} << u"Worst case: 0.75 (0.31 %)"_s
@@ -250,7 +250,7 @@ private slots:
         QVERIFY(!planner.child<QLineEdit>(names::odds, 3)->isReadOnly());
         QCOMPARE(planner.child<QLineEdit>(names::odds, 3)->text(), u"3.30"_s);
         QCOMPARE(planner.stakes(), (QStringList{u"100.00"_s, u"70.00"_s, u"72.12"_s}));
-        QCOMPARE(planner.text(names::replan), u"Place 72.12 at Copperline: worst case -4.124 (planned +4.79)"_s);
+        QCOMPARE(planner.text(names::replan), u"Place 72.12 at Copperline: worst case −4.12 (planned +4.79)"_s);
         planner.record()->click();
         planner.type(names::ofOutcome(names::odds, 3), u"3.50"_s);
         planner.record()->click();
