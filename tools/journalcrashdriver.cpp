@@ -4,8 +4,8 @@
 //       Opens the journal in DB and carries out the actions FIRST, FIRST+1, ... (COUNT of them, for ever without
 //       COUNT): recording trades, marking their legs placed (as planned, at other odds or stake, corrected) or
 //       rejected, re-planning the legs left to place, settling, voiding, editing, deleting and undoing trades, and
-//       adding, changing, deleting and bringing back ledger entries, saving accounts and rates, in a fixed sequence. Prints "ready"
-//       once open, "start N" before and "done N" after action N, each line flushed.
+//       adding, changing, deleting and bringing back ledger entries, saving accounts and rates, in a fixed sequence.
+//       Prints "ready" once open, "start N" before and "done N" after action N, each line flushed.
 //   journalcrashdriver check DB REFERENCE DONE
 //       Checks DB after a kill: PRAGMA integrity_check "ok", no broken foreign key, and every row exactly as the
 //       first DONE actions leave it, or the first DONE+1 (the action under way finished before the kill). The
@@ -150,7 +150,11 @@ void place(journal::Journal &journal, std::int64_t k, int step)
             journal.reviseLegs(id, {{0, QStringLiteral("Brisk Bet"), QStringLiteral("Away"), QStringLiteral("2.02"),
                                      QStringLiteral("0"), QStringLiteral("%1.25").arg(20 + k % 40)}});
         else if (trade.legs.size() > 2)
-            journal.reviseLegs(id, {{trade.legs[2].id, {}, {}, QStringLiteral("3.3"), QStringLiteral("2.5"),
+            journal.reviseLegs(id, {{trade.legs[2].id,
+                                     {},
+                                     {},
+                                     QStringLiteral("3.3"),
+                                     QStringLiteral("2.5"),
                                      QStringLiteral("8.%1").arg(k % 90 + 10)}});
         else
             journal.markPlaced(trade.legs[0].id, QStringLiteral("2.11"), trade.legs[0].stake);
