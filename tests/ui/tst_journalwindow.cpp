@@ -199,10 +199,11 @@ private slots:
         QCOMPARE(months->item(0, 0)->text(), u"2026-04"_s);
         QCOMPARE(months->item(0, 1)->text(), u"2"_s);
         for (QLatin1StringView name :
-             {names::trades, names::dateRange, names::from, names::to, names::bookmaker, names::state, names::settle,
-              names::markPlaced, names::markRejected, names::replan, names::voidLeg, names::editLeg, names::deleteTrade,
-              names::undoDelete, names::exportCsv, names::backUp, names::bookmakerTotals, names::monthTotals,
-              names::realised, names::openStakes, names::plannedStakes}) {
+             {names::trades,       names::dateRange,       names::from,        names::to,           names::bookmaker,
+              names::state,        names::settle,          names::markPlaced,  names::markRejected, names::replan,
+              names::voidLeg,      names::editLeg,         names::deleteTrade, names::undoDelete,   names::exportCsv,
+              names::backUp,       names::bookmakerTotals, names::monthTotals, names::realised,     names::openStakes,
+              names::plannedStakes}) {
             const QWidget *control = m_form->findChild<QWidget *>(name);
             QVERIFY2(control, name.data());
             QVERIFY2(!control->accessibleName().isEmpty(), name.data());
