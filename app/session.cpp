@@ -133,6 +133,10 @@ void Session::openJournal()
     const journal::TradeRecorder record = m_journalWindow->recorder();
     m_tradeWindows->setTradeRecorder(
         [record](ui::BookmakerWindow &window) { ui::recordFromBookmakerWindows(window, record); });
+    m_tradeWindows->setLegMarker(
+        [form = m_journalWindow.get()](ui::BookmakerWindow &window, ui::TradeWindows::Marking marking) {
+            ui::markFromBookmakerWindow(window, marking, *form);
+        });
     m_mainWindow->planner().setRecorder(
         [record, main = m_mainWindow.get()](const calc::planner::Plan &plan, const ui::PlannerLine &line) {
             ui::recordTrade(ui::tradeFromPlan(plan, line), record, main->planner().window());
@@ -145,6 +149,8 @@ void Session::openJournal()
             form->reload();
             return journal->trade(tradeId);
         });
+    QObject::connect(m_journalWindow.get(), &ui::JournalWindow::replanRequested, m_mainWindow.get(),
+                     [this](std::int64_t tradeId) { replan(tradeId); });
     m_mainWindow->setJournalOpener([form = m_journalWindow.get()] {
         form->show();
         form->raise();

@@ -275,6 +275,7 @@ AccountsOverview overviewOf(const QString &baseCurrency, const std::vector<Accou
         if (w.figures.base) {
             totals.balance += w.figures.base->balance;
             totals.open += w.figures.base->open;
+            totals.planned += w.figures.base->planned;
             totals.available += w.figures.base->available;
             totals.turnover += w.figures.base->turnover;
             totals.profit += w.figures.base->profit;

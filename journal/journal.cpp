@@ -116,6 +116,8 @@ bool JournalFilter::matches(const JournalTrade &trade) const
         return false;
     if (state && trade.state != *state)
         return false;
+    if (placement && (trade.state != TradeState::Open || trade.placement() != *placement))
+        return false;
     if (!bookmaker.isEmpty()) {
         return std::any_of(trade.legs.begin(), trade.legs.end(), [this](const JournalLeg &leg) {
             return leg.bookmaker.compare(bookmaker, Qt::CaseInsensitive) == 0;

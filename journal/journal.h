@@ -132,6 +132,7 @@ struct JournalFilter
     QDate to;          // recorded on or before, local time
     QString bookmaker; // a leg at this bookmaker, compared without case
     std::optional<TradeState> state;
+    std::optional<Placement> placement; // an open trade placed so far
 
     bool matches(const JournalTrade &trade) const;
 };

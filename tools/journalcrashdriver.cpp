@@ -2,9 +2,10 @@
 //
 //   journalcrashdriver run DB FIRST [COUNT]
 //       Opens the journal in DB and carries out the actions FIRST, FIRST+1, ... (COUNT of them, for ever without
-//       COUNT): recording, settling, voiding, editing, deleting and undoing trades, and adding, changing, deleting
-//       and bringing back ledger entries, saving accounts and rates, in a fixed sequence. Prints "ready"
-//       once open, "start N" before and "done N" after action N, each line flushed.
+//       COUNT): recording trades, marking their legs placed (as planned, at other odds or stake, corrected) or
+//       rejected, re-planning the legs left to place, settling, voiding, editing, deleting and undoing trades, and
+//       adding, changing, deleting and bringing back ledger entries, saving accounts and rates, in a fixed sequence.
+//       Prints "ready" once open, "start N" before and "done N" after action N, each line flushed.
 //   journalcrashdriver check DB REFERENCE DONE
 //       Checks DB after a kill: PRAGMA integrity_check "ok", no broken foreign key, and every row exactly as the
 //       first DONE actions leave it, or the first DONE+1 (the action under way finished before the kill). The
@@ -30,7 +31,7 @@ namespace {
 
 const qint64 base = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
 
-// Six actions per round k = n / 6: four on trade k, two on the accounts' ledger. Trade k's number is k + 1: a deleted
+// Nine actions per round k = n / 9: seven on trade k, two on the accounts' ledger. Trade k's number is k + 1: a deleted
 // trade keeps its row until the next deletion, and no trade is ever the newest when it goes for good, so numbers never
 // shift.
 std::int64_t tradeNumber(std::int64_t k)
@@ -117,32 +118,81 @@ void actOnLedger(journal::Accounts &accounts, std::int64_t k, bool adding)
     }
 }
 
+// What the bookmakers made of trade k's plan: the first leg taken as planned or at other odds and a cut stake,
+// the second taken or rejected, then a new plan for what is left (a leg for the rejected outcome, the draw's stake
+// again) or a correction of the first leg's odds.
+void place(journal::Journal &journal, std::int64_t k, int step)
+{
+    const std::int64_t id = tradeNumber(k);
+    const journal::JournalTrade trade = *journal.trade(id);
+    switch (step) {
+    case 0: {
+        const journal::JournalLeg &leg = trade.legs[0];
+        if (k % 2 == 0)
+            journal.markPlaced(leg.id, leg.odds, leg.stake);
+        else
+            journal.markPlaced(leg.id, QStringLiteral("2.0%1").arg(k % 9), QStringLiteral("%1.50").arg(5 + k % 5));
+        break;
+    }
+    case 1: {
+        const journal::JournalLeg &leg = trade.legs[1];
+        if (k % 4 == 1)
+            journal.markRejected(leg.id);
+        else if (k % 4 == 3) // a time of placing given, not the clock's
+            journal.markPlaced(leg.id, leg.odds, leg.stake,
+                               QDateTime::fromMSecsSinceEpoch(base + k * 60000 + 123, Qt::UTC));
+        else
+            journal.markPlaced(leg.id, leg.odds, leg.stake);
+        break;
+    }
+    default:
+        if (k % 4 == 1)
+            journal.reviseLegs(id, {{0, QStringLiteral("Brisk Bet"), QStringLiteral("Away"), QStringLiteral("2.02"),
+                                     QStringLiteral("0"), QStringLiteral("%1.25").arg(20 + k % 40)}});
+        else if (trade.legs.size() > 2)
+            journal.reviseLegs(id, {{trade.legs[2].id,
+                                     {},
+                                     {},
+                                     QStringLiteral("3.3"),
+                                     QStringLiteral("2.5"),
+                                     QStringLiteral("8.%1").arg(k % 90 + 10)}});
+        else
+            journal.markPlaced(trade.legs[0].id, QStringLiteral("2.11"), trade.legs[0].stake);
+        break;
+    }
+}
+
 void act(journal::Journal &journal, journal::Accounts &accounts, std::int64_t n)
 {
-    const std::int64_t k = n / 6;
+    const std::int64_t k = n / 9;
     const std::int64_t id = tradeNumber(k);
-    if (n % 6 >= 4) {
-        actOnLedger(accounts, k, n % 6 == 4);
+    if (n % 9 >= 7) {
+        actOnLedger(accounts, k, n % 9 == 7);
         return;
     }
-    switch (n % 6) {
+    switch (n % 9) {
     case 0:
         if (journal.record(tradeFor(k)) != id)
             throw store::Failure(QStringLiteral("trade %1 was not given number %2").arg(k).arg(id));
         break;
     case 1:
+    case 2:
+    case 3:
+        place(journal, k, int(n % 9) - 1);
+        break;
+    case 4:
         if (k % 2 == 0)
             journal.settle(id, k % 3 == 0 ? QStringLiteral("Draw") : QStringLiteral("Home"));
         else
             journal.voidLeg(journal.trade(id)->legs[0].id);
         break;
-    case 2: {
+    case 5: {
         const journal::JournalLeg leg = journal.trade(id)->legs[1];
         journal.editLeg(leg.id, QStringLiteral("2.%1").arg(k % 90 + 10), leg.commission,
                         QStringLiteral("%1").arg(20 + k % 50));
         break;
     }
-    case 3:
+    case 6:
         if (k % 3 == 1)
             journal.deleteTrade(id);
         else if (k % 6 == 2)

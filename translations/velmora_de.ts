@@ -23,6 +23,34 @@
         <source>the MAX split, all profit if %1 wins</source>
         <translation>die MAX-Aufteilung, der ganze Gewinn bei Sieg von %1</translation>
     </message>
+    <message>
+        <source>Trade %1 is settled: the leg at %2 stays as it is</source>
+        <translation>Wette %1 ist abgerechnet: die Teilwette bei %2 bleibt, wie sie ist</translation>
+    </message>
+    <message>
+        <source>The leg at %1 of trade %2 is rejected already</source>
+        <translation>Die Teilwette bei %1 von Wette %2 ist bereits abgelehnt</translation>
+    </message>
+    <message>
+        <source>The leg at %1 of trade %2 is void</source>
+        <translation>Die Teilwette bei %1 von Wette %2 ist storniert</translation>
+    </message>
+    <message>
+        <source>The leg at %1 of trade %2 is already placed; correct it in the journal (Ctrl+J)</source>
+        <translation>Die Teilwette bei %1 von Wette %2 ist bereits platziert; korrigieren Sie sie im Journal (Strg+J)</translation>
+    </message>
+    <message>
+        <source>Record the trade first (Ctrl+R): the journal has no leg at %1 for this line</source>
+        <translation>Erfassen Sie zuerst die Wette (Strg+R): Das Journal hat für diese Linie keine Teilwette bei %1</translation>
+    </message>
+    <message>
+        <source>Mark the leg at %1 of trade %2 (%3) rejected? Its stake stays in the account.</source>
+        <translation>Die Teilwette bei %1 von Wette %2 (%3) als abgelehnt markieren? Ihr Einsatz bleibt auf dem Konto.</translation>
+    </message>
+    <message>
+        <source>The leg was not marked: %1</source>
+        <translation>Die Teilwette wurde nicht markiert: %1</translation>
+    </message>
 </context>
 <context>
     <name>app::DatabaseLocation</name>
@@ -1147,6 +1175,18 @@ Diese Datei wurde soeben angelegt, mit den mitgelieferten Buchmachern und Einste
         <source>Exported %1 entries to %2.</source>
         <translation>%1 Buchungen nach %2 exportiert.</translation>
     </message>
+    <message>
+        <source>To place</source>
+        <translation>Zu platzieren</translation>
+    </message>
+    <message>
+        <source>The stakes of the open legs the bookmaker took</source>
+        <translation>Die Einsätze der offenen Teilwetten, die der Buchmacher angenommen hat</translation>
+    </message>
+    <message>
+        <source>The stakes kept for the open legs not placed yet: not available, not yet staked</source>
+        <translation>Die Einsätze, die für noch nicht platzierte offene Teilwetten zurückgehalten werden: nicht verfügbar, noch nicht gesetzt</translation>
+    </message>
 </context>
 <context>
     <name>ui::BookmakerWindow</name>
@@ -1307,6 +1347,42 @@ Sein Fenster zeigen</translation>
     <message>
         <source> - the stake %1 exceeds it</source>
         <translation> - der Einsatz %1 liegt darüber</translation>
+    </message>
+    <message>
+        <source>Mark placed…</source>
+        <translation>Als platziert markieren …</translation>
+    </message>
+    <message>
+        <source>Mark placed at %1…</source>
+        <translation>Bei %1 als platziert markieren …</translation>
+    </message>
+    <message>
+        <source>Mark rejected</source>
+        <translation>Als abgelehnt markieren</translation>
+    </message>
+    <message>
+        <source>Mark rejected at %1</source>
+        <translation>Bei %1 als abgelehnt markieren</translation>
+    </message>
+    <message>
+        <source>Mark the leg placed</source>
+        <translation>Die Teilwette als platziert markieren</translation>
+    </message>
+    <message>
+        <source>Mark the leg at %1 placed</source>
+        <translation>Die Teilwette bei %1 als platziert markieren</translation>
+    </message>
+    <message>
+        <source>Mark the leg rejected</source>
+        <translation>Die Teilwette als abgelehnt markieren</translation>
+    </message>
+    <message>
+        <source>Mark the leg at %1 rejected</source>
+        <translation>Die Teilwette bei %1 als abgelehnt markieren</translation>
+    </message>
+    <message>
+        <source>The journal is off this run, so there is no leg to mark</source>
+        <translation>Das Journal ist in dieser Sitzung abgeschaltet, daher gibt es keine Teilwette zu markieren</translation>
     </message>
 </context>
 <context>
@@ -1523,6 +1599,54 @@ Sein Fenster zeigen</translation>
         <source>leg %1</source>
         <translation>Teil %1</translation>
     </message>
+    <message>
+        <source>planned</source>
+        <translation>geplant</translation>
+    </message>
+    <message>
+        <source>partly placed</source>
+        <translation>teilweise platziert</translation>
+    </message>
+    <message>
+        <source>placed</source>
+        <translation>platziert</translation>
+    </message>
+    <message>
+        <source>rejected</source>
+        <translation>abgelehnt</translation>
+    </message>
+    <message>
+        <source>To place: odds %1, stake %2</source>
+        <translation>Zu platzieren: Quote %1, Einsatz %2</translation>
+    </message>
+    <message>
+        <source>Rejected on %1; planned odds %2, stake %3</source>
+        <translation>Abgelehnt am %1; geplant Quote %2, Einsatz %3</translation>
+    </message>
+    <message>
+        <source>Rejected; planned odds %1, stake %2</source>
+        <translation>Abgelehnt; geplant Quote %1, Einsatz %2</translation>
+    </message>
+    <message>
+        <source>Placed on %1 as planned: odds %2, stake %3</source>
+        <translation>Am %1 wie geplant platziert: Quote %2, Einsatz %3</translation>
+    </message>
+    <message>
+        <source>Placed as planned: odds %1, stake %2</source>
+        <translation>Wie geplant platziert: Quote %1, Einsatz %2</translation>
+    </message>
+    <message>
+        <source>Placed on %1 at odds %2, stake %3; planned odds %4, stake %5</source>
+        <translation>Am %1 platziert zu Quote %2, Einsatz %3; geplant Quote %4, Einsatz %5</translation>
+    </message>
+    <message>
+        <source>Placed at odds %1, stake %2; planned odds %3, stake %4</source>
+        <translation>Platziert zu Quote %1, Einsatz %2; geplant Quote %3, Einsatz %4</translation>
+    </message>
+    <message>
+        <source>%1 (planned %2)</source>
+        <translation>%1 (geplant %2)</translation>
+    </message>
 </context>
 <context>
     <name>ui::JournalWindow</name>
@@ -1535,8 +1659,8 @@ Sein Fenster zeigen</translation>
         <translation>Erfasste Wetten und ihre Teilwetten</translation>
     </message>
     <message>
-        <source>Read only: %1. The trades are shown as they stand; settling, voiding, editing, deleting and recording are off until the file can be written.</source>
-        <translation>Nur lesbar: %1. Die Wetten werden unverändert gezeigt; Abrechnen, Stornieren, Ändern, Löschen und Erfassen sind abgeschaltet, bis die Datei beschreibbar ist.</translation>
+        <source>Read only: %1. The trades are shown as they stand; marking, settling, voiding, editing, deleting and recording are off until the file can be written.</source>
+        <translation>Nur lesbar: %1. Die Wetten werden unverändert gezeigt; Markieren, Abrechnen, Stornieren, Ändern, Löschen und Erfassen sind abgeschaltet, bis die Datei beschreibbar ist.</translation>
     </message>
     <message>
         <source>Off: %1</source>
@@ -1809,6 +1933,94 @@ Undo delete brings it back until the next deletion.</source>
     <message>
         <source>Settled now: %1 won.</source>
         <translation>Bereits abgerechnet: %1 hat gewonnen.</translation>
+    </message>
+    <message>
+        <source>Open: planned</source>
+        <translation>Offen: geplant</translation>
+    </message>
+    <message>
+        <source>Open: partly placed</source>
+        <translation>Offen: teilweise platziert</translation>
+    </message>
+    <message>
+        <source>Open: placed</source>
+        <translation>Offen: platziert</translation>
+    </message>
+    <message>
+        <source>Mark &amp;placed…</source>
+        <translation>&amp;Platziert …</translation>
+    </message>
+    <message>
+        <source>Mark the selected leg placed at the odds and stake the bookmaker accepted</source>
+        <translation>Die gewählte Teilwette zu der Quote und dem Einsatz als platziert markieren, die der Buchmacher angenommen hat</translation>
+    </message>
+    <message>
+        <source>Mar&amp;k rejected</source>
+        <translation>Ab&amp;gelehnt</translation>
+    </message>
+    <message>
+        <source>Mark the selected leg rejected by the bookmaker: its stake stays in the account</source>
+        <translation>Die gewählte Teilwette als vom Buchmacher abgelehnt markieren: ihr Einsatz bleibt auf dem Konto</translation>
+    </message>
+    <message>
+        <source>Re-p&amp;lan the rest</source>
+        <translation>Rest &amp;neu planen</translation>
+    </message>
+    <message>
+        <source>Plan the stakes still to place anew, around the legs placed</source>
+        <translation>Die noch zu platzierenden Einsätze neu planen, um die platzierten Teilwetten herum</translation>
+    </message>
+    <message>
+        <source>The stakes of the open legs the bookmakers took</source>
+        <translation>Die Einsätze der offenen Teilwetten, die die Buchmacher angenommen haben</translation>
+    </message>
+    <message>
+        <source>Still to place</source>
+        <translation>Noch zu platzieren</translation>
+    </message>
+    <message>
+        <source>The stakes of the open legs not placed yet: no money has moved for them</source>
+        <translation>Die Einsätze der noch nicht platzierten offenen Teilwetten: für sie ist noch kein Geld geflossen</translation>
+    </message>
+    <message>
+        <source>Still to place:</source>
+        <translation>Noch zu platzieren:</translation>
+    </message>
+    <message>
+        <source>select a leg of a trade first</source>
+        <translation>wählen Sie zuerst eine Teilwette einer Wette</translation>
+    </message>
+    <message>
+        <source>trade %1 is settled: its legs stay as they are</source>
+        <translation>Wette %1 ist abgerechnet: ihre Teilwetten bleiben, wie sie sind</translation>
+    </message>
+    <message>
+        <source>the leg is rejected already</source>
+        <translation>die Teilwette ist bereits abgelehnt</translation>
+    </message>
+    <message>
+        <source>the leg is void</source>
+        <translation>die Teilwette ist storniert</translation>
+    </message>
+    <message>
+        <source>select a trade first</source>
+        <translation>wählen Sie zuerst eine Wette</translation>
+    </message>
+    <message>
+        <source>trade %1 is no longer open</source>
+        <translation>Wette %1 ist nicht mehr offen</translation>
+    </message>
+    <message>
+        <source>trade %1 has nothing left to place, or every leg was placed as planned</source>
+        <translation>Wette %1 hat nichts mehr zu platzieren, oder jede Teilwette wurde wie geplant platziert</translation>
+    </message>
+    <message>
+        <source>Trade %1: the leg at %2 is placed at odds %3, stake %4.</source>
+        <translation>Wette %1: Die Teilwette bei %2 ist zu Quote %3, Einsatz %4 platziert.</translation>
+    </message>
+    <message>
+        <source>Trade %1: the leg at %2 is rejected; its stake stays in the account.</source>
+        <translation>Wette %1: Die Teilwette bei %2 ist abgelehnt; ihr Einsatz bleibt auf dem Konto.</translation>
     </message>
 </context>
 <context>
@@ -2356,6 +2568,69 @@ platzieren</translation>
     <message>
         <source>Close without saving</source>
         <translation>Schließen, ohne zu speichern</translation>
+    </message>
+</context>
+<context>
+    <name>ui::PlaceDialog</name>
+    <message>
+        <source>Mark placed: the leg at %1 of trade %2</source>
+        <translation>Als platziert markieren: die Teilwette bei %1 von Wette %2</translation>
+    </message>
+    <message>
+        <source>Trade %1, %2: %3 at %4</source>
+        <translation>Wette %1, %2: %3 bei %4</translation>
+    </message>
+    <message>
+        <source>Planned: odds %1, stake %2</source>
+        <translation>Geplant: Quote %1, Einsatz %2</translation>
+    </message>
+    <message>
+        <source>Accepted odds</source>
+        <translation>Angenommene Quote</translation>
+    </message>
+    <message>
+        <source>Accepted stake</source>
+        <translation>Angenommener Einsatz</translation>
+    </message>
+    <message>
+        <source>Time of placing</source>
+        <translation>Zeitpunkt der Platzierung</translation>
+    </message>
+    <message>
+        <source>Accepted &amp;odds:</source>
+        <translation>Angenommene &amp;Quote:</translation>
+    </message>
+    <message>
+        <source>Accepted &amp;stake:</source>
+        <translation>Angenommener &amp;Einsatz:</translation>
+    </message>
+    <message>
+        <source>Placed &amp;at:</source>
+        <translation>Platziert &amp;um:</translation>
+    </message>
+    <message>
+        <source>The stake must be in whole cents</source>
+        <translation>Der Einsatz muss in ganzen Cent sein</translation>
+    </message>
+    <message>
+        <source>Type the odds the bookmaker accepted</source>
+        <translation>Geben Sie die Quote ein, die der Buchmacher angenommen hat</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a number</source>
+        <translation>„%1“ ist keine Zahl</translation>
+    </message>
+    <message>
+        <source>The odds must be above 1</source>
+        <translation>Die Quote muss über 1 liegen</translation>
+    </message>
+    <message>
+        <source>Type the stake the bookmaker accepted</source>
+        <translation>Geben Sie den Einsatz ein, den der Buchmacher angenommen hat</translation>
+    </message>
+    <message>
+        <source>The stake must be above 0</source>
+        <translation>Der Einsatz muss über 0 liegen</translation>
     </message>
 </context>
 <context>

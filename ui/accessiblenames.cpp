@@ -89,8 +89,9 @@ void nameJournalWindow(QWidget &window)
     tabOrder(window,
              {names::dateRange.data(), names::from.data(), names::to.data(), names::bookmaker.data(),
               names::state.data(), names::trades.data(), names::bookmakerTotals.data(), names::monthTotals.data(),
-              names::settle.data(), names::voidLeg.data(), names::editLeg.data(), names::deleteTrade.data(),
-              names::undoDelete.data(), names::exportCsv.data(), names::backUp.data()});
+              names::settle.data(), names::markPlaced.data(), names::markRejected.data(), names::replan.data(),
+              names::voidLeg.data(), names::editLeg.data(), names::deleteTrade.data(), names::undoDelete.data(),
+              names::exportCsv.data(), names::backUp.data()});
 }
 
 void replaceFace(QWidget &widget, QAccessibleInterface *face)

@@ -133,17 +133,20 @@ AccountsWindow::AccountsWindow(journal::Accounts &accounts, QWidget *parent)
     setWindowTitle(tr("Accounts - Velmora"));
     placeAtDefaultSize(*this, QSize(1400, 820));
 
-    m_list =
-        table({tr("Bookmaker"), tr("Currency"), tr("State"), tr("Balance"), tr("Stakes open"), tr("Available"),
-               tr("Turnover"), tr("Profit"), tr("ROI %"), tr("Trades"), tr("Largest stake"), tr("Note")},
-              names::list, tr("Accounts and their figures; the last row holds the totals in the base currency"), this);
+    m_list = table(
+        {tr("Bookmaker"), tr("Currency"), tr("State"), tr("Balance"), tr("Stakes open"), tr("To place"),
+         tr("Available"), tr("Turnover"), tr("Profit"), tr("ROI %"), tr("Trades"), tr("Largest stake"), tr("Note")},
+        names::list, tr("Accounts and their figures; the last row holds the totals in the base currency"), this);
+    m_list->horizontalHeaderItem(OpenColumn)->setToolTip(tr("The stakes of the open legs the bookmaker took"));
+    m_list->horizontalHeaderItem(ToPlaceColumn)
+        ->setToolTip(tr("The stakes kept for the open legs not placed yet: not available, not yet staked"));
     // Room for a bookmaker's name and the figures; the note takes what is left.
     QHeaderView *columns = m_list->horizontalHeader();
     columns->setMinimumSectionSize(40);
     columns->resizeSection(BookmakerColumn, 150);
     for (const int column : {CurrencyColumn, StateColumn, RoiColumn, TradesColumn})
         columns->resizeSection(column, 64);
-    for (const int column : {BalanceColumn, OpenColumn, AvailableColumn, TurnoverColumn, ProfitColumn})
+    for (const int column : {BalanceColumn, OpenColumn, ToPlaceColumn, AvailableColumn, TurnoverColumn, ProfitColumn})
         columns->resizeSection(column, 84);
     columns->resizeSection(LargestStakeColumn, 92);
     columns->setSectionResizeMode(NoteColumn, QHeaderView::Stretch);
@@ -365,6 +368,7 @@ void AccountsWindow::fillList()
         m_list->setItem(row, StateColumn, cell(stateShown(f.account.state), false));
         m_list->setItem(row, BalanceColumn, cell(centsShown(f.balanceCents()), true));
         m_list->setItem(row, OpenColumn, cell(centsShown(f.openCents), true));
+        m_list->setItem(row, ToPlaceColumn, cell(centsShown(f.plannedCents), true));
         auto *available = cell(centsShown(f.availableCents()), true);
         if (f.availableCents() < 0)
             available->setForeground(inkOn(Ink::Alert, m_list->palette().color(QPalette::Base)));
@@ -390,6 +394,7 @@ void AccountsWindow::fillList()
                              QString(),
                              total(&journal::BaseFigures::balance),
                              total(&journal::BaseFigures::open),
+                             total(&journal::BaseFigures::planned),
                              total(&journal::BaseFigures::available),
                              total(&journal::BaseFigures::turnover),
                              total(&journal::BaseFigures::profit),

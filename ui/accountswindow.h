@@ -149,7 +149,8 @@ enum AccountColumn
     CurrencyColumn,
     StateColumn,
     BalanceColumn,
-    OpenColumn,
+    OpenColumn,    // stakes of the open legs placed
+    ToPlaceColumn, // stakes kept for the legs still to place
     AvailableColumn,
     TurnoverColumn,
     ProfitColumn,

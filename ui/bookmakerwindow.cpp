@@ -224,6 +224,8 @@ QKeySequence showWindowKey(std::size_t place)
 }
 const QKeySequence totalKey(Qt::ALT | Qt::Key_T);
 const QKeySequence recordKey(Qt::CTRL | Qt::Key_R);
+const QKeySequence markPlacedKey(Qt::CTRL | Qt::Key_P);
+const QKeySequence markRejectedKey(Qt::CTRL | Qt::SHIFT | Qt::Key_P);
 
 QString geometryKey(Side side)
 {
@@ -318,6 +320,7 @@ QWidget *BookmakerWindow::setupPanel()
     rows->addLayout(setupRows(panel));
     rows->addStretch(1);
     setupRecordAction(panel);
+    setupMarkActions(panel);
     return panel;
 }
 
@@ -397,6 +400,14 @@ std::vector<Side> BookmakerWindow::outcomes() const
     for (const Row &each : m_rows)
         order.push_back(each.side);
     return order;
+}
+
+std::vector<Side> BookmakerWindow::ownOutcomes() const
+{
+    std::vector<Side> own;
+    for (std::size_t i = 0; i < m_rows.size() && i < m_ownRows; ++i)
+        own.push_back(m_rows[i].side);
+    return own;
 }
 
 bool BookmakerWindow::hasRow(Side side) const
@@ -483,6 +494,40 @@ void BookmakerWindow::setupRecordAction(QWidget *panel)
     panel->setContextMenuPolicy(Qt::ActionsContextMenu);
     panel->addAction(record);
     connect(record, &QAction::triggered, this, [this] { guarded([this] { m_windows.recordTrade(*this); }); });
+}
+
+// Marking the window's leg of the trade recorded for its line: keys and the panel's context menu.
+void BookmakerWindow::setupMarkActions(QWidget *panel)
+{
+    const auto add = [&](QLatin1StringView name, const QKeySequence &key, TradeWindows::Marking marking) {
+        auto *action = new QAction(this);
+        action->setObjectName(name);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        panel->addAction(action);
+        connect(action, &QAction::triggered, this,
+                [this, marking] { guarded([this, marking] { m_windows.markLeg(*this, marking); }); });
+        return action;
+    };
+    m_markPlaced = add(bookmakerwindow::markPlacedAction, markPlacedKey, TradeWindows::Marking::Placed);
+    m_markRejected = add(bookmakerwindow::markRejectedAction, markRejectedKey, TradeWindows::Marking::Rejected);
+    showMarkActionTexts();
+}
+
+// The entries name the window's bookmaker, as a menu shows it: a name's ampersands are its own, not mnemonics.
+void BookmakerWindow::showMarkActionTexts()
+{
+    if (!m_markPlaced)
+        return;
+    const QString name = ownBookmaker().isEmpty() ? QString() : store::shownText(ownBookmaker());
+    const QString inMenu = QString(name).replace(u'&', QStringLiteral("&&"));
+    m_markPlaced->setText(name.isEmpty() ? tr("Mark placed…") : tr("Mark placed at %1…").arg(inMenu));
+    m_markRejected->setText(name.isEmpty() ? tr("Mark rejected") : tr("Mark rejected at %1").arg(inMenu));
+    m_markPlaced->setToolTip(keyToolTip(
+        name.isEmpty() ? tr("Mark the leg placed") : tr("Mark the leg at %1 placed").arg(name), markPlacedKey));
+    m_markRejected->setToolTip(keyToolTip(
+        name.isEmpty() ? tr("Mark the leg rejected") : tr("Mark the leg at %1 rejected").arg(name), markRejectedKey));
 }
 
 // The fixed names and the tab order: the page, the total above the rows, then the rows top to bottom, each left
@@ -600,6 +645,8 @@ void BookmakerWindow::setBookmaker(Side side, const QString &name)
 {
     Row &named = row(side);
     named.bookmaker = name;
+    if (side == m_side)
+        showMarkActionTexts();
     if (named.ownName) {
         showText(named.ownName, name, true);
     } else {
@@ -1034,6 +1081,14 @@ void TradeWindows::recordTrade(BookmakerWindow &window)
         return;
     if (m_recordTrade)
         m_recordTrade(window);
+}
+
+void TradeWindows::markLeg(BookmakerWindow &window, Marking marking)
+{
+    if (m_markLeg)
+        m_markLeg(window, marking);
+    else
+        MessageBox::plain(BookmakerWindow::tr("The journal is off this run, so there is no leg to mark"), &window);
 }
 
 void TradeWindows::linesRefreshed(const store::LineSnapshot &lines, const QDateTime &at)

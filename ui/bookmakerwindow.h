@@ -21,6 +21,7 @@
 #include <optional>
 #include <vector>
 
+class QAction;
 class QButtonGroup;
 class QGridLayout;
 class QLabel;
@@ -83,6 +84,8 @@ inline constexpr QLatin1StringView totalCaption{"totalCaption"};
 inline constexpr QLatin1StringView available{"availableAtAccount"};
 inline constexpr QLatin1StringView totalTraded{"totalTraded"};
 inline constexpr QLatin1StringView recordTradeAction{"recordTradeAction"};
+inline constexpr QLatin1StringView markPlacedAction{"markPlacedAction"};
+inline constexpr QLatin1StringView markRejectedAction{"markRejectedAction"};
 
 // A value cell: "stakeA" for Cell::Place of row A, "europeanOddsB" for Cell::Euro of row B.
 QString cellName(Cell cell, Side side);
@@ -114,6 +117,8 @@ public:
     // MAX choice; changed ones start empty.
     void showOutcomes(const std::vector<Side> &order, std::size_t ownRows);
     std::vector<Side> outcomes() const;
+    // The outcomes of the rows at this window's bookmaker: its own first, and on a three-way line the other it has.
+    std::vector<Side> ownOutcomes() const;
     bool hasRow(Side side) const;
     bool isThreeWay() const { return hasRow(Side::D); }
 
@@ -186,6 +191,8 @@ private:
     void removeRows();
     void addBookmakerCell(Row &row, bool own, int gridRow);
     void setupRecordAction(QWidget *panel);
+    void setupMarkActions(QWidget *panel);
+    void showMarkActionTexts();
     void setupRowKeys();
     void showButtonToolTip(const Row &row);
     void nameControls();
@@ -214,6 +221,8 @@ private:
     int m_suspensions = 0;
     QMetaObject::Connection m_changeHandling;
     QLabel *m_available = nullptr;
+    QAction *m_markPlaced = nullptr;
+    QAction *m_markRejected = nullptr;
 
 public:
     // The account's available balance beside the stake, in red with a note when the stake exceeds it.
@@ -269,6 +278,17 @@ public:
     // What a window's "Record trade in journal" calls, with the window asked.
     using TradeRecorder = std::function<void(BookmakerWindow &window)>;
     void setTradeRecorder(TradeRecorder recorder) { m_recordTrade = std::move(recorder); }
+    // What a window's "Mark placed at ..." and "Mark rejected at ..." call, with the window asked: the leg at its
+    // bookmaker of the trade recorded for its line.
+    enum class Marking
+    {
+        Placed,
+        Rejected
+    };
+    using LegMarker = std::function<void(BookmakerWindow &window, Marking marking)>;
+    void setLegMarker(LegMarker marker) { m_markLeg = std::move(marker); }
+    // Without a journal, says so.
+    void markLeg(BookmakerWindow &window, Marking marking);
     // What a window shows of its bookmaker's account: the money available there, in cents, and its currency;
     // none when the account keeps no ledger (or there are no accounts).
     struct Available
@@ -303,6 +323,7 @@ private:
     std::unique_ptr<QSettings> m_settings;
     KeepClear m_keepClear;
     TradeRecorder m_recordTrade;
+    LegMarker m_markLeg;
     AvailableReader m_readAvailable;
     std::vector<Recording> m_recordings;
 };

@@ -1,5 +1,6 @@
 #include "ui/journalmodel.h"
 
+#include "calc/exact.h"
 #include "store/shown.h"
 #include "store/text.h"
 #include "ui/tradeline.h"
@@ -22,9 +23,55 @@ constexpr quintptr TradeRow = 0; // internal id of a trade row; a leg row's is i
     QT_TRANSLATE_NOOP("ui::JournalModel", "void"), QT_TRANSLATE_NOOP("ui::JournalModel", "won"),
     QT_TRANSLATE_NOOP("ui::JournalModel", "lost")};
 
+// Where an open trade or leg stands with the bookmakers, likewise.
+[[maybe_unused]] constexpr const char *PlacementWords[] = {
+    QT_TRANSLATE_NOOP("ui::JournalModel", "planned"), QT_TRANSLATE_NOOP("ui::JournalModel", "partly placed"),
+    QT_TRANSLATE_NOOP("ui::JournalModel", "placed"), QT_TRANSLATE_NOOP("ui::JournalModel", "rejected")};
+
+QString shownKey(const QString &key)
+{
+    return JournalModel::tr(key.toLatin1().constData());
+}
+
 template <typename State> QString shownState(State state)
 {
-    return JournalModel::tr(journal::stateText(state).toLatin1().constData());
+    return shownKey(journal::stateText(state));
+}
+
+// An open trade by what the bookmakers took of it; a closed one by how it ended.
+QString shownState(const journal::JournalTrade &trade)
+{
+    if (trade.state == journal::TradeState::Open)
+        return shownKey(journal::placementText(trade.placement()));
+    return shownState(trade.state);
+}
+
+// An open leg by whether it was placed; a rejected one as rejected (it is void: its stake never left the account).
+QString shownState(const journal::JournalLeg &leg)
+{
+    if (leg.state == journal::LegState::Open || leg.placement == journal::LegPlacement::Rejected)
+        return shownKey(journal::placementText(leg.placement));
+    return shownState(leg.state);
+}
+
+// Two stored figures that are the same number; texts that are no number compare as texts.
+bool sameFigure(const QString &a, const QString &b)
+{
+    try {
+        return calc::exact::ParseDecimal(store::utf8(a)) == calc::exact::ParseDecimal(store::utf8(b));
+    } catch (const calc::Failure &) {
+        return a == b;
+    }
+}
+
+bool placedWithPlan(const journal::JournalLeg &leg)
+{
+    return leg.placement == journal::LegPlacement::Placed && !leg.plannedOdds.isEmpty();
+}
+
+QString placedAtText(const QDateTime &when)
+{
+    return when.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
 bool isMoneyColumn(int column)
@@ -75,6 +122,43 @@ QString moneyText(const QString &stored)
     if (!match.hasCaptured(1))
         shown += u'.';
     return shown + QString(2 - decimals, u'0');
+}
+
+bool oddsOtherThanPlanned(const journal::JournalLeg &leg)
+{
+    return placedWithPlan(leg) && !sameFigure(leg.odds, leg.plannedOdds);
+}
+
+bool stakeOtherThanPlanned(const journal::JournalLeg &leg)
+{
+    return placedWithPlan(leg) && !sameFigure(leg.stake, leg.plannedStake);
+}
+
+QString placingText(const journal::JournalLeg &leg)
+{
+    if (leg.plannedOdds.isEmpty())
+        return {};
+    const QString plannedStake = moneyText(leg.plannedStake);
+    const bool timed = leg.placedAt.isValid();
+    const QString at = placedAtText(leg.placedAt);
+    switch (leg.placement) {
+    case journal::LegPlacement::Planned:
+        return JournalModel::tr("To place: odds %1, stake %2").arg(leg.plannedOdds, plannedStake);
+    case journal::LegPlacement::Rejected:
+        return timed ? JournalModel::tr("Rejected on %1; planned odds %2, stake %3")
+                           .arg(at, leg.plannedOdds, plannedStake)
+                     : JournalModel::tr("Rejected; planned odds %1, stake %2").arg(leg.plannedOdds, plannedStake);
+    case journal::LegPlacement::Placed:
+        break;
+    }
+    const QString stake = moneyText(leg.stake);
+    if (!oddsOtherThanPlanned(leg) && !stakeOtherThanPlanned(leg))
+        return timed ? JournalModel::tr("Placed on %1 as planned: odds %2, stake %3").arg(at, leg.odds, stake)
+                     : JournalModel::tr("Placed as planned: odds %1, stake %2").arg(leg.odds, stake);
+    return timed ? JournalModel::tr("Placed on %1 at odds %2, stake %3; planned odds %4, stake %5")
+                       .arg(at, leg.odds, stake, leg.plannedOdds, plannedStake)
+                 : JournalModel::tr("Placed at odds %1, stake %2; planned odds %3, stake %4")
+                       .arg(leg.odds, stake, leg.plannedOdds, plannedStake);
 }
 
 JournalModel::JournalModel(QObject *parent) : QAbstractItemModel(parent) {}
@@ -316,7 +400,7 @@ QString JournalModel::text(const journal::JournalTrade &trade, int column) const
     case Stake:
         return totalStake(trade);
     case State:
-        return shownState(trade.state);
+        return shownState(trade);
     case Expected:
         return trade.expectedProfit;
     case Profit:
@@ -343,7 +427,7 @@ QString JournalModel::text(const journal::JournalLeg &leg, int position, int col
     case Stake:
         return leg.stake;
     case State:
-        return shownState(leg.state);
+        return shownState(leg);
 
     case Profit:
         return leg.result;
@@ -362,14 +446,26 @@ QVariant JournalModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
         return shown(index);
+    case Qt::AccessibleTextRole: {
+        // A leg's state says how it was placed against its plan, which the list shows only in part.
+        const QString cell = shown(index);
+        const QString placing = leg && index.column() == State ? placingText(*leg) : QString();
+        return placing.isEmpty() ? cell : cell + QStringLiteral(": ") + placing;
+    }
     case Qt::EditRole:
         return leg ? text(*leg, index.row(), index.column()) : text(*trade, index.column());
     case Qt::ToolTipRole: {
         // Tooltips take rich text when it looks like markup: the journal's texts are escaped first.
-        const QString cell = shown(index);
-        return cell.isEmpty() ? QVariant() : QVariant(Qt::convertFromPlainText(cell, Qt::WhiteSpaceNormal));
+        QString tip = shown(index);
+        // The figures and the state of a leg tell its plan and its placing beside them.
+        const int column = index.column();
+        if (leg && (column == Odds || column == Stake || column == State)) {
+            const QString placing = placingText(*leg);
+            if (!placing.isEmpty())
+                tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) + placing;
+        }
+        return tip.isEmpty() ? QVariant() : QVariant(Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal));
     }
     case Qt::TextAlignmentRole:
         return isAmountColumn(index.column()) ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
@@ -382,7 +478,13 @@ QString JournalModel::shown(const QModelIndex &index) const
 {
     const journal::JournalLeg *leg = legAt(index);
     const QString stored = leg ? text(*leg, index.row(), index.column()) : text(*tradeAt(index), index.column());
-    return isMoneyColumn(index.column()) ? moneyText(stored) : store::shownText(stored);
+    const QString cell = isMoneyColumn(index.column()) ? moneyText(stored) : store::shownText(stored);
+    // A leg the bookmaker took otherwise than planned shows both figures in its cell.
+    if (leg && index.column() == Odds && oddsOtherThanPlanned(*leg))
+        return tr("%1 (planned %2)").arg(cell, store::shownText(leg->plannedOdds));
+    if (leg && index.column() == Stake && stakeOtherThanPlanned(*leg))
+        return tr("%1 (planned %2)").arg(cell, moneyText(leg->plannedStake));
+    return cell;
 }
 
 QVariant JournalModel::headerData(int section, Qt::Orientation orientation, int role) const

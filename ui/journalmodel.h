@@ -18,6 +18,14 @@ namespace ui {
 // cut to fit). A text that is no amount comes back as it is.
 QString moneyText(const QString &stored);
 
+// Whether the bookmaker took a placed leg at other odds or another stake than planned (as numbers: "2.5" is
+// "2.50"). Legs still to place, rejected ones and those with no plan are not.
+bool oddsOtherThanPlanned(const journal::JournalLeg &leg);
+bool stakeOtherThanPlanned(const journal::JournalLeg &leg);
+// The leg's plan and how it was placed, in words: its tooltip, and what a screen reader says of its state. Empty
+// for a leg recorded with no plan.
+QString placingText(const journal::JournalLeg &leg);
+
 class JournalModel final : public QAbstractItemModel
 {
     Q_OBJECT

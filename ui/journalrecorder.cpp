@@ -1,9 +1,13 @@
 #include "ui/journalrecorder.h"
 
 #include "calc/planner.h"
+#include "journal/accounts.h"
+#include "store/shown.h"
 #include "store/text.h"
 #include "ui/bookmakerwindow.h"
+#include "ui/journalwindow.h"
 #include "ui/messagebox.h"
+#include "ui/placedialog.h"
 #include "ui/plannerwindow.h"
 #include "ui/tradeline.h"
 
@@ -164,6 +168,117 @@ void recordFromBookmakerWindows(BookmakerWindow &window, const journal::TradeRec
     const QTime at = QTime::currentTime();
     if (const std::optional<std::int64_t> id = recordAndTell(trade, record, &window, which))
         windows.noteRecorded({key, *id, at});
+}
+
+namespace {
+
+// What became of the window's leg in a trade where it is no longer to place.
+QString whyNotToPlace(const journal::JournalTrade &trade, const journal::JournalLeg &leg)
+{
+    const QString at = store::shownText(leg.bookmaker);
+    if (trade.state == journal::TradeState::Settled)
+        return QObject::tr("Trade %1 is settled: the leg at %2 stays as it is").arg(trade.id).arg(at);
+    if (leg.placement == journal::LegPlacement::Rejected)
+        return QObject::tr("The leg at %1 of trade %2 is rejected already").arg(at).arg(trade.id);
+    if (leg.state == journal::LegState::Void)
+        return QObject::tr("The leg at %1 of trade %2 is void").arg(at).arg(trade.id);
+    return QObject::tr("The leg at %1 of trade %2 is already placed; correct it in the journal (Ctrl+J)")
+        .arg(at)
+        .arg(trade.id);
+}
+
+} // namespace
+
+LegToMark legToMark(const BookmakerWindow &window, journal::Journal &journal)
+{
+    const QString bookmaker = window.ownBookmaker();
+    QStringList outcomes;
+    for (const Side side : window.ownOutcomes())
+        outcomes << (side == Side::D ? DrawOutcome : window.cellText(Cell::Player, side));
+    const journal::RecordedTrade shown = tradeFromBookmakerWindows(window);
+    const auto atThisWindow = [&](const journal::JournalLeg &leg) {
+        return journal::sameBookmaker(leg.bookmaker, bookmaker) && outcomes.contains(leg.outcome);
+    };
+
+    LegToMark found;
+    // The first trade with the window's leg in it that cannot be marked says why, where no other can.
+    QString whyNot;
+    const auto take = [&](const journal::JournalTrade &trade) {
+        for (std::size_t i = 0; i < trade.legs.size(); ++i) {
+            const journal::JournalLeg &leg = trade.legs[i];
+            if (!atThisWindow(leg))
+                continue;
+            if (leg.toPlace() && trade.state == journal::TradeState::Open) {
+                found.trade = trade;
+                found.leg = i;
+                return true;
+            }
+            if (whyNot.isEmpty())
+                whyNot = whyNotToPlace(trade, leg);
+        }
+        return false;
+    };
+    // The trade these windows recorded is the one meant, as long as it has the leg to place.
+    if (const TradeWindows::Recording *recorded = window.tradeWindows().recordedBefore(recordedTradeKey(shown))) {
+        if (const std::optional<journal::JournalTrade> trade = journal.trade(recorded->id); trade && take(*trade))
+            return found;
+    }
+    // Else the latest open trade of the line, recorded from these windows before their stakes changed, or from
+    // the planner.
+    std::vector<journal::JournalTrade> trades = journal.trades();
+    std::stable_sort(trades.begin(), trades.end(), [](const journal::JournalTrade &a, const journal::JournalTrade &b) {
+        return a.when != b.when ? a.when > b.when : a.id > b.id;
+    });
+    for (const journal::JournalTrade &trade : trades) {
+        if (trade.sport == shown.sport && trade.eventDate == shown.eventDate && trade.players == shown.players &&
+            take(trade))
+            return found;
+    }
+    found.whyNot = whyNot.isEmpty() ? QObject::tr("Record the trade first (Ctrl+R): the journal has no leg at %1 "
+                                                  "for this line")
+                                          .arg(store::shownText(bookmaker))
+                                    : whyNot;
+    return found;
+}
+
+void markFromBookmakerWindow(BookmakerWindow &window, TradeWindows::Marking marking, JournalWindow &journalWindow)
+{
+    const LegToMark found = legToMark(window, journalWindow.journal());
+    if (!found.trade) {
+        MessageBox::plain(found.whyNot, &window);
+        return;
+    }
+    const journal::JournalTrade &trade = *found.trade;
+    const journal::JournalLeg &leg = trade.legs[found.leg];
+    const std::int64_t tradeId = trade.id;
+    const std::int64_t legId = leg.id;
+    JournalWindow *journalShown = &journalWindow;
+    if (marking == TradeWindows::Marking::Placed) {
+        PlaceDialog::openFor(
+            tradeId, trade.players, leg,
+            [journalShown, tradeId, legId](const QString &odds, const QString &stake, const QDateTime &when) {
+                journalShown->journal().markPlaced(legId, odds, stake, when);
+                journalShown->tradeChanged(tradeId);
+            },
+            &window);
+        return;
+    }
+    const QString question =
+        QObject::tr("Mark the leg at %1 of trade %2 (%3) rejected? Its stake stays in the account.")
+            .arg(store::shownText(leg.bookmaker))
+            .arg(tradeId)
+            .arg(store::shownText(trade.players));
+    if (!MessageBox::question(question, &window))
+        return;
+    try {
+        journalWindow.journal().markRejected(legId);
+    } catch (const store::Failure &failure) {
+        if (failure.kind() == store::Failure::Kind::Database)
+            throw;
+        MessageBox::plain(QObject::tr("The leg was not marked: %1").arg(failure.message()), &window);
+        return;
+    }
+    journalWindow.tradeChanged(tradeId);
 }
 
 } // namespace ui

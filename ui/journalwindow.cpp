@@ -8,6 +8,7 @@
 #include "ui/guard.h"
 #include "ui/journalmodel.h"
 #include "ui/messagebox.h"
+#include "ui/placedialog.h"
 #include "ui/style.h"
 #include "ui/tradeline.h"
 #include "ui/widgets.h"
@@ -88,6 +89,29 @@ QTableWidget *totalsTable(const QStringList &headers, const QString &name, const
 }
 
 const QString LastFolderKey = QStringLiteral("journalWindow/lastFolder");
+// An action's tooltip while it can act; while it cannot, the tooltip says why.
+const char *const ReadyToolTip = "velmoraReadyToolTip";
+// The state filter's choices: a trade state, or for open trades how far they are placed.
+constexpr int PlacementRole = Qt::UserRole + 1;
+
+const QKeySequence markPlacedKey(Qt::CTRL | Qt::Key_P);
+const QKeySequence markRejectedKey(Qt::CTRL | Qt::SHIFT | Qt::Key_P);
+const QKeySequence replanKey(Qt::CTRL | Qt::SHIFT | Qt::Key_R);
+
+void setReadiness(QAction *action, const QString &whyNot)
+{
+    action->setEnabled(whyNot.isEmpty());
+    action->setToolTip(whyNot.isEmpty() ? action->property(ReadyToolTip).toString()
+                                        : plainToolTip(JournalWindow::tr("Off: %1").arg(whyNot)));
+}
+
+// Whether another leg of the trade, not void, backs the outcome.
+bool coveredElsewhere(const journal::JournalTrade &trade, const journal::JournalLeg &leg)
+{
+    return std::any_of(trade.legs.begin(), trade.legs.end(), [&](const journal::JournalLeg &other) {
+        return other.id != leg.id && other.outcome == leg.outcome && other.state != journal::LegState::Void;
+    });
+}
 
 void setCell(QTableWidget *table, int row, int column, const QString &text, bool amount)
 {
@@ -98,6 +122,20 @@ void setCell(QTableWidget *table, int row, int column, const QString &text, bool
 }
 
 } // namespace
+
+bool restCanBeReplanned(const journal::JournalTrade &trade)
+{
+    if (trade.state != journal::TradeState::Open)
+        return false;
+    bool leftToPlace = false;
+    bool planChanged = false;
+    for (const journal::JournalLeg &leg : trade.legs) {
+        const bool rejected = leg.placement == journal::LegPlacement::Rejected;
+        leftToPlace = leftToPlace || leg.toPlace() || (rejected && !coveredElsewhere(trade, leg));
+        planChanged = planChanged || rejected || oddsOtherThanPlanned(leg) || stakeOtherThanPlanned(leg);
+    }
+    return leftToPlace && planChanged;
+}
 
 QString centsText(long long cents)
 {
@@ -179,8 +217,8 @@ void JournalWindow::showReadOnly()
     const QString reason = m_journal.cannotWriteReason();
     if (reason.isEmpty())
         return;
-    m_readOnlyNote->setText(tr("Read only: %1. The trades are shown as they stand; settling, voiding, editing, "
-                               "deleting and recording are off until the file can be written.")
+    m_readOnlyNote->setText(tr("Read only: %1. The trades are shown as they stand; marking, settling, voiding, "
+                               "editing, deleting and recording are off until the file can be written.")
                                 .arg(reason));
     m_readOnlyNote->show();
     // The reason names the file, whose path may hold anything: shown as plain text.
@@ -263,6 +301,13 @@ QWidget *JournalWindow::setupFilterBar()
     m_state->setAccessibleName(tr("State filter"));
     m_state->addItem(tr("All states"));
     m_state->addItem(tr("Open"), int(journal::TradeState::Open));
+    // Open trades by what the bookmakers have taken of them so far.
+    for (const auto &[text, placement] : {std::pair{tr("Open: planned"), journal::Placement::Planned},
+                                          std::pair{tr("Open: partly placed"), journal::Placement::PartlyPlaced},
+                                          std::pair{tr("Open: placed"), journal::Placement::Placed}}) {
+        m_state->addItem(text, int(journal::TradeState::Open));
+        m_state->setItemData(m_state->count() - 1, int(placement), PlacementRole);
+    }
     m_state->addItem(tr("Settled"), int(journal::TradeState::Settled));
     m_state->addItem(tr("Void"), int(journal::TradeState::Void));
     stateCaption->setBuddy(m_state);
@@ -338,6 +383,7 @@ QWidget *JournalWindow::setupActions()
             action->setShortcutContext(Qt::WindowShortcut);
         }
         action->setToolTip(keyToolTip(spoken, key.isEmpty() ? QKeySequence::mnemonic(text) : key));
+        action->setProperty(ReadyToolTip, action->toolTip());
         connect(action, &QAction::triggered, this,
                 [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
         addAction(action);
@@ -348,6 +394,15 @@ QWidget *JournalWindow::setupActions()
         button->setAccessibleName(spoken);
         row->addWidget(button);
     };
+    addButtonAction(m_markPlaced, tr("Mark &placed…"), journalwindow::markPlaced,
+                    tr("Mark the selected leg placed at the odds and stake the bookmaker accepted"), markPlacedKey,
+                    &JournalWindow::markCurrentPlaced);
+    addButtonAction(m_markRejected, tr("Mar&k rejected"), journalwindow::markRejected,
+                    tr("Mark the selected leg rejected by the bookmaker: its stake stays in the account"),
+                    markRejectedKey, &JournalWindow::markCurrentRejected);
+    addButtonAction(m_replan, tr("Re-p&lan the rest"), journalwindow::replan,
+                    tr("Plan the stakes still to place anew, around the legs placed"), replanKey,
+                    &JournalWindow::replanCurrent);
     addButtonAction(m_voidLeg, tr("&Void leg"), journalwindow::voidLeg,
                     tr("Void the selected leg: its stake comes back"), {}, &JournalWindow::voidCurrentLeg);
     addButtonAction(m_editLeg, tr("&Edit leg"), journalwindow::editLeg,
@@ -381,10 +436,18 @@ QWidget *JournalWindow::setupTotals()
     m_openStakes->setObjectName(journalwindow::openStakes);
     m_openStakes->setAccessibleName(tr("Stakes still open"));
     m_openStakes->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_openStakes->setToolTip(tr("The stakes of the open legs the bookmakers took"));
+    m_plannedStakes = plainLabel(QString(), panel);
+    m_plannedStakes->setObjectName(journalwindow::plannedStakes);
+    m_plannedStakes->setAccessibleName(tr("Still to place"));
+    m_plannedStakes->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_plannedStakes->setToolTip(tr("The stakes of the open legs not placed yet: no money has moved for them"));
     figures->addWidget(plainLabel(tr("Realised profit:"), panel), 0, 0);
     figures->addWidget(m_realised, 0, 1, Qt::AlignRight);
     figures->addWidget(plainLabel(tr("Stakes still open:"), panel), 1, 0);
     figures->addWidget(m_openStakes, 1, 1, Qt::AlignRight);
+    figures->addWidget(plainLabel(tr("Still to place:"), panel), 2, 0);
+    figures->addWidget(m_plannedStakes, 2, 1, Qt::AlignRight);
     column->addLayout(figures);
 
     column->addWidget(plainLabel(tr("Per bookmaker"), panel));
@@ -401,6 +464,14 @@ QWidget *JournalWindow::setupTotals()
 void JournalWindow::setFileChooser(FileChooser chooser)
 {
     m_chooseFile = std::move(chooser);
+}
+
+void JournalWindow::tradeChanged(std::int64_t tradeId)
+{
+    if (isVisible())
+        refreshTrade(tradeId);
+    else
+        m_stale = true;
 }
 
 journal::TradeRecorder JournalWindow::recorder()
@@ -476,8 +547,12 @@ void JournalWindow::applyFilter()
     }
     if (m_bookmaker->currentIndex() > 0)
         filter.bookmaker = m_bookmaker->currentData().toString();
-    if (m_state->currentIndex() > 0)
+    if (m_state->currentIndex() > 0) {
         filter.state = static_cast<journal::TradeState>(m_state->currentData().toInt());
+        const QVariant placement = m_state->currentData(PlacementRole);
+        if (placement.isValid())
+            filter.placement = static_cast<journal::Placement>(placement.toInt());
+    }
     m_model->setFilter(filter);
     updateTotals();
 }
@@ -488,8 +563,10 @@ void JournalWindow::updateTotals()
     const journal::JournalTotals totals = journal::totalsOf(trades);
     m_realised->setText(centsText(totals.realisedCents));
     m_openStakes->setText(centsText(totals.openStakeCents));
+    m_plannedStakes->setText(centsText(totals.plannedStakeCents));
     a11y::nameFigure(m_realised, tr("Realised profit"), m_realised->text());
     a11y::nameFigure(m_openStakes, tr("Stakes still open"), m_openStakes->text());
+    a11y::nameFigure(m_plannedStakes, tr("Still to place"), m_plannedStakes->text());
     m_count->setText(
         tr("%1 of %2 trades, %3 legs").arg(totals.trades).arg(m_model->allTrades().size()).arg(totals.legs));
 
@@ -526,6 +603,38 @@ void JournalWindow::updateActions()
     m_editLeg->setEnabled(writable && leg != nullptr);
     m_delete->setEnabled(writable && trade != nullptr);
     m_undo->setEnabled(writable && m_journal.canUndoDelete());
+    updatePlacingActions(trade, leg);
+}
+
+void JournalWindow::updatePlacingActions(const journal::JournalTrade *trade, const journal::JournalLeg *leg)
+{
+    const QString cannotWrite = m_journal.cannotWriteReason();
+    // Why the current leg cannot be marked; empty when it can.
+    const auto whyNotMark = [&](bool rejecting) -> QString {
+        if (!cannotWrite.isEmpty())
+            return cannotWrite;
+        if (!leg)
+            return tr("select a leg of a trade first");
+        if (trade->state == journal::TradeState::Settled)
+            return tr("trade %1 is settled: its legs stay as they are").arg(trade->id);
+        if (leg->placement == journal::LegPlacement::Rejected)
+            return rejecting ? tr("the leg is rejected already") : QString();
+        if (leg->state == journal::LegState::Void)
+            return tr("the leg is void");
+        return {};
+    };
+    setReadiness(m_markPlaced, whyNotMark(false));
+    setReadiness(m_markRejected, whyNotMark(true));
+    QString whyNotReplan;
+    if (!cannotWrite.isEmpty())
+        whyNotReplan = cannotWrite;
+    else if (!trade)
+        whyNotReplan = tr("select a trade first");
+    else if (trade->state != journal::TradeState::Open)
+        whyNotReplan = tr("trade %1 is no longer open").arg(trade->id);
+    else if (!restCanBeReplanned(*trade))
+        whyNotReplan = tr("trade %1 has nothing left to place, or every leg was placed as planned").arg(trade->id);
+    setReadiness(m_replan, whyNotReplan);
 }
 
 void JournalWindow::fillSettleMenu()
@@ -601,6 +710,49 @@ void JournalWindow::settle(std::int64_t id, const QString &winningOutcome)
     m_journal.settle(id, winningOutcome);
     refreshTrade(id);
     m_notice->setText(tr("Trade %1 settled: %2 won.").arg(id).arg(store::shownText(shownOutcome(winningOutcome))));
+}
+
+void JournalWindow::markCurrentPlaced()
+{
+    const journal::JournalTrade *trade = m_model->tradeAt(m_view->currentIndex());
+    const journal::JournalLeg *leg = m_model->legAt(m_view->currentIndex());
+    if (!trade || !leg || !m_markPlaced->isEnabled())
+        return;
+    const std::int64_t tradeId = trade->id;
+    const std::int64_t legId = leg->id;
+    const QString bookmaker = leg->bookmaker;
+    PlaceDialog::openFor(
+        tradeId, trade->players, *leg,
+        [this, tradeId, legId, bookmaker](const QString &odds, const QString &stake, const QDateTime &when) {
+            m_journal.markPlaced(legId, odds, stake, when);
+            refreshTrade(tradeId);
+            m_notice->setText(tr("Trade %1: the leg at %2 is placed at odds %3, stake %4.")
+                                  .arg(tradeId)
+                                  .arg(store::shownText(bookmaker), odds, moneyText(stake)));
+        },
+        this);
+}
+
+void JournalWindow::markCurrentRejected()
+{
+    const journal::JournalTrade *trade = m_model->tradeAt(m_view->currentIndex());
+    const journal::JournalLeg *leg = m_model->legAt(m_view->currentIndex());
+    if (!trade || !leg || !m_markRejected->isEnabled())
+        return;
+    const std::int64_t tradeId = trade->id;
+    const QString bookmaker = leg->bookmaker;
+    m_journal.markRejected(leg->id);
+    refreshTrade(tradeId);
+    m_notice->setText(tr("Trade %1: the leg at %2 is rejected; its stake stays in the account.")
+                          .arg(tradeId)
+                          .arg(store::shownText(bookmaker)));
+}
+
+void JournalWindow::replanCurrent()
+{
+    const journal::JournalTrade *trade = m_model->tradeAt(m_view->currentIndex());
+    if (trade && m_replan->isEnabled())
+        emit replanRequested(trade->id);
 }
 
 void JournalWindow::voidCurrentLeg()

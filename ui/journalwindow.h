@@ -1,10 +1,11 @@
 #pragma once
 
 // The trade journal window: every trade with its legs, filtered by dates, bookmaker and state, with the totals of
-// what the filter shows. Editing a leg's odds, commission or stake happens in its cell; settling, voiding,
-// deleting (after a question, with undo of the latest deletion), the CSV export and the backup are actions on the
-// toolbar and in the list's context menu. A journal that cannot be written is shown as it stands: every action
-// that would write is off, with the reason in its tooltip and in a note above the list.
+// what the filter shows. Editing a leg's odds, commission or stake happens in its cell; marking a leg placed (in a
+// box with the accepted odds and stake) or rejected, asking for a new plan of what is left to place, settling,
+// voiding, deleting (after a question, with undo of the latest deletion), the CSV export and the backup are
+// actions on the toolbar and in the list's context menu. A journal that cannot be written is shown as it stands: every
+// action that would write is off, with the reason in its tooltip and in a note above the list.
 
 #include "journal/journal.h"
 #include "ui/windowplacement.h"
@@ -40,6 +41,7 @@ inline constexpr QLatin1StringView stakeEditor{"journalStakeEditor"};
 inline constexpr QLatin1StringView totals{"journalTotals"};
 inline constexpr QLatin1StringView realised{"journalRealised"};
 inline constexpr QLatin1StringView openStakes{"journalOpenStakes"};
+inline constexpr QLatin1StringView plannedStakes{"journalPlannedStakes"};
 inline constexpr QLatin1StringView bookmakerTotals{"journalBookmakerTotals"};
 inline constexpr QLatin1StringView monthTotals{"journalMonthTotals"};
 inline constexpr QLatin1StringView settle{"journalSettle"};
@@ -48,6 +50,9 @@ inline constexpr QLatin1StringView settleKey{"journalSettleKey"};
 inline constexpr QLatin1StringView settleDialog{"journalSettleDialog"};
 // The box's choices, numbered from 1 in the trade's order of outcomes: "journalSettleChoice1".
 inline constexpr QLatin1StringView settleChoice{"journalSettleChoice"};
+inline constexpr QLatin1StringView markPlaced{"journalMarkPlaced"};
+inline constexpr QLatin1StringView markRejected{"journalMarkRejected"};
+inline constexpr QLatin1StringView replan{"journalReplan"};
 inline constexpr QLatin1StringView voidLeg{"journalVoidLeg"};
 inline constexpr QLatin1StringView editLeg{"journalEditLeg"};
 inline constexpr QLatin1StringView deleteTrade{"journalDelete"};
@@ -61,6 +66,11 @@ inline constexpr QLatin1StringView readOnlyNote{"journalReadOnly"};
 namespace ui {
 
 class JournalModel;
+
+// Whether a new plan would serve an open trade: something is left to place (a leg still planned, or a rejected
+// leg whose outcome no other leg covers) and the plan no longer stands (a leg was placed at other odds or stake,
+// or rejected).
+bool restCanBeReplanned(const journal::JournalTrade &trade);
 
 class JournalWindow final : public QWidget
 {
@@ -83,6 +93,10 @@ public:
 
     // Records through the journal and brings the window up to date: what the recording windows are given.
     journal::TradeRecorder recorder();
+    // The journal the window shows, for the other windows that write to it; they call tradeChanged() after.
+    journal::Journal &journal() const { return m_journal; }
+    // Another window changed the trade: it is shown anew now, or when the window is next shown.
+    void tradeChanged(std::int64_t tradeId);
 
     JournalModel *model() const { return m_model; }
     QTreeView *view() const { return m_view; }
@@ -95,12 +109,22 @@ public:
     void settleCurrent(const QString &winningOutcome);
     // Asks who won the current trade in a box with one button per outcome (Ctrl+T).
     void askWhoWon();
+    // Marks the current leg placed in a box with the odds and stake the bookmaker accepted (Ctrl+P).
+    void markCurrentPlaced();
+    void markCurrentRejected();
+    // Asks for a new plan of what the current trade has left to place (replanRequested).
+    void replanCurrent();
     void voidCurrentLeg();
     void editCurrentLeg();
     void deleteCurrentTrade();
     void undoDelete();
     void exportCsv();
     void backUp();
+
+signals:
+    // The user asked for a new plan of the open trade's legs still to place, or of the outcome a rejected leg
+    // left uncovered.
+    void replanRequested(std::int64_t tradeId);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -110,6 +134,7 @@ private:
     QWidget *setupActions();
     QWidget *setupTotals();
     void updateActions();
+    void updatePlacingActions(const journal::JournalTrade *trade, const journal::JournalLeg *leg);
     void showReadOnly();
     void updateTotals();
     void updateBookmakers();
@@ -137,12 +162,16 @@ private:
     QLabel *m_count = nullptr;
     QLabel *m_realised = nullptr;
     QLabel *m_openStakes = nullptr;
+    QLabel *m_plannedStakes = nullptr;
     QLabel *m_notice = nullptr;
     QLabel *m_readOnlyNote = nullptr;
     QTableWidget *m_bookmakerTotals = nullptr;
     QTableWidget *m_monthTotals = nullptr;
     QMenu *m_settleMenu = nullptr;
     QToolButton *m_settleButton = nullptr;
+    QAction *m_markPlaced = nullptr;
+    QAction *m_markRejected = nullptr;
+    QAction *m_replan = nullptr;
     QAction *m_voidLeg = nullptr;
     QAction *m_editLeg = nullptr;
     QAction *m_delete = nullptr;

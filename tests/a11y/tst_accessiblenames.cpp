@@ -452,6 +452,8 @@ void TestAccessibleNames::figuresReadWithTheirFigure_data()
         << u"journal"_s << QString(ui::journalwindow::realised) << u"Realised profit: 0.00"_s;
     QTest::newRow("journal stakes still open")
         << u"journal"_s << QString(ui::journalwindow::openStakes) << u"Stakes still open: 500.00"_s;
+    QTest::newRow("journal still to place")
+        << u"journal"_s << QString(ui::journalwindow::plannedStakes) << u"Still to place: 0.00"_s;
 }
 
 // A label that shows a figure is read with it; a name that ends in ": " takes the label's whole text.

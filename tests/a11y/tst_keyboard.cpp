@@ -10,6 +10,7 @@
 #include "ui/journalmodel.h"
 #include "ui/linemovednotice.h"
 #include "ui/markssettings.h"
+#include "ui/placedialog.h"
 #include "ui/style.h"
 
 #include <QAbstractButton>
@@ -285,6 +286,8 @@ void TestKeyboard::eachKeyDoesWhatItsControlDoes_data()
     pressed("bookmaker A", bw::bookmakerName(Side::B), "Ctrl+2");
     focused("bookmaker A", bw::totalTraded, "Alt+T");
     pressed("bookmaker A", bw::recordTradeAction, "Ctrl+R");
+    pressed("bookmaker A", bw::markPlacedAction, "Ctrl+P");
+    pressed("bookmaker A", bw::markRejectedAction, "Ctrl+Shift+P");
     row("bookmaker A", {}, "Esc", Effect::Hidden, {});
     pressed("bookmaker B", bw::maxBoxName(Side::B), "Alt+1");
     pressed("bookmaker B", bw::maxBoxName(Side::A), "Alt+2");
@@ -302,6 +305,12 @@ void TestKeyboard::eachKeyDoesWhatItsControlDoes_data()
     pressed("re-plan", ui::plannerwindow::recordReplan, "Ctrl+R");
     pressed("re-plan", u"copyStake2"_s, "Ctrl+2");
 
+    pressed("journal", journalNames::markPlaced, "Ctrl+P");
+    row("journal", journalNames::markPlaced, "Alt+P", Effect::Pressed, {}); // its tooltip names Ctrl+P
+    pressed("journal", journalNames::markRejected, "Ctrl+Shift+P");
+    row("journal", journalNames::markRejected, "Alt+K", Effect::Pressed, {});
+    pressed("journal", journalNames::replan, "Ctrl+Shift+R");
+    row("journal", journalNames::replan, "Alt+L", Effect::Pressed, {});
     pressed("journal", journalNames::voidLeg, "Alt+V");
     pressed("journal", journalNames::editLeg, "F2");
     row("journal", journalNames::editLeg, "Alt+E", Effect::Pressed, {}); // its tooltip names F2
@@ -340,6 +349,13 @@ void TestKeyboard::eachKeyDoesWhatItsControlDoes()
         m_all->journal->deleteTrade(1);
         m_all->journalWindow->reload();
     }
+    if (control == journalNames::replan) {
+        // A new plan waits for a leg that strayed from the old one: the first leg rejected, its outcome uncovered.
+        m_all->journal->markRejected(m_all->journal->trade(1)->legs[0].id);
+        m_all->journalWindow->reload();
+        QTreeView *trades = m_all->journalWindow->view();
+        trades->setCurrentIndex(trades->model()->index(0, 0, trades->model()->index(0, 0)));
+    }
     QVERIFY(activate(top));
     QObject *target = control.isEmpty() ? top : top->findChild<QObject *>(control);
     QVERIFY2(target, qPrintable(control));
@@ -375,8 +391,10 @@ void TestKeyboard::eachKeyDoesWhatItsControlDoes()
         break;
     }
     // A box the key opened goes again.
-    if (auto *box = top->findChild<QDialog *>(journalNames::settleDialog))
-        box->reject();
+    for (const QLatin1StringView name : {journalNames::settleDialog, ui::placedialog::dialog}) {
+        if (auto *box = top->findChild<QDialog *>(name))
+            box->reject();
+    }
     QVERIFY(m_all->windows.boxes.errors.isEmpty());
 }
 

@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QToolButton>
+#include <QTreeView>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -217,13 +219,18 @@ void TestSession::replanIsRecordedAndTheJournalShowsIt()
         ui::JournalWindow *journal = session.journalWindow();
         QVERIFY(journal);
         journal->show();
-        session.replan(id);
+        // "Re-plan the rest" on the trade in the journal window opens the planner on it.
+        journal->view()->setCurrentIndex(journal->model()->index(0, 0));
+        auto *replanButton = journal->findChild<QToolButton *>(ui::journalwindow::replan);
+        QVERIFY(replanButton);
+        QVERIFY(replanButton->defaultAction()->isEnabled());
+        replanButton->defaultAction()->trigger();
         ui::PlannerWindow *planner = session.mainWindow().planner().window();
         QVERIFY(planner);
         QVERIFY(planner->isVisible());
         QVERIFY(QTest::qWaitFor([planner] { return !planner->isPlanning(); }));
         QCOMPARE(planner->findChild<QLabel *>(ui::plannerwindow::replan)->text(),
-                 u"Place 72.12 at Copperline: worst case -4.124 (planned +4.79)"_s);
+                 u"Place 72.12 at Copperline: worst case −4.12 (planned +4.79)"_s);
         auto *record = planner->findChild<QPushButton *>(ui::plannerwindow::recordReplan);
         QVERIFY(record->isEnabled());
         record->click();

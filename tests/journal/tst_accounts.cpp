@@ -603,6 +603,7 @@ private slots:
         }
         QCOMPARE(overview.accounts.size(), std::size_t(5));
         Rational totalBalance;
+        Rational totalPlanned; // in the base currency, each account's as its row gives it
         for (const journal::AccountFigures &account : overview.accounts) {
             const QString &name = account.account.bookmaker;
             QCOMPARE(cents(account.depositsCents - account.withdrawalsCents - account.feesCents +
@@ -616,10 +617,15 @@ private slots:
             QVERIFY(account.base);
             QCOMPARE(exact(account.base->balance), exact(ledgerBase[name] + settledBase[name]));
             totalBalance += ledgerBase[name] + settledBase[name];
+            totalPlanned += account.base->planned;
             QVERIFY(account.trades > 0);
         }
         QVERIFY(overview.totals);
         QCOMPARE(exact(overview.totals->balance), exact(totalBalance));
+        QVERIFY(totalPlanned > 0);
+        QCOMPARE(exact(overview.totals->planned), exact(totalPlanned));
+        QCOMPARE(exact(overview.totals->available),
+                 exact(overview.totals->balance - overview.totals->open - overview.totals->planned));
 
         // What the planner and the bookmaker windows read, a few bookmakers only, is the same.
         const journal::AccountsOverview some = f.accounts.overviewAt(QStringList{u"velvet odds"_s, u"Brisk Bet"_s});

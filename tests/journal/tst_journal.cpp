@@ -16,6 +16,7 @@ using journal::Journal;
 using journal::JournalFilter;
 using journal::JournalTrade;
 using journal::LegState;
+using journal::Placement;
 using journal::RecordedLeg;
 using journal::RecordedTrade;
 using journal::TradeState;
@@ -574,17 +575,21 @@ private slots:
     {
         QTest::addColumn<JournalFilter>("filter");
         QTest::addColumn<QString>("players");
-        // Recorded on 30 March, 31 March and 1 May (local time); the second is settled.
+        // Recorded on 30 March, 31 March and 1 May (local time); the second is settled, one leg of the third placed.
         QTest::newRow("everything") << JournalFilter{} << u"a b c"_s;
-        QTest::newRow("from a day on") << JournalFilter{QDate(2026, 3, 31), {}, {}, {}} << u"b c"_s;
-        QTest::newRow("up to a day") << JournalFilter{{}, QDate(2026, 3, 31), {}, {}} << u"a b"_s;
-        QTest::newRow("one day") << JournalFilter{QDate(2026, 3, 31), QDate(2026, 3, 31), {}, {}} << u"b"_s;
-        QTest::newRow("empty range") << JournalFilter{QDate(2026, 4, 1), QDate(2026, 4, 30), {}, {}} << u""_s;
-        QTest::newRow("bookmaker without case") << JournalFilter{{}, {}, u"WILDMERE"_s, {}} << u"c"_s;
-        QTest::newRow("bookmaker on any leg") << JournalFilter{{}, {}, u"copperline"_s, {}} << u"a b c"_s;
-        QTest::newRow("settled") << JournalFilter{{}, {}, {}, TradeState::Settled} << u"b"_s;
-        QTest::newRow("open, from a day on") << JournalFilter{QDate(2026, 3, 31), {}, {}, TradeState::Open} << u"c"_s;
-        QTest::newRow("void") << JournalFilter{{}, {}, {}, TradeState::Void} << u""_s;
+        QTest::newRow("from a day on") << JournalFilter{QDate(2026, 3, 31), {}, {}, {}, {}} << u"b c"_s;
+        QTest::newRow("up to a day") << JournalFilter{{}, QDate(2026, 3, 31), {}, {}, {}} << u"a b"_s;
+        QTest::newRow("one day") << JournalFilter{QDate(2026, 3, 31), QDate(2026, 3, 31), {}, {}, {}} << u"b"_s;
+        QTest::newRow("empty range") << JournalFilter{QDate(2026, 4, 1), QDate(2026, 4, 30), {}, {}, {}} << u""_s;
+        QTest::newRow("bookmaker without case") << JournalFilter{{}, {}, u"WILDMERE"_s, {}, {}} << u"c"_s;
+        QTest::newRow("bookmaker on any leg") << JournalFilter{{}, {}, u"copperline"_s, {}, {}} << u"a b c"_s;
+        QTest::newRow("settled") << JournalFilter{{}, {}, {}, TradeState::Settled, {}} << u"b"_s;
+        QTest::newRow("open, from a day on")
+            << JournalFilter{QDate(2026, 3, 31), {}, {}, TradeState::Open, {}} << u"c"_s;
+        QTest::newRow("void") << JournalFilter{{}, {}, {}, TradeState::Void, {}} << u""_s;
+        QTest::newRow("planned") << JournalFilter{{}, {}, {}, {}, Placement::Planned} << u"a"_s;
+        QTest::newRow("partly placed") << JournalFilter{{}, {}, {}, {}, Placement::PartlyPlaced} << u"c"_s;
+        QTest::newRow("placed: open only") << JournalFilter{{}, {}, {}, {}, Placement::Placed} << u""_s;
     }
     void filtersPickTradesByDayBookmakerAndState()
     {
@@ -597,7 +602,9 @@ private slots:
         RecordedTrade c = threeWay();
         c.players = u"c"_s;
         c.when = QDateTime(QDate(2026, 5, 1), QTime(23, 59), Qt::UTC);
-        f.journal.record(c);
+        const std::int64_t third = f.journal.record(c);
+        const journal::JournalLeg first = f.journal.trade(third)->legs[0];
+        f.journal.markPlaced(first.id, first.odds, first.stake);
         QStringList shown;
         for (const JournalTrade &trade : f.journal.trades()) {
             if (filter.matches(trade))

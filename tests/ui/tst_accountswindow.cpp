@@ -119,12 +119,38 @@ private slots:
     void listsEachAccountsFiguresAndTheTotals()
     {
         Fixture f;
-        QCOMPARE(f.rows(), (QStringList{
-                               u"Brisk Bet | EUR | open | 159.00 | 10.50 | 148.50 | 51.50 | -41.00 | -100.00 | 2"_s,
-                               u"Velvet Odds | EUR | open | 144.00 | 10.00 | 134.00 | 50.00 | 44.00 | 110.00 | 2"_s,
-                               u"Total in EUR | EUR |  | 303.00 | 20.50 | 282.50 | 101.50 | 3.00 |  | "_s,
-                           }));
+        QCOMPARE(f.rows(),
+                 (QStringList{
+                     u"Brisk Bet | EUR | open | 159.00 | 10.50 | 0.00 | 148.50 | 51.50 | -41.00 | -100.00 | 2"_s,
+                     u"Velvet Odds | EUR | open | 144.00 | 10.00 | 0.00 | 134.00 | 50.00 | 44.00 | 110.00 | 2"_s,
+                     u"Total in EUR | EUR |  | 303.00 | 20.50 | 0.00 | 282.50 | 101.50 | 3.00 |  | "_s,
+                 }));
         QVERIFY(f.child<QLabel>(names::missingRates)->isHidden());
+    }
+
+    // A trade recorded from a plan keeps its stakes apart: not open until placed, and not available either.
+    void stakesStillToPlaceAreKeptApartFromThoseOpen()
+    {
+        Fixture f;
+        journal::RecordedTrade planned;
+        planned.when = QDateTime(QDate(2026, 3, 4), QTime(12, 0), Qt::UTC);
+        planned.players = u"Home v Away"_s;
+        planned.legs = {{u"Velvet Odds"_s, u"Home"_s, u"2.10"_s, u"0"_s, u"30"_s},
+                        {u"Brisk Bet"_s, u"Away"_s, u"2.05"_s, u"0"_s, u"29.5"_s}};
+        const std::int64_t id = f.journal.record(planned);
+        f.window.reload();
+        const auto velvet = [&f] { return f.rows()[1].section(u" | "_s, 0, 6); };
+        QCOMPARE(velvet(), u"Velvet Odds | EUR | open | 144.00 | 10.00 | 30.00 | 104.00"_s);
+        QCOMPARE(f.rows().last().section(u" | "_s, 4, 6), u"20.50 | 59.50 | 223.00"_s);
+
+        // Taken with a cut stake: open at what was taken, nothing left to place.
+        f.journal.markPlaced(f.journal.trade(id)->legs[0].id, u"2.10"_s, u"25"_s);
+        f.window.reload();
+        QCOMPARE(velvet(), u"Velvet Odds | EUR | open | 144.00 | 35.00 | 0.00 | 109.00"_s);
+        // Rejected at Brisk Bet: its stake is available again.
+        f.journal.markRejected(f.journal.trade(id)->legs[1].id);
+        f.window.reload();
+        QCOMPARE(f.rows()[0].section(u" | "_s, 0, 6), u"Brisk Bet | EUR | open | 159.00 | 10.50 | 0.00 | 148.50"_s);
     }
 
     // In another currency the account's row stays in it; the totals turn it at each day's rate, and say which
@@ -142,7 +168,8 @@ private slots:
         f.child<QDateEdit>(names::entryDate)->setDate(QDate(2026, 3, 3));
         f.click(names::addEntry);
         QVERIFY2(f.label(names::entryMessage).isEmpty(), qPrintable(f.label(names::entryMessage)));
-        QVERIFY(f.rows().contains(u"Harbour Sports | USD | open | 50.00 | 0.00 | 50.00 | 0.00 | 0.00 | - | 0"_s));
+        QVERIFY(
+            f.rows().contains(u"Harbour Sports | USD | open | 50.00 | 0.00 | 0.00 | 50.00 | 0.00 | 0.00 | - | 0"_s));
         QVERIFY(f.rows().last().contains(u"| no rate |"_s));
         QCOMPARE(f.label(names::missingRates),
                  u"The totals need a rate for USD on 2026-03-03: add it under Base currency and rates."_s);
@@ -157,7 +184,7 @@ private slots:
         currencies->findChild<QDateEdit *>(rates::rateDate)->setDate(QDate(2026, 3, 1));
         type(rates::rateValue, u"1.25"_s);
         QTest::mouseClick(currencies->findChild<QPushButton *>(rates::addRate), Qt::LeftButton);
-        QCOMPARE(f.rows().last(), u"Total in EUR | EUR |  | 343.00 | 20.50 | 322.50 | 101.50 | 3.00 |  | "_s);
+        QCOMPARE(f.rows().last(), u"Total in EUR | EUR |  | 343.00 | 20.50 | 0.00 | 322.50 | 101.50 | 3.00 |  | "_s);
         QVERIFY(f.child<QLabel>(names::missingRates)->isHidden());
     }
 
@@ -235,7 +262,7 @@ private slots:
         f.click(names::addEntry);
         QCOMPARE(f.window.ledger()->rowCount(), 2);
         QCOMPARE(f.window.ledger()->item(1, 3)->text(), u"-30.50"_s);
-        QVERIFY(f.rows()[1].startsWith(u"Velvet Odds | EUR | open | 113.50 | 10.00 | 103.50"_s));
+        QVERIFY(f.rows()[1].startsWith(u"Velvet Odds | EUR | open | 113.50 | 10.00 | 0.00 | 103.50"_s));
 
         f.window.ledger()->setCurrentCell(1, 0);
         QCOMPARE(f.child<QLineEdit>(names::entryAmount)->text(), u"30.5"_s);

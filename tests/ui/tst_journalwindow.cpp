@@ -184,7 +184,7 @@ private slots:
         QCOMPARE(model->index(0, JournalModel::PlayersOrBookmaker).data().toString(), u"Ajax v PSV"_s);
         QCOMPARE(model->index(0, JournalModel::Stake).data().toString(), u"100.00"_s);
         QCOMPARE(model->index(0, JournalModel::Expected).data().toString(), u"-0.12"_s);
-        QCOMPARE(model->index(0, JournalModel::State).data().toString(), u"open"_s);
+        QCOMPARE(model->index(0, JournalModel::State).data().toString(), u"placed"_s); // open, every leg placed
         QCOMPARE(model->index(1, JournalModel::PlayersOrBookmaker, latest).data().toString(), u"Copperline"_s);
         QCOMPARE(model->index(1, JournalModel::Odds, latest).data().toString(), u"2.00"_s);
         QCOMPARE(model->index(1, JournalModel::Commission, latest).data().toString(), u"5"_s);
@@ -199,9 +199,11 @@ private slots:
         QCOMPARE(months->item(0, 0)->text(), u"2026-04"_s);
         QCOMPARE(months->item(0, 1)->text(), u"2"_s);
         for (QLatin1StringView name :
-             {names::trades, names::dateRange, names::from, names::to, names::bookmaker, names::state, names::settle,
-              names::voidLeg, names::editLeg, names::deleteTrade, names::undoDelete, names::exportCsv, names::backUp,
-              names::bookmakerTotals, names::monthTotals, names::realised, names::openStakes}) {
+             {names::trades,       names::dateRange,       names::from,        names::to,           names::bookmaker,
+              names::state,        names::settle,          names::markPlaced,  names::markRejected, names::replan,
+              names::voidLeg,      names::editLeg,         names::deleteTrade, names::undoDelete,   names::exportCsv,
+              names::backUp,       names::bookmakerTotals, names::monthTotals, names::realised,     names::openStakes,
+              names::plannedStakes}) {
             const QWidget *control = m_form->findChild<QWidget *>(name);
             QVERIFY2(control, name.data());
             QVERIFY2(!control->accessibleName().isEmpty(), name.data());
@@ -226,7 +228,11 @@ private slots:
                                    << u"300.00"_s;
         QTest::newRow("bookmaker") << false << QDate() << QDate() << u"Velvet Odds"_s << 0
                                    << QStringList{u"Hull v Leeds"_s, u"Nadal v Federer"_s} << u"200.00"_s;
-        QTest::newRow("settled") << false << QDate() << QDate() << QString() << 2 << QStringList{} << u"0.00"_s;
+        QTest::newRow("settled") << false << QDate() << QDate() << QString() << 5 << QStringList{} << u"0.00"_s;
+        QTest::newRow("open: placed") << false << QDate() << QDate() << QString() << 4
+                                      << QStringList{u"Ajax v PSV"_s, u"Hull v Leeds"_s, u"Nadal v Federer"_s}
+                                      << u"300.00"_s;
+        QTest::newRow("open: planned") << false << QDate() << QDate() << QString() << 2 << QStringList{} << u"0.00"_s;
         QTest::newRow("open, Wildmere, April") << true << QDate(2026, 4, 1) << QDate(2026, 4, 30) << u"Wildmere"_s << 1
                                                << QStringList{u"Ajax v PSV"_s, u"Hull v Leeds"_s} << u"200.00"_s;
     }
@@ -266,8 +272,9 @@ private slots:
         editor->selectAll();
         QTest::keyClicks(editor, u"1.95"_s);
         QTest::keyClick(editor, Qt::Key_Return);
-        // The delegate commits on its next turn of the event loop.
-        QTRY_COMPARE(m_form->model()->index(1, JournalModel::Odds, tradeRow).data().toString(), u"1.95"_s);
+        // The delegate commits on its next turn of the event loop. The leg was placed at 2.00: its plan shows beside.
+        QTRY_COMPARE(m_form->model()->index(1, JournalModel::Odds, tradeRow).data(Qt::EditRole).toString(), u"1.95"_s);
+        QCOMPARE(m_form->model()->index(1, JournalModel::Odds, tradeRow).data().toString(), u"1.95 (planned 2.00)"_s);
         // Away wins: 51.22 * 0.95 * 0.95 = 46.226... -> 46.23, less the other stake: -2.55.
         QCOMPARE(m_form->model()->index(0, JournalModel::Expected).data().toString(), u"-2.55"_s);
         QCOMPARE(m_journal->trade(m_form->model()->tradeAt(tradeRow)->id)->legs[1].odds, u"1.95"_s);
@@ -310,7 +317,7 @@ private slots:
         voidButton->click();
         QCOMPARE(m_form->model()->index(1, JournalModel::State, latest).data().toString(), u"void"_s);
         QCOMPARE(m_form->model()->index(1, JournalModel::Profit, latest).data().toString(), u"0.00"_s);
-        QCOMPARE(m_form->model()->index(0, JournalModel::State).data().toString(), u"open"_s);
+        QCOMPARE(m_form->model()->index(0, JournalModel::State).data().toString(), u"placed"_s);
         QCOMPARE(m_form->model()->index(0, JournalModel::Expected).data().toString(), u"-48.78"_s);
         QCOMPARE(label(names::openStakes), u"148.78"_s);
         QVERIFY(!voidButton->isEnabled());
@@ -367,8 +374,8 @@ private slots:
         const QModelIndex first = form.model()->index(0, 0);
         form.view()->setCurrentIndex(form.model()->index(0, 0, first)); // a leg, so every action would apply
         const QString reason = QDir::toNativeSeparators(path) + u" cannot be written: its folder is read-only"_s;
-        for (const QLatin1StringView name :
-             {names::settle, names::voidLeg, names::editLeg, names::deleteTrade, names::undoDelete}) {
+        for (const QLatin1StringView name : {names::settle, names::markPlaced, names::markRejected, names::replan,
+                                             names::voidLeg, names::editLeg, names::deleteTrade, names::undoDelete}) {
             auto *button = form.findChild<QToolButton *>(name);
             QVERIFY2(!button->isEnabled(), qPrintable(name));
             QVERIFY2(button->toolTip().contains(reason), qPrintable(button->toolTip()));
@@ -413,7 +420,7 @@ private slots:
         QVERIFY2(m_errors[1].contains(u"Nothing is changed. Free some space on the disk"_s), qPrintable(m_errors[1]));
         m_errors.clear();
         QCOMPARE(form.model()->rowCount(), 1);
-        QCOMPARE(form.model()->index(0, JournalModel::State).data().toString(), u"open"_s);
+        QCOMPARE(form.model()->index(0, JournalModel::State).data().toString(), u"planned"_s);
         disk.makeRoom();
         QCOMPARE(journal.trade(id)->state, journal::TradeState::Open);
     }
