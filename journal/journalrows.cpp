@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <exception>
@@ -614,6 +615,93 @@ std::vector<JournalTrade> readOneWithin(Database &db, std::int64_t tradeId)
     std::vector<std::vector<LoadedLeg>> legs;
     legs.push_back(readLegs(db, one, 3));
     attachLegs(trades, legs);
+    return trades;
+}
+
+namespace {
+
+// The index on the legs' bookmaker compares ASCII letters without case; a name with other letters could be spelt
+// in a case the index does not know as the same, so then every leg is read and the names compared here.
+bool foundByIndex(const QStringList &bookmakers)
+{
+    return !bookmakers.isEmpty() && std::all_of(bookmakers.begin(), bookmakers.end(), [](const QString &name) {
+        return std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 128; });
+    });
+}
+
+} // namespace
+
+std::vector<JournalTrade> readPlacings(Database &db, const QStringList &bookmakers)
+{
+    std::string sql = "SELECT l.trade_id, l.position, t.recorded_at, l.id, l.bookmaker, l.outcome, l.odds, l.stake, "
+                      "l.state, l.placement, l.planned_odds, l.planned_stake, l.placed_at "
+                      "FROM journal_leg l JOIN journal_trade t ON t.id = l.trade_id "
+                      "WHERE t.deleted_at IS NULL AND l.planned_odds IS NOT NULL "
+                      "AND (l.placement = 'rejected' OR (l.placement = 'placed' AND l.placed_at IS NOT NULL))";
+    const bool byIndex = foundByIndex(bookmakers);
+    if (byIndex) {
+        sql += " AND l.bookmaker COLLATE NOCASE IN (";
+        for (qsizetype i = 0; i < bookmakers.size(); ++i)
+            sql += (i ? ", ?" : "?") + std::to_string(i + 1);
+        sql += ")";
+    }
+    sql::Transaction transaction(db); // the legs and their trades as of one moment
+    sql::Statement query = db.prepare(sql);
+    if (byIndex) {
+        for (qsizetype i = 0; i < bookmakers.size(); ++i)
+            query.bind(static_cast<int>(i) + 1, bookmakers[i]);
+    }
+    struct Row
+    {
+        std::int64_t tradeId = 0;
+        int position = 0;
+        std::int64_t recordedAt = 0;
+        JournalLeg leg;
+    };
+    // Without the index, the names are compared as the statistics compare them.
+    QSet<QString> wanted;
+    if (!byIndex) {
+        for (const QString &name : bookmakers)
+            wanted.insert(name.toCaseFolded());
+    }
+    std::vector<Row> read;
+    SharedTexts shared;
+    while (query.step()) {
+        if (!wanted.isEmpty() && !wanted.contains(query.text(4).toCaseFolded()))
+            continue;
+        Row &row = read.emplace_back();
+        row.tradeId = query.int64(0);
+        row.position = static_cast<int>(query.int64(1));
+        row.recordedAt = query.int64(2);
+        JournalLeg &leg = row.leg;
+        leg.id = query.int64(3);
+        leg.bookmaker = shared(query.utf8(4));
+        leg.outcome = shared(query.utf8(5));
+        leg.odds = shared(query.utf8(6));
+        leg.stake = shared(query.utf8(7));
+        leg.state = legStateFrom(query.utf8(8));
+        leg.placement = placementFrom(query.utf8(9));
+        leg.plannedOdds = shared(query.utf8(10));
+        leg.plannedStake = query.isNull(11) ? QString() : shared(query.utf8(11));
+        if (!query.isNull(12))
+            leg.placedAt = QDateTime::fromMSecsSinceEpoch(query.int64(12), Qt::UTC);
+    }
+    transaction.commit();
+
+    const auto before = [](const Row &a, const Row &b) {
+        return a.tradeId != b.tradeId ? a.tradeId < b.tradeId : a.position < b.position;
+    };
+    if (!std::is_sorted(read.begin(), read.end(), before))
+        std::stable_sort(read.begin(), read.end(), before);
+    std::vector<JournalTrade> trades;
+    for (Row &row : read) {
+        if (trades.empty() || trades.back().id != row.tradeId) {
+            JournalTrade &trade = trades.emplace_back();
+            trade.id = row.tradeId;
+            trade.when = QDateTime::fromMSecsSinceEpoch(row.recordedAt, Qt::UTC);
+        }
+        trades.back().legs.push_back(std::move(row.leg));
+    }
     return trades;
 }
 
