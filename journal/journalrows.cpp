@@ -629,79 +629,126 @@ bool foundByIndex(const QStringList &bookmakers)
     });
 }
 
+// What the placing statistics read of a leg, and which legs they read.
+const std::string PlacingColumns = "l.trade_id, l.id, l.bookmaker, l.outcome, l.odds, l.stake, l.state, l.placement, "
+                                   "l.planned_odds, l.planned_stake, l.placed_at";
+const std::string PlacingLegs = "l.planned_odds IS NOT NULL AND (l.placement = 'rejected' OR "
+                                "(l.placement = 'placed' AND l.placed_at IS NOT NULL))";
+
+// The legs read into their trades as they come. A trade's legs are numbered in the order of their positions, so
+// legs that come out of their trades' order are put in order by their numbers at the end.
+class PlacingTrades
+{
+public:
+    // The columns PlacingColumns names, from the first.
+    void add(const sql::Statement &query, std::int64_t recordedAtMsecs)
+    {
+        const std::int64_t tradeId = query.int64(0);
+        if (m_trades.empty() || m_trades.back().id != tradeId) {
+            m_ordered = m_ordered && (m_trades.empty() || m_trades.back().id < tradeId);
+            JournalTrade &trade = m_trades.emplace_back();
+            trade.id = tradeId;
+            trade.when = QDateTime::fromMSecsSinceEpoch(recordedAtMsecs, Qt::UTC);
+        }
+        JournalLeg &leg = m_trades.back().legs.emplace_back();
+        leg.id = query.int64(1);
+        leg.bookmaker = m_shared(query.utf8(2));
+        leg.outcome = m_shared(query.utf8(3));
+        leg.odds = m_shared(query.utf8(4));
+        leg.stake = m_shared(query.utf8(5));
+        leg.state = legStateFrom(query.utf8(6));
+        leg.placement = placementFrom(query.utf8(7));
+        leg.plannedOdds = m_shared(query.utf8(8));
+        leg.plannedStake = query.isNull(9) ? QString() : m_shared(query.utf8(9));
+        if (!query.isNull(10))
+            leg.placedAt = QDateTime::fromMSecsSinceEpoch(query.int64(10), Qt::UTC);
+    }
+
+    std::vector<JournalTrade> take()
+    {
+        if (m_ordered)
+            return std::move(m_trades);
+        std::stable_sort(m_trades.begin(), m_trades.end(), [](const auto &a, const auto &b) { return a.id < b.id; });
+        std::vector<JournalTrade> merged;
+        for (JournalTrade &trade : m_trades) {
+            if (merged.empty() || merged.back().id != trade.id) {
+                merged.push_back(std::move(trade));
+                continue;
+            }
+            std::vector<JournalLeg> &legs = merged.back().legs;
+            legs.insert(legs.end(), std::make_move_iterator(trade.legs.begin()),
+                        std::make_move_iterator(trade.legs.end()));
+        }
+        for (JournalTrade &trade : merged)
+            std::sort(trade.legs.begin(), trade.legs.end(), [](const auto &a, const auto &b) { return a.id < b.id; });
+        return merged;
+    }
+
+private:
+    std::vector<JournalTrade> m_trades;
+    bool m_ordered = true;
+    SharedTexts m_shared;
+};
+
+// The legs at the bookmakers, through the index on their names, each with its trade's time.
+std::vector<JournalTrade> readPlacingsAt(Database &db, const QStringList &bookmakers)
+{
+    std::string sql = "SELECT " + PlacingColumns +
+                      ", t.recorded_at FROM journal_leg l JOIN journal_trade t ON t.id = l.trade_id "
+                      "WHERE t.deleted_at IS NULL AND " +
+                      PlacingLegs + " AND l.bookmaker COLLATE NOCASE IN (";
+    for (qsizetype i = 0; i < bookmakers.size(); ++i)
+        sql += (i ? ", ?" : "?") + std::to_string(i + 1);
+    sql += ")";
+    sql::Statement query = db.prepare(sql);
+    for (qsizetype i = 0; i < bookmakers.size(); ++i)
+        query.bind(static_cast<int>(i) + 1, bookmakers[i]);
+    PlacingTrades read;
+    while (query.step())
+        read.add(query, query.int64(11));
+    return read.take();
+}
+
+// Every leg in the table's order, its trade's time found among the trades read first: cheaper than a join that
+// looks every trade up. Only the bookmakers given, compared as the statistics compare them, unless none are.
+std::vector<JournalTrade> readEveryPlacing(Database &db, const QStringList &bookmakers)
+{
+    std::vector<std::pair<std::int64_t, std::int64_t>> times; // by trade number
+    sql::Statement trades =
+        db.prepare("SELECT id, recorded_at FROM journal_trade WHERE deleted_at IS NULL ORDER BY id");
+    while (trades.step())
+        times.emplace_back(trades.int64(0), trades.int64(1));
+    QSet<QString> wanted;
+    for (const QString &name : bookmakers)
+        wanted.insert(name.toCaseFolded());
+
+    sql::Statement query = db.prepare("SELECT " + PlacingColumns + " FROM journal_leg l WHERE " + PlacingLegs);
+    PlacingTrades read;
+    std::size_t at = 0; // the trade of the leg before: legs come mostly in the order of their trades
+    while (query.step()) {
+        const std::int64_t tradeId = query.int64(0);
+        if (at >= times.size() || times[at].first != tradeId) {
+            const auto found = std::lower_bound(times.begin(), times.end(), tradeId,
+                                                [](const auto &time, std::int64_t id) { return time.first < id; });
+            if (found == times.end() || found->first != tradeId)
+                continue; // a deleted trade's
+            at = std::size_t(found - times.begin());
+        }
+        if (!wanted.isEmpty() && !wanted.contains(query.text(2).toCaseFolded()))
+            continue;
+        read.add(query, times[at].second);
+    }
+    return read.take();
+}
+
 } // namespace
 
 std::vector<JournalTrade> readPlacings(Database &db, const QStringList &bookmakers)
 {
-    std::string sql = "SELECT l.trade_id, l.position, t.recorded_at, l.id, l.bookmaker, l.outcome, l.odds, l.stake, "
-                      "l.state, l.placement, l.planned_odds, l.planned_stake, l.placed_at "
-                      "FROM journal_leg l JOIN journal_trade t ON t.id = l.trade_id "
-                      "WHERE t.deleted_at IS NULL AND l.planned_odds IS NOT NULL "
-                      "AND (l.placement = 'rejected' OR (l.placement = 'placed' AND l.placed_at IS NOT NULL))";
-    const bool byIndex = foundByIndex(bookmakers);
-    if (byIndex) {
-        sql += " AND l.bookmaker COLLATE NOCASE IN (";
-        for (qsizetype i = 0; i < bookmakers.size(); ++i)
-            sql += (i ? ", ?" : "?") + std::to_string(i + 1);
-        sql += ")";
-    }
     sql::Transaction transaction(db); // the legs and their trades as of one moment
-    sql::Statement query = db.prepare(sql);
-    if (byIndex) {
-        for (qsizetype i = 0; i < bookmakers.size(); ++i)
-            query.bind(static_cast<int>(i) + 1, bookmakers[i]);
-    }
-    struct Row
-    {
-        std::int64_t tradeId = 0;
-        int position = 0;
-        std::int64_t recordedAt = 0;
-        JournalLeg leg;
-    };
-    // Without the index, the names are compared as the statistics compare them.
-    QSet<QString> wanted;
-    if (!byIndex) {
-        for (const QString &name : bookmakers)
-            wanted.insert(name.toCaseFolded());
-    }
-    std::vector<Row> read;
-    SharedTexts shared;
-    while (query.step()) {
-        if (!wanted.isEmpty() && !wanted.contains(query.text(4).toCaseFolded()))
-            continue;
-        Row &row = read.emplace_back();
-        row.tradeId = query.int64(0);
-        row.position = static_cast<int>(query.int64(1));
-        row.recordedAt = query.int64(2);
-        JournalLeg &leg = row.leg;
-        leg.id = query.int64(3);
-        leg.bookmaker = shared(query.utf8(4));
-        leg.outcome = shared(query.utf8(5));
-        leg.odds = shared(query.utf8(6));
-        leg.stake = shared(query.utf8(7));
-        leg.state = legStateFrom(query.utf8(8));
-        leg.placement = placementFrom(query.utf8(9));
-        leg.plannedOdds = shared(query.utf8(10));
-        leg.plannedStake = query.isNull(11) ? QString() : shared(query.utf8(11));
-        if (!query.isNull(12))
-            leg.placedAt = QDateTime::fromMSecsSinceEpoch(query.int64(12), Qt::UTC);
-    }
+    std::vector<JournalTrade> trades =
+        foundByIndex(bookmakers) ? readPlacingsAt(db, bookmakers) : readEveryPlacing(db, bookmakers);
     transaction.commit();
-
-    const auto before = [](const Row &a, const Row &b) {
-        return a.tradeId != b.tradeId ? a.tradeId < b.tradeId : a.position < b.position;
-    };
-    if (!std::is_sorted(read.begin(), read.end(), before))
-        std::stable_sort(read.begin(), read.end(), before);
-    std::vector<JournalTrade> trades;
-    for (Row &row : read) {
-        if (trades.empty() || trades.back().id != row.tradeId) {
-            JournalTrade &trade = trades.emplace_back();
-            trade.id = row.tradeId;
-            trade.when = QDateTime::fromMSecsSinceEpoch(row.recordedAt, Qt::UTC);
-        }
-        trades.back().legs.push_back(std::move(row.leg));
-    }
     return trades;
 }
 

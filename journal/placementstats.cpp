@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace journal {
 
@@ -19,11 +20,67 @@ Rational fraction(int numerator, int denominator)
     return value;
 }
 
+// Sums of many legs' figures in millionths and their products stay exact in 128 bits: a figure below 10^9 is below
+// 10^15 millionths, a product below 10^30, a million of them below 10^36.
+__extension__ using Wide = __int128;
+constexpr std::int64_t Million = 1000000;
+constexpr std::int64_t LargestMillionths = 1000000000000000; // 10^9 in millionths
+
+// A decimal text as a whole number of millionths, when it has at most six decimals and is below 10^9; the exact
+// rationals take any other. Almost every odds and stake is one, and this spares GMP a hundred thousand legs.
+std::optional<std::int64_t> millionths(const QString &text)
+{
+    const QChar *c = text.constData();
+    const QChar *end = c + text.size();
+    while (c != end && *c == u' ')
+        ++c;
+    while (end != c && *(end - 1) == u' ')
+        --end;
+    bool negative = false;
+    if (c != end && (*c == u'-' || *c == u'+'))
+        negative = *c++ == u'-';
+    std::int64_t value = 0;
+    int decimals = -1; // none before the point
+    bool digits = false;
+    for (; c != end; ++c) {
+        if (*c == u'.' && decimals < 0) {
+            decimals = 0;
+            continue;
+        }
+        if (*c < u'0' || *c > u'9' || decimals == 6 || value >= LargestMillionths)
+            return std::nullopt;
+        value = value * 10 + (c->unicode() - u'0');
+        digits = true;
+        if (decimals >= 0)
+            ++decimals;
+    }
+    if (!digits)
+        return std::nullopt;
+    for (int d = std::max(decimals, 0); d < 6; ++d)
+        value *= 10;
+    if (value >= LargestMillionths)
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+Rational rationalOf(Wide value)
+{
+    const bool negative = value < 0;
+    __extension__ using WideUnsigned = unsigned __int128;
+    const WideUnsigned magnitude = negative ? WideUnsigned(0) - WideUnsigned(value) : WideUnsigned(value);
+    mpz_class result(static_cast<unsigned long>(magnitude >> 64));
+    result <<= 64;
+    result += static_cast<unsigned long>(magnitude & 0xffffffffffffffffULL);
+    return Rational(negative ? mpz_class(-result) : result);
+}
+
 // What one bookmaker's counting legs add up to, before the averages and the median.
 struct Tally
 {
     BookmakerPlacing figures;
-    Rational oddsSlip;
+    Wide oddsSlipMillionths = 0;
+    Wide moneySlipBillionths = 0; // millionths of millionths
+    Rational oddsSlip;            // of the legs whose figures are not whole millionths
     Rational moneySlip;
     std::vector<std::int64_t> msecsToPlace;
 };
@@ -42,19 +99,32 @@ Rational figureOf(const QString &text, const JournalLeg &leg)
 
 void countPlaced(Tally &tally, const JournalTrade &trade, const JournalLeg &leg)
 {
-    const Rational plannedOdds = figureOf(leg.plannedOdds, leg);
-    const Rational plannedStake = figureOf(leg.plannedStake, leg);
-    const Rational odds = figureOf(leg.odds, leg);
-    const Rational stake = figureOf(leg.stake, leg);
     BookmakerPlacing &f = tally.figures;
     ++f.placed;
-    const bool worse = odds < plannedOdds;
-    const bool cut = stake < plannedStake;
+    bool worse = false;
+    bool cut = false;
+    const std::optional<std::int64_t> plannedOdds = millionths(leg.plannedOdds);
+    const std::optional<std::int64_t> plannedStake = millionths(leg.plannedStake);
+    const std::optional<std::int64_t> odds = millionths(leg.odds);
+    const std::optional<std::int64_t> stake = millionths(leg.stake);
+    if (plannedOdds && plannedStake && odds && stake) {
+        worse = *odds < *plannedOdds;
+        cut = *stake < *plannedStake;
+        tally.oddsSlipMillionths += *plannedOdds - *odds;
+        tally.moneySlipBillionths += Wide(*plannedStake) * (*plannedOdds - Million) - Wide(*stake) * (*odds - Million);
+    } else {
+        const Rational exactPlannedOdds = figureOf(leg.plannedOdds, leg);
+        const Rational exactPlannedStake = figureOf(leg.plannedStake, leg);
+        const Rational exactOdds = figureOf(leg.odds, leg);
+        const Rational exactStake = figureOf(leg.stake, leg);
+        worse = exactOdds < exactPlannedOdds;
+        cut = exactStake < exactPlannedStake;
+        tally.oddsSlip += exactPlannedOdds - exactOdds;
+        tally.moneySlip += exactPlannedStake * (exactPlannedOdds - 1) - exactStake * (exactOdds - 1);
+    }
     f.worseOdds += worse ? 1 : 0;
     f.cutStakes += cut ? 1 : 0;
     f.slipped += worse || cut ? 1 : 0;
-    tally.oddsSlip += plannedOdds - odds;
-    tally.moneySlip += plannedStake * (plannedOdds - 1) - stake * (odds - 1);
     tally.msecsToPlace.push_back(leg.placedAt.toMSecsSinceEpoch() - trade.when.toMSecsSinceEpoch());
 }
 
@@ -77,8 +147,11 @@ BookmakerPlacing finished(Tally &tally)
     BookmakerPlacing f = std::move(tally.figures);
     if (f.placed > 0) {
         f.worseOddsShare = fraction(f.worseOdds, f.placed);
-        f.averageOddsSlip = Rational(tally.oddsSlip / f.placed);
-        f.averageMoneySlip = Rational(tally.moneySlip / f.placed);
+        const Rational oddsSlip = rationalOf(tally.oddsSlipMillionths) / Million + tally.oddsSlip;
+        const Rational moneySlip =
+            rationalOf(tally.moneySlipBillionths) / (Rational(Million) * Million) + tally.moneySlip;
+        f.averageOddsSlip = Rational(oddsSlip / f.placed);
+        f.averageMoneySlip = Rational(moneySlip / f.placed);
     }
     f.medianMsecsToPlace = median(tally.msecsToPlace);
     return f;
@@ -109,17 +182,26 @@ std::vector<BookmakerPlacing> placementStatsOf(const std::vector<JournalTrade> &
 {
     std::vector<Tally> tallies;
     QHash<QString, std::size_t> rows; // by placingKey
+    // The journal shares each name between its legs: a shared text is known by its place alone (as in totalsOf).
+    std::unordered_map<const QChar *, std::pair<qsizetype, std::size_t>> sharedRows;
+    const auto rowOf = [&](const QString &bookmaker) {
+        const auto shared = sharedRows.find(bookmaker.constData());
+        if (shared != sharedRows.end() && shared->second.first == bookmaker.size())
+            return shared->second.second;
+        const QString key = placingKey(bookmaker);
+        auto row = rows.constFind(key);
+        if (row == rows.constEnd()) {
+            row = rows.insert(key, tallies.size());
+            tallies.emplace_back().figures.name = bookmaker;
+        }
+        sharedRows[bookmaker.constData()] = {bookmaker.size(), *row};
+        return *row;
+    };
     for (const JournalTrade &trade : trades) {
         for (const JournalLeg &leg : trade.legs) {
             if (!countsForPlacing(leg))
                 continue;
-            const QString key = placingKey(leg.bookmaker);
-            auto row = rows.constFind(key);
-            if (row == rows.constEnd()) {
-                row = rows.insert(key, tallies.size());
-                tallies.emplace_back().figures.name = leg.bookmaker;
-            }
-            Tally &tally = tallies[*row];
+            Tally &tally = tallies[rowOf(leg.bookmaker)];
             if (leg.placement == LegPlacement::Rejected) {
                 ++tally.figures.rejected;
                 ++tally.figures.slipped;

@@ -102,8 +102,9 @@ struct Fixture
     void fill()
     {
         const QDateTime t1 = start;
-        const auto one = record(t1, {{{u"Velvet Odds"_s, u"2.10"_s, u"50"_s}}, {{u"Copperline"_s, u"2.00"_s, u"52.50"_s}}});
-        place(one[0], t1, 60, u"2.05"_s, u"50"_s);    // worse odds: slip 0.05, 50 x 0.05 = 2.50
+        const auto one =
+            record(t1, {{{u"Velvet Odds"_s, u"2.10"_s, u"50"_s}}, {{u"Copperline"_s, u"2.00"_s, u"52.50"_s}}});
+        place(one[0], t1, 60, u"2.05"_s, u"50"_s);     // worse odds: slip 0.05, 50 x 0.05 = 2.50
         place(one[1], t1, 120, u"2.00"_s, u"52.50"_s); // as planned
 
         const QDateTime t2 = start.addDays(1);
@@ -187,7 +188,7 @@ private slots:
         QCOMPARE(described(journal::placementStatsOf(f.journal.placingHistory({u"velvet odds"_s, u"WILDMERE"_s}))),
                  (QStringList{filledStats[1], filledStats[2]}));
         const std::vector<JournalTrade> read = f.journal.placingHistory();
-        QCOMPARE(read.size(), std::size_t{3}); // neither the trade without a plan nor the deleted one
+        QCOMPARE(read.size(), std::size_t{3});         // neither the trade without a plan nor the deleted one
         QCOMPARE(read[2].legs.size(), std::size_t{1}); // the leg taken as planned at settling left out
     }
 
@@ -200,10 +201,12 @@ private slots:
         f.place(one[0], start, 1, u"1.90"_s, u"10"_s);
         f.reject(two[0], start, 1);
         f.place(one[1], start, 1, u"2.00"_s, u"10"_s);
-        const std::vector<BookmakerPlacing> stats = journal::placementStatsOf(f.journal.placingHistory({u"ÖDDS BET"_s}));
-        QCOMPARE(described(stats),
-                 QStringList{
-                     u"Ödds Bet: placed 1, worse 1, cut 0, rejected 1, slipped 2; share 1, odds 1/10, money 1, median 1000"_s});
+        const std::vector<BookmakerPlacing> stats =
+            journal::placementStatsOf(f.journal.placingHistory({u"ÖDDS BET"_s}));
+        QCOMPARE(
+            described(stats),
+            QStringList{
+                u"Ödds Bet: placed 1, worse 1, cut 0, rejected 1, slipped 2; share 1, odds 1/10, money 1, median 1000"_s});
     }
 
     void medianTimeToPlace_data()
@@ -212,8 +215,8 @@ private slots:
         QTest::addColumn<qint64>("median");
         QTest::newRow("one") << std::vector<qint64>{4000} << qint64{4000};
         QTest::newRow("odd count, unordered") << std::vector<qint64>{9000, 1000, 5000, 7000, 2000} << qint64{5000};
-        QTest::newRow("even count: the mean of the middle two") << std::vector<qint64>{60000, 1000, 30000, 90000}
-                                                                << qint64{45000};
+        QTest::newRow("even count: the mean of the middle two")
+            << std::vector<qint64>{60000, 1000, 30000, 90000} << qint64{45000};
         QTest::newRow("even count, half a millisecond down") << std::vector<qint64>{2, 1} << qint64{1};
         QTest::newRow("placed before the recording, down as well") << std::vector<qint64>{-2, -1} << qint64{-2};
     }
@@ -224,6 +227,24 @@ private slots:
         const std::vector<BookmakerPlacing> stats = journal::placementStatsOf(placedAfter(msecs));
         QCOMPARE(stats.size(), std::size_t{1});
         QCOMPARE(stats[0].medianMsecsToPlace, std::optional<std::int64_t>(median));
+    }
+
+    // Odds finer than a millionth and stakes of a billion or more are worked out exactly as well, beside the others.
+    void slipsBeyondMillionthsStayExact()
+    {
+        std::vector<JournalTrade> trades = placedAfter({1000, 2000, 3000});
+        JournalLeg &fine = trades[0].legs[0];
+        fine.plannedOdds = u"2.0000001"_s; // slips a ten-millionth on 10: a millionth
+        JournalLeg &large = trades[1].legs[0];
+        large.plannedStake = u"2000000000"_s; // cut to 1,000,000,000 at the same odds: 10^9 x (2 - 1) lost
+        large.stake = u"1000000000"_s;
+        JournalLeg &plain = trades[2].legs[0];
+        plain.plannedOdds = u"2.05"_s; // 0.05 on 10: 0.50
+        const BookmakerPlacing stats = journal::placementStatsOf(trades).at(0);
+        QCOMPARE(exact(stats.averageOddsSlip), u"166667/10000000"_s);           // (0.0000001 + 0.05) / 3
+        QCOMPARE(exact(stats.averageMoneySlip), u"1000000000500001/3000000"_s); // (0.000001 + 10^9 + 0.5) / 3
+        QCOMPARE(stats.worseOdds, 2);
+        QCOMPARE(stats.cutStakes, 1);
     }
 
     // What a leg's texts no longer say is told with the leg, not taken as a figure.
@@ -249,12 +270,12 @@ private slots:
         const QString a = u"Velvet Odds"_s;
         const QString b = u"Copperline"_s;
         const QString c = u"Wildmere"_s;
-        QTest::newRow("the one that slips more") << std::vector{slipping(a, 10, 1), slipping(b, 11, 2)}
-                                                 << QStringList{a, b} << b << 18;
-        QTest::newRow("five legs are enough") << std::vector{slipping(a, 5, 1), slipping(b, 10, 1)}
-                                              << QStringList{a, b} << a << 20;
-        QTest::newRow("four legs are too few") << std::vector{slipping(a, 4, 4), slipping(b, 10, 0)}
-                                               << QStringList{a, b} << QString() << 0;
+        QTest::newRow("the one that slips more")
+            << std::vector{slipping(a, 10, 1), slipping(b, 11, 2)} << QStringList{a, b} << b << 18;
+        QTest::newRow("five legs are enough")
+            << std::vector{slipping(a, 5, 1), slipping(b, 10, 1)} << QStringList{a, b} << a << 20;
+        QTest::newRow("four legs are too few")
+            << std::vector{slipping(a, 4, 4), slipping(b, 10, 0)} << QStringList{a, b} << QString() << 0;
         QTest::newRow("another with too few legs does not count")
             << std::vector{slipping(a, 5, 1), slipping(b, 2, 2)} << QStringList{a, b} << a << 20;
         QTest::newRow("another without legs does not count")
@@ -268,16 +289,15 @@ private slots:
                                               << QStringList{a, b, c} << c << 22;
         QTest::newRow("none slipped") << std::vector{slipping(a, 10, 0), slipping(b, 10, 0)} << QStringList{a, b}
                                       << QString() << 0;
-        QTest::newRow("half a percent is said as 1") << std::vector{slipping(a, 200, 1), slipping(b, 200, 0)}
-                                                     << QStringList{a, b} << a << 1;
+        QTest::newRow("half a percent is said as 1")
+            << std::vector{slipping(a, 200, 1), slipping(b, 200, 0)} << QStringList{a, b} << a << 1;
         QTest::newRow("halves to even") << std::vector{slipping(a, 8, 1), slipping(b, 8, 0)} << QStringList{a, b} << a
                                         << 12;
         QTest::newRow("names without case, as the line names them")
             << std::vector{slipping(a, 10, 4), slipping(b, 10, 1)} << QStringList{u"VELVET ODDS"_s, b}
             << u"VELVET ODDS"_s << 40;
-        QTest::newRow("two outcomes at one bookmaker are one")
-            << std::vector{slipping(a, 10, 4), slipping(b, 10, 1)} << QStringList{a, u"velvet odds"_s} << QString()
-            << 0;
+        QTest::newRow("two outcomes at one bookmaker are one") << std::vector{slipping(a, 10, 4), slipping(b, 10, 1)}
+                                                               << QStringList{a, u"velvet odds"_s} << QString() << 0;
         QTest::newRow("a bookmaker without a name is none")
             << std::vector{slipping(a, 10, 4)} << QStringList{a, u" "_s} << QString() << 0;
     }
@@ -298,7 +318,8 @@ private slots:
         Fixture f;
         for (int i = 0; i < 5; ++i) {
             const QDateTime at = start.addSecs(i * 3600);
-            const auto legs = f.record(at, {{{u"Velvet Odds"_s, u"2.10"_s, u"50"_s}}, {{u"Copperline"_s, u"2.00"_s, u"52"_s}}});
+            const auto legs =
+                f.record(at, {{{u"Velvet Odds"_s, u"2.10"_s, u"50"_s}}, {{u"Copperline"_s, u"2.00"_s, u"52"_s}}});
             if (i == 0)
                 f.reject(legs[0], at, 10);
             else
