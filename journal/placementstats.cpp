@@ -171,6 +171,13 @@ QString placingKey(const QString &bookmaker)
     return bookmaker.toCaseFolded();
 }
 
+int wholePercent(const Rational &share)
+{
+    const Rational percent = calc::exact::RoundHalfEven(share * 100, 0);
+    const int whole = static_cast<int>(percent.get_num().get_si());
+    return share > 0 ? std::max(1, whole) : whole;
+}
+
 bool countsForPlacing(const JournalLeg &leg)
 {
     if (leg.plannedOdds.isEmpty())
@@ -246,8 +253,7 @@ std::optional<FirstToPlace> firstToPlace(const std::vector<BookmakerPlacing> &st
     }
     if (keys.size() < 2 || !best || tied || best->share <= 0)
         return std::nullopt;
-    const Rational percent = calc::exact::RoundHalfEven(best->share * 100, 0);
-    best->percent = std::max(1, static_cast<int>(percent.get_num().get_si()));
+    best->percent = wholePercent(best->share);
     return best;
 }
 

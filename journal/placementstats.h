@@ -62,7 +62,7 @@ struct FirstToPlace
 {
     QString bookmaker; // as the line names it
     Rational share;    // of its legs that slipped or were rejected
-    int percent = 0;   // the share as a whole percent, rounded (halves to even), and at least 1
+    int percent = 0;   // wholePercent(share)
 };
 
 // Of the line's bookmakers, the one to place first: the one most likely to slip or reject, by the share of its
@@ -77,5 +77,9 @@ std::optional<FirstToPlace> firstToPlaceAt(Journal &journal, const QStringList &
 
 // The key a bookmaker's name is compared by.
 QString placingKey(const QString &bookmaker);
+
+// A share from 0 to 1 as a whole percent, rounded (halves to even), and at least 1 when above 0: a share that is
+// there is never said as none.
+int wholePercent(const Rational &share);
 
 } // namespace journal
