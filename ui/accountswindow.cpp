@@ -351,8 +351,11 @@ void AccountsWindow::setPlacingReader(PlacingReader reader)
               m_placingPage);
     QHeaderView *columns = m_placing->horizontalHeader();
     columns->resizeSection(PlacingBookmakerColumn, 150);
-    for (int column = LegsPlacedColumn; column < PlacingColumnCount; ++column)
-        columns->resizeSection(column, 120);
+    // Each figure's column as wide as its title, in the language shown.
+    for (int column = LegsPlacedColumn; column < PlacingColumnCount; ++column) {
+        const QString title = m_placing->horizontalHeaderItem(column)->text();
+        columns->resizeSection(column, qMax(100, columns->fontMetrics().horizontalAdvance(title) + 24));
+    }
     columns->setStretchLastSection(true);
     QLabel *note = makeLabel(m_placingPage, names::placingNote,
                              tr("From the legs recorded with a plan and then marked placed or rejected. The slip in "

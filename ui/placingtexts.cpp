@@ -21,10 +21,15 @@ QString durationText(std::int64_t msecs)
     if (seconds < 60)
         return sign + QCoreApplication::translate("ui::PlacingTexts", "%1 s").arg(seconds);
     if (seconds < 3600)
-        return sign + QCoreApplication::translate("ui::PlacingTexts", "%1 min %2 s").arg(seconds / 60).arg(two(seconds % 60));
+        return sign +
+               QCoreApplication::translate("ui::PlacingTexts", "%1 min %2 s").arg(seconds / 60).arg(two(seconds % 60));
     if (seconds < 86400)
-        return sign + QCoreApplication::translate("ui::PlacingTexts", "%1 h %2 min").arg(seconds / 3600).arg(two(seconds % 3600 / 60));
-    return sign + QCoreApplication::translate("ui::PlacingTexts", "%1 d %2 h").arg(seconds / 86400).arg(seconds % 86400 / 3600);
+        return sign + QCoreApplication::translate("ui::PlacingTexts", "%1 h %2 min")
+                          .arg(seconds / 3600)
+                          .arg(two(seconds % 3600 / 60));
+    return sign + QCoreApplication::translate("ui::PlacingTexts", "%1 d %2 h")
+                      .arg(seconds / 86400)
+                      .arg(seconds % 86400 / 3600);
 }
 
 QString countWithShare(int count, int of)

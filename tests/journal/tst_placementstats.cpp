@@ -163,6 +163,85 @@ std::vector<JournalTrade> placedAfter(const std::vector<qint64> &msecs)
     return trades;
 }
 
+// 3,000 trades of three legs at seven bookmakers, written straight into the tables as the journal would: most legs
+// planned and placed later, every seventh rejected, every eleventh without a plan, every thirteenth still planned;
+// then a fourth leg added to the first two trades and the fiftieth trade deleted.
+void writeLargeJournal(LocalDatabase &database)
+{
+    store::sql::Database &db = database.db();
+    store::sql::Transaction transaction(db, store::sql::Transaction::Kind::Immediate);
+    store::sql::Statement trade =
+        db.prepare("INSERT INTO journal_trade (id, recorded_at, sport, event_date, players, state, recorded_profit, "
+                   "expected_profit) VALUES (?1, ?2, 'Tennis', '31/3', 'A v B', 'open', '1', '1')");
+    store::sql::Statement leg =
+        db.prepare("INSERT INTO journal_leg (trade_id, position, bookmaker, outcome, odds, commission, stake, state, "
+                   "placement, planned_odds, planned_stake, placed_at) VALUES (?1, ?2, ?3, ?4, ?5, '0', ?6, ?7, ?8, "
+                   "?9, ?10, ?11)");
+    const auto addLeg = [&](std::int64_t tradeId, int position, std::int64_t n, qint64 recordedAt) {
+        leg.reset();
+        leg.bind(1, tradeId);
+        leg.bind(2, position);
+        leg.bind(3, (n % 3 ? u"Bookmaker %1"_s : u"BOOKMAKER %1"_s).arg(n % 7));
+        leg.bind(4, u"Outcome %1"_s.arg(position));
+        leg.bind(5, u"2.%1"_s.arg(10 + n % 80));
+        leg.bind(6, u"%1.%2"_s.arg(10 + n % 90).arg(n % 100, 2, 10, QLatin1Char('0')));
+        const bool rejected = n % 7 == 0;
+        const bool planned = n % 13 == 0;
+        leg.bind(7, rejected ? u"void"_s : u"open"_s);
+        leg.bind(8, rejected ? u"rejected"_s : planned ? u"planned"_s : u"placed"_s);
+        if (n % 11 == 0) {
+            leg.bindNull(9);
+            leg.bindNull(10);
+        } else {
+            leg.bind(9, u"2.%1"_s.arg(10 + (n + 1) % 80));
+            leg.bind(10, u"%1.00"_s.arg(10 + n % 90));
+        }
+        if (planned)
+            leg.bindNull(11);
+        else
+            leg.bind(11, std::int64_t{recordedAt + n % 600 * 1000});
+        leg.run();
+    };
+    for (std::int64_t id = 1; id <= 3000; ++id) {
+        const qint64 recordedAt = start.toMSecsSinceEpoch() + id * 60000;
+        trade.reset();
+        trade.bind(1, id);
+        trade.bind(2, std::int64_t{recordedAt});
+        trade.run();
+        for (int position = 0; position < 3; ++position)
+            addLeg(id, position, id * 3 + position, recordedAt);
+    }
+    addLeg(1, 3, 1, start.toMSecsSinceEpoch() + 60000);
+    addLeg(2, 3, 2, start.toMSecsSinceEpoch() + 120000); // 9,002 legs: the parts' bounds fall inside trades
+    db.execute("UPDATE journal_trade SET deleted_at = 1 WHERE id = 50");
+    transaction.commit();
+}
+
+// Every trade with its legs that count, each leg in one line with every field the statistics read; only the
+// legs at the bookmakers given, when some are.
+QStringList placingsOf(const std::vector<JournalTrade> &trades, const QStringList &bookmakers = {})
+{
+    QStringList keys;
+    for (const QString &name : bookmakers)
+        keys << journal::placingKey(name);
+    QStringList lines;
+    for (const JournalTrade &trade : trades) {
+        QStringList legs;
+        for (const JournalLeg &leg : trade.legs) {
+            if (!journal::countsForPlacing(leg) ||
+                (!keys.isEmpty() && !keys.contains(journal::placingKey(leg.bookmaker))))
+                continue;
+            legs << u"  %1 %2 %3 %4 %5 %6 %7 %8 %9"_s.arg(leg.id)
+                        .arg(leg.bookmaker, leg.outcome, leg.odds, leg.stake, journal::placementText(leg.placement),
+                             leg.plannedOdds, leg.plannedStake)
+                        .arg(leg.placedAt.toMSecsSinceEpoch());
+        }
+        if (!legs.isEmpty())
+            lines << u"%1 %2"_s.arg(trade.id).arg(trade.when.toMSecsSinceEpoch()) << legs;
+    }
+    return lines;
+}
+
 } // namespace
 
 class TestPlacementStats final : public QObject
@@ -190,6 +269,20 @@ private slots:
         const std::vector<JournalTrade> read = f.journal.placingHistory();
         QCOMPARE(read.size(), std::size_t{3});         // neither the trade without a plan nor the deleted one
         QCOMPARE(read[2].legs.size(), std::size_t{1}); // the leg taken as planned at settling left out
+    }
+
+    // A large journal is read in parts side by side: trades whose legs fall in two parts, a leg added to an old
+    // trade after newer ones, a deleted trade's legs and legs that do not count all come out as the whole read has
+    // them, for every bookmaker and for some.
+    void aLargeJournalReadInPartsGivesTheSame()
+    {
+        Fixture f;
+        writeLargeJournal(f.database);
+        const std::vector<JournalTrade> whole = f.journal.trades();
+        QCOMPARE(placingsOf(f.journal.placingHistory()), placingsOf(whole));
+        const QStringList some{u"Bookmaker 3"_s, u"bookmaker 2"_s, u"BOOKMAKER 3"_s}; // a trade has legs at both
+        QCOMPARE(placingsOf(f.journal.placingHistory(some)), placingsOf(whole, some));
+        QCOMPARE(described(journal::placementStatsOf(f.journal.placingHistory(some))).size(), 2);
     }
 
     // The index compares ASCII letters only: other names are read by comparing them here.

@@ -6,6 +6,7 @@
 #include "store/bookmakerterms.h"
 #include "store/localdb.h"
 #include "tests/support/windowrig.h"
+#include "ui/placingtexts.h"
 #include "ui/plannerwindow.h"
 
 #include <QLabel>
@@ -78,6 +79,25 @@ class TestPlacingAdvice final : public QObject
 
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // The median time to place as the Placing tab words it: whole seconds, then the larger units.
+    void durationsAreWordedToTheSecond_data()
+    {
+        QTest::addColumn<qint64>("msecs");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("under a second") << qint64{999} << u"0 s"_s;
+        QTest::newRow("seconds, cut to the second") << qint64{59999} << u"59 s"_s;
+        QTest::newRow("a minute") << qint64{60000} << u"1 min 00 s"_s;
+        QTest::newRow("hours and minutes") << qint64{(3 * 3600 + 5 * 60 + 59) * 1000} << u"3 h 05 min"_s;
+        QTest::newRow("days and hours") << qint64{(2 * 86400 + 3 * 3600) * 1000} << u"2 d 3 h"_s;
+        QTest::newRow("placed before the plan's time") << qint64{-90000} << u"-1 min 30 s"_s;
+    }
+    void durationsAreWordedToTheSecond()
+    {
+        QFETCH(qint64, msecs);
+        QFETCH(QString, shown);
+        QCOMPARE(ui::durationText(msecs), shown);
+    }
 
     // Under the legs, read when the window opens for a line; the first leg's row says it goes first.
     void plannerSaysWhichLegToPlaceFirst()
