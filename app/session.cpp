@@ -7,6 +7,7 @@
 #include "journal/accountfigures.h"
 #include "journal/accounts.h"
 #include "journal/journal.h"
+#include "journal/placementstats.h"
 #include "store/localdb.h"
 #include "store/store.h"
 #include "ui/accountswindow.h"
@@ -151,6 +152,17 @@ void Session::openJournal()
         });
     QObject::connect(m_journalWindow.get(), &ui::JournalWindow::replanRequested, m_mainWindow.get(),
                      [this](std::int64_t tradeId) { replan(tradeId); });
+    // Read at each opening of a line's windows, from the line's bookmakers' legs only. A journal that cannot be
+    // read leaves the windows without the advice; the accounts window's Placing tab tells what is wrong.
+    const auto firstToPlace = [journal = m_journal.get()](const QStringList &bookmakers) {
+        try {
+            return journal::firstToPlaceAt(*journal, bookmakers);
+        } catch (const std::exception &) {
+            return std::optional<journal::FirstToPlace>();
+        }
+    };
+    m_mainWindow->planner().setFirstToPlaceReader(firstToPlace);
+    m_tradeWindows->setFirstToPlaceReader(firstToPlace);
     m_mainWindow->setJournalOpener([form = m_journalWindow.get()] {
         form->show();
         form->raise();
@@ -181,6 +193,10 @@ void Session::openAccounts()
     m_accountsWindow = std::make_unique<ui::AccountsWindow>(*m_accounts);
     m_accountsWindow->setAttribute(Qt::WA_QuitOnClose, false);
     m_accountsWindow->rememberPlacement(userSettings());
+    if (m_journal) {
+        m_accountsWindow->setPlacingReader(
+            [journal = m_journal.get()] { return journal::placementStatsOf(journal->placingHistory()); });
+    }
     const auto open = [form = m_accountsWindow.get()] {
         form->show();
         form->raise();

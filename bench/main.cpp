@@ -7,6 +7,7 @@
 //   velmora-bench filter [--quick] [--lines N]  longest window stall while a filter word is typed, 380,000 lines
 //   velmora-bench accounts [--quick]           the accounts window over 50 accounts and 100,000 legs
 //   velmora-bench replan [--quick]             the planner window re-planning a trade with two legs placed
+//   velmora-bench placing [--quick]            the placing statistics over 100,000 placed and rejected legs
 //   velmora-bench soak [--quick]               resident growth over 1,000 refreshes with marks and the journal
 //   velmora-bench placetrades PLATFORM [--quick] Place Trades to its windows painted, first time and again
 //   velmora-bench table < rows                 the rows of the others as one table
@@ -24,6 +25,7 @@
 #include "bench/memorychild.h"
 #include "bench/ourrefresh.h"
 #include "bench/placetrades.h"
+#include "bench/placingbench.h"
 #include "bench/planner.h"
 #include "bench/replanbench.h"
 #include "bench/soak.h"
@@ -494,6 +496,8 @@ int main(int argc, char *argv[])
             return bench::runAccountsBench(argc, argv, quick);
         if (command == "replan")
             return bench::runReplanBench(argc, argv, quick);
+        if (command == "placing")
+            return bench::runPlacingBench(argc, argv, quick);
         if (command == "soak")
             return bench::runSoak(argc, argv, quick);
         if (command == "filter") {

@@ -496,6 +496,16 @@ std::vector<JournalTrade> Journal::trades()
     }
 }
 
+std::vector<JournalTrade> Journal::placingHistory(const QStringList &bookmakers)
+{
+    try {
+        return rows::readPlacings(m_database.db(), bookmakers);
+    } catch (const Failure &failure) {
+        throw store::toldFailure(failure, QCoreApplication::translate("journal::Journal", "Reading the journal"),
+                                 m_database.filePath());
+    }
+}
+
 std::optional<JournalTrade> Journal::trade(std::int64_t id)
 {
     std::vector<JournalTrade> found;

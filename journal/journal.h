@@ -205,6 +205,11 @@ public:
     std::int64_t undoDelete(); // the trade brought back, 0 when there is none
 
     std::vector<JournalTrade> trades(); // every trade not deleted, by number
+    // What the placing statistics are worked out from (journal/placementstats.h): every trade not deleted, by
+    // number, with only its legs that have a plan and were marked placed or rejected, and of each leg only its
+    // number, bookmaker, outcome, odds, stake, state, placement, plan and time of placing. Only the legs at the
+    // bookmakers given (names without case) unless none are; those are found through an index.
+    std::vector<JournalTrade> placingHistory(const QStringList &bookmakers = {});
     std::optional<JournalTrade> trade(std::int64_t id);
 
     // A consistent copy of the whole local database through SQLite's online backup.

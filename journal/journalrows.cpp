@@ -6,9 +6,11 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <thread>
@@ -614,6 +616,275 @@ std::vector<JournalTrade> readOneWithin(Database &db, std::int64_t tradeId)
     std::vector<std::vector<LoadedLeg>> legs;
     legs.push_back(readLegs(db, one, 3));
     attachLegs(trades, legs);
+    return trades;
+}
+
+namespace {
+
+// The index on the legs' bookmaker compares ASCII letters without case; a name with other letters could be spelt
+// in a case the index does not know as the same, so then every leg is read and the names compared here.
+bool foundByIndex(const QStringList &bookmakers)
+{
+    return !bookmakers.isEmpty() && std::all_of(bookmakers.begin(), bookmakers.end(), [](const QString &name) {
+        return std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 128; });
+    });
+}
+
+// What the placing statistics read of a leg, and which legs they read.
+const std::string PlacingColumns = "l.trade_id, l.id, l.bookmaker, l.outcome, l.odds, l.stake, l.state, l.placement, "
+                                   "l.planned_odds, l.planned_stake, l.placed_at";
+const std::string PlacingLegs = "l.planned_odds IS NOT NULL AND (l.placement = 'rejected' OR "
+                                "(l.placement = 'placed' AND l.placed_at IS NOT NULL))";
+
+// The legs read into their trades: in the order of the trades' numbers, each trade's legs in the order of their
+// own numbers (which is their positions' order: a leg added later gets a higher number). Legs that come in that
+// order go straight into their trades; from the first that does not, they are kept aside with their trades'
+// numbers and put in order at the end, by their numbers alone, each leg moved once: a trade and a leg are large.
+class PlacingTrades
+{
+public:
+    // The columns PlacingColumns names, from the first.
+    void add(const sql::Statement &query, std::int64_t recordedAtMsecs)
+    {
+        const std::int64_t tradeId = query.int64(0);
+        const std::int64_t legId = query.int64(1);
+        if (m_rows.empty() && (m_trades.empty() || m_trades.back().id < tradeId ||
+                               (m_trades.back().id == tradeId && m_trades.back().legs.back().id < legId))) {
+            if (m_trades.empty() || m_trades.back().id != tradeId) {
+                JournalTrade &trade = m_trades.emplace_back();
+                trade.id = tradeId;
+                trade.when = QDateTime::fromMSecsSinceEpoch(recordedAtMsecs, Qt::UTC);
+            }
+            fill(m_trades.back().legs.emplace_back(), query, legId);
+            return;
+        }
+        if (m_rows.empty())
+            setAside();
+        Row &row = m_rows.emplace_back();
+        row.tradeId = tradeId;
+        row.recordedAtMsecs = recordedAtMsecs;
+        fill(row.leg, query, legId);
+    }
+
+    std::vector<JournalTrade> take()
+    {
+        if (m_rows.empty())
+            return std::move(m_trades);
+        std::vector<std::size_t> order(m_rows.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        const auto key = [this](std::size_t i) { return std::make_pair(m_rows[i].tradeId, m_rows[i].leg.id); };
+        std::sort(order.begin(), order.end(), [&key](std::size_t a, std::size_t b) { return key(a) < key(b); });
+        std::vector<JournalTrade> trades;
+        for (const std::size_t i : order) {
+            Row &row = m_rows[i];
+            if (trades.empty() || trades.back().id != row.tradeId) {
+                JournalTrade &trade = trades.emplace_back();
+                trade.id = row.tradeId;
+                trade.when = QDateTime::fromMSecsSinceEpoch(row.recordedAtMsecs, Qt::UTC);
+            }
+            trades.back().legs.push_back(std::move(row.leg));
+        }
+        m_rows.clear();
+        return trades;
+    }
+
+private:
+    struct Row
+    {
+        std::int64_t tradeId = 0;
+        std::int64_t recordedAtMsecs = 0;
+        JournalLeg leg;
+    };
+
+    void fill(JournalLeg &leg, const sql::Statement &query, std::int64_t legId)
+    {
+        leg.id = legId;
+        leg.bookmaker = m_shared(query.utf8(2));
+        leg.outcome = m_shared(query.utf8(3));
+        leg.odds = m_shared(query.utf8(4));
+        leg.stake = m_shared(query.utf8(5));
+        leg.state = legStateFrom(query.utf8(6));
+        leg.placement = placementFrom(query.utf8(7));
+        leg.plannedOdds = m_shared(query.utf8(8));
+        leg.plannedStake = query.isNull(9) ? QString() : m_shared(query.utf8(9));
+        if (!query.isNull(10))
+            leg.placedAt = QDateTime::fromMSecsSinceEpoch(query.int64(10), Qt::UTC);
+    }
+
+    // The legs read so far, kept aside as rows from now on.
+    void setAside()
+    {
+        for (JournalTrade &trade : m_trades) {
+            for (JournalLeg &leg : trade.legs)
+                m_rows.push_back({trade.id, trade.when.toMSecsSinceEpoch(), std::move(leg)});
+        }
+        m_trades.clear();
+    }
+
+    std::vector<JournalTrade> m_trades; // while every leg came in order
+    std::vector<Row> m_rows;            // from the first that did not
+    SharedTexts m_shared;
+};
+
+// Each part's trades, each part in the order of its trades' numbers, as one list in that order: a trade whose legs
+// came in more than one part gets them all, in the order of their numbers.
+std::vector<JournalTrade> mergedParts(std::vector<std::vector<JournalTrade>> &parts)
+{
+    std::size_t total = 0;
+    for (const std::vector<JournalTrade> &part : parts)
+        total += part.size();
+    std::vector<JournalTrade> trades;
+    trades.reserve(total);
+    std::vector<std::size_t> at(parts.size(), 0);
+    for (;;) {
+        std::size_t from = parts.size();
+        for (std::size_t p = 0; p < parts.size(); ++p) {
+            if (at[p] < parts[p].size() && (from == parts.size() || parts[p][at[p]].id < parts[from][at[from]].id))
+                from = p;
+        }
+        if (from == parts.size())
+            break;
+        JournalTrade &next = parts[from][at[from]++];
+        if (trades.empty() || trades.back().id != next.id) {
+            trades.push_back(std::move(next));
+            continue;
+        }
+        std::vector<JournalLeg> &legs = trades.back().legs;
+        legs.insert(legs.end(), std::make_move_iterator(next.legs.begin()), std::make_move_iterator(next.legs.end()));
+        std::sort(legs.begin(), legs.end(), [](const auto &a, const auto &b) { return a.id < b.id; });
+    }
+    return trades;
+}
+
+// Each read on a connection of its own in a thread of its own, the first on this one, as a whole read of the
+// journal goes (readParts); a small journal is read on this one alone, quicker than a thread is started.
+void readSideBySide(Database &db, bool large, const std::vector<std::function<void(Database &)>> &reads)
+{
+    std::vector<std::exception_ptr> failures(reads.size());
+    std::vector<std::thread> readers;
+    if (large) {
+        const QString path = db.filePath();
+        const sql::Database::OpenMode mode = db.openMode() == sql::Database::OpenMode::ReadWriteCreate
+                                                 ? sql::Database::OpenMode::ReadWrite
+                                                 : db.openMode();
+        for (std::size_t i = 1; i < reads.size(); ++i) {
+            readers.emplace_back([&, i, path, mode] {
+                try {
+                    sql::Database own(path, mode);
+                    mapForReading(own);
+                    sql::Transaction transaction(own);
+                    reads[i](own);
+                } catch (...) {
+                    failures[i] = std::current_exception();
+                }
+            });
+        }
+    }
+    for (std::size_t i = 0; i < (large ? std::min<std::size_t>(1, reads.size()) : reads.size()); ++i) {
+        try {
+            reads[i](db);
+        } catch (...) {
+            failures[i] = std::current_exception();
+        }
+    }
+    for (std::thread &reader : readers)
+        reader.join();
+    for (const std::exception_ptr &failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+}
+
+// The legs at each bookmaker through the index on their names, each bookmaker read side by side with the others,
+// each leg with its trade's time.
+std::vector<JournalTrade> readPlacingsAt(Database &db, const QStringList &bookmakers)
+{
+    QStringList names; // the index tells ASCII letters apart by their case no more than these are
+    for (const QString &name : bookmakers) {
+        if (!names.contains(name, Qt::CaseInsensitive))
+            names << name;
+    }
+    std::vector<std::vector<JournalTrade>> parts(std::size_t(names.size()));
+    std::vector<std::function<void(Database &)>> reads;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        reads.emplace_back([&parts, &names, i](Database &on) {
+            sql::Statement query = on.prepare("SELECT " + PlacingColumns +
+                                              ", t.recorded_at FROM journal_leg l JOIN journal_trade t ON "
+                                              "t.id = l.trade_id WHERE t.deleted_at IS NULL AND " +
+                                              PlacingLegs + " AND l.bookmaker = ?1 COLLATE NOCASE");
+            query.bind(1, names[i]);
+            PlacingTrades read;
+            while (query.step())
+                read.add(query, query.int64(11));
+            parts[std::size_t(i)] = read.take();
+        });
+    }
+    readSideBySide(db, lastNumbers(db).second >= 8192, reads);
+    return mergedParts(parts);
+}
+
+// Every leg in the table's order, in parts by number read side by side, its trade's time found among the trades
+// read first: cheaper than a join that looks every trade up. Only the bookmakers given, compared as the
+// statistics compare them, unless none are.
+std::vector<JournalTrade> readEveryPlacing(Database &db, const QStringList &bookmakers)
+{
+    std::vector<std::pair<std::int64_t, std::int64_t>> times; // by trade number
+    sql::Statement trades =
+        db.prepare("SELECT id, recorded_at FROM journal_trade WHERE deleted_at IS NULL ORDER BY id");
+    while (trades.step())
+        times.emplace_back(trades.int64(0), trades.int64(1));
+    QSet<QString> wanted;
+    for (const QString &name : bookmakers)
+        wanted.insert(name.toCaseFolded());
+
+    const std::int64_t lastLeg = lastNumbers(db).second;
+    const bool large = lastLeg >= 8192;
+    const std::size_t count = large ? std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4) : 1;
+    std::vector<std::vector<JournalTrade>> parts(count);
+    std::vector<std::function<void(Database &)>> reads;
+    for (std::size_t p = 0; p < count; ++p) {
+        const auto bound = [&](std::size_t at) {
+            return at == count ? LastNumber : std::int64_t(double(lastLeg) * double(at) / double(count));
+        };
+        const std::int64_t first = p == 0 ? std::numeric_limits<std::int64_t>::min() : bound(p) + 1;
+        const std::int64_t last = bound(p + 1);
+        reads.emplace_back([&parts, &times, &wanted, p, first, last](Database &on) {
+            sql::Statement query = on.prepare("SELECT " + PlacingColumns + " FROM journal_leg l WHERE " + PlacingLegs +
+                                              " AND l.id BETWEEN ?1 AND ?2");
+            query.bind(1, first);
+            query.bind(2, last);
+            PlacingTrades read;
+            std::size_t at = 0; // the trade of the leg before: legs come mostly in the order of their trades
+            while (query.step()) {
+                const std::int64_t tradeId = query.int64(0);
+                if (at >= times.size() || times[at].first != tradeId) {
+                    const auto found =
+                        std::lower_bound(times.begin(), times.end(), tradeId,
+                                         [](const auto &time, std::int64_t id) { return time.first < id; });
+                    if (found == times.end() || found->first != tradeId)
+                        continue; // a deleted trade's
+                    at = std::size_t(found - times.begin());
+                }
+                if (!wanted.isEmpty() && !wanted.contains(query.text(2).toCaseFolded()))
+                    continue;
+                read.add(query, times[at].second);
+            }
+            parts[p] = read.take();
+        });
+    }
+    readSideBySide(db, large, reads);
+    return mergedParts(parts);
+}
+
+} // namespace
+
+std::vector<JournalTrade> readPlacings(Database &db, const QStringList &bookmakers)
+{
+    sql::Transaction transaction(db); // the legs and their trades as of one moment
+    std::vector<JournalTrade> trades =
+        foundByIndex(bookmakers) ? readPlacingsAt(db, bookmakers) : readEveryPlacing(db, bookmakers);
+    transaction.commit();
     return trades;
 }
 

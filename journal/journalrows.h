@@ -7,6 +7,7 @@
 #include "journal/journal.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -105,6 +106,9 @@ bool hasDeleted(Database &db);
 std::optional<std::int64_t> restoreDeleted(Database &db); // the trade brought back
 
 std::vector<JournalTrade> readAll(Database &db); // every trade not deleted, by number, with its legs
+// Every trade not deleted with only its legs that have a plan and were marked placed (at a time) or rejected, by
+// number; only the legs at the bookmakers given (names without case) unless none are.
+std::vector<JournalTrade> readPlacings(Database &db, const QStringList &bookmakers);
 std::vector<JournalTrade> readOne(Database &db, std::int64_t tradeId);       // empty: no such trade, or deleted
 std::vector<JournalTrade> readOneWithin(Database &db, std::int64_t tradeId); // the same, in a transaction begun
 

@@ -476,6 +476,10 @@ Diese Datei wurde soeben angelegt, mit den mitgelieferten Buchmachern und Einste
         <source>The leg at %1 is no longer to place: only planned legs can be re-planned</source>
         <translation>Die Teilwette bei %1 ist nicht mehr zu platzieren: nur geplante Teilwetten lassen sich neu planen</translation>
     </message>
+    <message>
+        <source>Leg %1 at %2: %3</source>
+        <translation>Teilwette %1 bei %2: %3</translation>
+    </message>
 </context>
 <context>
     <name>store::LineModel</name>
@@ -1186,6 +1190,62 @@ Diese Datei wurde soeben angelegt, mit den mitgelieferten Buchmachern und Einste
     <message>
         <source>The stakes kept for the open legs not placed yet: not available, not yet staked</source>
         <translation>Die Einsätze, die für noch nicht platzierte offene Teilwetten zurückgehalten werden: nicht verfügbar, noch nicht gesetzt</translation>
+    </message>
+    <message>
+        <source>Accounts or their placing statistics</source>
+        <translation>Konten oder ihre Platzierungsstatistik</translation>
+    </message>
+    <message>
+        <source>Acc&amp;ounts</source>
+        <translation>&amp;Konten</translation>
+    </message>
+    <message>
+        <source>Each account with what it holds and made</source>
+        <translation>Jedes Konto mit seinem Bestand und Ergebnis</translation>
+    </message>
+    <message>
+        <source>Legs placed</source>
+        <translation>Platzierte Teilwetten</translation>
+    </message>
+    <message>
+        <source>At worse odds</source>
+        <translation>Zu schlechterer Quote</translation>
+    </message>
+    <message>
+        <source>Stake cut</source>
+        <translation>Einsatz gekürzt</translation>
+    </message>
+    <message>
+        <source>Average slip (odds)</source>
+        <translation>Mittlere Abweichung (Quote)</translation>
+    </message>
+    <message>
+        <source>Average slip (money)</source>
+        <translation>Mittlere Abweichung (Geld)</translation>
+    </message>
+    <message>
+        <source>Rejected</source>
+        <translation>Abgelehnt</translation>
+    </message>
+    <message>
+        <source>Median time to place</source>
+        <translation>Median der Zeit bis zur Platzierung</translation>
+    </message>
+    <message>
+        <source>What each bookmaker did to the plans: legs placed, at worse odds, with the stake cut, the average slip in odds and in money, legs rejected and the median time to place</source>
+        <translation>Was jeder Buchmacher aus den Plänen machte: platzierte Teilwetten, zu schlechterer Quote, mit gekürztem Einsatz, die mittlere Abweichung in der Quote und in Geld, abgelehnte Teilwetten und der Median der Zeit bis zur Platzierung</translation>
+    </message>
+    <message>
+        <source>From the legs recorded with a plan and then marked placed or rejected. The slip in odds is the planned odds less the accepted ones; in money, what the leg wins less than planned if it comes in (net of its stake, before commission, in the account&apos;s currency), which counts a stake cut as well. Better odds than planned slip below 0.</source>
+        <translation>Aus den Teilwetten, die mit einem Plan erfasst und dann als platziert oder abgelehnt markiert wurden. Die Abweichung in der Quote ist die geplante Quote abzüglich der angenommenen; in Geld, was die Teilwette weniger gewinnt als geplant, wenn sie aufgeht (ohne ihren Einsatz, vor Provision, in der Währung des Kontos), womit auch ein gekürzter Einsatz zählt. Bessere Quoten als geplant ergeben eine Abweichung unter 0.</translation>
+    </message>
+    <message>
+        <source>Plac&amp;ing</source>
+        <translation>Platzierun&amp;g</translation>
+    </message>
+    <message>
+        <source>What each bookmaker did to the plans placed there</source>
+        <translation>Was jeder Buchmacher aus den dort platzierten Plänen machte</translation>
     </message>
 </context>
 <context>
@@ -2634,6 +2694,33 @@ platzieren</translation>
     </message>
 </context>
 <context>
+    <name>ui::PlacingTexts</name>
+    <message>
+        <source>Place at %1 first: %2 % of its legs slipped</source>
+        <translation>Zuerst bei %1 platzieren: %2 % seiner Teilwetten wichen ab</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1 min %2 s</source>
+        <translation>%1 min %2 s</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1 h %2 min</translation>
+    </message>
+    <message>
+        <source>%1 d %2 h</source>
+        <translation>%1 T %2 h</translation>
+    </message>
+    <message>
+        <source>%1 (%2 %)</source>
+        <translation>%1 (%2 %)</translation>
+    </message>
+</context>
+<context>
     <name>ui::PlannerWindow</name>
     <message>
         <source>Stake planner - Velmora</source>
@@ -3055,6 +3142,10 @@ platzieren</translation>
     <message>
         <source>Trade %1 re-planned</source>
         <translation>Wette %1 neu geplant</translation>
+    </message>
+    <message>
+        <source>%1 (first)</source>
+        <translation>%1 (zuerst)</translation>
     </message>
 </context>
 <context>

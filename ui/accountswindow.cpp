@@ -3,11 +3,13 @@
 #include "calc/settlement.h"
 #include "journal/accounts.h"
 #include "journal/csvexport.h"
+#include "store/shown.h"
 #include "store/text.h"
 #include "ui/accessiblenames.h"
 #include "ui/currencypreferences.h"
 #include "ui/guard.h"
 #include "ui/messagebox.h"
+#include "ui/placingtexts.h"
 #include "ui/style.h"
 #include "ui/widgets.h"
 
@@ -28,6 +30,7 @@
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTableWidget>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -161,12 +164,23 @@ AccountsWindow::AccountsWindow(journal::Accounts &accounts, QWidget *parent)
     (new QVBoxLayout(currencyBox))->addWidget(m_currencies);
 
     auto *top = new QSplitter(this);
-    auto *listArea = new QWidget(top);
+    // The accounts, and once there is a reader their placing statistics on a tab beside them.
+    m_pages = new QTabWidget(top);
+    m_pages->setObjectName(names::pages);
+    m_pages->setTabBarAutoHide(true);
+    m_pages->setDocumentMode(true);
+    m_pages->setAccessibleName(tr("Accounts or their placing statistics"));
+    m_pages->tabBar()->setAccessibleName(m_pages->accessibleName());
+    auto *listArea = new QWidget(m_pages);
     auto *listLayout = new QVBoxLayout(listArea);
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->addWidget(m_list, 1);
     listLayout->addWidget(m_missingRates);
-    top->addWidget(listArea);
+    const QString accountsTab = tr("Acc&ounts");
+    m_pages->addTab(listArea, accountsTab);
+    m_pages->setTabToolTip(
+        0, keyToolTip(tr("Each account with what it holds and made"), QKeySequence::mnemonic(accountsTab)));
+    top->addWidget(m_pages);
     top->addWidget(currencyBox);
     top->setStretchFactor(0, 1);
     top->setSizes({1110, 290});
@@ -325,6 +339,84 @@ QWidget *AccountsWindow::setupLedger()
     return box;
 }
 
+void AccountsWindow::setPlacingReader(PlacingReader reader)
+{
+    m_readPlacing = std::move(reader);
+    if (m_placingPage)
+        return;
+    m_placingPage = new QWidget(m_pages);
+    m_placing =
+        table({tr("Bookmaker"), tr("Legs placed"), tr("At worse odds"), tr("Stake cut"), tr("Average slip (odds)"),
+               tr("Average slip (money)"), tr("Rejected"), tr("Median time to place")},
+              names::placing,
+              tr("What each bookmaker did to the plans: legs placed, at worse odds, with the stake cut, the "
+                 "average slip in odds and in money, legs rejected and the median time to place"),
+              m_placingPage);
+    QHeaderView *columns = m_placing->horizontalHeader();
+    columns->resizeSection(PlacingBookmakerColumn, 150);
+    // Each figure's column as wide as its title, in the language shown.
+    for (int column = LegsPlacedColumn; column < PlacingColumnCount; ++column) {
+        const QString title = m_placing->horizontalHeaderItem(column)->text();
+        columns->resizeSection(column, qMax(100, columns->fontMetrics().horizontalAdvance(title) + 24));
+    }
+    columns->setStretchLastSection(true);
+    QLabel *note = makeLabel(m_placingPage, names::placingNote,
+                             tr("From the legs recorded with a plan and then marked placed or rejected. The slip in "
+                                "odds is the planned odds less the accepted ones; in money, what the leg wins less "
+                                "than planned if it comes in (net of its stake, before commission, in the account's "
+                                "currency), which counts a stake cut as well. Better odds than planned slip below 0."));
+    note->setWordWrap(true);
+    setTextColour(note, Ink::Muted);
+    auto *layout = new QVBoxLayout(m_placingPage);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_placing, 1);
+    layout->addWidget(note);
+    const QString placingTab = tr("Plac&ing");
+    const int index = m_pages->addTab(m_placingPage, placingTab);
+    m_pages->setTabToolTip(
+        index, keyToolTip(tr("What each bookmaker did to the plans placed there"), QKeySequence::mnemonic(placingTab)));
+    connect(m_pages, &QTabWidget::currentChanged, this, [this] {
+        if (m_pages->currentWidget() == m_placingPage)
+            guarded([this] { fillPlacing(); });
+    });
+}
+
+void AccountsWindow::fillPlacing()
+{
+    if (!m_readPlacing || !m_placing)
+        return;
+    const std::vector<journal::BookmakerPlacing> stats = m_readPlacing();
+    // Each slip in money is in its account's currency, as kept now.
+    const std::vector<journal::Account> kept = m_accounts.accounts();
+    const QString base = m_accounts.baseCurrency();
+    const auto currencyOf = [&](const QString &bookmaker) {
+        for (const journal::Account &account : kept) {
+            if (journal::sameBookmaker(account.bookmaker, bookmaker))
+                return account.currency;
+        }
+        return base;
+    };
+    const QString none = QStringLiteral("-");
+    m_placing->setRowCount(static_cast<int>(stats.size()));
+    for (int row = 0; row < m_placing->rowCount(); ++row) {
+        const journal::BookmakerPlacing &b = stats[static_cast<std::size_t>(row)];
+        const QString currency = currencyOf(b.name);
+        m_placing->setItem(row, PlacingBookmakerColumn, cell(store::shownText(b.name), false));
+        m_placing->setItem(row, LegsPlacedColumn, cell(QString::number(b.placed), true));
+        m_placing->setItem(row, WorseOddsColumn, cell(countWithShare(b.worseOdds, b.placed), true));
+        m_placing->setItem(row, CutStakesColumn, cell(countWithShare(b.cutStakes, b.placed), true));
+        m_placing->setItem(
+            row, OddsSlipColumn,
+            cell(b.averageOddsSlip ? store::fromUtf8(calc::exact::FormatRounded(*b.averageOddsSlip, 3)) : none, true));
+        m_placing->setItem(
+            row, MoneySlipColumn,
+            cell(b.averageMoneySlip ? rationalShown(*b.averageMoneySlip) + u' ' + currency : none, true));
+        m_placing->setItem(row, RejectedColumn, cell(countWithShare(b.rejected, b.legs()), true));
+        m_placing->setItem(row, MedianTimeColumn,
+                           cell(b.medianMsecsToPlace ? durationText(*b.medianMsecsToPlace) : none, true));
+    }
+}
+
 void AccountsWindow::rememberPlacement(std::unique_ptr<QSettings> settings)
 {
     m_placement.setSettings(std::move(settings));
@@ -352,6 +444,8 @@ void AccountsWindow::reload()
         m_selected = m_overview.accounts.front().account.bookmaker;
     fillAccountEditor();
     fillLedger();
+    if (m_placingPage && m_pages->currentWidget() == m_placingPage)
+        fillPlacing();
 }
 
 void AccountsWindow::fillList()

@@ -4,9 +4,10 @@
 // (turnover, profit, ROI, trades), the totals in the base currency; the selected account's terms and its ledger,
 // with entries added, changed and deleted (the latest deletion can be undone); the ledger's CSV export; and the
 // base currency with the rates typed for the other currencies. Bad input is told beside its field and changes
-// nothing.
+// nothing. Beside the accounts, a Placing tab tells what each bookmaker did to the plans placed there.
 
 #include "journal/accountfigures.h"
+#include "journal/placementstats.h"
 #include "ui/windowplacement.h"
 
 #include <QLatin1StringView>
@@ -21,6 +22,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSettings;
+class QTabWidget;
 class QTableWidget;
 
 // The object names of the accounts window's controls: tests, screen-reader names and saved settings use them.
@@ -51,6 +53,9 @@ inline constexpr QLatin1StringView undoDelete{"entryUndo"};
 inline constexpr QLatin1StringView exportCsv{"ledgerExport"};
 inline constexpr QLatin1StringView entryMessage{"entryMessage"};
 inline constexpr QLatin1StringView notice{"accountsNotice"};
+inline constexpr QLatin1StringView pages{"accountsPages"};
+inline constexpr QLatin1StringView placing{"accountsPlacing"};
+inline constexpr QLatin1StringView placingNote{"accountsPlacingNote"};
 } // namespace ui::accountswindow
 
 namespace ui {
@@ -78,6 +83,12 @@ public:
     const journal::AccountsOverview &overview() const { return m_overview; }
     QTableWidget *list() const { return m_list; }
     QTableWidget *ledger() const { return m_ledger; }
+    QTabWidget *pages() const { return m_pages; }
+    QTableWidget *placing() const { return m_placing; } // null until there is a reader
+
+    // Each bookmaker's placing statistics, read whenever the Placing tab is shown; the tab comes with the reader.
+    using PlacingReader = std::function<std::vector<journal::BookmakerPlacing>()>;
+    void setPlacingReader(PlacingReader reader);
     CurrencyPreferences *currencies() const { return m_currencies; }
 
     // Shows the account of the bookmaker (a new one when it has none), its terms and ledger.
@@ -105,6 +116,7 @@ private:
     void fillList();
     void fillLedger();
     void fillAccountEditor();
+    void fillPlacing();
     void showEntry(int row);
     bool tellBadInput(const std::function<void()> &action, QLabel *message,
                       const std::function<QWidget *(int field)> &fieldWidget);
@@ -140,6 +152,10 @@ private:
     QLabel *m_entryMessage = nullptr;
     QLabel *m_notice = nullptr;
     CurrencyPreferences *m_currencies = nullptr;
+    QTabWidget *m_pages = nullptr;
+    QWidget *m_placingPage = nullptr;
+    QTableWidget *m_placing = nullptr;
+    PlacingReader m_readPlacing;
 };
 
 // The columns of the accounts list.
@@ -159,6 +175,20 @@ enum AccountColumn
     LargestStakeColumn,
     NoteColumn,
     AccountColumnCount
+};
+
+// The columns of the Placing tab.
+enum PlacingColumn
+{
+    PlacingBookmakerColumn,
+    LegsPlacedColumn,
+    WorseOddsColumn,
+    CutStakesColumn,
+    OddsSlipColumn,
+    MoneySlipColumn,
+    RejectedColumn,
+    MedianTimeColumn,
+    PlacingColumnCount
 };
 
 } // namespace ui

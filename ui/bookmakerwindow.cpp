@@ -7,6 +7,7 @@
 #include "ui/linemovednotice.h"
 #include "ui/messagebox.h"
 #include "ui/numericedit.h"
+#include "ui/placingtexts.h"
 #include "ui/style.h"
 #include "ui/widgets.h"
 
@@ -317,6 +318,11 @@ QWidget *BookmakerWindow::setupPanel()
     connect(m_lineNotice, &LineMovedNotice::newOddsTaken, this, &BookmakerWindow::onNewOddsTaken);
     rows->addWidget(m_lineNotice);
     rows->addLayout(setupStatusLine(panel));
+    // Hidden until a line's statistics name a bookmaker to place first.
+    m_firstToPlace = makeLabel(panel, bookmakerwindow::firstToPlace);
+    setTextColour(m_firstToPlace, Ink::Figure);
+    m_firstToPlace->hide();
+    rows->addWidget(m_firstToPlace);
     rows->addLayout(setupRows(panel));
     rows->addStretch(1);
     setupRecordAction(panel);
@@ -825,6 +831,13 @@ void BookmakerWindow::showAvailable()
     m_available->setAccessibleName(text);
     setTextColour(m_available, exceeds ? Ink::Alert : Ink::Figure);
     m_available->show();
+}
+
+void BookmakerWindow::showFirstToPlace(const std::optional<journal::FirstToPlace> &first)
+{
+    m_firstToPlace->setText(first ? firstToPlaceText(*first) : QString());
+    m_firstToPlace->setAccessibleName(m_firstToPlace->text());
+    m_firstToPlace->setVisible(first.has_value());
 }
 
 void BookmakerWindow::onMaxChosen(Side profitSide)

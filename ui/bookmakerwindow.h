@@ -7,6 +7,8 @@
 // A cell is named for its row's outcome wherever it sits: "stakeA" is always bookmaker A's stake, "stakeD" the
 // draw's. Changing the total recomputes the window and the other windows of its line.
 
+#include "journal/placementstats.h"
+
 #include <QLatin1StringView>
 #include <QRect>
 #include <QString>
@@ -82,6 +84,7 @@ inline constexpr QLatin1StringView tradePanel{"tradePanel"};
 inline constexpr QLatin1StringView browserStatus{"browserStatus"};
 inline constexpr QLatin1StringView totalCaption{"totalCaption"};
 inline constexpr QLatin1StringView available{"availableAtAccount"};
+inline constexpr QLatin1StringView firstToPlace{"firstToPlace"};
 inline constexpr QLatin1StringView totalTraded{"totalTraded"};
 inline constexpr QLatin1StringView recordTradeAction{"recordTradeAction"};
 inline constexpr QLatin1StringView markPlacedAction{"markPlacedAction"};
@@ -227,6 +230,11 @@ private:
 public:
     // The account's available balance beside the stake, in red with a note when the stake exceeds it.
     void showAvailable();
+    // Which of the line's bookmakers to place first, under the status line; nothing when there is none.
+    void showFirstToPlace(const std::optional<journal::FirstToPlace> &first);
+
+private:
+    QLabel *m_firstToPlace = nullptr;
 };
 
 // Keeps a window's change handling suspended for its own lifetime, also when the work in between fails.
@@ -299,6 +307,13 @@ public:
     using AvailableReader = std::function<std::optional<Available>(const QString &bookmaker)>;
     void setAvailableReader(AvailableReader reader) { m_readAvailable = std::move(reader); }
     const AvailableReader &availableReader() const { return m_readAvailable; }
+    // Which of a line's bookmakers to place first (journal/placementstats.h), asked once per Place Trades.
+    using FirstToPlaceReader = std::function<std::optional<journal::FirstToPlace>(const QStringList &bookmakers)>;
+    void setFirstToPlaceReader(FirstToPlaceReader reader) { m_readFirstToPlace = std::move(reader); }
+    std::optional<journal::FirstToPlace> firstToPlace(const QStringList &bookmakers) const
+    {
+        return m_readFirstToPlace ? m_readFirstToPlace(bookmakers) : std::nullopt;
+    }
     // Asks first where the window's line moved or went.
     void recordTrade(BookmakerWindow &window);
     // A refresh listed these lines at `at`: each window's notice says what they say about its line.
@@ -325,6 +340,7 @@ private:
     TradeRecorder m_recordTrade;
     LegMarker m_markLeg;
     AvailableReader m_readAvailable;
+    FirstToPlaceReader m_readFirstToPlace;
     std::vector<Recording> m_recordings;
 };
 

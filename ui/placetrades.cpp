@@ -171,19 +171,29 @@ void placeTrades(const std::optional<TradeLine> &current, TradeWindows &windows,
     if (!allNamed(line, owner))
         return;
 
+    // The line's statistics are read once, for all of its windows.
+    QStringList bookmakers{line.a.bookmaker, line.b.bookmaker};
+    if (line.draw)
+        bookmakers << line.draw->bookmaker;
+    const std::optional<journal::FirstToPlace> first = windows.firstToPlace(bookmakers);
+
     if (line.draw) {
         // One window per bookmaker of the line, each with all three rows; the draw's page is its bookmaker's.
         for (const Side side : AllSides) {
             if (windowSide(line, side) != side)
                 continue; // its bookmaker's window is an earlier outcome's
             const TradeOutcome &outcome = outcomeOf(line, side);
-            fillThreeWay(windowFor(windows, side, outcome.bookmaker, outcome.url), line);
+            BookmakerWindow &window = windowFor(windows, side, outcome.bookmaker, outcome.url);
+            window.showFirstToPlace(first);
+            fillThreeWay(window, line);
         }
         return;
     }
     BookmakerWindow &a = windowFor(windows, Side::A, line.a.bookmaker, line.a.url);
+    a.showFirstToPlace(first);
     fill(a, line, QString(), QString());
     BookmakerWindow &b = windowFor(windows, Side::B, line.b.bookmaker, line.b.url);
+    b.showFirstToPlace(first);
     fill(b, line, a.cellText(Cell::British, Side::A), a.cellText(Cell::British, Side::B));
 }
 

@@ -9,6 +9,7 @@
 #include "ui/linemovednotice.h"
 #include "ui/messagebox.h"
 #include "ui/numericedit.h"
+#include "ui/placingtexts.h"
 #include "ui/style.h"
 #include "ui/tradeline.h"
 #include "ui/widgets.h"
@@ -280,6 +281,10 @@ PlannerWindow::PlannerWindow(store::BookmakerTermsStore *terms, QWidget *parent)
     m_notice = new LineMovedNotice(this);
     layout()->addWidget(m_notice);
     setupLegs();
+    m_firstToPlace = plainLabel(this, names::firstToPlace); // under the legs it is about
+    setTextColour(m_firstToPlace, Ink::Figure);
+    m_firstToPlace->hide();
+    layout()->addWidget(m_firstToPlace);
     setupSummary();
     // Named before any line too: a row hidden for a two-way line is still listed to a screen reader.
     for (std::size_t leg = 0; leg < m_legs.size(); ++leg)
@@ -629,6 +634,7 @@ void PlannerWindow::fill(const PlannerLine &line)
     m_mode->setCurrentIndex(0);
     m_notice->follow(shownLineOf(line));
     readAccounts();
+    showFirstToPlace();
     m_record->setVisible(!m_replan);
     m_recordReplan->setVisible(bool(m_replan));
     m_replanLine->setVisible(bool(m_replan));
@@ -1167,6 +1173,23 @@ void PlannerWindow::releaseHeldStakes()
     }
 }
 
+// The bookmaker that slips or rejects most often goes first, so the rest can be re-planned around what it took.
+void PlannerWindow::showFirstToPlace()
+{
+    QStringList bookmakers;
+    for (const PlannerLeg &leg : m_line.legs)
+        bookmakers << leg.bookmaker;
+    const std::optional<journal::FirstToPlace> first =
+        m_readFirstToPlace ? m_readFirstToPlace(bookmakers) : std::nullopt;
+    m_firstToPlace->setVisible(first.has_value());
+    m_firstToPlace->setText(first ? firstToPlaceText(*first) : QString());
+    m_firstToPlace->setAccessibleName(m_firstToPlace->text());
+    for (std::size_t leg = 0; first && leg < m_line.legs.size() && leg < m_legs.size(); ++leg) {
+        if (journal::placingKey(m_line.legs[leg].bookmaker) == journal::placingKey(first->bookmaker))
+            m_legs[leg].bookmaker->setText(tr("%1 (first)").arg(store::shownText(m_line.legs[leg].bookmaker)));
+    }
+}
+
 // Beside each leg: its account's currency, what it has available, its largest stake and its state.
 void PlannerWindow::showAccounts()
 {
@@ -1270,6 +1293,7 @@ PlannerWindow &PlannerLauncher::made()
             m_window->setReviser(m_reviser);
         if (m_readAccounts)
             m_window->setAccounts(m_readAccounts, m_openAccounts);
+        m_window->setFirstToPlaceReader(m_readFirstToPlace);
     }
     return *m_window;
 }
@@ -1311,6 +1335,13 @@ void PlannerLauncher::setAccounts(PlannerWindow::AccountsReader reader, std::fun
     m_openAccounts = std::move(opener);
     if (m_window)
         m_window->setAccounts(m_readAccounts, m_openAccounts);
+}
+
+void PlannerLauncher::setFirstToPlaceReader(PlannerWindow::FirstToPlaceReader reader)
+{
+    m_readFirstToPlace = std::move(reader);
+    if (m_window)
+        m_window->setFirstToPlaceReader(m_readFirstToPlace);
 }
 
 void PlannerLauncher::setRecorder(PlannerWindow::Recorder recorder)

@@ -15,6 +15,7 @@
 #include "calc/planner.h"
 #include "journal/accountfigures.h"
 #include "journal/journal.h"
+#include "journal/placementstats.h"
 
 #include <QLatin1StringView>
 #include <QString>
@@ -71,6 +72,7 @@ inline constexpr QLatin1StringView cap{"cap"};
 inline constexpr QLatin1StringView account{"account"};
 inline constexpr QLatin1StringView held{"held"};
 inline constexpr QLatin1StringView openAccounts{"openAccounts"};
+inline constexpr QLatin1StringView firstToPlace{"firstToPlace"};
 inline QString ofOutcome(QLatin1StringView name, std::size_t outcome)
 {
     return QString(name) + QString::number(outcome);
@@ -136,6 +138,9 @@ public:
     void setAccounts(AccountsReader reader, std::function<void()> opener);
     // Reads the accounts again (they changed) and plans anew.
     void accountsChanged();
+    // Which of the line's bookmakers to place first, read at each opening: said under the legs, its rows marked.
+    using FirstToPlaceReader = std::function<std::optional<journal::FirstToPlace>(const QStringList &bookmakers)>;
+    void setFirstToPlaceReader(FirstToPlaceReader reader) { m_readFirstToPlace = std::move(reader); }
 
     // The plan shown, which answers the newest input unless isPlanning().
     const std::optional<calc::planner::Plan> &plan() const { return m_plan; }
@@ -205,6 +210,7 @@ private:
     bool heldByLargestStake(std::size_t leg) const;
     void readAccounts();
     void showAccounts();
+    void showFirstToPlace();
 
     void setupLegs();
     void setupSummary();
@@ -251,6 +257,8 @@ private:
     QPushButton *m_recordReplan = nullptr;
     QLabel *m_held = nullptr;
     QPushButton *m_openAccounts = nullptr;
+    FirstToPlaceReader m_readFirstToPlace;
+    QLabel *m_firstToPlace = nullptr;
     std::unique_ptr<PlanWorker> m_worker; // last: its thread may deliver while the rest is built
 };
 
@@ -271,6 +279,7 @@ public:
     void setRecorder(PlannerWindow::Recorder recorder);
     void setReviser(PlannerWindow::Reviser reviser);
     void setAccounts(PlannerWindow::AccountsReader reader, std::function<void()> opener);
+    void setFirstToPlaceReader(PlannerWindow::FirstToPlaceReader reader);
     // Every refresh's list, for the window's notice; nothing while the window is not made yet.
     void linesRefreshed(const store::LineSnapshot &lines, const QDateTime &at);
     // The program's own database, when the program has it open already: one connection on the window thread.
@@ -286,6 +295,7 @@ private:
     PlannerWindow::Reviser m_reviser;
     PlannerWindow::AccountsReader m_readAccounts;
     std::function<void()> m_openAccounts;
+    PlannerWindow::FirstToPlaceReader m_readFirstToPlace;
     store::LocalDatabase *m_sharedDatabase = nullptr;
     std::unique_ptr<store::LocalDatabase> m_database;
     std::unique_ptr<store::BookmakerTermsStore> m_terms;

@@ -1,12 +1,14 @@
 // The accounts window on a real local database, offscreen: the figures and totals it lists, an account edited,
 // bad input told beside its field with nothing changed, the ledger added to, changed, deleted and brought back,
-// the export read back and added up, the rates it turns totals with; and Ctrl+B in the real main window.
+// the export read back and added up, the rates it turns totals with; what each bookmaker did to the plans on the
+// Placing tab; and Ctrl+B in the real main window.
 
 #include "calc/settlement.h"
 #include "journal/accountfigures.h"
 #include "journal/accounts.h"
 #include "journal/csvexport.h"
 #include "journal/journal.h"
+#include "journal/placementstats.h"
 #include "store/localdb.h"
 #include "tests/journal/csvreader.h"
 #include "tests/support/placed.h"
@@ -25,6 +27,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableWidget>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -52,6 +55,10 @@ struct Fixture
         accounts.addEntry({0, u"Velvet Odds"_s, journal::EntryKind::Deposit, QDate(2026, 3, 1), u"100"_s, {}});
         accounts.addEntry({0, u"Brisk Bet"_s, journal::EntryKind::Deposit, QDate(2026, 3, 1), u"200"_s, {}});
         window.setFileChooser([this](QWidget *, const QString &, const QString &, const QString &) { return csvPath; });
+        window.setPlacingReader([this] {
+            ++placingReads;
+            return journal::placementStatsOf(journal.placingHistory());
+        });
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
@@ -105,7 +112,21 @@ struct Fixture
     journal::Journal journal{local};
     journal::Accounts accounts{local};
     ui::AccountsWindow window{accounts};
+    int placingReads = 0;
 };
+
+// One line per row of the Placing tab.
+QStringList placingRows(const QTableWidget *table)
+{
+    QStringList lines;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < table->columnCount(); ++column)
+            cells << (table->item(row, column) ? table->item(row, column)->text() : QString());
+        lines << cells.join(u" | "_s);
+    }
+    return lines;
+}
 
 } // namespace
 
@@ -315,6 +336,49 @@ private slots:
         for (const journal::AccountFigures &account : f.window.overview().accounts)
             QCOMPARE(cents[account.account.bookmaker], account.balanceCents());
         QCOMPARE(f.rows()[0].section(u" | "_s, 3, 3), u"157.75"_s);
+    }
+
+    // Read when the tab is shown, by its letter key, and again when the window is; in the accounts' currencies.
+    void placingTabShowsWhatEachBookmakerDidToThePlans()
+    {
+        Fixture f;
+        f.accounts.saveAccount({u"Harbour Sports"_s, u"USD"_s, journal::AccountState::Open, {}, {}, {}, {}});
+        const QDateTime planned(QDate(2026, 3, 2), QTime(12, 0), Qt::UTC); // the open trade's
+        const journal::JournalTrade open = f.journal.trades().back();
+        f.journal.markPlaced(open.legs[0].id, u"2.10"_s, u"10"_s, planned.addSecs(90));
+        f.journal.markPlaced(open.legs[1].id, u"2.00"_s, u"10.5"_s, planned.addSecs(30)); // 0.05 worse
+        journal::RecordedTrade trade;
+        trade.when = planned.addDays(1);
+        trade.players = u"Home v Away"_s;
+        trade.legs = {{u"Velvet Odds"_s, u"Home"_s, u"1.90"_s, u"0"_s, u"20"_s},
+                      {u"Brisk Bet"_s, u"Away"_s, u"4.20"_s, u"0"_s, u"9"_s},
+                      {u"Harbour Sports"_s, u"Draw"_s, u"2.20"_s, u"0"_s, u"18"_s}};
+        const journal::JournalTrade later = *f.journal.trade(f.journal.record(trade));
+        f.journal.markPlaced(later.legs[0].id, u"1.85"_s, u"15"_s, trade.when.addSecs(150)); // worse and cut
+        f.journal.markRejected(later.legs[1].id, trade.when.addSecs(10));
+        f.journal.markPlaced(later.legs[2].id, u"2.15"_s, u"18"_s, trade.when.addSecs(20));
+        QCOMPARE(f.placingReads, 0); // the accounts tab is shown first
+
+        QTabWidget *pages = f.window.pages();
+        QCOMPARE(pages->count(), 2);
+        QVERIFY(rig::toolTipShows(pages->tabToolTip(1)).endsWith(u"(Alt+I)"_s));
+        f.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        QTest::keyClick(&f.window, Qt::Key_I, Qt::AltModifier);
+        QCOMPARE(pages->currentIndex(), 1);
+        QCOMPARE(f.placingReads, 1);
+        const QStringList expected{
+            u"Brisk Bet | 1 | 1 (100 %) | 0 (0 %) | 0.05 | 0.52 EUR | 1 (50 %) | 30 s"_s,
+            u"Harbour Sports | 1 | 1 (100 %) | 0 (0 %) | 0.05 | 0.90 USD | 0 (0 %) | 20 s"_s,
+            u"Velvet Odds | 2 | 1 (50 %) | 1 (50 %) | 0.025 | 2.62 EUR | 0 (0 %) | 2 min 00 s"_s};
+        QCOMPARE(placingRows(f.window.placing()), expected);
+
+        f.window.hide();
+        f.window.show();
+        QCOMPARE(f.placingReads, 2);
+        QTest::keyClick(&f.window, Qt::Key_O, Qt::AltModifier);
+        QCOMPARE(pages->currentIndex(), 0);
+        QCOMPARE(f.placingReads, 2);
     }
 
     // A control Tab reaches without a name of its own would be read by its class alone.
