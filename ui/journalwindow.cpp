@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -38,6 +39,8 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -170,6 +173,23 @@ JournalWindow::JournalWindow(journal::Journal &journal, QWidget *parent)
     for (int column : {JournalModel::Odds, JournalModel::Commission, JournalModel::Stake, JournalModel::State,
                        JournalModel::Expected, JournalModel::Profit})
         m_view->header()->resizeSection(column, 66);
+    // A leg taken otherwise than planned shows both figures, and an open trade where it stands: wide enough for
+    // them in the user's language, so neither is cut.
+    const QFontMetrics metrics = m_view->fontMetrics();
+    const auto fitting = [&](const QStringList &samples) {
+        int widest = 66;
+        for (const QString &sample : samples)
+            widest = std::max(widest, metrics.horizontalAdvance(sample) + 16);
+        return widest;
+    };
+    const QString bothFigures = JournalModel::tr("%1 (planned %2)");
+    m_view->header()->resizeSection(JournalModel::Odds,
+                                    fitting({bothFigures.arg(QStringLiteral("10.25"), QStringLiteral("10.50"))}));
+    m_view->header()->resizeSection(JournalModel::Stake,
+                                    fitting({bothFigures.arg(QStringLiteral("100.00"), QStringLiteral("125.00"))}));
+    m_view->header()->resizeSection(
+        JournalModel::State,
+        fitting({JournalModel::tr("partly placed"), JournalModel::tr("rejected"), JournalModel::tr("settled")}));
     // A stake is typed as every amount is: one decimal point, at most two decimals.
     m_view->setItemDelegateForColumn(JournalModel::Stake, new AmountDelegate(m_view));
     m_model->setLegEditor([this](std::int64_t tradeId, const journal::JournalLeg &leg, int column,

@@ -1312,13 +1312,15 @@ void PlannerLauncher::replan(const journal::JournalTrade &trade)
 
 void PlannerLauncher::present()
 {
-    if (!m_window->isVisible()) {
+    const bool hidden = !m_window->isVisible();
+    if (hidden)
         m_window->adjustSize(); // two or three rows
-        centreOnScreen(m_window.get());
-    }
     if (m_window->isMinimized())
         m_window->showNormal();
     m_window->show();
+    // Placed once shown: moved while hidden, a window shown again can land wherever the window manager puts it.
+    if (hidden)
+        centreOnScreen(m_window.get());
     m_window->raise();
     m_window->activateWindow();
 }

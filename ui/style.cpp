@@ -17,6 +17,7 @@
 #include <QTextDocument>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -429,6 +430,9 @@ void centreOnScreen(QWidget *window)
     const QRect available = screen->availableGeometry();
     QRect frame = window->frameGeometry();
     frame.moveCenter(available.center());
+    // A window taller or wider than the screen keeps its title bar and left edge on it, where they can be grabbed.
+    frame.moveTop(std::max(frame.top(), available.top()));
+    frame.moveLeft(std::max(frame.left(), available.left()));
     window->move(frame.topLeft());
 }
 
