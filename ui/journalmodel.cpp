@@ -97,8 +97,10 @@ bool isAmountColumn(int column)
 QString totalStake(const journal::JournalTrade &trade)
 {
     long long cents = 0;
-    for (const journal::JournalLeg &leg : trade.legs)
-        cents += leg.stakeCents;
+    for (const journal::JournalLeg &leg : trade.legs) {
+        if (leg.placement != journal::LegPlacement::Rejected) // its stake never left the account
+            cents += leg.stakeCents;
+    }
     return store::fromUtf8(calc::settlement::FormatCents(cents));
 }
 

@@ -164,11 +164,11 @@ JournalWindow::JournalWindow(journal::Journal &journal, QWidget *parent)
     m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     m_view->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_view->header()->setStretchLastSection(false);
-    m_view->header()->resizeSection(JournalModel::Number, 95);
+    m_view->header()->resizeSection(JournalModel::Number, 80);
     m_view->header()->resizeSection(JournalModel::Recorded, 120);
     m_view->header()->resizeSection(JournalModel::Sport, 100);
     m_view->header()->resizeSection(JournalModel::EventDate, 75);
-    m_view->header()->resizeSection(JournalModel::PlayersOrBookmaker, 210);
+    m_view->header()->resizeSection(JournalModel::PlayersOrBookmaker, 180);
     m_view->header()->resizeSection(JournalModel::Outcome, 110);
     for (int column : {JournalModel::Odds, JournalModel::Commission, JournalModel::Stake, JournalModel::State,
                        JournalModel::Expected, JournalModel::Profit})
@@ -184,9 +184,9 @@ JournalWindow::JournalWindow(journal::Journal &journal, QWidget *parent)
     };
     const QString bothFigures = JournalModel::tr("%1 (planned %2)");
     m_view->header()->resizeSection(JournalModel::Odds,
-                                    fitting({bothFigures.arg(QStringLiteral("10.25"), QStringLiteral("10.50"))}));
+                                    fitting({bothFigures.arg(QStringLiteral("3.20"), QStringLiteral("3.36"))}));
     m_view->header()->resizeSection(JournalModel::Stake,
-                                    fitting({bothFigures.arg(QStringLiteral("100.00"), QStringLiteral("125.00"))}));
+                                    fitting({bothFigures.arg(QStringLiteral("151.36"), QStringLiteral("160.00"))}));
     m_view->header()->resizeSection(
         JournalModel::State,
         fitting({JournalModel::tr("partly placed"), JournalModel::tr("rejected"), JournalModel::tr("settled")}));

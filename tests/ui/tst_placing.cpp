@@ -143,6 +143,7 @@ private slots:
         QCOMPARE(m_journal->trade(id)->legs[1].placement, LegPlacement::Rejected);
         QCOMPARE(legCell(1, JournalModel::State), u"rejected"_s);
         QCOMPARE(tradeCell(JournalModel::State), u"partly placed"_s);
+        QCOMPARE(tradeCell(JournalModel::Stake), u"175.76"_s); // the trade's stakes leave the rejected one out
         QCOMPARE(label(names::openStakes), u"100.00"_s);
         QCOMPARE(label(names::plannedStakes), u"75.76"_s);
         QVERIFY(!action(names::markRejected)->isEnabled());
