@@ -1,6 +1,7 @@
 #include "bench/accountsbench.h"
 
 #include "bench/journalbench.h"
+#include "bench/rows.h"
 #include "journal/accounts.h"
 #include "store/localdb.h"
 #include "ui/accountswindow.h"
@@ -68,27 +69,6 @@ private:
     bool m_painted = false;
 };
 
-void printRow(const QString &benchmark, double ms, const QString &goal, bool pass)
-{
-    const QStringList fields{benchmark,
-                             QStringLiteral("%1 ms").arg(ms, 0, 'f', 1),
-                             QStringLiteral("-"),
-                             QStringLiteral("-"),
-                             goal,
-                             goal == QStringLiteral("-") ? QStringLiteral("info")
-                             : pass                      ? QStringLiteral("pass")
-                                                         : QStringLiteral("FAIL")};
-    std::printf("%s\n", qPrintable(fields.join(u'\t')));
-    std::fflush(stdout);
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 } // namespace
 
 int runAccountsBench(int argc, char *argv[], bool quick)
@@ -134,11 +114,11 @@ int runAccountsBench(int argc, char *argv[], bool quick)
             throw std::runtime_error("one account was not found");
     }
     const double opened = median(opens);
-    printRow(QStringLiteral("Accounts window open and paint, 50 accounts, 100,000 legs"), opened,
-             QStringLiteral("<= 200 ms"), opened <= 200);
-    printRow(QStringLiteral("Accounts figures read, 50 accounts, 100,000 legs"), median(reads), QStringLiteral("-"),
-             true);
-    printRow(QStringLiteral("One account's figures read, 100,000 legs"), median(ones), QStringLiteral("-"), true);
+    printMsRow(QStringLiteral("Accounts window open and paint, 50 accounts, 100,000 legs"), opened,
+               QStringLiteral("<= 200 ms"), opened <= 200);
+    printMsRow(QStringLiteral("Accounts figures read, 50 accounts, 100,000 legs"), median(reads), QStringLiteral("-"),
+               true);
+    printMsRow(QStringLiteral("One account's figures read, 100,000 legs"), median(ones), QStringLiteral("-"), true);
     return opened <= 200 ? 0 : 1;
 }
 

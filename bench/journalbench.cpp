@@ -1,5 +1,6 @@
 #include "bench/journalbench.h"
 
+#include "bench/rows.h"
 #include "journal/journal.h"
 #include "store/localdb.h"
 #include "store/sqlite.h"
@@ -112,13 +113,6 @@ void note(const QString &text)
 {
     std::printf("#note\t%s\n", qPrintable(text));
     std::fflush(stdout);
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 QString ms(double value)

@@ -1,6 +1,7 @@
 #include "bench/placingbench.h"
 
 #include "bench/journalbench.h"
+#include "bench/rows.h"
 #include "journal/journal.h"
 #include "journal/placementstats.h"
 #include "store/localdb.h"
@@ -39,27 +40,6 @@ void placeEveryLeg(store::LocalDatabase &database)
 }
 
 namespace {
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-void printRow(const QString &benchmark, double ms, const QString &goal, bool pass)
-{
-    const QStringList fields{benchmark,
-                             QStringLiteral("%1 ms").arg(ms, 0, 'f', 1),
-                             QStringLiteral("-"),
-                             QStringLiteral("-"),
-                             goal,
-                             goal == QStringLiteral("-") ? QStringLiteral("info")
-                             : pass                      ? QStringLiteral("pass")
-                                                         : QStringLiteral("FAIL")};
-    std::printf("%s\n", qPrintable(fields.join(u'\t')));
-    std::fflush(stdout);
-}
 
 // The median time of the work over the rounds, in milliseconds.
 double timed(int rounds, const std::function<void()> &work)
@@ -102,12 +82,12 @@ int runPlacingBench(int argc, char *argv[], bool quick)
         ++round;
         journal::firstToPlaceAt(journal, names);
     });
-    printRow(QStringLiteral("Placing statistics, every bookmaker, 100,000 legs"), all, QStringLiteral("<= 150 ms"),
-             all <= 150);
-    printRow(QStringLiteral("Place-first advice for a line's three bookmakers, 100,000 legs"), line,
-             QStringLiteral("<= 50 ms"), line <= 50);
-    printRow(QStringLiteral("Placing statistics from the whole journal read, 100,000 legs"), whole, QStringLiteral("-"),
-             true);
+    printMsRow(QStringLiteral("Placing statistics, every bookmaker, 100,000 legs"), all, QStringLiteral("<= 150 ms"),
+               all <= 150);
+    printMsRow(QStringLiteral("Place-first advice for a line's three bookmakers, 100,000 legs"), line,
+               QStringLiteral("<= 50 ms"), line <= 50);
+    printMsRow(QStringLiteral("Placing statistics from the whole journal read, 100,000 legs"), whole,
+               QStringLiteral("-"), true);
     return all <= 150 && line <= 50 ? 0 : 1;
 }
 
