@@ -525,7 +525,7 @@ std::vector<Part> divideIntoParts(Database &db)
 {
     const auto [lastTrade, lastLeg] = lastNumbers(db);
     // A small journal is quicker read at once than a thread is started.
-    const std::size_t count = lastLeg < 8192 ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    const std::size_t count = lastLeg < 8192 ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
     std::vector<Part> parts(count);
     for (std::size_t i = 0; i < count; ++i) {
         const auto bound = [&](std::int64_t last, std::size_t at) {
