@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QComboBox>
@@ -14,7 +15,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableView>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -196,6 +199,26 @@ void presentAsWindow(QWidget &window)
         if (!frameFace || frameFace->role() != role)
             replaceFace(*frame, new QAccessibleWidget(frame, role));
     }
+}
+
+void tellAtField(QWidget *message, QWidget *field)
+{
+    const auto focusField = [field] {
+        field->setFocus(Qt::OtherFocusReason);
+        if (auto *edit = qobject_cast<QLineEdit *>(field))
+            edit->selectAll();
+    };
+    if (!QAccessible::isActive() || !field->hasFocus() || !message->isVisible()) {
+        focusField();
+        return;
+    }
+    message->setFocusPolicy(Qt::ClickFocus); // only for the moment it holds the focus
+    message->setFocus(Qt::OtherFocusReason);
+    QTimer::singleShot(400, field, [focusField, message = QPointer<QWidget>(message)] {
+        if (message)
+            message->setFocusPolicy(Qt::NoFocus);
+        focusField();
+    });
 }
 
 } // namespace ui::a11y

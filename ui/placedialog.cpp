@@ -3,6 +3,7 @@
 #include "calc/exact.h"
 #include "store/shown.h"
 #include "store/text.h"
+#include "ui/accessiblenames.h"
 #include "ui/guard.h"
 #include "ui/journalmodel.h"
 #include "ui/numericedit.h"
@@ -176,8 +177,7 @@ void PlaceDialog::tell(QLabel *message, QLineEdit *field, const QString &problem
     message->setText(problem);
     // What a screen reader says of the field when it takes the focus.
     field->setAccessibleDescription(problem);
-    field->setFocus(Qt::OtherFocusReason);
-    field->selectAll();
+    a11y::tellAtField(message, field);
 }
 
 void PlaceDialog::accept()
