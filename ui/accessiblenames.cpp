@@ -208,7 +208,7 @@ void tellAtField(QWidget *message, QWidget *field)
         if (auto *edit = qobject_cast<QLineEdit *>(field))
             edit->selectAll();
     };
-    if (!QAccessible::isActive() || !field->hasFocus() || !message->isVisible()) {
+    if (!QAccessible::isActive() || !message->isVisible() || message->window() != field->window()) {
         focusField();
         return;
     }

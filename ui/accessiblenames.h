@@ -37,10 +37,10 @@ QString withFigure(const QString &purpose, const QString &figure);
 // A name set is announced (Qt sends NameChanged); one that stays the same is left alone, so it is not said again.
 void nameFigure(QWidget *label, const QString &purpose, const QString &figure);
 
-// Tells what is wrong with a field: the message is shown beside it and the field takes the focus. A screen reader
-// says a field's description as the focus comes to it, but Qt 6.4 sends a changed description without its text, so
-// with the focus already on the field nothing would be said: while a screen reader listens, the focus rests on the
-// message for a moment and then comes back to the field, each read as it comes.
+// Tells what is wrong with a field: the message is shown beside it (or below) and the field takes the focus. A
+// screen reader reads only what takes the focus (Qt 6.4 sends a changed name or description without its text, so a
+// changed message is never said): while one listens, the focus rests on the message for a moment and then comes
+// to the field, each read as it comes.
 void tellAtField(QWidget *message, QWidget *field);
 
 } // namespace ui::a11y

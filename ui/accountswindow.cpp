@@ -589,7 +589,7 @@ bool AccountsWindow::tellBadInput(const std::function<void()> &action, QLabel *m
     } catch (const journal::InputFailure &failure) {
         message->setText(failure.message());
         if (QWidget *widget = fieldWidget(static_cast<int>(failure.field())))
-            widget->setFocus();
+            a11y::tellAtField(message, widget);
         return false;
     }
     message->clear();

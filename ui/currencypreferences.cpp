@@ -1,6 +1,7 @@
 #include "ui/currencypreferences.h"
 
 #include "journal/accounts.h"
+#include "ui/accessiblenames.h"
 #include "ui/guard.h"
 #include "ui/widgets.h"
 
@@ -127,7 +128,7 @@ bool CurrencyPreferences::tell(const std::function<void()> &action)
         QWidget *field = failure.field() == journal::Field::Rate ? m_rateValue : m_rateCurrency;
         if (failure.field() == journal::Field::Date)
             field = m_rateDate;
-        field->setFocus();
+        a11y::tellAtField(m_message, field);
         return false;
     }
     m_message->clear();
