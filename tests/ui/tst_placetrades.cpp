@@ -11,11 +11,13 @@
 
 #include "calc/numbers.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 
 #include <memory>
 
@@ -375,6 +377,18 @@ void TestPlaceTrades::anyNameServesAsWindowName()
     QCOMPARE(b->twinBookmaker(), bookmaker);
     QCOMPARE(m_windows->twinOf(*a), b);
     QCOMPARE(m_windows->twinOf(*b), a);
+    // A tooltip Qt would show as rich text holds the name escaped, so the name shows as it is written.
+    for (BookmakerWindow *window : {a, b}) {
+        QStringList tips;
+        for (const QWidget *widget : window->findChildren<QWidget *>())
+            tips << widget->toolTip();
+        for (const QAction *action : window->findChildren<QAction *>())
+            tips << action->toolTip();
+        for (const QString &tip : tips) {
+            if (bookmaker.contains(u'<') && Qt::mightBeRichText(tip)) // the markup would be drawn, not shown
+                QVERIFY2(!tip.contains(bookmaker), qPrintable(tip));
+        }
+    }
 }
 
 void TestPlaceTrades::blankNameOpensNoWindow_data()
