@@ -1,5 +1,6 @@
 #include "bench/replanbench.h"
 
+#include "bench/rows.h"
 #include "journal/accounts.h"
 #include "journal/journal.h"
 #include "store/bookmakerterms.h"
@@ -78,17 +79,10 @@ int runReplanBench(int argc, char *argv[], bool quick)
     std::vector<double> ms;
     for (int run = 0; run < runs; ++run)
         ms.push_back(replanOnceMs());
-    std::sort(ms.begin(), ms.end());
-    const double median =
-        runs % 2 ? ms[std::size_t(runs) / 2] : (ms[std::size_t(runs) / 2 - 1] + ms[std::size_t(runs) / 2]) / 2;
+    const double median = bench::median(ms);
     const double goalMs = 100;
-    const QStringList fields{QStringLiteral("planner window, re-plan, two legs placed, 1,000,000 steps"),
-                             QStringLiteral("%1 ms").arg(median, 0, 'f', 1),
-                             QStringLiteral("-"),
-                             QStringLiteral("-"),
-                             QStringLiteral("<= 100 ms"),
-                             median <= goalMs ? QStringLiteral("pass") : QStringLiteral("FAIL")};
-    std::printf("%s\n", qPrintable(fields.join(u'\t')));
+    printMsRow(QStringLiteral("planner window, re-plan, two legs placed, 1,000,000 steps"), median,
+               QStringLiteral("<= 100 ms"), median <= goalMs);
     std::printf("#note\tPlanner window, re-plan: medians of %d openings on a journal trade, from reading it to the "
                 "best stake left shown, the search on the planner's own thread.\n",
                 runs);
